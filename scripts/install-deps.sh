@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs every Debian 12 package the build, the calendar and the tests need.
+set -e
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+PKGS="cmake g++ make pkg-config git
+qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+libgl-dev libsodium-dev libcurl4-openssl-dev
+xvfb xdotool x11-utils xauth pulseaudio pulseaudio-utils sox
+python3 python3-pyftpdlib poppler-utils fonts-liberation2 imagemagick
+desktop-file-utils appstream"
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi

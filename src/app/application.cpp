@@ -1,0 +1,129 @@
+#include "app/application.h"
+
+#include "app/appstate.h"
+#include "app/commandline.h"
+#include "app/frmend.h"
+#include "app/startuptexts.h"
+#include "calendar/frmcal.h"
+#include "platform/prompter.h"
+#include "platform/systemdirs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace tellaro {
+
+namespace {
+Application *g_app = nullptr;
+
+QString withSlash(QString p)
+{
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+} // namespace
+
+Application::Application(const QStringList &arguments, QObject *parent)
+    : QObject(parent)
+    , m_arguments(arguments)
+{
+    g_app = this;
+}
+
+Application::~Application()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+FrmCal *Application::calendarWindow() const
+{
+    return m_cal;
+}
+
+FrmEnd *Application::splash() const
+{
+    return m_splash;
+}
+
+Application *Application::instance()
+{
+    return g_app;
+}
+
+bool Application::start()
+{
+    AppState &app = App();
+    app.VersionText = VersionText();
+
+    m_splash = new FrmEnd;
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splash->show();
+    QCoreApplication::processEvents();
+
+    app.AppDir = DefaultAppDir();
+    QDir().mkpath(app.AppDir);
+
+    const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
+    if (!cl.message.isEmpty())
+        ShowMessage(cl.message);
+    app.DataDirFromCommandLine = cl.dataDirFromCommandLine;
+    app.ResetWindowPositions = cl.resetWindowPositions;
+    app.ExitAfterStart = cl.exitAfterStart;
+    app.DataDir = withSlash(ChooseDataDir(cl.dataDir, app.AppDir));
+    if (app.DataDirFromCommandLine)
+        app.ActiveCalendarName = QStringLiteral("default");
+
+    app.WeekdayNames = BuildWeekdayNames();
+    app.SlotCaptions = BuildSlotCaptions();
+
+    reloadPass();
+    return true;
+}
+
+void Application::reloadPass()
+{
+    m_cal = new FrmCal;
+    connect(m_cal, &FrmCal::destroyed, this, &Application::calendarUnloaded, Qt::QueuedConnection);
+    m_cal->show();
+    Q_EMIT calendarOpened(m_cal);
+}
+
+void Application::RequestReload(const QString &name)
+{
+    App().PendingCalendar = name;
+    App().ReloadRequested = true;
+    if (m_cal)
+        m_cal->close();
+}
+
+void Application::calendarUnloaded()
+{
+    AppState &app = App();
+    if (!app.ReloadRequested) {
+        if (m_splash)
+            m_splash->close();
+        Q_EMIT finished();
+        QCoreApplication::quit();
+        return;
+    }
+    switchCalendar();
+    reloadPass();
+}
+
+void Application::switchCalendar()
+{
+    AppState &app = App();
+    app.ActiveCalendarName = app.PendingCalendar;
+    if (app.ActiveCalendarName.isEmpty()
+        || app.ActiveCalendarName.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+        app.DataDir = app.AppDir;
+    else
+        app.DataDir = app.AppDir + app.ActiveCalendarName + QLatin1Char('/');
+    app.ReloadRequested = false;
+    app.PendingCalendar.clear();
+}
+
+} // namespace tellaro

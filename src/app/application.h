@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace tellaro {
+
+class FrmCal;
+class FrmEnd;
+
+// Runs the program's life cycle: start-up, the reload loop that reopens the
+// calendar window on another calendar, and the end of the process.
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Application(const QStringList &arguments, QObject *parent = nullptr);
+    ~Application() override;
+
+    // Does the start-up work and opens the first calendar window. False when the
+    // program must end at once (another instance runs).
+    bool start();
+
+    // Asks the open calendar window to close and the reload loop to open name.
+    void RequestReload(const QString &name);
+
+    FrmCal *calendarWindow() const;
+    FrmEnd *splash() const;
+    static Application *instance();
+
+Q_SIGNALS:
+    void calendarOpened(tellaro::FrmCal *window);
+    void finished();
+
+private:
+    void reloadPass();
+    void calendarUnloaded();
+    void switchCalendar();
+
+    QStringList m_arguments;
+    QPointer<FrmCal> m_cal;
+    QPointer<FrmEnd> m_splash;
+};
+
+} // namespace tellaro

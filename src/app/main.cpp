@@ -1,0 +1,25 @@
+#include "app/application.h"
+#include "platform/singleinstance.h"
+#include "platform/systemdirs.h"
+#include "platform/widgetprompter.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    tellaro::SetApplicationIdentity();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tellaro::SingleInstance instance;
+    if (!instance.tryAcquire())
+        return 0;
+
+    tellaro::WidgetPrompter prompter;
+    tellaro::Prompter::setInstance(&prompter);
+
+    tellaro::Application app(QApplication::arguments().mid(1));
+    if (!app.start())
+        return 0;
+    return QApplication::exec();
+}

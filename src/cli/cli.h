@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tellaro::cli {
+
+// Exit status of a command: 0 done, 2 a usage or input error (nothing written),
+// 1 a failure while working (reported on standard error).
+enum Status { Ok = 0, Failed = 1, UsageError = 2 };
+
+// What every command receives: the global options and its own arguments.
+struct Context
+{
+    QString home;      // --home, else the default calendar's directory
+    QString dataDir;   // --data-dir, else empty (the command resolves it)
+    QStringList args;  // the command's arguments after its name(s)
+    QTextStream &out;
+    QTextStream &err;
+};
+
+using Handler = int (*)(Context &ctx);
+
+struct Command
+{
+    const char *name;    // first word on the command line
+    const char *usage;   // one line for --help
+    Handler run;
+};
+
+// The table of commands, in the order --help lists them.
+const QList<Command> &Commands();
+
+// Prints "tellaro-cli: " + message to standard error and returns UsageError.
+int Usage(Context &ctx, const QString &message);
+
+} // namespace tellaro::cli

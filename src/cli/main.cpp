@@ -1,0 +1,56 @@
+#include "app/startuptexts.h"
+#include "cli/cli.h"
+#include "platform/systemdirs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace tellaro;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SetApplicationIdentity();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    cli::Context ctx{QString(), QString(), {}, out, err};
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--version")) {
+            out << VersionText() << Qt::endl;
+            return cli::Ok;
+        }
+        if (opt == QLatin1String("--help")) {
+            out << "Usage: tellaro-cli [--home DIR] [--data-dir DIR] COMMAND ...\n";
+            for (const cli::Command &c : cli::Commands())
+                out << "  " << c.usage << '\n';
+            out.flush();
+            return cli::Ok;
+        }
+        if ((opt == QLatin1String("--home") || opt == QLatin1String("--data-dir")) && !args.isEmpty()) {
+            QString dir = QDir(args.takeFirst()).absolutePath();
+            if (!dir.endsWith(QLatin1Char('/')))
+                dir += QLatin1Char('/');
+            (opt == QLatin1String("--home") ? ctx.home : ctx.dataDir) = dir;
+            continue;
+        }
+        return cli::Usage(ctx, QStringLiteral("unknown option %1 (try --help)").arg(opt));
+    }
+    if (args.isEmpty())
+        return cli::Usage(ctx, QStringLiteral("no command given (try --help)"));
+    if (ctx.home.isEmpty())
+        ctx.home = DefaultAppDir();
+    else
+        qputenv("TELLARO_HOME", ctx.home.toLocal8Bit());
+
+    const QString name = args.takeFirst();
+    for (const cli::Command &c : cli::Commands()) {
+        if (name == QLatin1String(c.name)) {
+            ctx.args = args;
+            return c.run(ctx);
+        }
+    }
+    return cli::Usage(ctx, QStringLiteral("unknown command %1 (try --help)").arg(name));
+}
