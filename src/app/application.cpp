@@ -86,7 +86,7 @@ bool Application::start()
 void Application::reloadPass()
 {
     m_cal = new FrmCal;
-    connect(m_cal, &FrmCal::destroyed, this, &Application::calendarUnloaded, Qt::QueuedConnection);
+    connect(m_cal, &FrmCal::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
     m_cal->show();
     Q_EMIT calendarOpened(m_cal);
 }
@@ -109,8 +109,32 @@ void Application::calendarUnloaded()
         QCoreApplication::quit();
         return;
     }
+    if (!m_splash) {
+        m_splash = new FrmEnd;
+        m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_splash->setActivity(tr("Reloading calendar..."));
+    m_splash->show();
+    QCoreApplication::processEvents();
     switchCalendar();
+    removeDeletedCalendar();
     reloadPass();
+}
+
+void Application::removeDeletedCalendar()
+{
+    AppState &app = App();
+    const QString target = app.CalendarToRemove;
+    app.CalendarToRemove.clear();
+    if (target.isEmpty() || QDir(target) == QDir(app.AppDir))
+        return;
+    // Only the calendar's own files go; a directory that still holds
+    // subdirectories stays, as does anything we cannot remove.
+    QDir dir(target);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &f : files)
+        dir.remove(f);
+    QDir().rmdir(target);
 }
 
 void Application::switchCalendar()
@@ -125,5 +149,6 @@ void Application::switchCalendar()
     app.ReloadRequested = false;
     app.PendingCalendar.clear();
 }
+
 
 } // namespace tellaro

@@ -37,6 +37,7 @@ private:
     void reloadPass();
     void calendarUnloaded();
     void switchCalendar();
+    void removeDeletedCalendar();
 
     QStringList m_arguments;
     QPointer<FrmCal> m_cal;

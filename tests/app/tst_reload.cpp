@@ -1,0 +1,66 @@
+#include "app/application.h"
+#include "app/appstate.h"
+#include "app/frmend.h"
+#include "calendar/frmcal.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tellaro;
+
+class TestReload : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void switchesBetweenTwoDataDirectories();
+};
+
+void TestReload::switchesBetweenTwoDataDirectories()
+{
+    Application app({});
+    QSignalSpy opened(&app, &Application::calendarOpened);
+    QVERIFY(app.start());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(App().DataDir, test::appDir());
+
+    const QString work = test::appDir() + QStringLiteral("work/");
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(test::writeFile(work + QStringLiteral("TL2004.DAT"), "Tellaro vs 1.81.00\r\n"));
+
+    QString splashText;
+    connect(&app, &Application::calendarOpened, this, [&] {
+        if (app.splash())
+            splashText = app.splash()->activity();
+    });
+    FrmCal *first = app.calendarWindow();
+    QSignalSpy gone(first, &FrmCal::unloaded);
+    app.RequestReload(QStringLiteral("work"));
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(App().DataDir, work);
+    QCOMPARE(App().ActiveCalendarName, QStringLiteral("work"));
+    QVERIFY(!App().ReloadRequested);
+    QVERIFY(App().PendingCalendar.isEmpty());
+    QCOMPARE(splashText, QStringLiteral("Reloading calendar..."));
+    QVERIFY(app.calendarWindow() && app.calendarWindow() != first);
+
+    // Deleting the active calendar: its files and directory go after the switch.
+    App().CalendarToRemove = App().DataDir;
+    app.RequestReload(QStringLiteral("Default"));
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(App().DataDir, test::appDir());
+    QVERIFY(!QDir(work).exists());
+    QVERIFY(App().CalendarToRemove.isEmpty());
+    QVERIFY(QDir(test::appDir()).exists());
+
+    // Closing without a reload ends the program.
+    QSignalSpy finished(&app, &Application::finished);
+    app.calendarWindow()->close();
+    QVERIFY(finished.wait(5000));
+}
+
+TELLARO_GUI_TEST_MAIN(TestReload)
+#include "tst_reload.moc"
