@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/fileerror.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tellaro {
+
+// Rules shared by every data file of a calendar (notes years, schedule months,
+// the exchange file): one stored text per line, CR LF line ends, line breaks
+// inside a text encoded with the middle dot.
+
+// Writing direction of the line-break encoding. A lone CR (not followed by
+// LF) first becomes CR LF, so it can never split the stored line; then, when
+// the text holds a CR, each CR LF becomes U+00B7 + LF and trailing CR and LF
+// characters are removed. A text without CR is returned unchanged.
+QString EncodeLineBreaks(const QString &text);
+
+// Reading direction: when the line holds U+00B7, each becomes CR and trailing
+// CR and LF characters are removed; otherwise the line is returned unchanged.
+QString DecodeLineBreaks(const QString &line);
+
+// Splits file text into lines that end only at CR or CR LF (a lone LF belongs
+// to its line). A final line without an ending counts; nothing follows a final
+// line ending.
+QStringList SplitDataLines(const QString &text);
+
+// Reads a whole data file and splits it into lines (encoding as
+// DecodeDataFileText). A missing file gives true and no lines; a file that
+// exists but cannot be read gives false with *error set.
+bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error = nullptr);
+
+// Writes lines, each ended by CR LF, through a temporary file renamed over the
+// old one: a crash or a failed write leaves the old file whole. False with
+// *error (path and system reason) on failure.
+bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error = nullptr);
+
+// Deletes a data file; a missing file is no failure. False with *error when
+// an existing file cannot be removed.
+bool RemoveDataFile(const QString &path, FileError *error = nullptr);
+
+// dataDir + name, where an existing file whose name differs only in case is
+// preferred (lookups match names case-insensitively). dataDir ends in "/".
+QString ResolveDataFile(const QString &dataDir, const QString &name);
+
+} // namespace tellaro
