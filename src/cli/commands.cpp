@@ -7,6 +7,10 @@ const QList<Command> &Commands()
 {
     static const QList<Command> commands = {
         {"settings", "settings get SECTION KEY | settings set SECTION KEY VALUE", &RunSettings},
+        {"notes", "notes get DATE | notes set DATE [--note TEXT]... | notes add DATE TEXT", &RunNotes},
+        {"sched", "sched get DATE | sched set DATE --row H --quarter Q [--text T] [--alarm FIELD2] [--message M]", &RunSched},
+        {"kinds", "kinds DATE", &RunKinds},
+        {"purge", "purge --age N --unit days|weeks|months [--today YYYY-MM-DD]", &RunPurge},
     };
     return commands;
 }

@@ -6,5 +6,9 @@ namespace tellaro::cli {
 
 // One function per command group, each in its own source file.
 int RunSettings(Context &ctx);
+int RunNotes(Context &ctx);  // cmd_data.cpp
+int RunSched(Context &ctx);  // cmd_data.cpp
+int RunKinds(Context &ctx);  // cmd_data.cpp
+int RunPurge(Context &ctx);  // cmd_data.cpp
 
 } // namespace tellaro::cli

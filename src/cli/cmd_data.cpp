@@ -1,0 +1,360 @@
+// Data commands: notes, schedule slots, data kinds and purge, all through the
+// calendar's own store so files come out exactly as the calendar writes them.
+#include "cli/commands_p.h"
+
+#include "platform/clock.h"
+#include "store/calendarstore.h"
+#include "store/datadirlock.h"
+#include "store/daydatakinds.h"
+#include "store/purge.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace tellaro::cli {
+
+namespace {
+
+// The data directory a command works on: --data-dir when given, else the
+// calendar of --home. The one place to change when the active calendar is
+// resolved from the settings.
+QString ResolveDataDir(const Context &ctx)
+{
+    return ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+}
+
+// A day "YYYY-MM-DD", or "YYYY-MM" for the month note (day 32).
+struct DayArg
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QString text;
+};
+
+bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})(?:-(\\d{2}))?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    out->year = m.captured(1).toInt();
+    out->month = m.captured(2).toInt();
+    if (out->year < 100 || out->month < 1 || out->month > 12)
+        return false;
+    if (m.captured(3).isEmpty()) {
+        if (!allowMonth)
+            return false;
+        out->day = 32;
+    } else {
+        out->day = m.captured(3).toInt();
+        if (!QDate(out->year, out->month, out->day).isValid())
+            return false;
+    }
+    out->text = text;
+    return true;
+}
+
+int BadDate(Context &ctx, const QString &text, bool allowMonth)
+{
+    return Usage(ctx, allowMonth ? QStringLiteral("bad date \"%1\" (use YYYY-MM-DD, or YYYY-MM for "
+                                                  "the month note)")
+                                       .arg(text)
+                                 : QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(text));
+}
+
+// Options "--name value" among the positional arguments; repeated names keep
+// every value in order; "--" ends the options.
+bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
+                  QMultiHash<QString, QString> *options, QStringList *positional, int *status)
+{
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true; // what follows is text, even when it begins with "--"
+            continue;
+        }
+        if (optionsEnded || !a.startsWith(QLatin1String("--"))) {
+            positional->append(a);
+            continue;
+        }
+        const QString name = a.mid(2);
+        if (!known.contains(name)) {
+            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
+            return false;
+        }
+        options->insert(name, args.at(++i));
+    }
+    return true;
+}
+
+QStringList Values(const QMultiHash<QString, QString> &options, const QString &name)
+{
+    QStringList values = options.values(name);
+    std::reverse(values.begin(), values.end()); // QMultiHash gives the newest first
+    return values;
+}
+
+void PrintJson(Context &ctx, const QJsonObject &object)
+{
+    ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+}
+
+// Points the store at the data directory; false (with the message printed)
+// when it cannot be read, or, for commands that write, while the calendar
+// holds it.
+bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
+{
+    const QString dir = ResolveDataDir(ctx);
+    const QFileInfo info(dir);
+    if (!info.isDir() || !info.isReadable()) {
+        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
+        return false;
+    }
+    if (write && DataDirLock::isHeld(dir)) {
+        *status = Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing its "
+                                            "data")
+                                 .arg(dir));
+        return false;
+    }
+    store.setDataDir(dir);
+    return true;
+}
+
+int LoadFailed(Context &ctx, const FileError &error)
+{
+    return Usage(ctx, QStringLiteral("cannot read %1").arg(error.text()));
+}
+
+int SaveFailed(Context &ctx, const FileError &error)
+{
+    ctx.err << "tellaro-cli: cannot save " << error.text() << Qt::endl;
+    return Failed;
+}
+
+int NotesCommand(Context &ctx)
+{
+    const QString verb = ctx.args.value(0);
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    const QStringList known = verb == QLatin1String("set") ? QStringList{QStringLiteral("note")}
+                                                           : QStringList{};
+    if (!ParseOptions(ctx, ctx.args.mid(1), known, &options, &positional, &status))
+        return status;
+
+    const int wanted = verb == QLatin1String("add") ? 2 : 1;
+    if ((verb != QLatin1String("get") && verb != QLatin1String("set") && verb != QLatin1String("add"))
+        || positional.size() != wanted)
+        return Usage(ctx, QStringLiteral("usage: notes get DATE | notes set DATE [--note TEXT]... | "
+                                         "notes add DATE TEXT"));
+    DayArg date;
+    if (!ParseDay(positional.first(), &date, true))
+        return BadDate(ctx, positional.first(), true);
+
+    CalendarStore store;
+    const bool write = verb != QLatin1String("get");
+    if (!OpenStore(ctx, store, write, &status))
+        return status;
+    FileError error;
+    if (!store.SwitchNotesYear(date.year, &error))
+        return LoadFailed(ctx, error);
+
+    const QString entry = store.notesYear().entry(date.month, date.day);
+    if (!write) {
+        PrintJson(ctx, {{QStringLiteral("date"), date.text},
+                        {QStringLiteral("notes"), QJsonArray::fromStringList(SplitNotes(entry))}});
+        return Ok;
+    }
+    QStringList notes = verb == QLatin1String("add") ? SplitNotes(entry) : Values(options, "note");
+    if (verb == QLatin1String("add"))
+        notes.append(positional.at(1));
+    store.setNoteEntry(date.month, date.day, JoinNotes(notes));
+    if (!store.saveNotesYear(&error))
+        return SaveFailed(ctx, error);
+    return Ok;
+}
+
+int SchedCommand(Context &ctx)
+{
+    const QString verb = ctx.args.value(0);
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    const QStringList known = verb == QLatin1String("set")
+                                  ? QStringList{QStringLiteral("row"), QStringLiteral("quarter"),
+                                                QStringLiteral("text"), QStringLiteral("alarm"),
+                                                QStringLiteral("message")}
+                                  : QStringList{};
+    if (!ParseOptions(ctx, ctx.args.mid(1), known, &options, &positional, &status))
+        return status;
+    if ((verb != QLatin1String("get") && verb != QLatin1String("set")) || positional.size() != 1)
+        return Usage(ctx, QStringLiteral("usage: sched get DATE | sched set DATE --row H --quarter Q "
+                                         "[--text T] [--alarm FIELD2] [--message M]"));
+    DayArg date;
+    if (!ParseDay(positional.first(), &date, false))
+        return BadDate(ctx, positional.first(), false);
+
+    int row = 0;
+    int quarter = -1;
+    const bool write = verb == QLatin1String("set");
+    if (write) {
+        bool okRow = false;
+        bool okQuarter = false;
+        row = options.value(QStringLiteral("row")).toInt(&okRow);
+        quarter = options.value(QStringLiteral("quarter")).toInt(&okQuarter);
+        if (!okRow || row < 1 || row > ScheduleMonth::Hours)
+            return Usage(ctx, QStringLiteral("bad row \"%1\" (1 to 24)")
+                                  .arg(options.value(QStringLiteral("row"))));
+        if (!okQuarter || quarter < 0 || quarter >= ScheduleMonth::Quarters)
+            return Usage(ctx, QStringLiteral("bad quarter \"%1\" (0 to 3)")
+                                  .arg(options.value(QStringLiteral("quarter"))));
+        const QString alarm = options.value(QStringLiteral("alarm"));
+        if (!alarm.isEmpty() && !alarm.startsWith(QLatin1Char('T')) && !alarm.startsWith(QLatin1Char('F')))
+            return Usage(ctx, QStringLiteral("bad alarm \"%1\" (empty, F, T or T followed by a wave "
+                                             "file path)")
+                                  .arg(alarm));
+    }
+
+    CalendarStore store;
+    if (!OpenStore(ctx, store, write, &status))
+        return status;
+    FileError error;
+    if (!store.SwitchScheduleMonth(date.month, date.year, &error))
+        return LoadFailed(ctx, error);
+    const ScheduleMonth &month = store.scheduleMonth();
+
+    if (!write) {
+        QJsonArray slotList;
+        for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
+            for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
+                const ScheduleSlot s = month.slot(date.day, h, q);
+                if (s.isEmpty())
+                    continue;
+                slotList.append(QJsonObject{{QStringLiteral("row"), h},
+                                         {QStringLiteral("quarter"), q},
+                                         {QStringLiteral("text"), s.text},
+                                         {QStringLiteral("alarm"), s.alarm},
+                                         {QStringLiteral("message"), s.message}});
+            }
+        }
+        PrintJson(ctx, {{QStringLiteral("date"), date.text}, {QStringLiteral("slots"), slotList}});
+        return Ok;
+    }
+
+    // Fields not given keep their text; an empty value clears one.
+    ScheduleSlot slot = month.slot(date.day, row, quarter);
+    if (options.contains(QStringLiteral("text")))
+        slot.text = options.value(QStringLiteral("text"));
+    if (options.contains(QStringLiteral("alarm")))
+        slot.alarm = options.value(QStringLiteral("alarm"));
+    if (options.contains(QStringLiteral("message")))
+        slot.message = options.value(QStringLiteral("message"));
+    store.setScheduleSlot(date.day, row, quarter, slot);
+    if (!store.saveScheduleMonth(&error))
+        return SaveFailed(ctx, error);
+    return Ok;
+}
+
+} // namespace
+
+int RunNotes(Context &ctx)
+{
+    return NotesCommand(ctx);
+}
+
+int RunSched(Context &ctx)
+{
+    return SchedCommand(ctx);
+}
+
+int RunKinds(Context &ctx)
+{
+    if (ctx.args.size() != 1)
+        return Usage(ctx, QStringLiteral("usage: kinds DATE"));
+    DayArg date;
+    if (!ParseDay(ctx.args.first(), &date, true))
+        return BadDate(ctx, ctx.args.first(), true);
+    CalendarStore store;
+    int status = Ok;
+    if (!OpenStore(ctx, store, false, &status))
+        return status;
+    FileError error;
+    if (!store.SwitchNotesYear(date.year, &error) || !store.SwitchScheduleMonth(date.month, date.year, &error))
+        return LoadFailed(ctx, error);
+    const int value = store.DayDataKinds(date.day, date.month, date.year);
+    PrintJson(ctx, {{QStringLiteral("value"), value},
+                    {QStringLiteral("notes"), (value & KindNotes) != 0},
+                    {QStringLiteral("schedule"), (value & KindSchedule) != 0},
+                    {QStringLiteral("audio"), (value & KindAudio) != 0}});
+    return Ok;
+}
+
+int RunPurge(Context &ctx)
+{
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("age"), QStringLiteral("unit"), QStringLiteral("today")},
+                      &options, &positional, &status))
+        return status;
+    const QString usage = QStringLiteral("usage: purge --age N --unit days|weeks|months "
+                                         "[--today YYYY-MM-DD]");
+    if (!positional.isEmpty() || !options.contains(QStringLiteral("age"))
+        || !options.contains(QStringLiteral("unit")))
+        return Usage(ctx, usage);
+
+    bool okAge = false;
+    const int age = options.value(QStringLiteral("age")).toInt(&okAge);
+    if (!okAge || age < 1 || age > 99)
+        return Usage(ctx, QStringLiteral("bad age \"%1\" (1 to 99)").arg(options.value(QStringLiteral("age"))));
+    const QString unitText = options.value(QStringLiteral("unit"));
+    PurgeUnit unit;
+    if (unitText == QLatin1String("days"))
+        unit = PurgeUnit::Days;
+    else if (unitText == QLatin1String("weeks"))
+        unit = PurgeUnit::Weeks;
+    else if (unitText == QLatin1String("months"))
+        unit = PurgeUnit::Months;
+    else
+        return Usage(ctx, QStringLiteral("bad unit \"%1\" (days, weeks or months)").arg(unitText));
+
+    QDate today = Clock::instance()->today();
+    if (options.contains(QStringLiteral("today"))) {
+        DayArg day;
+        if (!ParseDay(options.value(QStringLiteral("today")), &day, false))
+            return BadDate(ctx, options.value(QStringLiteral("today")), false);
+        today = QDate(day.year, day.month, day.day);
+    }
+    const QDate cutOff = PurgeCutOff(today, age, unit);
+    if (cutOff.year() < 100)
+        return Usage(ctx, QStringLiteral("the cut-off day lies before the year 100"));
+
+    CalendarStore store;
+    if (!OpenStore(ctx, store, true, &status))
+        return status;
+    QStringList messages;
+    QStringList errors;
+    QObject::connect(&store, &CalendarStore::fileError,
+                     [&errors](const FileError &e) { errors.append(e.text()); });
+    PurgeCallbacks callbacks;
+    callbacks.statusText = [&messages](const QString &text) { messages.append(text); };
+    const bool ok = PurgeOldData(store, cutOff, callbacks);
+    for (const QString &e : errors)
+        ctx.err << "tellaro-cli: " << e << Qt::endl;
+    PrintJson(ctx, {{QStringLiteral("cutoff"), cutOff.toString(Qt::ISODate)},
+                    {QStringLiteral("messages"), QJsonArray::fromStringList(messages)}});
+    return ok ? Ok : Failed;
+}
+
+} // namespace tellaro::cli
