@@ -1,0 +1,173 @@
+#include "datapurge/datafileremover.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcDataPurge, "tellaro.datapurge")
+
+namespace tellaro {
+
+namespace {
+
+QString withSlash(QString p)
+{
+    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("tellaro::DataFileRemover", text);
+}
+
+// Only regular files (or links to them) are ever opened: a FIFO named like a
+// data file would block the read forever.
+enum class EntryKind { Regular, Directory, Other };
+
+EntryKind kindOf(const QFileInfo &info)
+{
+    if (info.isDir())
+        return EntryKind::Directory;
+    if (info.isFile())
+        return EntryKind::Regular;
+    return EntryKind::Other;
+}
+
+QString otherReason(const QFileInfo &info)
+{
+    return info.isSymLink() && !info.exists() ? tr("The link points to nothing.")
+                                              : tr("Not a regular file.");
+}
+
+} // namespace
+
+QString InstallDirectory()
+{
+    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
+                           QStringLiteral("Norvale Software"), QStringLiteral("Tellaro"));
+    QString dir = system.value(QStringLiteral("InstallDir")).toString();
+    const qsizetype nul = dir.indexOf(QChar(0));
+    if (nul >= 0)
+        dir.truncate(nul);
+    if (!dir.isEmpty())
+        return withSlash(dir);
+
+    const QString home = qEnvironmentVariable("TELLARO_HOME");
+    if (!home.isEmpty())
+        return withSlash(QDir(home).absolutePath());
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/Norvale Software/Tellaro"));
+}
+
+DataFileRemover::DataFileRemover(const QString &directory)
+    : m_directory(withSlash(directory))
+{}
+
+bool DataFileRemover::isDataFileName(const QString &name)
+{
+    return name.size() == 10 && name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive);
+}
+
+bool DataFileRemover::isAudioNoteName(const QString &name)
+{
+    if (name.size() != 12 || !name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        if (name[i] < QLatin1Char('0') || name[i] > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+bool DataFileRemover::hasDataHeader(const QByteArray &firstBytes)
+{
+    return firstBytes.startsWith("Tellaro") || firstBytes.startsWith("\xA6TLS\xA6") ||
+           firstBytes.startsWith("\xC2\xA6TLS\xC2\xA6");
+}
+
+QList<DataFileRemover::Failure>
+DataFileRemover::removeAll(const std::function<void(const QString &path)> &announce,
+                           const std::function<void()> &settled)
+{
+    QList<Failure> failures;
+    if (m_directory.isEmpty())
+        return failures;
+    const QDir dir(m_directory);
+    // Hidden entries stay out of the listing, as none of ours is hidden.
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+
+    for (const QString &name : names) {
+        if (!isDataFileName(name))
+            continue;
+        const QString path = m_directory + name;
+        const QFileInfo info(path);
+        const EntryKind kind = kindOf(info);
+        if (kind == EntryKind::Directory)
+            continue;
+        if (kind == EntryKind::Other) {
+            failures.append({path, otherReason(info)});
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            failures.append({path, file.errorString()});
+            continue;
+        }
+        // The headers are at most seven bytes and hold no line end, so the
+        // first bytes decide without reading a whole line.
+        char buffer[8];
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0) {
+            failures.append({path, file.errorString()});
+            continue;
+        }
+        file.close();
+        if (hasDataHeader(QByteArray(buffer, got)))
+            removeOne(path, &failures, announce, settled);
+    }
+
+    for (const QString &name : names) {
+        if (!isAudioNoteName(name))
+            continue;
+        const QString path = m_directory + name;
+        const QFileInfo info(path);
+        const EntryKind kind = kindOf(info);
+        if (kind == EntryKind::Directory)
+            continue;
+        if (kind == EntryKind::Other) {
+            failures.append({path, otherReason(info)});
+            continue;
+        }
+        removeOne(path, &failures, announce, settled);
+    }
+
+    for (const Failure &f : std::as_const(failures))
+        qCWarning(lcDataPurge) << "kept" << f.path << f.reason;
+    return failures;
+}
+
+bool DataFileRemover::removeOne(const QString &path, QList<Failure> *failures,
+                                const std::function<void(const QString &)> &announce,
+                                const std::function<void()> &settled)
+{
+    if (announce)
+        announce(path);
+    QFile file(path);
+    const bool ok = file.remove();
+    if (ok)
+        qCInfo(lcDataPurge) << "removed" << path;
+    else
+        failures->append({path, file.errorString()});
+    if (settled)
+        settled();
+    return ok;
+}
+
+} // namespace tellaro
