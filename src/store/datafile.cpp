@@ -119,7 +119,15 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
     const QByteArray bytes = EncodeDataFileText(text);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Unbuffered and written to the end, so a short write (a full disk) is
+    // followed by the failing one that carries the system's reason.
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (!ok || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         if (error)
