@@ -279,12 +279,6 @@ bool SettingText(const Settings &s, const QString &section, const QString &key, 
 bool SetSettingText(Settings &s, const QString &section, const QString &key, const QString &value,
                     QString *error = nullptr);
 
-// Reads one key's stored value through the reading rules into the field of s
-// (default when missing). False with *error for an unknown key or a settings
-// file that cannot be read.
-bool LoadOneSetting(Settings &s, const SettingsEnvironment &env, const QString &section,
-                    const QString &key, QString *error = nullptr);
-
 // Writes one key from s, encoded exactly as SaveSettings would encode it,
 // whatever calendar is active. False with *error on an unknown key or when the
 // value could not be written.
