@@ -28,9 +28,10 @@ int RunSettings(Context &ctx)
 {
     const QStringList &a = ctx.args;
     const QString verb = a.value(0);
-    if (!((verb == QLatin1String("get") && a.size() == 3)
-          || (verb == QLatin1String("set") && a.size() == 4)))
-        return Usage(ctx, QStringLiteral("usage: settings get SECTION KEY | settings set SECTION KEY VALUE"));
+    if (!((verb == QLatin1String("get") && a.size() == 3) ||
+          (verb == QLatin1String("set") && a.size() == 4)))
+        return Usage(ctx, QStringLiteral(
+                              "usage: settings get SECTION KEY | settings set SECTION KEY VALUE"));
     const QString section = a.at(1);
     const QString key = a.at(2);
 

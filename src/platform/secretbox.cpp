@@ -92,7 +92,7 @@ bool createKey(QString *error)
     if (!written)
         *error = QStringLiteral("The key file %1 cannot be written: %2").arg(path, systemReason());
     else if (::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0 || errno == EEXIST)
-        ok = true;  // EEXIST: another process made one first; it is used instead
+        ok = true; // EEXIST: another process made one first; it is used instead
     else
         *error = QStringLiteral("The key file %1 cannot be created: %2").arg(path, systemReason());
     ::unlink(tmpl.constData());
@@ -155,7 +155,8 @@ bool SecretBox::unprotect(const QString &protectedText, QString *plain, QString 
     plain->clear();
     QString err;
     auto fail = [&](const QString &why) {
-        qCWarning(lcSecretBox) << "the stored password cannot be read, it is taken as empty:" << why;
+        qCWarning(lcSecretBox) << "the stored password cannot be read, it is taken as empty:"
+                               << why;
         if (error)
             *error = why;
         return false;
@@ -164,8 +165,9 @@ bool SecretBox::unprotect(const QString &protectedText, QString *plain, QString 
         return fail(QStringLiteral("The text is not a protected value."));
     if (!sodiumReady(&err))
         return fail(err);
-    const QByteArray box = QByteArray::fromBase64(
-        protectedText.mid(int(sizeof kMarker) - 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray box =
+        QByteArray::fromBase64(protectedText.mid(int(sizeof kMarker) - 1).toLatin1(),
+                               QByteArray::AbortOnBase64DecodingErrors);
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (box.size() < overhead)
         return fail(QStringLiteral("The protected value is damaged."));

@@ -29,13 +29,20 @@ struct ProfileKey
 };
 
 const ProfileKey kKeys[] = {
-    {"CalendarTitle", &Settings::CalendarTitle}, {"htmExpDir", &Settings::htmExpDir},
-    {"htmDocTitle", &Settings::htmDocTitle},     {"htmFileName", &Settings::htmFileName},
-    {"tldExpDir", &Settings::tldExpDir},         {"tldTitle", &Settings::tldTitle},
-    {"txtExpDir", &Settings::txtExpDir},         {"txtFileName", &Settings::txtFileName},
-    {"INSftpAddr", &Settings::INSftpAddr},       {"INSftpDir", &Settings::INSftpDir},
-    {"INSUser", &Settings::INSUser},             {"INSPass", &Settings::INSPass},
-    {"INSProxy", &Settings::INSProxy},           {"INSPassive", &Settings::INSPassive},
+    {"CalendarTitle", &Settings::CalendarTitle},
+    {"htmExpDir", &Settings::htmExpDir},
+    {"htmDocTitle", &Settings::htmDocTitle},
+    {"htmFileName", &Settings::htmFileName},
+    {"tldExpDir", &Settings::tldExpDir},
+    {"tldTitle", &Settings::tldTitle},
+    {"txtExpDir", &Settings::txtExpDir},
+    {"txtFileName", &Settings::txtFileName},
+    {"INSftpAddr", &Settings::INSftpAddr},
+    {"INSftpDir", &Settings::INSftpDir},
+    {"INSUser", &Settings::INSUser},
+    {"INSPass", &Settings::INSPass},
+    {"INSProxy", &Settings::INSProxy},
+    {"INSPassive", &Settings::INSPassive},
     {"AutoUpload", &Settings::AutoUpload},
 };
 
@@ -114,7 +121,7 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
     for (const ProfileKey &k : kKeys) {
         QString v;
         if (!ini.value(name, QLatin1String(k.key), &v) || v.isEmpty())
-            continue;  // inherits the value loaded before
+            continue; // inherits the value loaded before
         // A protected password never fits the service's buffer and would only
         // be destroyed by the cut, so it is taken whole.
         if (!(isPasswordKey(k) && SecretBox::isProtected(v)))
@@ -132,7 +139,7 @@ bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QStri
     const QString path = CalendarProfilePath(dataDir);
     IniFile ini;
     if (!ini.load(path, error))
-        return false;  // never replace a profile we could not read
+        return false; // never replace a profile we could not read
     QString passwordError;
     for (const ProfileKey &k : kKeys) {
         QString v = s.*k.field;

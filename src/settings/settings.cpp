@@ -23,12 +23,12 @@ namespace {
 
 // How a value is stored and what field it lands in.
 enum class Kind {
-    Int16,         // whole number, 16-bit field
-    Int32,         // whole number or colour, 32-bit field
-    Flag,          // "-1"/"0"
-    Flag10,        // "1"/"0"
-    FontSize,      // real, read back as a whole number
-    Real,          // real, kept as read
+    Int16,    // whole number, 16-bit field
+    Int32,    // whole number or colour, 32-bit field
+    Flag,     // "-1"/"0"
+    Flag10,   // "1"/"0"
+    FontSize, // real, read back as a whole number
+    Real,     // real, kept as read
     Text,
     TrueFalse,     // "True"/"False", on only for exactly "True"
     TrueFalseTrim, // the same, compared after trimming
@@ -46,7 +46,7 @@ struct Entry
     FieldPtr field;
     std::function<QString()> defaultText;
     bool perCalendar = false;
-    bool windowRect = false;  // CalPosX to FindPosY
+    bool windowRect = false; // CalPosX to FindPosY
 };
 
 int hexDigit(QChar c)
@@ -277,13 +277,15 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
             fixed(QLatin1String(labelNames[i])));
         add(QLatin1String("StatCol") + n, Kind::Int32, &s.StatCol[i],
             fixed(QLatin1String(labelColours[i])));
-        add(QLatin1String("StatFont") + n, Kind::Text, &s.StatFont[i], fixed(QStringLiteral("Arial")));
+        add(QLatin1String("StatFont") + n, Kind::Text, &s.StatFont[i],
+            fixed(QStringLiteral("Arial")));
         add(QLatin1String("StatbkCol") + n, Kind::Int32, &s.StatbkCol[i],
             [&s] { return QString::number(s.CalBKCol); });
         add(QLatin1String("StatSize") + n, Kind::Int16, &s.StatSize[i],
             fixed(QLatin1String(labelSizes[i])));
         add(QLatin1String("StatBold") + n, Kind::Flag, &s.StatBold[i], fixed(QStringLiteral("0")));
-        add(QLatin1String("StatItalic") + n, Kind::Flag, &s.StatItalic[i], fixed(QStringLiteral("0")));
+        add(QLatin1String("StatItalic") + n, Kind::Flag, &s.StatItalic[i],
+            fixed(QStringLiteral("0")));
         add(QLatin1String("StatUnderline") + n, Kind::Flag, &s.StatUnderline[i],
             fixed(QStringLiteral("0")));
     }
@@ -346,8 +348,9 @@ bool lookUp(const QList<Entry> &table, const QString &section, const QString &ke
     if (error) {
         const bool knownSection = std::any_of(table.begin(), table.end(),
                                               [&](const Entry &e) { return e.section == section; });
-        *error = knownSection ? QStringLiteral("unknown key \"%1\" in section \"%2\"").arg(key, section)
-                              : QStringLiteral("unknown section \"%1\"").arg(section);
+        *error = knownSection
+                     ? QStringLiteral("unknown key \"%1\" in section \"%2\"").arg(key, section)
+                     : QStringLiteral("unknown section \"%1\"").arg(section);
     }
     return false;
 }
@@ -363,8 +366,10 @@ void applyRead(const Entry &e, const QString &text)
     case Kind::Int32: {
         const double v = std::nearbyint(ParseLeadingNumber(text));
         const bool wide = e.kind == Kind::Int32;
-        const double lo = wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
-        const double hi = wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+        const double lo =
+            wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+        const double hi =
+            wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
         if (!(v >= lo && v <= hi)) {
             qCDebug(lcSettings) << e.section << e.key << "value too large for its field:" << text;
             return;
@@ -482,13 +487,13 @@ double ParseLeadingNumber(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    if (n >= 2 && text.at(0) == QLatin1Char('&')
-        && (text.at(1) == QLatin1Char('H') || text.at(1) == QLatin1Char('h'))) {
+    if (n >= 2 && text.at(0) == QLatin1Char('&') &&
+        (text.at(1) == QLatin1Char('H') || text.at(1) == QLatin1Char('h'))) {
         double v = 0;
         for (i = 2; i < n; ++i) {
             const int d = hexDigit(text.at(i));
             if (d < 0)
-                break;  // a trailing "&" ends it like any other character
+                break; // a trailing "&" ends it like any other character
             v = v * 16 + d;
         }
         // A pattern of up to 32 bits reads as the signed value it holds, so
@@ -521,14 +526,19 @@ double ParseLeadingNumber(const QString &text)
 
 QString FormatSettingReal(double v)
 {
-    return QString::number(v, 'g', 15);
+    // Plain decimals only: the reader stops at an exponent's "e".
+    QString text = QString::number(v, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 SettingsStore::SettingsStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
                  QStringLiteral("Tellaro"))
-{
-}
+{}
 
 QString SettingsStore::read(const QString &section, const QString &key, const QString &defaultText)
 {
@@ -707,17 +717,23 @@ bool SetSettingText(Settings &s, const QString &section, const QString &key, con
         bool ok = false;
         qlonglong v = t.toLongLong(&ok);
         if (!ok && isWholeHexText(t)) {
-            const double d = ParseLeadingNumber(t);  // also what the store holds, e.g. "&HFF"
+            const double d = ParseLeadingNumber(t); // also what the store holds, e.g. "&HFF"
             ok = std::fabs(d) < 9.0e18;
             v = ok ? qlonglong(d) : 0;
         }
         if (!ok)
-            return fail(QStringLiteral("%1 %2 takes a whole number, not \"%3\"").arg(section, key, value));
+            return fail(
+                QStringLiteral("%1 %2 takes a whole number, not \"%3\"").arg(section, key, value));
         const bool wide = e->kind == Kind::Int32;
-        const qlonglong lo = wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
-        const qlonglong hi = wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+        const qlonglong lo =
+            wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+        const qlonglong hi =
+            wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
         if (v < lo || v > hi)
-            return fail(QStringLiteral("%1 %2 takes a number from %3 to %4").arg(section, key).arg(lo).arg(hi));
+            return fail(QStringLiteral("%1 %2 takes a number from %3 to %4")
+                            .arg(section, key)
+                            .arg(lo)
+                            .arg(hi));
         if (e->kind == Kind::Int16)
             *std::get<qint16 *>(e->field) = qint16(v);
         else if (e->kind == Kind::Int32)
@@ -731,7 +747,8 @@ bool SetSettingText(Settings &s, const QString &section, const QString &key, con
         bool ok = false;
         const double v = QLocale::c().toDouble(value.trimmed(), &ok);
         if (!ok || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-            return fail(QStringLiteral("%1 %2 takes a number, not \"%3\"").arg(section, key, value));
+            return fail(
+                QStringLiteral("%1 %2 takes a number, not \"%3\"").arg(section, key, value));
         *std::get<double *>(e->field) = v;
         return true;
     }

@@ -12,12 +12,11 @@ namespace tellaro {
 using Colour = qint32;
 
 // System colour references used as defaults.
-inline constexpr Colour SystemWindowTextColour = qint32(0x80000008);     // -2147483640
-inline constexpr Colour SystemHighlightTextColour = qint32(0x8000000E);  // -2147483634
+inline constexpr Colour SystemWindowTextColour = qint32(0x80000008);    // -2147483640
+inline constexpr Colour SystemHighlightTextColour = qint32(0x8000000E); // -2147483634
 
 namespace detail {
-template<std::size_t N>
-constexpr std::array<Colour, N> filledColours(Colour c)
+template <std::size_t N> constexpr std::array<Colour, N> filledColours(Colour c)
 {
     std::array<Colour, N> a{};
     for (Colour &x : a)
@@ -76,7 +75,7 @@ struct Settings
     qint16 SchedInt = 60;
     qint16 DatePickFormat = 0;
     qint16 WeekStartDay = 0;
-    QString CalendarTitle = QStringLiteral("Tellaro");  // per calendar
+    QString CalendarTitle = QStringLiteral("Tellaro"); // per calendar
 
     // --- "Custom Colors": keys cColor_0 .. cColor_15
     std::array<Colour, 16> cColor = detail::filledColours<16>(0xFFFFFF);
@@ -84,7 +83,7 @@ struct Settings
     // --- "Actions"
     qint32 dcAction = 0;
     qint32 dropAction = 0;
-    bool confP = true;          // stored 1/0, like the other flags of this section
+    bool confP = true; // stored 1/0, like the other flags of this section
     bool confD = true;
     bool confPR = true;
     bool autoN = false;
@@ -97,7 +96,7 @@ struct Settings
     qint32 MakeWallPaper = 0;
     qint32 wpRes = 0;
     qint32 LoadAtStartup = 0;
-    bool doDragDrop = false;    // stored -1/0
+    bool doDragDrop = false; // stored -1/0
     QString ddTextExt = QStringLiteral("txt,asc,log,dic,wp");
     QString ddWarnSize = QStringLiteral("100");
     bool ddParaNote = false;
@@ -112,12 +111,12 @@ struct Settings
     qint16 AudFmt = 0;
     qint16 AlarmSnd = 6;
     QString AlrmFile;
-    QString AlarmPath;          // default AppDir
+    QString AlarmPath; // default AppDir
     QString AlrmSnd = QStringLiteral("F");
     QString AudPlay = QStringLiteral("F");
 
     // --- "Interface"
-    bool useTips = true;        // stored "True"/"False"
+    bool useTips = true; // stored "True"/"False"
     qint16 TipNum = 1;
     bool UseStatusBar = true;
     bool UseWeekBar = true;
@@ -129,12 +128,12 @@ struct Settings
     qint32 ScdPosX = 0, ScdPosY = 0, ScdPosW = 0, ScdPosH = 0;
     qint32 AudPosX = 0, AudPosY = 0;
     qint32 FindPosX = 0, FindPosY = 0;
-    bool DoTBar = true;         // stored 1/0
-    bool TBarFS = false;        // stored 1/0
+    bool DoTBar = true;  // stored 1/0
+    bool TBarFS = false; // stored 1/0
     qint16 OpenSchedHour = 0;
 
     // --- "Printer"
-    QString pDeviceName = QString(32, QLatin1Char(' '));  // always exactly 32 characters
+    QString pDeviceName = QString(32, QLatin1Char(' ')); // always exactly 32 characters
     bool pDateStamp = false;
     qint16 pOrientation = 2;
     qint16 pColorMode = 2;
@@ -165,9 +164,9 @@ struct Settings
     qint16 SearchOpt3 = 0;
     qint16 SearchOpt4 = 0;
     qint16 FindFilt_op = 0;
-    bool FindFilt_on = false;   // stored "True"/"False"
+    bool FindFilt_on = false; // stored "True"/"False"
     QString FindString = QStringLiteral("Search Word(s)");
-    QString fndDate;            // default today's date as short date text
+    QString fndDate; // default today's date as short date text
     QString interval = QStringLiteral("1");
     QString increment = QStringLiteral("0");
 
@@ -179,7 +178,7 @@ struct Settings
     std::array<QString, 5> StatFont = {QStringLiteral("Arial"), QStringLiteral("Arial"),
                                        QStringLiteral("Arial"), QStringLiteral("Arial"),
                                        QStringLiteral("Arial")};
-    std::array<Colour, 5> StatbkCol = detail::filledColours<5>(0xFFFFFF);  // default CalBKCol
+    std::array<Colour, 5> StatbkCol = detail::filledColours<5>(0xFFFFFF); // default CalBKCol
     std::array<qint16, 5> StatSize = {12, 14, 16, 8, 12};
     std::array<bool, 5> StatBold = {};
     std::array<bool, 5> StatItalic = {};
@@ -187,14 +186,14 @@ struct Settings
 
     // --- "Import Export" (htmExpDir to AutoUpload are per calendar)
     qint16 htmXStatL = 0;
-    bool htmISched = false;     // stored 1/0
+    bool htmISched = false; // stored 1/0
     bool htmIAudio = false;
     bool htmIHoliday = false;
     bool htmIJavascript = false;
     qint16 htmNoteChars = 150;
-    QString htmExpDir;          // default DataDir
-    QString tldExpDir;          // default DataDir
-    QString txtExpDir;          // default DataDir
+    QString htmExpDir; // default DataDir
+    QString tldExpDir; // default DataDir
+    QString txtExpDir; // default DataDir
     QString htmDocTitle = QStringLiteral("Tellaro's");
     QString htmFileName = QStringLiteral("TL");
     QString txtFileName = QStringLiteral("TL");
@@ -202,7 +201,7 @@ struct Settings
     QString INSftpAddr = QStringLiteral("ftp.example.com");
     QString INSftpDir;
     QString INSUser;
-    QString INSPass;            // the plain password; stored only protected
+    QString INSPass; // the plain password; stored only protected
     QString INSProxy;
     QString INSPassive = QStringLiteral("0");
     QString AutoUpload = QStringLiteral("False");
@@ -241,7 +240,7 @@ struct SettingsEnvironment
 {
     qint32 screenWidthTwips = 1920 * 15;
     qint32 screenHeightTwips = 1080 * 15;
-    Colour systemWindowColour = 0xFFFFFF;  // the current window colour as a plain colour
+    Colour systemWindowColour = 0xFFFFFF; // the current window colour as a plain colour
 };
 
 // Which load this is: only the start-up load takes ActiveCalendar into

@@ -62,7 +62,7 @@ QString PasswordFromStored(const QString &stored)
 {
     if (SecretBox::isProtected(stored)) {
         QString plain;
-        SecretBox::unprotect(stored, &plain);  // logs and empties on failure
+        SecretBox::unprotect(stored, &plain); // logs and empties on failure
         return plain;
     }
     return UnscramblePassword(stored);

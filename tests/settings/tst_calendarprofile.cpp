@@ -13,8 +13,8 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    return test::readFile(qEnvironmentVariable("TELLARO_SOURCE_DIR") + QStringLiteral("/tests/settings/fixtures/")
-                          + QLatin1String(name));
+    return test::readFile(qEnvironmentVariable("TELLARO_SOURCE_DIR") +
+                          QStringLiteral("/tests/settings/fixtures/") + QLatin1String(name));
 }
 
 Settings workSettings()
@@ -59,15 +59,16 @@ private:
 
 void TestCalendarProfile::init()
 {
-    m_dir = m_tmp.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction())
-            + QStringLiteral("/");
+    m_dir = m_tmp.path() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction()) +
+            QStringLiteral("/");
     QVERIFY(QDir().mkpath(m_dir));
 }
 
 void TestCalendarProfile::formatToTheByte()
 {
     QString error;
-    QVERIFY2(WriteCalendarProfile(workSettings(), m_dir, QStringLiteral("work"), &error), qPrintable(error));
+    QVERIFY2(WriteCalendarProfile(workSettings(), m_dir, QStringLiteral("work"), &error),
+             qPrintable(error));
     QCOMPARE(test::readFile(m_dir + QStringLiteral("tellaro.tlp")), fixture("work.tlp"));
 
     Settings read;
@@ -99,8 +100,9 @@ void TestCalendarProfile::inheritsMissingAndEmptyKeys()
 {
     // No htmExpDir at all, an empty title and document title, LF line ends and
     // blanks around the equals sign as a hand edit may leave them.
-    QVERIFY(test::writeFile(m_dir + QStringLiteral("tellaro.tlp"),
-                            "[WORK]\nCalendarTitle=\nhtmDocTitle=\n tldTitle = Mine \ninsuser=bob\n"));
+    QVERIFY(
+        test::writeFile(m_dir + QStringLiteral("tellaro.tlp"),
+                        "[WORK]\nCalendarTitle=\nhtmDocTitle=\n tldTitle = Mine \ninsuser=bob\n"));
     Settings s;
     s.htmExpDir = QStringLiteral("/before/");
     s.CalendarTitle = QStringLiteral("Default title");
@@ -131,12 +133,14 @@ void TestCalendarProfile::longValuesCut()
 
 void TestCalendarProfile::keepsOtherLines()
 {
-    QVERIFY(test::writeFile(m_dir + QStringLiteral("TELLARO.TLP"),
-                            "[work]\r\n; kept\r\nhtmexpdir=/old/\r\nExtra=1\r\n\r\n[other]\r\nx=y\r\n"));
+    QVERIFY(test::writeFile(
+        m_dir + QStringLiteral("TELLARO.TLP"),
+        "[work]\r\n; kept\r\nhtmexpdir=/old/\r\nExtra=1\r\n\r\n[other]\r\nx=y\r\n"));
     Settings s = workSettings();
     QVERIFY(WriteCalendarProfile(s, m_dir, QStringLiteral("work")));
-    QVERIFY(!QFile::exists(m_dir + QStringLiteral("tellaro.tlp")));  // the existing name is kept
-    const QList<QByteArray> lines = test::readFile(m_dir + QStringLiteral("TELLARO.TLP")).split('\n');
+    QVERIFY(!QFile::exists(m_dir + QStringLiteral("tellaro.tlp"))); // the existing name is kept
+    const QList<QByteArray> lines =
+        test::readFile(m_dir + QStringLiteral("TELLARO.TLP")).split('\n');
     QCOMPARE(lines.value(0), QByteArray("[work]\r"));
     QCOMPARE(lines.value(1), QByteArray("; kept\r"));
     QCOMPARE(lines.value(2), QByteArray("htmExpDir=/home/anna/www/\r"));
@@ -168,8 +172,9 @@ void TestCalendarProfile::passwordForms()
     QCOMPARE(again.INSPass, QStringLiteral("old secret"));
 
     // A protected value that does not open reads as empty, with a warning.
-    QVERIFY(test::writeFile(m_dir + QStringLiteral("tellaro.tlp"),
-                            "[work]\r\nINSPass=sbx1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"));
+    QVERIFY(test::writeFile(
+        m_dir + QStringLiteral("tellaro.tlp"),
+        "[work]\r\nINSPass=sbx1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
     again.INSPass = QStringLiteral("inherited");
     QVERIFY(ReadCalendarProfile(again, m_dir, QStringLiteral("work")));
@@ -202,16 +207,18 @@ void TestCalendarProfile::discovery()
         QVERIFY(test::writeFile(app + dir + QLatin1Char('/') + file, bytes));
     };
     profile(QStringLiteral("work"), QStringLiteral("tellaro.tlp"), "[work]\r\nCalendarTitle=W\r\n");
-    profile(QStringLiteral("Home"), QStringLiteral("TELLARO.TLP"), "[home]\r\n");           // any case
-    profile(QStringLiteral("club"), QStringLiteral("tellaro.tlp"), "; comment\r\n[club]\r\n");  // name not on line 1
-    profile(QStringLiteral("other"), QStringLiteral("tellaro.tlp"), "[work]\r\n");          // wrong name
+    profile(QStringLiteral("Home"), QStringLiteral("TELLARO.TLP"), "[home]\r\n"); // any case
+    profile(QStringLiteral("club"), QStringLiteral("tellaro.tlp"),
+            "; comment\r\n[club]\r\n"); // name not on line 1
+    profile(QStringLiteral("other"), QStringLiteral("tellaro.tlp"), "[work]\r\n"); // wrong name
     profile(QStringLiteral("empty"), QStringLiteral("tellaro.tlp"), "");
     profile(QStringLiteral("nofile"), QStringLiteral("notes.txt"), "[nofile]\r\n");
-    profile(QStringLiteral("a-team"), QStringLiteral("tellaro.tlp"), "[A-TEAM]");           // no line end
-    QVERIFY(QDir().mkpath(app + QStringLiteral("broken/tellaro.tlp")));                      // unreadable
-    QVERIFY(test::writeFile(app + QStringLiteral("loose.tlp"), "[loose]\r\n"));              // not a directory
-    QCOMPARE(DiscoverUserCalendars(app),
-             (QStringList{QStringLiteral("a-team"), QStringLiteral("Home"), QStringLiteral("work")}));
+    profile(QStringLiteral("a-team"), QStringLiteral("tellaro.tlp"), "[A-TEAM]"); // no line end
+    QVERIFY(QDir().mkpath(app + QStringLiteral("broken/tellaro.tlp")));           // unreadable
+    QVERIFY(test::writeFile(app + QStringLiteral("loose.tlp"), "[loose]\r\n"));   // not a directory
+    QCOMPARE(
+        DiscoverUserCalendars(app),
+        (QStringList{QStringLiteral("a-team"), QStringLiteral("Home"), QStringLiteral("work")}));
     QCOMPARE(DiscoverUserCalendars(app + QStringLiteral("missing/")), QStringList());
 }
 

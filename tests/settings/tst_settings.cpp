@@ -4,6 +4,7 @@
 #include "platform/systemdirs.h"
 #include "settings/calendarprofile.h"
 #include "settings/settings.h"
+#include "settings/settingsstore_p.h"
 #include "settings/storedpassword.h"
 #include "testenv.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 QSettings rawStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
-                     QStringLiteral("Tellaro"));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                     QStringLiteral("Norvale Software"), QStringLiteral("Tellaro"));
 }
 
 void storeRaw(const QString &section, const QString &key, const QString &text)
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void scrambledPasswordReadAndResaved();
     void missingKeyFileGivesEmptyPassword();
     void setSettingTextRefusesBadValues();
+    void saveFailureReported();
 };
 
 void TestSettings::init()
@@ -103,9 +105,9 @@ void TestSettings::firstStartDefaults()
     Clock::setInstance(nullptr);
 
     const Settings &s = AppSettings();
-    QCOMPARE(s.CalBKCol, 0xF0F0F0);           // the system window colour passed in
+    QCOMPARE(s.CalBKCol, 0xF0F0F0); // the system window colour passed in
     QCOMPARE(s.TodayBKCol, 0xF0F0F0);
-    QCOMPARE(s.StatbkCol[3], 0xF0F0F0);       // follows CalBKCol
+    QCOMPARE(s.StatbkCol[3], 0xF0F0F0); // follows CalBKCol
     QCOMPARE(s.CdayHilitCol, qint32(-2147483634));
     QCOMPARE(s.TodayFontCol, qint32(-2147483640));
     QCOMPARE(s.HolBordColor, 0xFFFFFF);
@@ -131,12 +133,14 @@ void TestSettings::firstStartDefaults()
     QSettings raw = rawStore();
     for (const QString &section : SettingsSections()) {
         for (const QString &key : SettingsKeys(section))
-            QVERIFY2(raw.contains(section + QLatin1Char('/') + key), qPrintable(section + "/" + key));
+            QVERIFY2(raw.contains(section + QLatin1Char('/') + key),
+                     qPrintable(section + "/" + key));
     }
     QCOMPARE(raw.value(QStringLiteral("Display/CdayFontBold")).toString(), QStringLiteral("-1"));
     QCOMPARE(raw.value(QStringLiteral("Actions/confP")).toString(), QStringLiteral("1"));
     QCOMPARE(raw.value(QStringLiteral("Interface/useTips")).toString(), QStringLiteral("True"));
-    QCOMPARE(raw.value(QStringLiteral("Display/CdayHilitCol")).toString(), QStringLiteral("-2147483634"));
+    QCOMPARE(raw.value(QStringLiteral("Display/CdayHilitCol")).toString(),
+             QStringLiteral("-2147483634"));
 }
 
 void TestSettings::readingRules_data()
@@ -146,35 +150,123 @@ void TestSettings::readingRules_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("read");
 
-    QTest::newRow("font size 9.75 -> 10") << "Display" << "CdayFontSize" << "9.75" << "10";
-    QTest::newRow("font size 8.5 -> 8") << "Display" << "CdayFontSize" << "8.5" << "8";
-    QTest::newRow("font size 9.5 -> 10") << "Display" << "WdayFontSize" << "9.5" << "10";
-    QTest::newRow("int 2.5 -> 2") << "Display" << "WdayAlign" << "2.5" << "2";
-    QTest::newRow("int -1.5 -> -2") << "Printer" << "pPrintQuality" << "-1.5" << "-2";
-    QTest::newRow("hex &HFF") << "Display" << "CalBKCol" << "&HFF" << "255";
-    QTest::newRow("hex lower case") << "Display" << "CalBKCol" << "&hff" << "255";
-    QTest::newRow("hex with trailing &") << "Holidays" << "HolBackColor" << "&H00FFFFFF&" << "16777215";
-    QTest::newRow("hex system colour") << "Display" << "CdayBKCol" << "&H80000008" << "-2147483640";
-    QTest::newRow("hex stops at unfit") << "Display" << "CalBKCol" << "&H1G" << "1";
-    QTest::newRow("abc -> 0") << "Display" << "CalBKCol" << "abc" << "0";
-    QTest::newRow("-3x -> -3") << "Display" << "WdayAlign" << "-3x" << "-3";
-    QTest::newRow("+5") << "Display" << "SchedInt" << "+5" << "5";
-    QTest::newRow("stops at second point") << "Printer" << "pMarginL" << "1.5.2" << "1.5";
-    QTest::newRow("leading point") << "Printer" << "pMarginT" << ".75" << "0.75";
-    QTest::newRow("blank before digits -> 0") << "Display" << "SchedInt" << " 30" << "0";
-    QTest::newRow("negative colour") << "Display" << "TodayFontCol" << "-2147483634" << "-2147483634";
-    QTest::newRow("flag -1") << "Display" << "DispNote" << "-1" << "-1";
-    QTest::newRow("flag 0") << "Display" << "DispNote" << "0" << "0";
-    QTest::newRow("flag any nonzero") << "Display" << "DispNote" << "7" << "-1";
-    QTest::newRow("flag 1/0 stored -1") << "Actions" << "purge" << "-1" << "1";
-    QTest::newRow("actions 32-bit") << "Actions" << "purgeN" << "70000" << "70000";
-    QTest::newRow("useTips only True") << "Interface" << "useTips" << "true" << "False";
-    QTest::newRow("FindFilt_on trimmed") << "Search" << "FindFilt_on" << " True " << "True";
-    QTest::newRow("text unchanged") << "Search" << "FindString" << " 12abc " << " 12abc ";
-    QTest::newRow("device name padded") << "Printer" << "pDeviceName" << "PDF"
-                                        << QString("PDF").leftJustified(32, ' ');
-    QTest::newRow("device name cut")
-        << "Printer" << "pDeviceName" << QString(40, 'x') << QString(32, 'x');
+    QTest::newRow("font size 9.75 -> 10") << "Display"
+                                          << "CdayFontSize"
+                                          << "9.75"
+                                          << "10";
+    QTest::newRow("font size 8.5 -> 8") << "Display"
+                                        << "CdayFontSize"
+                                        << "8.5"
+                                        << "8";
+    QTest::newRow("font size 9.5 -> 10") << "Display"
+                                         << "WdayFontSize"
+                                         << "9.5"
+                                         << "10";
+    QTest::newRow("int 2.5 -> 2") << "Display"
+                                  << "WdayAlign"
+                                  << "2.5"
+                                  << "2";
+    QTest::newRow("int -1.5 -> -2") << "Printer"
+                                    << "pPrintQuality"
+                                    << "-1.5"
+                                    << "-2";
+    QTest::newRow("hex &HFF") << "Display"
+                              << "CalBKCol"
+                              << "&HFF"
+                              << "255";
+    QTest::newRow("hex lower case") << "Display"
+                                    << "CalBKCol"
+                                    << "&hff"
+                                    << "255";
+    QTest::newRow("hex with trailing &") << "Holidays"
+                                         << "HolBackColor"
+                                         << "&H00FFFFFF&"
+                                         << "16777215";
+    QTest::newRow("hex system colour") << "Display"
+                                       << "CdayBKCol"
+                                       << "&H80000008"
+                                       << "-2147483640";
+    QTest::newRow("hex stops at unfit") << "Display"
+                                        << "CalBKCol"
+                                        << "&H1G"
+                                        << "1";
+    QTest::newRow("abc -> 0") << "Display"
+                              << "CalBKCol"
+                              << "abc"
+                              << "0";
+    QTest::newRow("-3x -> -3") << "Display"
+                               << "WdayAlign"
+                               << "-3x"
+                               << "-3";
+    QTest::newRow("+5") << "Display"
+                        << "SchedInt"
+                        << "+5"
+                        << "5";
+    QTest::newRow("stops at second point") << "Printer"
+                                           << "pMarginL"
+                                           << "1.5.2"
+                                           << "1.5";
+    QTest::newRow("trailing point") << "Printer"
+                                    << "pMarginR"
+                                    << "2."
+                                    << "2";
+    QTest::newRow("sign only") << "Display"
+                               << "SchedInt"
+                               << "-"
+                               << "0";
+    QTest::newRow("empty hex") << "Display"
+                               << "CalBKCol"
+                               << "&H"
+                               << "0";
+    QTest::newRow("leading point") << "Printer"
+                                   << "pMarginT"
+                                   << ".75"
+                                   << "0.75";
+    QTest::newRow("blank before digits -> 0") << "Display"
+                                              << "SchedInt"
+                                              << " 30"
+                                              << "0";
+    QTest::newRow("negative colour") << "Display"
+                                     << "TodayFontCol"
+                                     << "-2147483634"
+                                     << "-2147483634";
+    QTest::newRow("flag -1") << "Display"
+                             << "DispNote"
+                             << "-1"
+                             << "-1";
+    QTest::newRow("flag 0") << "Display"
+                            << "DispNote"
+                            << "0"
+                            << "0";
+    QTest::newRow("flag any nonzero") << "Display"
+                                      << "DispNote"
+                                      << "7"
+                                      << "-1";
+    QTest::newRow("flag 1/0 stored -1") << "Actions"
+                                        << "purge"
+                                        << "-1"
+                                        << "1";
+    QTest::newRow("actions 32-bit") << "Actions"
+                                    << "purgeN"
+                                    << "70000"
+                                    << "70000";
+    QTest::newRow("useTips only True") << "Interface"
+                                       << "useTips"
+                                       << "true"
+                                       << "False";
+    QTest::newRow("FindFilt_on trimmed") << "Search"
+                                         << "FindFilt_on"
+                                         << " True "
+                                         << "True";
+    QTest::newRow("text unchanged") << "Search"
+                                    << "FindString"
+                                    << " 12abc "
+                                    << " 12abc ";
+    QTest::newRow("device name padded") << "Printer"
+                                        << "pDeviceName"
+                                        << "PDF" << QString("PDF").leftJustified(32, ' ');
+    QTest::newRow("device name cut") << "Printer"
+                                     << "pDeviceName" << QString(40, 'x') << QString(32, 'x');
 }
 
 void TestSettings::readingRules()
@@ -195,13 +287,34 @@ void TestSettings::overflowLeavesField_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("16-bit int") << "Display" << "WdayAlign" << "2" << "40000";
-    QTest::newRow("16-bit negative") << "Printer" << "pPrintQuality" << "-4" << "-32769";
-    QTest::newRow("16-bit hex") << "Display" << "SchedInt" << "15" << "&H8000";
-    QTest::newRow("flag") << "Display" << "ShowIcon" << "0" << "32768";
-    QTest::newRow("colour") << "Display" << "CalBKCol" << "255" << "2147483648";
-    QTest::newRow("rectangle") << "Interface" << "CalPosX" << "77" << "99999999999";
-    QTest::newRow("hex beyond 32 bits") << "Display" << "CalNFontCol" << "12" << "&H100000000";
+    QTest::newRow("16-bit int") << "Display"
+                                << "WdayAlign"
+                                << "2"
+                                << "40000";
+    QTest::newRow("16-bit negative") << "Printer"
+                                     << "pPrintQuality"
+                                     << "-4"
+                                     << "-32769";
+    QTest::newRow("16-bit hex") << "Display"
+                                << "SchedInt"
+                                << "15"
+                                << "&H8000";
+    QTest::newRow("flag") << "Display"
+                          << "ShowIcon"
+                          << "0"
+                          << "32768";
+    QTest::newRow("colour") << "Display"
+                            << "CalBKCol"
+                            << "255"
+                            << "2147483648";
+    QTest::newRow("rectangle") << "Interface"
+                               << "CalPosX"
+                               << "77"
+                               << "99999999999";
+    QTest::newRow("hex beyond 32 bits") << "Display"
+                                        << "CalNFontCol"
+                                        << "12"
+                                        << "&H100000000";
 }
 
 void TestSettings::overflowLeavesField()
@@ -230,14 +343,14 @@ void TestSettings::noneBothWays()
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().FindString, QString());
     QCOMPARE(AppSettings().CalendarTitle, QString());
-    QCOMPARE(AppSettings().TranspWind, QString());  // "None" is empty, not missing
+    QCOMPARE(AppSettings().TranspWind, QString()); // "None" is empty, not missing
 }
 
 void TestSettings::overlongValueReadsAsMissing()
 {
     storeRaw("Search", "FindString", QString(255, 'a'));
     storeRaw("Display", "CalendarTitle", QString(254, 'b'));
-    storeRaw("Display", "CdayFontSize", QString(254, '1'));  // a number far too large
+    storeRaw("Display", "CdayFontSize", QString(254, '1')); // a number far too large
     AppSettings().CdayFontSize = 7;
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().FindString, QStringLiteral("Search Word(s)"));
@@ -246,7 +359,7 @@ void TestSettings::overlongValueReadsAsMissing()
 
     storeRaw("Display", "CdayFontSize", QStringLiteral("1") + QString(254, '0'));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().CdayFontSize, 12.0);  // 255 characters: missing, so the default
+    QCOMPARE(AppSettings().CdayFontSize, 12.0); // 255 characters: missing, so the default
 }
 
 void TestSettings::roundTripEveryKey()
@@ -257,27 +370,29 @@ void TestSettings::roundTripEveryKey()
     Settings &s = AppSettings();
     QHash<QString, QString> expected;
     const QStringList candidates = {QStringLiteral("Wert € ä %1"), QStringLiteral("3"),
-                                    QStringLiteral("0"), QStringLiteral("True"), QStringLiteral("False")};
+                                    QStringLiteral("0"), QStringLiteral("True"),
+                                    QStringLiteral("False")};
     for (const QString &section : SettingsSections()) {
         for (const QString &key : SettingsKeys(section)) {
             if (key == QLatin1String("ActiveCalendar"))
-                continue;  // saved from the active calendar's name, checked below
+                continue; // saved from the active calendar's name, checked below
             QString before;
             QVERIFY(SettingText(defaults, section, key, &before));
             QString now;
             for (const QString &c : candidates) {
-                if (SetSettingText(s, section, key, c.contains(QLatin1String("%1")) ? c.arg(key) : c)
-                    && SettingText(s, section, key, &now) && now != before)
+                if (SetSettingText(s, section, key,
+                                   c.contains(QLatin1String("%1")) ? c.arg(key) : c) &&
+                    SettingText(s, section, key, &now) && now != before)
                     break;
             }
             QVERIFY2(now != before, qPrintable(section + "/" + key));
             expected.insert(section + QLatin1Char('/') + key, now);
         }
     }
-    s.CdayFontSize = 9.75;  // saved as it is, read back whole
+    s.CdayFontSize = 9.75; // saved as it is, read back whole
     expected[QStringLiteral("Display/CdayFontSize")] = QStringLiteral("10");
-    s.pMarginB = 0.6;
-    expected[QStringLiteral("Printer/pMarginB")] = QStringLiteral("0.6");
+    s.pMarginB = 1e30; // written in plain decimals, never with an exponent
+    expected[QStringLiteral("Printer/pMarginB")] = FormatSettingReal(1e30);
     s.HolTitlColor = SystemWindowTextColour;
     expected[QStringLiteral("Holidays/HolTitlColor")] = QStringLiteral("-2147483640");
     App().ActiveCalendarName = QStringLiteral("DEFAULT");
@@ -320,14 +435,14 @@ void TestSettings::perCalendarValuesOnlyForDefault()
 void TestSettings::activeCalendarSavedAndLoaded()
 {
     App().ActiveCalendarName = QStringLiteral("default");
-    App().PendingCalendar = QStringLiteral("work");  // a switch is under way
+    App().PendingCalendar = QStringLiteral("work"); // a switch is under way
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Calendars", "ActiveCalendar").toString(), QStringLiteral("work"));
 
     App().PendingCalendar.clear();
     App().ActiveCalendarName = QStringLiteral("home");
     QVERIFY(LoadSettings(kScreen, SettingsLoad::Reload));
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("home"));  // a reload leaves it alone
+    QCOMPARE(App().ActiveCalendarName, QStringLiteral("home")); // a reload leaves it alone
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(App().ActiveCalendarName, QStringLiteral("work"));
 
@@ -342,16 +457,16 @@ void TestSettings::defaultRects_data()
 {
     QTest::addColumn<int>("w");
     QTest::addColumn<int>("h");
-    QTest::addColumn<QList<int>>("expected");  // Cal X Y W H, Not X Y W H, Scd X Y W H, Aud X Y, Find X Y
+    QTest::addColumn<QList<int>>(
+        "expected"); // Cal X Y W H, Not X Y W H, Scd X Y W H, Aud X Y, Find X Y
 
     QTest::newRow("1024 x 768") << 15360 << 11520
                                 << QList<int>{1920, 1152, 11520, 8640, 3072, 2592, 5120, 3840,
-                                              8227, 2592, 4608, 4320, 4880, 7111, 4493, 3387};
+                                              8227, 2592, 4608,  4320, 4880, 7111, 4493, 3387};
     // Halves go to the even neighbour: CalX 2.5, NotX 3.5, NotY 4.5, ScdH 7.5,
     // AudX -2790.5, FindX -3177.5, FindY -2075.5.
-    QTest::newRow("halves to even") << 20 << 20
-                                    << QList<int>{2, 2, 15, 15, 4, 4, 7, 7, 46, 4, 6, 8, -2790,
-                                                  12, -3178, -2076};
+    QTest::newRow("halves to even")
+        << 20 << 20 << QList<int>{2, 2, 15, 15, 4, 4, 7, 7, 46, 4, 6, 8, -2790, 12, -3178, -2076};
 }
 
 void TestSettings::defaultRects()
@@ -360,7 +475,7 @@ void TestSettings::defaultRects()
     QFETCH(int, h);
     QFETCH(QList<int>, expected);
     const DefaultRects d = ComputeDefaultRects(w, h);
-    const QList<int> got{d.CalX, d.CalY, d.CalW, d.CalH, d.NotX, d.NotY, d.NotW, d.NotH,
+    const QList<int> got{d.CalX, d.CalY, d.CalW, d.CalH, d.NotX, d.NotY, d.NotW,  d.NotH,
                          d.ScdX, d.ScdY, d.ScdW, d.ScdH, d.AudX, d.AudY, d.FindX, d.FindY};
     QCOMPARE(got, expected);
 
@@ -389,7 +504,7 @@ void TestSettings::resetWindowPositions()
     QCOMPARE(AppSettings().NotPosW, d.NotW);
     QCOMPARE(AppSettings().FindPosY, d.FindY);
     QCOMPARE(AppSettings().DinkPosX, d.CalX);
-    QCOMPARE(AppSettings().mWState, qint16(2));  // only the rectangles are reset
+    QCOMPARE(AppSettings().mWState, qint16(2)); // only the rectangles are reset
 
     // The stored rectangles are still overwritten at the next save.
     AppSettings().CalPosX = 1234;
@@ -475,7 +590,7 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QString());
-    QVERIFY(!QFile::exists(SecretBox::keyFilePath()));  // reading never makes a key
+    QVERIFY(!QFile::exists(SecretBox::keyFilePath())); // reading never makes a key
 
     // A damaged key file: the same, and it is not replaced.
     QVERIFY(test::writeFile(SecretBox::keyFilePath(), "short"));
@@ -509,6 +624,21 @@ void TestSettings::setSettingTextRefusesBadValues()
     QCOMPARE(s.CalBKCol, 0xFF00);
     QVERIFY(SetSettingText(s, "Display", "CalBKCol", "&H8000000F", &error));
     QCOMPARE(s.CalBKCol, qint32(0x8000000F));
+}
+
+void TestSettings::saveFailureReported()
+{
+    // A directory where the settings file belongs: nothing can be written.
+    const QString path = rawStore().fileName();
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    App().ActiveCalendarName = QStringLiteral("default");
+    AppSettings().WdayAlign = 1;
+    QString error;
+    QVERIFY(!SaveSettings(&error));
+    QVERIFY2(error.startsWith(QLatin1String("ERROR #")), qPrintable(error));
+    QVERIFY(error.endsWith(QLatin1String("\nPlease exit and try again.")));
+    QVERIFY(QDir().rmdir(path));
 }
 
 TELLARO_CORE_TEST_MAIN(TestSettings)

@@ -23,7 +23,8 @@ Run cli(const QStringList &args, const QByteArray &input = QByteArray())
     if (!p.waitForFinished(30000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -45,13 +46,32 @@ void TestSettingsCli::roundTrip_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("read");
-    QTest::newRow("default first") << "Display" << "CdayFontName" << QString() << "Arial";
-    QTest::newRow("text") << "Display" << "CalendarTitle" << "Büro € Kalender" << "Büro € Kalender";
-    QTest::newRow("empty text") << "Search" << "FindString" << "" << "";
-    QTest::newRow("font size read whole") << "Display" << "CdayFontSize" << "9.75" << "10";
-    QTest::newRow("hex colour") << "Holidays" << "HolBackColor" << "&HFF" << "255";
-    QTest::newRow("flag") << "Display" << "DispNote" << "0" << "0";
-    QTest::newRow("section with blank") << "Custom Colors" << "cColor_7" << "65280" << "65280";
+    QTest::newRow("default first") << "Display"
+                                   << "CdayFontName" << QString() << "Arial";
+    QTest::newRow("text") << "Display"
+                          << "CalendarTitle"
+                          << "Büro € Kalender"
+                          << "Büro € Kalender";
+    QTest::newRow("empty text") << "Search"
+                                << "FindString"
+                                << ""
+                                << "";
+    QTest::newRow("font size read whole") << "Display"
+                                          << "CdayFontSize"
+                                          << "9.75"
+                                          << "10";
+    QTest::newRow("hex colour") << "Holidays"
+                                << "HolBackColor"
+                                << "&HFF"
+                                << "255";
+    QTest::newRow("flag") << "Display"
+                          << "DispNote"
+                          << "0"
+                          << "0";
+    QTest::newRow("section with blank") << "Custom Colors"
+                                        << "cColor_7"
+                                        << "65280"
+                                        << "65280";
 }
 
 void TestSettingsCli::roundTrip()
@@ -74,13 +94,16 @@ void TestSettingsCli::errors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown section") << QStringList{"settings", "get", "Nope", "X"} << "unknown section";
-    QTest::newRow("unknown key") << QStringList{"settings", "set", "Display", "Nope", "1"} << "unknown key";
+    QTest::newRow("unknown section")
+        << QStringList{"settings", "get", "Nope", "X"} << "unknown section";
+    QTest::newRow("unknown key") << QStringList{"settings", "set", "Display", "Nope", "1"}
+                                 << "unknown key";
     QTest::newRow("too large") << QStringList{"settings", "set", "Display", "WdayAlign", "70000"}
                                << "from -32768 to 32767";
     QTest::newRow("not a number") << QStringList{"settings", "set", "Actions", "purgeN", "ten"}
                                   << "whole number";
-    QTest::newRow("missing value") << QStringList{"settings", "set", "Display", "WdayAlign"} << "usage";
+    QTest::newRow("missing value")
+        << QStringList{"settings", "set", "Display", "WdayAlign"} << "usage";
 }
 
 void TestSettingsCli::errors()
@@ -94,8 +117,8 @@ void TestSettingsCli::errors()
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(tellaro::test::readFile(tellaro::test::homeDir()
-                                     + QStringLiteral("/.config/Norvale Software/Tellaro.conf")),
+    QCOMPARE(tellaro::test::readFile(tellaro::test::homeDir() +
+                                     QStringLiteral("/.config/Norvale Software/Tellaro.conf")),
              before);
 }
 
@@ -105,8 +128,9 @@ void TestSettingsCli::password()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     r = cli({"settings", "get", "Import Export", "INSPass"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("(set)\n"));  // never printed
-    QDirIterator it(tellaro::test::homeDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QCOMPARE(r.out, QStringLiteral("(set)\n")); // never printed
+    QDirIterator it(tellaro::test::homeDir(), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QVERIFY2(!tellaro::test::readFile(path).contains("pipe-S3cret"), qPrintable(path));
