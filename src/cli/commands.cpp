@@ -11,6 +11,7 @@ const QList<Command> &Commands()
         {"sched", "sched get DATE | sched set DATE --row H --quarter Q [--text T] [--alarm FIELD2] [--message M]", &RunSched},
         {"kinds", "kinds DATE", &RunKinds},
         {"purge", "purge --age N --unit days|weeks|months [--today YYYY-MM-DD]", &RunPurge},
+        {"holidays", "holidays list | holidays show YYYY-MM [--set NAME]", &RunHolidays},
     };
     return commands;
 }

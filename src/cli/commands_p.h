@@ -10,5 +10,6 @@ int RunNotes(Context &ctx);  // cmd_data.cpp
 int RunSched(Context &ctx);  // cmd_data.cpp
 int RunKinds(Context &ctx);  // cmd_data.cpp
 int RunPurge(Context &ctx);  // cmd_data.cpp
+int RunHolidays(Context &ctx);  // cmd_holidays.cpp
 
 } // namespace tellaro::cli

@@ -1,0 +1,124 @@
+#include "cli/commands_p.h"
+
+#include "app/appstate.h"
+#include "app/startuptexts.h"
+#include "operations/holidays.h"
+#include "settings/settings.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace tellaro::cli {
+
+namespace {
+
+void printJson(Context &ctx, const QJsonObject &o)
+{
+    ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
+}
+
+// Reads the holidays file as the calendar does at start-up into the
+// process-wide rules. setName, when given, chooses the set in place of the
+// setting HolidayDisp.
+int load(Context &ctx, const QString &setName)
+{
+    AppState &app = App();
+    app.AppDir = ctx.home;
+    app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    app.WeekdayNames = BuildWeekdayNames();
+
+    QString error;
+    if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
+        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        return Failed;
+    }
+    if (!setName.isEmpty()) {
+        const QStringList names = HolidayTable::load(app.DataDir, app.AppDir, 0).setNames();
+        const qsizetype index = names.indexOf(setName, 1);
+        if (index < 0)
+            return Usage(ctx, QStringLiteral("holidays: no set named \"%1\"").arg(setName));
+        AppSettings().HolidayDisp = qint16(index);
+    }
+    // A broken rule is reported, and the other rules still count, as in the calendar.
+    const QString warning = LoadHolidayRules();
+    if (!warning.isEmpty())
+        ctx.err << "tellaro-cli: warning: " << warning << Qt::endl;
+    return Ok;
+}
+
+int list(Context &ctx)
+{
+    if (ctx.args.size() != 1)
+        return Usage(ctx, QStringLiteral("usage: holidays list"));
+    const int status = load(ctx, {});
+    if (status != Ok)
+        return status;
+    QJsonObject o;
+    o.insert(QStringLiteral("file"), CurrentHolidayRules().filePath());
+    o.insert(QStringLiteral("chosen"), AppSettings().HolidayDisp);
+    o.insert(QStringLiteral("sets"), QJsonArray::fromStringList(HolidaySetNames()));
+    printJson(ctx, o);
+    return Ok;
+}
+
+int show(Context &ctx)
+{
+    QStringList args = ctx.args.mid(1);
+    QString setName;
+    const qsizetype opt = args.indexOf(QStringLiteral("--set"));
+    if (opt >= 0) {
+        if (opt + 1 >= args.size())
+            return Usage(ctx, QStringLiteral("holidays show: --set needs a set name"));
+        setName = args.at(opt + 1);
+        args.remove(opt, 2);
+    }
+    static const QRegularExpression monthPattern(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+    const QRegularExpressionMatch m =
+        args.size() == 1 ? monthPattern.match(args.first()) : QRegularExpressionMatch();
+    const int year = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (year < 100 || month < 1 || month > 12)
+        return Usage(ctx, QStringLiteral("usage: holidays show YYYY-MM [--set NAME]"));
+
+    const int status = load(ctx, setName);
+    if (status != Ok)
+        return status;
+
+    const QStringList names = HolidaySetNames();
+    const int disp = AppSettings().HolidayDisp;
+    const QDate first(year, month, 1);
+    QJsonArray days;
+    for (int d = 1; d <= first.daysInMonth(); ++d) {
+        const QString title = HolidayTitleFor(d, month, year);
+        if (title.isEmpty())
+            continue;
+        QJsonObject day;
+        day.insert(QStringLiteral("date"), QDate(year, month, d).toString(Qt::ISODate));
+        day.insert(QStringLiteral("title"), title);
+        days.append(day);
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("set"),
+             disp > 0 && disp < names.size() ? names.at(disp) : QStringLiteral("None"));
+    o.insert(QStringLiteral("month"), args.first());
+    o.insert(QStringLiteral("holidays"), days);
+    printJson(ctx, o);
+    return Ok;
+}
+
+} // namespace
+
+int RunHolidays(Context &ctx)
+{
+    const QString sub = ctx.args.value(0);
+    if (sub == QLatin1String("list"))
+        return list(ctx);
+    if (sub == QLatin1String("show"))
+        return show(ctx);
+    return Usage(ctx, QStringLiteral("usage: holidays list | holidays show YYYY-MM [--set NAME]"));
+}
+
+} // namespace tellaro::cli
