@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -157,6 +158,28 @@ bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QStri
         return false;
     }
     return true;
+}
+
+bool ChooseCalendarData(const SettingsEnvironment &env, QString *error)
+{
+    AppState &app = App();
+    app.UserCalendars = DiscoverUserCalendars(app.AppDir);
+    const QString name = app.ActiveCalendarName;
+    if (!IsDefaultCalendarName(name)) {
+        const bool plainName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+                               name != QLatin1String("..");
+        if (plainName && QFileInfo(app.AppDir + name).isDir()) {
+            app.DataDir = withSlash(app.AppDir + name);
+            QString why;
+            if (!ReadProfile(&why))
+                qCInfo(lcProfile) << "calendar" << name << "opens without its profile:" << why;
+            return true;
+        }
+        qCInfo(lcProfile) << "calendar" << name << "is not available; the default calendar opens";
+        app.ActiveCalendarName = QStringLiteral("default");
+        app.DataDir = app.AppDir;
+    }
+    return LoadSettings(env, SettingsLoad::Reload, error);
 }
 
 bool ReadProfile(QString *error)

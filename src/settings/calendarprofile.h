@@ -6,6 +6,7 @@
 namespace tellaro {
 
 struct Settings;
+struct SettingsEnvironment;
 
 // The profile file of a user calendar, in its data directory.
 inline constexpr char CalendarProfileFileName[] = "tellaro.tlp";
@@ -46,5 +47,16 @@ bool WriteProfile(QString *error = nullptr);
 // first line contains the directory's name (in any case). Directories whose
 // profile is missing or unreadable are skipped. Sorted by name.
 QStringList DiscoverUserCalendars(const QString &appDir);
+
+// Steps 1 and 2 of each pass of the reload loop: rebuilds App().UserCalendars
+// from App().AppDir, then chooses the data. For a user calendar whose directory
+// exists, App().DataDir becomes that directory and its profile is read over the
+// settings already loaded. Otherwise the settings are loaded again (leaving
+// App().ActiveCalendarName and App().DataDir alone); a user calendar that is
+// not usable (its directory is gone, or the name is not a plain directory name
+// inside AppDir) falls back to the default calendar: the name becomes
+// "default" and App().DataDir App().AppDir, so nothing of the default calendar
+// is saved under another calendar's name. Returns the settings load's result.
+bool ChooseCalendarData(const SettingsEnvironment &env, QString *error = nullptr);
 
 } // namespace tellaro

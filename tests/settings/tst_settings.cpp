@@ -82,6 +82,7 @@ private Q_SLOTS:
     void missingKeyFileGivesEmptyPassword();
     void setSettingTextRefusesBadValues();
     void saveFailureReported();
+    void chooseCalendarData();
 };
 
 void TestSettings::init()
@@ -639,6 +640,45 @@ void TestSettings::saveFailureReported()
     QVERIFY2(error.startsWith(QLatin1String("ERROR #")), qPrintable(error));
     QVERIFY(error.endsWith(QLatin1String("\nPlease exit and try again.")));
     QVERIFY(QDir().rmdir(path));
+}
+
+void TestSettings::chooseCalendarData()
+{
+    const QString app = test::appDir();
+    QVERIFY(test::writeFile(app + QStringLiteral("work/tellaro.tlp"),
+                            "[work]\r\nCalendarTitle=Work\r\ntldTitle=WorkExport\r\n"));
+    storeRaw("Display", "CalendarTitle", "Home");
+    storeRaw("Import Export", "tldTitle", "HomeExport");
+    QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
+
+    // A user calendar: its directory and profile over the settings.
+    App().ActiveCalendarName = QStringLiteral("work");
+    QVERIFY(ChooseCalendarData(kScreen));
+    QCOMPARE(App().UserCalendars, QStringList{QStringLiteral("work")});
+    QCOMPARE(App().DataDir, app + QStringLiteral("work/"));
+    QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Work"));
+    QCOMPARE(AppSettings().tldTitle, QStringLiteral("WorkExport"));
+    QCOMPARE(AppSettings().htmExpDir, app); // inherited: the directory in effect before
+
+    // The default calendar: the settings again, the data directory left alone
+    // (it may have come from the command line).
+    App().ActiveCalendarName = QStringLiteral("Default");
+    App().DataDir = QStringLiteral("/tmp/elsewhere/");
+    QVERIFY(ChooseCalendarData(kScreen));
+    QCOMPARE(App().DataDir, QStringLiteral("/tmp/elsewhere/"));
+    QCOMPARE(App().ActiveCalendarName, QStringLiteral("Default"));
+    QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Home"));
+
+    // A calendar that is gone, or a name reaching outside AppDir: the default.
+    for (const QString &name :
+         {QStringLiteral("gone"), QStringLiteral(".."), QStringLiteral("../calendar/work")}) {
+        App().ActiveCalendarName = name;
+        App().DataDir = app + name + QLatin1Char('/');
+        QVERIFY(ChooseCalendarData(kScreen));
+        QCOMPARE(App().ActiveCalendarName, QStringLiteral("default"));
+        QCOMPARE(App().DataDir, app);
+        QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Home"));
+    }
 }
 
 TELLARO_CORE_TEST_MAIN(TestSettings)
