@@ -29,6 +29,25 @@ void ChopLineEnds(QString &text)
     text.truncate(n);
 }
 
+// Records size and times of the file as it is now.
+void Stamp(const QString &path, const QByteArray &bytes, FileStamp *stamp)
+{
+    const QFileInfo info(path);
+    stamp->bytes = bytes;
+    stamp->size = info.size();
+    stamp->modified = info.lastModified();
+    stamp->changed = info.metadataChangeTime();
+}
+
+bool Unchanged(const QString &path, const QByteArray &bytes, const FileStamp &stamp)
+{
+    if (stamp.size != bytes.size() || stamp.bytes != bytes)
+        return false;
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == stamp.size && info.lastModified() == stamp.modified
+           && info.metadataChangeTime() == stamp.changed;
+}
+
 } // namespace
 
 QString EncodeLineBreaks(const QString &text)
@@ -82,9 +101,11 @@ QStringList SplitDataLines(const QString &text)
     return lines;
 }
 
-bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error)
+bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error, FileStamp *stamp)
 {
     lines->clear();
+    if (stamp)
+        stamp->clear();
     QFile file(path);
     if (!file.exists())
         return true;
@@ -102,10 +123,13 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
         return false;
     }
     *lines = SplitDataLines(DecodeDataFileText(bytes));
+    if (stamp)
+        Stamp(path, bytes, stamp);
     return true;
 }
 
-bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error)
+bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error,
+                        FileStamp *stamp)
 {
     qsizetype total = 0;
     for (const QString &line : lines)
@@ -117,6 +141,8 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         text += QLatin1String("\r\n");
     }
     const QByteArray bytes = EncodeDataFileText(text);
+    if (stamp && Unchanged(path, bytes, *stamp))
+        return true;
 
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -133,8 +159,12 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         if (error)
             *error = {path, reason};
         qCWarning(lcStore) << "cannot write" << path << reason;
+        if (stamp)
+            stamp->clear();
         return false;
     }
+    if (stamp)
+        Stamp(path, bytes, stamp);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "store/fileerror.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -26,15 +28,33 @@ QString DecodeLineBreaks(const QString &line);
 // line ending.
 QStringList SplitDataLines(const QString &text);
 
+// What a data file held when this process last read or wrote it, with its
+// size and times then, so a save that would write the same bytes over a file
+// nobody has touched since can be left out.
+struct FileStamp
+{
+    QByteArray bytes;
+    qint64 size = -1; // -1: nothing known
+    QDateTime modified;
+    QDateTime changed;
+
+    void clear() { *this = FileStamp(); }
+};
+
 // Reads a whole data file and splits it into lines (encoding as
 // DecodeDataFileText). A missing file gives true and no lines; a file that
 // exists but cannot be read gives false with *error set.
-bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error = nullptr);
+// *stamp (when given) records what was read.
+bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error = nullptr,
+                       FileStamp *stamp = nullptr);
 
 // Writes lines, each ended by CR LF, through a temporary file renamed over the
 // old one: a crash or a failed write leaves the old file whole. False with
-// *error (path and system reason) on failure.
-bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error = nullptr);
+// *error (path and system reason) on failure. With a stamp, nothing is written
+// when the file still is exactly as the stamp recorded it and holds these
+// bytes already; the stamp then records what was written.
+bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error = nullptr,
+                        FileStamp *stamp = nullptr);
 
 // Deletes a data file; a missing file is no failure. False with *error when
 // an existing file cannot be removed.

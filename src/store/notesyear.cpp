@@ -82,6 +82,19 @@ void NotesYear::clear()
     clearEntries();
     m_year = 0;
     m_path.clear();
+    m_stamp.clear();
+}
+
+void NotesYear::setPath(const QString &path)
+{
+    if (path != m_path)
+        m_stamp.clear();
+    m_path = path;
+}
+
+bool NotesYear::operator==(const NotesYear &other) const
+{
+    return m_entries == other.m_entries && m_year == other.m_year && m_path == other.m_path;
 }
 
 void NotesYear::clearEntries()
@@ -102,7 +115,7 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
     notes->setPath(ResolveDataFile(dataDir, NotesYearFileName(year)));
 
     QStringList lines;
-    if (!ReadDataFileLines(notes->path(), &lines, error))
+    if (!ReadDataFileLines(notes->path(), &lines, error, &notes->stamp()))
         return false;
     if (lines.isEmpty())
         return true;
@@ -139,9 +152,11 @@ bool SaveNotesYear(const NotesYear &notes, FileError *error)
 {
     if (notes.path().isEmpty())
         return true;
-    if (notes.isEmpty())
+    if (notes.isEmpty()) {
+        notes.stamp().clear();
         return RemoveDataFile(notes.path(), error);
-    return WriteDataFileLines(notes.path(), NotesYearLines(notes), error);
+    }
+    return WriteDataFileLines(notes.path(), NotesYearLines(notes), error, &notes.stamp());
 }
 
 } // namespace tellaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/datafile.h"
 #include "store/fileerror.h"
 
 #include <QString>
@@ -50,14 +51,19 @@ public:
     int year() const { return m_year; }
     QString path() const { return m_path; }
     void setYear(int year) { m_year = year; }
-    void setPath(const QString &path) { m_path = path; }
+    void setPath(const QString &path);
 
-    bool operator==(const NotesYear &other) const = default;
+    // What the file at path() held when last read or written here; no part
+    // of the data (comparisons ignore it).
+    FileStamp &stamp() const { return m_stamp; }
+
+    bool operator==(const NotesYear &other) const;
 
 private:
     std::array<QString, Months * Entries> m_entries;
     int m_year = 0;
     QString m_path;
+    mutable FileStamp m_stamp;
 };
 
 // "TL" + year + ".DAT" (no leading zeros).

@@ -96,6 +96,20 @@ void ScheduleMonth::clear()
     m_month = 0;
     m_year = 0;
     m_path.clear();
+    m_stamp.clear();
+}
+
+void ScheduleMonth::setPath(const QString &path)
+{
+    if (path != m_path)
+        m_stamp.clear();
+    m_path = path;
+}
+
+bool ScheduleMonth::operator==(const ScheduleMonth &other) const
+{
+    return m_fields == other.m_fields && m_month == other.m_month && m_year == other.m_year
+           && m_path == other.m_path;
 }
 
 void ScheduleMonth::clearFields()
@@ -117,7 +131,7 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
     schedule->setPath(ResolveDataFile(dataDir, ScheduleMonthFileName(month, year)));
 
     QStringList lines;
-    if (!ReadDataFileLines(schedule->path(), &lines, error))
+    if (!ReadDataFileLines(schedule->path(), &lines, error, &schedule->stamp()))
         return false;
     if (lines.isEmpty())
         return true;
@@ -164,9 +178,12 @@ bool SaveScheduleMonth(const ScheduleMonth &schedule, FileError *error)
 {
     if (schedule.path().isEmpty())
         return true;
-    if (schedule.isEmpty())
+    if (schedule.isEmpty()) {
+        schedule.stamp().clear();
         return RemoveDataFile(schedule.path(), error);
-    return WriteDataFileLines(schedule.path(), ScheduleMonthLines(schedule), error);
+    }
+    return WriteDataFileLines(schedule.path(), ScheduleMonthLines(schedule), error,
+                              &schedule.stamp());
 }
 
 } // namespace tellaro

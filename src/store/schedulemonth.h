@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/datafile.h"
 #include "store/fileerror.h"
 
 #include <QString>
@@ -55,15 +56,20 @@ public:
     int year() const { return m_year; }
     QString path() const { return m_path; }
     void setMonth(int month, int year) { m_month = month; m_year = year; }
-    void setPath(const QString &path) { m_path = path; }
+    void setPath(const QString &path);
 
-    bool operator==(const ScheduleMonth &other) const = default;
+    // What the file at path() held when last read or written here; no part
+    // of the data (comparisons ignore it).
+    FileStamp &stamp() const { return m_stamp; }
+
+    bool operator==(const ScheduleMonth &other) const;
 
 private:
     std::vector<QString> m_fields;
     int m_month = 0;
     int m_year = 0;
     QString m_path;
+    mutable FileStamp m_stamp;
 };
 
 // The alarm check's own copy of the current month, read with the same loader.

@@ -62,6 +62,44 @@ private Q_SLOTS:
         QCOMPARE(store.scheduleMonth().slot(15, 9, 2), (ScheduleSlot{"Dentist", "T", "Go"}));
     }
 
+    void unchangedDataIsNotWrittenAgain()
+    {
+        CalendarStore store;
+        store.setDataDir(dir());
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+        store.setScheduleSlot(1, 1, 0, {"x", "", ""});
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+        const QString path = dir() + "032004.dat";
+        const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
+        auto setPast = [&] {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(past, QFileDevice::FileModificationTime));
+        };
+        setPast();
+        store.clear();
+        QVERIFY(store.SwitchScheduleMonth(3, 2004)); // loads the file as it is now
+        QVERIFY(store.SwitchScheduleMonth(3, 2004)); // nothing changed: not written
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+        QCOMPARE(QFileInfo(path).lastModified(), past);
+
+        // Changed by someone else since: written again from memory, as before.
+        QVERIFY(test::writeFile(path, "\xA6TLS\xA6\r\nother\r\n"));
+        setPast();
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+        QVERIFY(QFileInfo(path).lastModified() > past);
+        QCOMPARE(store.scheduleMonth().slot(1, 1, 0).text, QStringLiteral("x"));
+
+        // An edit is written.
+        setPast();
+        store.clear();
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+        store.setScheduleSlot(1, 1, 0, {"y", "", ""});
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+        QVERIFY(QFileInfo(path).lastModified() > past);
+        QCOMPARE(store.scheduleMonth().slot(1, 1, 0).text, QStringLiteral("y"));
+    }
+
     void clearingTheLastTextDeletesTheFileAtTheNextSwitch()
     {
         CalendarStore store;
