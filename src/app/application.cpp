@@ -6,16 +6,33 @@
 #include "app/startuptexts.h"
 #include "calendar/frmcal.h"
 #include "platform/prompter.h"
+#include "settings/calendarprofile.h"
+#include "settings/settings.h"
 #include "platform/systemdirs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
+#include <QScreen>
 #include <QTimer>
 
 namespace tellaro {
 
 namespace {
 Application *g_app = nullptr;
+
+// What the settings need to know of the screen, in their units.
+SettingsEnvironment screenEnvironment()
+{
+    SettingsEnvironment env;
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        env.screenWidthTwips = s->geometry().width() * 15;
+        env.screenHeightTwips = s->geometry().height() * 15;
+    }
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    env.systemWindowColour = base.red() + 256 * base.green() + 65536 * base.blue();
+    return env;
+}
 
 QString withSlash(QString p)
 {
@@ -73,8 +90,9 @@ bool Application::start()
     app.ResetWindowPositions = cl.resetWindowPositions;
     app.ExitAfterStart = cl.exitAfterStart;
     app.DataDir = withSlash(ChooseDataDir(cl.dataDir, app.AppDir));
-    if (app.DataDirFromCommandLine)
-        app.ActiveCalendarName = QStringLiteral("default");
+    QString error;
+    if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isEmpty())
+        ShowMessage(error);
 
     app.WeekdayNames = BuildWeekdayNames();
     app.SlotCaptions = BuildSlotCaptions();
@@ -85,6 +103,9 @@ bool Application::start()
 
 void Application::reloadPass()
 {
+    QString error;
+    if (!ChooseCalendarData(screenEnvironment(), &error) && !error.isEmpty())
+        ShowMessage(error);
     m_cal = new FrmCal;
     connect(m_cal, &FrmCal::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
     m_cal->show();
