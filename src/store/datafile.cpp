@@ -29,23 +29,15 @@ void ChopLineEnds(QString &text)
     text.truncate(n);
 }
 
-// Records size and times of the file as it is now.
-void Stamp(const QString &path, const QByteArray &bytes, FileStamp *stamp)
+FileStamp StampOf(const QFileInfo &info)
 {
-    const QFileInfo info(path);
-    stamp->bytes = bytes;
-    stamp->size = info.size();
-    stamp->modified = info.lastModified();
-    stamp->changed = info.metadataChangeTime();
-}
-
-bool Unchanged(const QString &path, const QByteArray &bytes, const FileStamp &stamp)
-{
-    if (stamp.size != bytes.size() || stamp.bytes != bytes)
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && info.size() == stamp.size && info.lastModified() == stamp.modified
-           && info.metadataChangeTime() == stamp.changed;
+    FileStamp stamp;
+    if (info.isFile()) {
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+        stamp.changed = info.metadataChangeTime();
+    }
+    return stamp;
 }
 
 } // namespace
@@ -54,20 +46,22 @@ QString EncodeLineBreaks(const QString &text)
 {
     if (!text.contains(kCR))
         return text;
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch != kCR) {
-            out += ch;
+    QString out(text.size() * 2, Qt::Uninitialized);
+    QChar *dst = out.data();
+    const QChar *src = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (src[i] != kCR) {
+            *dst++ = src[i];
             continue;
         }
         // A lone CR is taken as a line break, so it never splits the line.
-        out += kMiddleDot;
-        out += kLF;
-        if (i + 1 < text.size() && text.at(i + 1) == kLF)
+        *dst++ = kMiddleDot;
+        *dst++ = kLF;
+        if (i + 1 < size && src[i + 1] == kLF)
             ++i;
     }
+    out.truncate(dst - out.constData());
     ChopLineEnds(out);
     return out;
 }
@@ -80,6 +74,27 @@ QString DecodeLineBreaks(const QString &line)
     out.replace(kMiddleDot, kCR);
     ChopLineEnds(out);
     return out;
+}
+
+bool IsCanonicalStoredLine(const QString &line)
+{
+    qsizetype i = line.indexOf(kMiddleDot);
+    if (i < 0)
+        return true;
+    if (line.endsWith(kLF) || line.endsWith(kMiddleDot))
+        return false;
+    for (; i >= 0; i = line.indexOf(kMiddleDot, i + 1)) {
+        if (i + 1 >= line.size() || line.at(i + 1) != kLF)
+            return false;
+    }
+    return true;
+}
+
+bool FileStamp::matches(const QString &path) const
+{
+    const QFileInfo info(path);
+    return !isNull() && info.isFile() && info.size() == size && info.lastModified() == modified
+           && info.metadataChangeTime() == changed;
 }
 
 QStringList SplitDataLines(const QString &text)
@@ -101,49 +116,44 @@ QStringList SplitDataLines(const QString &text)
     return lines;
 }
 
-bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error, FileStamp *stamp)
+bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error, FileStamp *stamp,
+                       bool *exact)
 {
     lines->clear();
     if (stamp)
         stamp->clear();
+    if (exact)
+        *exact = false;
     QFile file(path);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileStamp before = StampOf(QFileInfo(path));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
         if (error)
             *error = {path, file.errorString()};
         qCWarning(lcStore) << "cannot read" << path << file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = {path, file.errorString()};
-        qCWarning(lcStore) << "cannot read" << path << file.errorString();
-        return false;
+    bool exactBytes = false;
+    *lines = DecodeDataFileLines(bytes, &exactBytes);
+    if (exact) {
+        *exact = exactBytes;
+        for (qsizetype i = 0; *exact && i < lines->size(); ++i)
+            *exact = IsCanonicalStoredLine(lines->at(i));
     }
-    *lines = SplitDataLines(DecodeDataFileText(bytes));
     if (stamp)
-        Stamp(path, bytes, stamp);
+        *stamp = before;
     return true;
 }
 
 bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error,
                         FileStamp *stamp)
 {
-    qsizetype total = 0;
-    for (const QString &line : lines)
-        total += line.size() + 2;
-    QString text;
-    text.reserve(total);
-    for (const QString &line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    const QByteArray bytes = EncodeDataFileText(text);
-    if (stamp && Unchanged(path, bytes, *stamp))
-        return true;
-
+    const QByteArray bytes = EncodeDataFileLines(lines);
+    if (stamp)
+        stamp->clear();
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // Unbuffered and written to the end, so a short write (a full disk) is
@@ -159,12 +169,10 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         if (error)
             *error = {path, reason};
         qCWarning(lcStore) << "cannot write" << path << reason;
-        if (stamp)
-            stamp->clear();
         return false;
     }
     if (stamp)
-        Stamp(path, bytes, stamp);
+        *stamp = StampOf(QFileInfo(path));
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "store/fileerror.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -23,36 +22,39 @@ QString EncodeLineBreaks(const QString &text);
 // CR and LF characters are removed; otherwise the line is returned unchanged.
 QString DecodeLineBreaks(const QString &line);
 
+// True when EncodeLineBreaks(DecodeLineBreaks(line)) gives line back.
+bool IsCanonicalStoredLine(const QString &line);
+
 // Splits file text into lines that end only at CR or CR LF (a lone LF belongs
 // to its line). A final line without an ending counts; nothing follows a final
 // line ending.
 QStringList SplitDataLines(const QString &text);
 
-// What a data file held when this process last read or wrote it, with its
-// size and times then, so a save that would write the same bytes over a file
-// nobody has touched since can be left out.
+// Size and times of a data file when this process last read or wrote it.
 struct FileStamp
 {
-    QByteArray bytes;
     qint64 size = -1; // -1: nothing known
     QDateTime modified;
     QDateTime changed;
 
+    bool isNull() const { return size < 0; }
     void clear() { *this = FileStamp(); }
+    // True when the file at path still has this size and these times.
+    bool matches(const QString &path) const;
 };
 
 // Reads a whole data file and splits it into lines (encoding as
 // DecodeDataFileText). A missing file gives true and no lines; a file that
-// exists but cannot be read gives false with *error set.
-// *stamp (when given) records what was read.
+// exists but cannot be read gives false with *error set. *stamp records the
+// file as read; *exact tells whether the file holds exactly what
+// WriteDataFileLines would write for the decoded lines (every line in the
+// form EncodeLineBreaks gives, CR LF endings, the encoding the writer picks).
 bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error = nullptr,
-                       FileStamp *stamp = nullptr);
+                       FileStamp *stamp = nullptr, bool *exact = nullptr);
 
 // Writes lines, each ended by CR LF, through a temporary file renamed over the
 // old one: a crash or a failed write leaves the old file whole. False with
-// *error (path and system reason) on failure. With a stamp, nothing is written
-// when the file still is exactly as the stamp recorded it and holds these
-// bytes already; the stamp then records what was written.
+// *error (path and system reason) on failure. *stamp records the new file.
 bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error = nullptr,
                         FileStamp *stamp = nullptr);
 

@@ -82,13 +82,13 @@ void NotesYear::clear()
     clearEntries();
     m_year = 0;
     m_path.clear();
-    m_stamp.clear();
+    m_saved = {};
 }
 
 void NotesYear::setPath(const QString &path)
 {
     if (path != m_path)
-        m_stamp.clear();
+        m_saved = {};
     m_path = path;
 }
 
@@ -115,7 +115,9 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
     notes->setPath(ResolveDataFile(dataDir, NotesYearFileName(year)));
 
     QStringList lines;
-    if (!ReadDataFileLines(notes->path(), &lines, error, &notes->stamp()))
+    FileStamp stamp;
+    bool exact = false;
+    if (!ReadDataFileLines(notes->path(), &lines, error, &stamp, &exact))
         return false;
     if (lines.isEmpty())
         return true;
@@ -133,6 +135,10 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
             notes->setEntry(month, day, DecodeLineBreaks(lines.at(next++)));
         }
     }
+    // A file exactly as we would write it now need not be written again.
+    if (exact && lines.size() == 1 + NotesYear::Months * NotesYear::Entries
+        && lines.first() == VersionText())
+        notes->m_saved = {stamp, notes->m_entries};
     return true;
 }
 
@@ -153,10 +159,16 @@ bool SaveNotesYear(const NotesYear &notes, FileError *error)
     if (notes.path().isEmpty())
         return true;
     if (notes.isEmpty()) {
-        notes.stamp().clear();
+        notes.m_saved = {};
         return RemoveDataFile(notes.path(), error);
     }
-    return WriteDataFileLines(notes.path(), NotesYearLines(notes), error, &notes.stamp());
+    if (notes.m_saved.data == notes.m_entries && notes.m_saved.file.matches(notes.path()))
+        return true;
+    notes.m_saved = {};
+    if (!WriteDataFileLines(notes.path(), NotesYearLines(notes), error, &notes.m_saved.file))
+        return false;
+    notes.m_saved.data = notes.m_entries;
+    return true;
 }
 
 } // namespace tellaro

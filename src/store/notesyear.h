@@ -53,17 +53,23 @@ public:
     void setYear(int year) { m_year = year; }
     void setPath(const QString &path);
 
-    // What the file at path() held when last read or written here; no part
-    // of the data (comparisons ignore it).
-    FileStamp &stamp() const { return m_stamp; }
-
     bool operator==(const NotesYear &other) const;
 
 private:
     std::array<QString, Months * Entries> m_entries;
     int m_year = 0;
     QString m_path;
-    mutable FileStamp m_stamp;
+    // The data as the file at m_path holds it, when known, and that file's
+    // stamp: an unchanged NotesYear is not written again. No part of the data.
+    struct Saved
+    {
+        FileStamp file;
+        std::array<QString, Months * Entries> data;
+    };
+    mutable Saved m_saved;
+
+    friend bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError *error);
+    friend bool SaveNotesYear(const NotesYear &notes, FileError *error);
 };
 
 // "TL" + year + ".DAT" (no leading zeros).

@@ -96,13 +96,13 @@ void ScheduleMonth::clear()
     m_month = 0;
     m_year = 0;
     m_path.clear();
-    m_stamp.clear();
+    m_saved = {};
 }
 
 void ScheduleMonth::setPath(const QString &path)
 {
     if (path != m_path)
-        m_stamp.clear();
+        m_saved = {};
     m_path = path;
 }
 
@@ -131,7 +131,9 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
     schedule->setPath(ResolveDataFile(dataDir, ScheduleMonthFileName(month, year)));
 
     QStringList lines;
-    if (!ReadDataFileLines(schedule->path(), &lines, error, &schedule->stamp()))
+    FileStamp stamp;
+    bool exact = false;
+    if (!ReadDataFileLines(schedule->path(), &lines, error, &stamp, &exact))
         return false;
     if (lines.isEmpty())
         return true;
@@ -155,6 +157,9 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
             }
         }
     }
+    // A file exactly as we would write it now need not be written again.
+    if (exact && lines.size() == 1 + kFieldCount && lines.first() == Header())
+        schedule->m_saved = {stamp, schedule->m_fields};
     return true;
 }
 
@@ -179,11 +184,17 @@ bool SaveScheduleMonth(const ScheduleMonth &schedule, FileError *error)
     if (schedule.path().isEmpty())
         return true;
     if (schedule.isEmpty()) {
-        schedule.stamp().clear();
+        schedule.m_saved = {};
         return RemoveDataFile(schedule.path(), error);
     }
-    return WriteDataFileLines(schedule.path(), ScheduleMonthLines(schedule), error,
-                              &schedule.stamp());
+    if (schedule.m_saved.data == schedule.m_fields && schedule.m_saved.file.matches(schedule.path()))
+        return true;
+    schedule.m_saved = {};
+    if (!WriteDataFileLines(schedule.path(), ScheduleMonthLines(schedule), error,
+                            &schedule.m_saved.file))
+        return false;
+    schedule.m_saved.data = schedule.m_fields;
+    return true;
 }
 
 } // namespace tellaro

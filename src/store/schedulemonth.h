@@ -58,10 +58,6 @@ public:
     void setMonth(int month, int year) { m_month = month; m_year = year; }
     void setPath(const QString &path);
 
-    // What the file at path() held when last read or written here; no part
-    // of the data (comparisons ignore it).
-    FileStamp &stamp() const { return m_stamp; }
-
     bool operator==(const ScheduleMonth &other) const;
 
 private:
@@ -69,7 +65,18 @@ private:
     int m_month = 0;
     int m_year = 0;
     QString m_path;
-    mutable FileStamp m_stamp;
+    // The data as the file at m_path holds it, when known, and that file's
+    // stamp: an unchanged ScheduleMonth is not written again. No part of the data.
+    struct Saved
+    {
+        FileStamp file;
+        std::vector<QString> data;
+    };
+    mutable Saved m_saved;
+
+    friend bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMonth *schedule,
+                              FileError *error);
+    friend bool SaveScheduleMonth(const ScheduleMonth &schedule, FileError *error);
 };
 
 // The alarm check's own copy of the current month, read with the same loader.

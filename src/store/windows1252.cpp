@@ -1,6 +1,6 @@
 #include "store/windows1252.h"
 
-#include <QStringDecoder>
+#include <cstring>
 
 namespace tellaro {
 
@@ -56,14 +56,44 @@ bool EncodeWindows1252(QStringView text, QByteArray *out)
     return true;
 }
 
-namespace {
-
-bool DecodeUtf8(QByteArrayView bytes, QString *text)
+bool IsValidUtf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    *text = decoder.decode(bytes);
-    return !decoder.hasError();
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        uchar lo = 0x80;
+        uchar hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            lo = c == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+            hi = c == 0xED ? 0x9F : 0xBF; // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            lo = c == 0xF0 ? 0x90 : 0x80;
+            hi = c == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= more || p[1] < lo || p[1] > hi)
+            return false;
+        for (int i = 2; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += more + 1;
+    }
+    return true;
 }
+
+namespace {
 
 bool IsAscii(QByteArrayView bytes)
 {
@@ -74,27 +104,105 @@ bool IsAscii(QByteArrayView bytes)
     return true;
 }
 
+QByteArrayView WithoutBom(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
 } // namespace
 
 QString DecodeDataFileText(QByteArrayView bytes)
 {
-    QString text;
-    if (DecodeUtf8(bytes, &text))
-        return text;
+    if (IsValidUtf8(bytes))
+        return QString::fromUtf8(WithoutBom(bytes));
     return DecodeWindows1252(bytes);
 }
 
 QByteArray EncodeDataFileText(QStringView text)
 {
     QByteArray bytes;
-    if (EncodeWindows1252(text, &bytes)) {
-        // Windows-1252 bytes that happen to form valid UTF-8 would be read back
-        // as other characters; such a text goes out as UTF-8 instead.
-        QString probe;
-        if (IsAscii(bytes) || !DecodeUtf8(bytes, &probe))
-            return bytes;
-    }
+    // Windows-1252 bytes that happen to form valid UTF-8 would be read back
+    // as other characters; such a text goes out as UTF-8 instead.
+    if (EncodeWindows1252(text, &bytes) && (IsAscii(bytes) || !IsValidUtf8(bytes)))
+        return bytes;
     return text.toUtf8();
+}
+
+QStringList DecodeDataFileLines(QByteArrayView bytes, bool *exact)
+{
+    const bool utf8 = IsValidUtf8(bytes);
+    bool same = !utf8 || !bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8)
+        bytes = WithoutBom(bytes);
+    QStringList lines;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    auto take = [&](qsizetype from, qsizetype to) {
+        const QByteArrayView line(data + from, to - from);
+        lines.append(utf8 ? QString::fromUtf8(line) : DecodeWindows1252(line));
+    };
+    while (start < size) {
+        const char *cr = static_cast<const char *>(std::memchr(data + start, '\r', size - start));
+        if (!cr) {
+            take(start, size);
+            same = false; // the last line has no ending
+            break;
+        }
+        const qsizetype end = cr - data;
+        take(start, end);
+        start = end + 1;
+        if (start < size && data[start] == '\n')
+            ++start;
+        else
+            same = false; // a lone CR ending
+    }
+    if (exact) {
+        // Valid UTF-8 beyond ASCII is what the writer picks only for text
+        // that does not fit Windows-1252.
+        if (same && utf8 && !IsAscii(bytes)) {
+            same = false;
+            for (qsizetype i = 0; !same && i < lines.size(); ++i) {
+                for (const QChar ch : lines.at(i)) {
+                    if (Windows1252Byte(ch.unicode()) < 0) {
+                        same = true;
+                        break;
+                    }
+                }
+            }
+        }
+        *exact = same;
+    }
+    return lines;
+}
+
+QByteArray EncodeDataFileLines(const QStringList &lines)
+{
+    qsizetype total = 0;
+    for (const QString &line : lines)
+        total += line.size() + 2;
+    QByteArray out(total, Qt::Uninitialized);
+    char *dst = out.data();
+    bool ascii = true;
+    for (const QString &line : lines) {
+        for (const QChar ch : line) {
+            const char16_t u = ch.unicode();
+            if (u < 0x80) {
+                *dst++ = static_cast<char>(u);
+                continue;
+            }
+            const int b = Windows1252Byte(u);
+            if (b < 0)
+                return (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+            *dst++ = static_cast<char>(b);
+            ascii = false;
+        }
+        *dst++ = '\r';
+        *dst++ = '\n';
+    }
+    if (!ascii && IsValidUtf8(out))
+        return (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+    return out;
 }
 
 } // namespace tellaro

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace tellaro {
@@ -28,5 +29,17 @@ QString DecodeDataFileText(QByteArrayView bytes);
 // Bytes of a data file: Windows-1252 when every character fits and the bytes
 // read back as the same text, UTF-8 otherwise (so no character is lost).
 QByteArray EncodeDataFileText(QStringView text);
+
+// The same two directions for a whole file of lines: decoding splits at CR
+// or CR LF only (a lone LF stays in its line; nothing follows a final line
+// ending); encoding ends every line with CR LF. A UTF-8 byte order mark at
+// the start is dropped. *exact (when given) tells whether EncodeDataFileLines
+// of the result gives these bytes back.
+QStringList DecodeDataFileLines(QByteArrayView bytes, bool *exact = nullptr);
+QByteArray EncodeDataFileLines(const QStringList &lines);
+
+// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool IsValidUtf8(QByteArrayView bytes);
 
 } // namespace tellaro

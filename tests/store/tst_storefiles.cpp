@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,6 +338,54 @@ private Q_SLOTS:
         QString settled = readBack;
         settled.replace(QRegularExpression(QStringLiteral("\r(?!\n)")), QStringLiteral("\r\n"));
         QCOMPARE(y3.entry(2, 29), settled);
+    }
+
+    void onlyFilesNotAsWeWriteThemAreRewritten_data()
+    {
+        QTest::addColumn<QByteArray>("first");  // header line
+        QTest::addColumn<QByteArray>("entry");  // line of 1 January
+        QTest::addColumn<QByteArray>("ending"); // after the 384 entry lines
+        QTest::addColumn<bool>("rewritten");
+        const QByteArray header = VersionText().toLatin1() + "\r\n";
+        QTest::newRow("as written, Windows-1252") << header << QByteArray("caf\xE9 a\xB7\nb") << QByteArray()
+                                                  << false;
+        QTest::newRow("as written, UTF-8") << header << QByteArray("\xCE\xA9 caf\xC3\xA9") << QByteArray()
+                                           << false;
+        QTest::newRow("UTF-8 that fits Windows-1252") << header << QByteArray("caf\xC3\xA9") << QByteArray()
+                                                      << true;
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + header << QByteArray("x") << QByteArray() << true;
+        QTest::newRow("older version text") << QByteArray("Tellaro vs 1.00.00\r\n") << QByteArray("x")
+                                            << QByteArray() << true;
+        QTest::newRow("lone CR ending") << header << QByteArray("x\r") << QByteArray() << true;
+        QTest::newRow("dot at the end") << header << QByteArray("x\xB7") << QByteArray() << true;
+        QTest::newRow("dot without LF") << header << QByteArray("x\xB7y") << QByteArray() << true;
+        QTest::newRow("lines after the year") << header << QByteArray("x") << QByteArray("more\r\n") << true;
+    }
+
+    void onlyFilesNotAsWeWriteThemAreRewritten()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, entry);
+        QFETCH(QByteArray, ending);
+        QFETCH(bool, rewritten);
+        QByteArray bytes = first;
+        for (int i = 0; i < 384; ++i)
+            bytes += (i == 0 ? entry : QByteArray()) + (entry.endsWith('\r') && i == 0 ? "" : "\r\n");
+        bytes += ending;
+        const QString path = dir() + "TL2004.DAT";
+        QVERIFY(test::writeFile(path, bytes));
+        const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-2);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+        }
+
+        NotesYear y;
+        QVERIFY(LoadNotesYear(dir(), 2004, &y));
+        QVERIFY(!y.entry(1, 1).isEmpty());
+        QVERIFY(SaveNotesYear(y));
+        QCOMPARE(QFileInfo(path).lastModified() != past, rewritten);
+        QCOMPARE(test::readFile(path), rewritten ? EncodeDataFileLines(NotesYearLines(y)) : bytes);
     }
 
     void namesMatchCaseInsensitively()
