@@ -90,6 +90,18 @@ bool IsCanonicalStoredLine(const QString &line)
     return true;
 }
 
+QString TakeStoredText(QString &&line, bool *canonical)
+{
+    const qsizetype first = line.indexOf(kMiddleDot);
+    if (first < 0)
+        return std::move(line);
+    if (*canonical)
+        *canonical = IsCanonicalStoredLine(line);
+    line.replace(kMiddleDot, kCR);
+    ChopLineEnds(line);
+    return std::move(line);
+}
+
 bool FileStamp::matches(const QString &path) const
 {
     const QFileInfo info(path);
@@ -136,13 +148,7 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
         qCWarning(lcStore) << "cannot read" << path << file.errorString();
         return false;
     }
-    bool exactBytes = false;
-    *lines = DecodeDataFileLines(bytes, &exactBytes);
-    if (exact) {
-        *exact = exactBytes;
-        for (qsizetype i = 0; *exact && i < lines->size(); ++i)
-            *exact = IsCanonicalStoredLine(lines->at(i));
-    }
+    *lines = DecodeDataFileLines(bytes, exact);
     if (stamp)
         *stamp = before;
     return true;

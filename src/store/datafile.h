@@ -25,6 +25,11 @@ QString DecodeLineBreaks(const QString &line);
 // True when EncodeLineBreaks(DecodeLineBreaks(line)) gives line back.
 bool IsCanonicalStoredLine(const QString &line);
 
+// DecodeLineBreaks for a line the caller gives up, which is then changed in
+// place; clears *canonical when the line is not in the form EncodeLineBreaks
+// writes.
+QString TakeStoredText(QString &&line, bool *canonical);
+
 // Splits file text into lines that end only at CR or CR LF (a lone LF belongs
 // to its line). A final line without an ending counts; nothing follows a final
 // line ending.
@@ -47,8 +52,9 @@ struct FileStamp
 // DecodeDataFileText). A missing file gives true and no lines; a file that
 // exists but cannot be read gives false with *error set. *stamp records the
 // file as read; *exact tells whether the file holds exactly what
-// WriteDataFileLines would write for the decoded lines (every line in the
-// form EncodeLineBreaks gives, CR LF endings, the encoding the writer picks).
+// WriteDataFileLines would write for these lines (CR LF endings, the encoding
+// the writer picks); whether each line has the form EncodeLineBreaks gives is
+// left to IsCanonicalStoredLine or TakeStoredText.
 bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error = nullptr,
                        FileStamp *stamp = nullptr, bool *exact = nullptr);
 

@@ -132,7 +132,7 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
         for (int day = 1; day <= perMonth; ++day) {
             if (next >= lines.size())
                 return true;
-            notes->setEntry(month, day, DecodeLineBreaks(lines.at(next++)));
+            notes->setEntry(month, day, TakeStoredText(std::move(lines[next++]), &exact));
         }
     }
     // A file exactly as we would write it now need not be written again.

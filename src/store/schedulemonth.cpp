@@ -150,9 +150,10 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
                 for (int field = 1; field <= ScheduleMonth::Fields; ++field) {
                     if (next >= lines.size())
                         return true;
-                    const QString &line = lines.at(next++);
+                    QString &line = lines[next++];
                     if (!line.isEmpty())
-                        schedule->setField(day, hour, quarter, field, DecodeLineBreaks(line));
+                        schedule->m_fields[Index(day, hour, quarter, field)] =
+                            TakeStoredText(std::move(line), &exact);
                 }
             }
         }

@@ -29,6 +29,11 @@ int Windows1252Byte(char16_t ch)
 
 QString DecodeWindows1252(QByteArrayView bytes)
 {
+    bool latin1 = true;
+    for (const char c : bytes)
+        latin1 &= static_cast<uchar>(c) < 0x80 || static_cast<uchar>(c) >= 0xA0;
+    if (latin1) // the same as Latin-1 outside 0x80..0x9F
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
