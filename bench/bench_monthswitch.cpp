@@ -25,7 +25,11 @@ void FillMonth(ScheduleMonth &m, int month)
             for (int q = 0; q < 4; ++q) {
                 m.setSlot(d, h, q,
                           {QStringLiteral("Meeting %1/%2 %3:%4 with the team\r\nRoom %5")
-                               .arg(month).arg(d).arg(h).arg(q * 15).arg(d + h),
+                               .arg(month)
+                               .arg(d)
+                               .arg(h)
+                               .arg(q * 15)
+                               .arg(d + h),
                            QStringLiteral("T/home/user/sounds/alarm%1.wav").arg(q),
                            QStringLiteral("Leave in time for %1/%2").arg(month).arg(d)});
             }
@@ -37,8 +41,10 @@ void FillYear(NotesYear &y)
 {
     for (int m = 1; m <= 12; ++m) {
         for (int d = 1; d <= 32; ++d)
-            y.setEntry(m, d, JoinNotes({QStringLiteral("Note for %1/%2\r\nwith a second line").arg(m).arg(d),
-                                        MarkNote(2, QStringLiteral("Caf\u00E9 at ten"))}));
+            y.setEntry(
+                m, d,
+                JoinNotes({QStringLiteral("Note for %1/%2\r\nwith a second line").arg(m).arg(d),
+                           MarkNote(2, QStringLiteral("Caf\u00E9 at ten"))}));
     }
 }
 
@@ -81,7 +87,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QStringList files = {dir + QStringLiteral("032004.dat"), dir + QStringLiteral("TL2004.DAT")};
+    const QStringList files = {dir + QStringLiteral("032004.dat"),
+                               dir + QStringLiteral("TL2004.DAT")};
     qsizetype sink = 0;
     std::vector<QByteArrayView> lines;
     auto baseline = [&] {
@@ -128,7 +135,8 @@ int main(int argc, char **argv)
 
     std::printf("baseline (read and split both files): %.3f ms\n", baseNs / 1e6);
     std::printf("month switch, nothing edited: %.3f ms\n", plain / 1e6);
-    std::printf("month switch after an edit (both files written and synced): %.3f ms\n", edited / 1e6);
+    std::printf("month switch after an edit (both files written and synced): %.3f ms\n",
+                edited / 1e6);
     std::printf("monthswitch ratio after an edit: %.2f\n", double(edited) / baseNs);
     std::printf("monthswitch ratio: %.2f\n", double(plain) / baseNs);
     return sink > 0 ? 0 : 1;

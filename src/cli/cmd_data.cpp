@@ -121,9 +121,10 @@ bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
         return false;
     }
     if (write && DataDirLock::isHeld(dir)) {
-        *status = Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing its "
-                                            "data")
-                                 .arg(dir));
+        *status =
+            Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing its "
+                                      "data")
+                           .arg(dir));
         return false;
     }
     store.setDataDir(dir);
@@ -147,16 +148,18 @@ int NotesCommand(Context &ctx)
     QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    const QStringList known = verb == QLatin1String("set") ? QStringList{QStringLiteral("note")}
-                                                           : QStringList{};
+    const QStringList known =
+        verb == QLatin1String("set") ? QStringList{QStringLiteral("note")} : QStringList{};
     if (!ParseOptions(ctx, ctx.args.mid(1), known, &options, &positional, &status))
         return status;
 
     const int wanted = verb == QLatin1String("add") ? 2 : 1;
-    if ((verb != QLatin1String("get") && verb != QLatin1String("set") && verb != QLatin1String("add"))
-        || positional.size() != wanted)
-        return Usage(ctx, QStringLiteral("usage: notes get DATE | notes set DATE [--note TEXT]... | "
-                                         "notes add DATE TEXT"));
+    if ((verb != QLatin1String("get") && verb != QLatin1String("set") &&
+         verb != QLatin1String("add")) ||
+        positional.size() != wanted)
+        return Usage(ctx,
+                     QStringLiteral("usage: notes get DATE | notes set DATE [--note TEXT]... | "
+                                    "notes add DATE TEXT"));
     DayArg date;
     if (!ParseDay(positional.first(), &date, true))
         return BadDate(ctx, positional.first(), true);
@@ -190,16 +193,17 @@ int SchedCommand(Context &ctx)
     QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    const QStringList known = verb == QLatin1String("set")
-                                  ? QStringList{QStringLiteral("row"), QStringLiteral("quarter"),
-                                                QStringLiteral("text"), QStringLiteral("alarm"),
-                                                QStringLiteral("message")}
-                                  : QStringList{};
+    const QStringList known =
+        verb == QLatin1String("set")
+            ? QStringList{QStringLiteral("row"), QStringLiteral("quarter"), QStringLiteral("text"),
+                          QStringLiteral("alarm"), QStringLiteral("message")}
+            : QStringList{};
     if (!ParseOptions(ctx, ctx.args.mid(1), known, &options, &positional, &status))
         return status;
     if ((verb != QLatin1String("get") && verb != QLatin1String("set")) || positional.size() != 1)
-        return Usage(ctx, QStringLiteral("usage: sched get DATE | sched set DATE --row H --quarter Q "
-                                         "[--text T] [--alarm FIELD2] [--message M]"));
+        return Usage(ctx,
+                     QStringLiteral("usage: sched get DATE | sched set DATE --row H --quarter Q "
+                                    "[--text T] [--alarm FIELD2] [--message M]"));
     DayArg date;
     if (!ParseDay(positional.first(), &date, false))
         return BadDate(ctx, positional.first(), false);
@@ -219,10 +223,12 @@ int SchedCommand(Context &ctx)
             return Usage(ctx, QStringLiteral("bad quarter \"%1\" (0 to 3)")
                                   .arg(options.value(QStringLiteral("quarter"))));
         const QString alarm = options.value(QStringLiteral("alarm"));
-        if (!alarm.isEmpty() && !alarm.startsWith(QLatin1Char('T')) && !alarm.startsWith(QLatin1Char('F')))
-            return Usage(ctx, QStringLiteral("bad alarm \"%1\" (empty, F, T or T followed by a wave "
-                                             "file path)")
-                                  .arg(alarm));
+        if (!alarm.isEmpty() && !alarm.startsWith(QLatin1Char('T')) &&
+            !alarm.startsWith(QLatin1Char('F')))
+            return Usage(ctx,
+                         QStringLiteral("bad alarm \"%1\" (empty, F, T or T followed by a wave "
+                                        "file path)")
+                             .arg(alarm));
     }
 
     CalendarStore store;
@@ -241,10 +247,10 @@ int SchedCommand(Context &ctx)
                 if (s.isEmpty())
                     continue;
                 slotList.append(QJsonObject{{QStringLiteral("row"), h},
-                                         {QStringLiteral("quarter"), q},
-                                         {QStringLiteral("text"), s.text},
-                                         {QStringLiteral("alarm"), s.alarm},
-                                         {QStringLiteral("message"), s.message}});
+                                            {QStringLiteral("quarter"), q},
+                                            {QStringLiteral("text"), s.text},
+                                            {QStringLiteral("alarm"), s.alarm},
+                                            {QStringLiteral("message"), s.message}});
             }
         }
         PrintJson(ctx, {{QStringLiteral("date"), date.text}, {QStringLiteral("slots"), slotList}});
@@ -289,7 +295,8 @@ int RunKinds(Context &ctx)
     if (!OpenStore(ctx, store, false, &status))
         return status;
     FileError error;
-    if (!store.SwitchNotesYear(date.year, &error) || !store.SwitchScheduleMonth(date.month, date.year, &error))
+    if (!store.SwitchNotesYear(date.year, &error) ||
+        !store.SwitchScheduleMonth(date.month, date.year, &error))
         return LoadFailed(ctx, error);
     const int value = store.DayDataKinds(date.day, date.month, date.year);
     PrintJson(ctx, {{QStringLiteral("value"), value},
@@ -310,14 +317,16 @@ int RunPurge(Context &ctx)
         return status;
     const QString usage = QStringLiteral("usage: purge --age N --unit days|weeks|months "
                                          "[--today YYYY-MM-DD]");
-    if (!positional.isEmpty() || !options.contains(QStringLiteral("age"))
-        || !options.contains(QStringLiteral("unit")))
+    if (!positional.isEmpty() || !options.contains(QStringLiteral("age")) ||
+        !options.contains(QStringLiteral("unit")))
         return Usage(ctx, usage);
 
     bool okAge = false;
     const int age = options.value(QStringLiteral("age")).toInt(&okAge);
     if (!okAge || age < 1 || age > 99)
-        return Usage(ctx, QStringLiteral("bad age \"%1\" (1 to 99)").arg(options.value(QStringLiteral("age"))));
+        return Usage(
+            ctx,
+            QStringLiteral("bad age \"%1\" (1 to 99)").arg(options.value(QStringLiteral("age"))));
     const QString unitText = options.value(QStringLiteral("unit"));
     PurgeUnit unit;
     if (unitText == QLatin1String("days"))

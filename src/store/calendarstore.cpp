@@ -11,7 +11,8 @@ namespace tellaro {
 
 Q_LOGGING_CATEGORY(lcStore, "tellaro.store")
 
-CalendarStore::CalendarStore(QObject *parent) : QObject(parent)
+CalendarStore::CalendarStore(QObject *parent)
+    : QObject(parent)
 {
     qRegisterMetaType<tellaro::FileError>();
 }

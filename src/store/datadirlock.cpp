@@ -28,12 +28,15 @@ QString DataDirLock::lockPath(const QString &dataDir)
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
     const QByteArray hash =
-        QCryptographicHash::hash(CanonicalDir(dataDir).toUtf8(), QCryptographicHash::Sha256).toHex();
-    return runtime + QStringLiteral("/tellaro-data-") + QString::fromLatin1(hash.left(32))
-           + QStringLiteral(".lock");
+        QCryptographicHash::hash(CanonicalDir(dataDir).toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
+    return runtime + QStringLiteral("/tellaro-data-") + QString::fromLatin1(hash.left(32)) +
+           QStringLiteral(".lock");
 }
 
-DataDirLock::DataDirLock(const QString &dataDir) : m_path(lockPath(dataDir)) {}
+DataDirLock::DataDirLock(const QString &dataDir)
+    : m_path(lockPath(dataDir))
+{}
 
 DataDirLock::~DataDirLock() = default;
 

@@ -105,8 +105,8 @@ QString TakeStoredText(QString &&line, bool *canonical)
 bool FileStamp::matches(const QString &path) const
 {
     const QFileInfo info(path);
-    return !isNull() && info.isFile() && info.size() == size && info.lastModified() == modified
-           && info.metadataChangeTime() == changed;
+    return !isNull() && info.isFile() && info.size() == size && info.lastModified() == modified &&
+           info.metadataChangeTime() == changed;
 }
 
 QStringList SplitDataLines(const QString &text)

@@ -136,8 +136,8 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
         }
     }
     // A file exactly as we would write it now need not be written again.
-    if (exact && lines.size() == 1 + NotesYear::Months * NotesYear::Entries
-        && lines.first() == VersionText())
+    if (exact && lines.size() == 1 + NotesYear::Months * NotesYear::Entries &&
+        lines.first() == VersionText())
         notes->m_saved = {stamp, notes->m_entries};
     return true;
 }

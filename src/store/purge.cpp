@@ -17,9 +17,12 @@ namespace tellaro {
 QDate PurgeCutOff(const QDate &today, int age, PurgeUnit unit)
 {
     switch (unit) {
-    case PurgeUnit::Days: return today.addDays(-qint64(age));
-    case PurgeUnit::Weeks: return today.addDays(-7 * qint64(age));
-    case PurgeUnit::Months: return today.addMonths(-age);
+    case PurgeUnit::Days:
+        return today.addDays(-qint64(age));
+    case PurgeUnit::Weeks:
+        return today.addDays(-7 * qint64(age));
+    case PurgeUnit::Months:
+        return today.addMonths(-age);
     }
     return today;
 }
@@ -49,9 +52,11 @@ class Purge
 {
 public:
     Purge(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks)
-        : m_store(store), m_dir(store.dataDir()), m_c(cutOff), m_cb(callbacks)
-    {
-    }
+        : m_store(store)
+        , m_dir(store.dataDir())
+        , m_c(cutOff)
+        , m_cb(callbacks)
+    {}
 
     bool run();
 
@@ -185,8 +190,8 @@ void Purge::purgeSchedules()
             const auto found = files.constFind(ScheduleMonthFileName(month, m_c.year()));
             if (found == files.cend())
                 continue;
-            status(Tr("Deleting schedule from ")
-                   + QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(m_c.year()));
+            status(Tr("Deleting schedule from ") +
+                   QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(m_c.year()));
             remove(found.value());
         }
     }

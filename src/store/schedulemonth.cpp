@@ -6,22 +6,22 @@ namespace tellaro {
 
 namespace {
 
-constexpr int kFieldCount = ScheduleMonth::Days * ScheduleMonth::Hours * ScheduleMonth::Quarters
-                            * ScheduleMonth::Fields;
+constexpr int kFieldCount =
+    ScheduleMonth::Days * ScheduleMonth::Hours * ScheduleMonth::Quarters * ScheduleMonth::Fields;
 
 bool InRange(int day, int hour, int quarter, int field)
 {
-    return day >= 1 && day <= ScheduleMonth::Days && hour >= 1 && hour <= ScheduleMonth::Hours
-           && quarter >= 0 && quarter < ScheduleMonth::Quarters && field >= 1
-           && field <= ScheduleMonth::Fields;
+    return day >= 1 && day <= ScheduleMonth::Days && hour >= 1 && hour <= ScheduleMonth::Hours &&
+           quarter >= 0 && quarter < ScheduleMonth::Quarters && field >= 1 &&
+           field <= ScheduleMonth::Fields;
 }
 
 // The file's order: day, hour, quarter, field.
 int Index(int day, int hour, int quarter, int field)
 {
-    return (((day - 1) * ScheduleMonth::Hours + (hour - 1)) * ScheduleMonth::Quarters + quarter)
-               * ScheduleMonth::Fields
-           + (field - 1);
+    return (((day - 1) * ScheduleMonth::Hours + (hour - 1)) * ScheduleMonth::Quarters + quarter) *
+               ScheduleMonth::Fields +
+           (field - 1);
 }
 
 QString Header()
@@ -31,11 +31,14 @@ QString Header()
 
 } // namespace
 
-ScheduleMonth::ScheduleMonth() : m_fields(kFieldCount) {}
+ScheduleMonth::ScheduleMonth()
+    : m_fields(kFieldCount)
+{}
 
 QString ScheduleMonth::field(int day, int hour, int quarter, int field) const
 {
-    return InRange(day, hour, quarter, field) ? m_fields[Index(day, hour, quarter, field)] : QString();
+    return InRange(day, hour, quarter, field) ? m_fields[Index(day, hour, quarter, field)]
+                                              : QString();
 }
 
 void ScheduleMonth::setField(int day, int hour, int quarter, int field, const QString &text)
@@ -46,7 +49,8 @@ void ScheduleMonth::setField(int day, int hour, int quarter, int field, const QS
 
 ScheduleSlot ScheduleMonth::slot(int day, int hour, int quarter) const
 {
-    return {field(day, hour, quarter, 1), field(day, hour, quarter, 2), field(day, hour, quarter, 3)};
+    return {field(day, hour, quarter, 1), field(day, hour, quarter, 2),
+            field(day, hour, quarter, 3)};
 }
 
 void ScheduleMonth::setSlot(int day, int hour, int quarter, const ScheduleSlot &slot)
@@ -72,8 +76,8 @@ bool ScheduleMonth::dayHasSchedule(int day) const
     for (int hour = 1; hour <= Hours; ++hour) {
         for (int quarter = 0; quarter < Quarters; ++quarter) {
             const int i = Index(day, hour, quarter, 1);
-            if (!m_fields[i].isEmpty() || !m_fields[i + 2].isEmpty()
-                || m_fields[i + 1] == QLatin1String("T"))
+            if (!m_fields[i].isEmpty() || !m_fields[i + 2].isEmpty() ||
+                m_fields[i + 1] == QLatin1String("T"))
                 return true;
         }
     }
@@ -108,8 +112,8 @@ void ScheduleMonth::setPath(const QString &path)
 
 bool ScheduleMonth::operator==(const ScheduleMonth &other) const
 {
-    return m_fields == other.m_fields && m_month == other.m_month && m_year == other.m_year
-           && m_path == other.m_path;
+    return m_fields == other.m_fields && m_month == other.m_month && m_year == other.m_year &&
+           m_path == other.m_path;
 }
 
 void ScheduleMonth::clearFields()
@@ -188,7 +192,8 @@ bool SaveScheduleMonth(const ScheduleMonth &schedule, FileError *error)
         schedule.m_saved = {};
         return RemoveDataFile(schedule.path(), error);
     }
-    if (schedule.m_saved.data == schedule.m_fields && schedule.m_saved.file.matches(schedule.path()))
+    if (schedule.m_saved.data == schedule.m_fields &&
+        schedule.m_saved.file.matches(schedule.path()))
         return true;
     schedule.m_saved = {};
     if (!WriteDataFileLines(schedule.path(), ScheduleMonthLines(schedule), error,

@@ -55,7 +55,11 @@ public:
     int month() const { return m_month; }
     int year() const { return m_year; }
     QString path() const { return m_path; }
-    void setMonth(int month, int year) { m_month = month; m_year = year; }
+    void setMonth(int month, int year)
+    {
+        m_month = month;
+        m_year = year;
+    }
     void setPath(const QString &path);
 
     bool operator==(const ScheduleMonth &other) const;
@@ -74,8 +78,8 @@ private:
     };
     mutable Saved m_saved;
 
-    friend bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMonth *schedule,
-                              FileError *error);
+    friend bool LoadScheduleMonth(const QString &dataDir, int month, int year,
+                                  ScheduleMonth *schedule, FileError *error);
     friend bool SaveScheduleMonth(const ScheduleMonth &schedule, FileError *error);
 };
 

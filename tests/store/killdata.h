@@ -20,7 +20,8 @@ inline void FillKillData(int version, const QString &dataDir, ScheduleMonth *mon
     const QString message = QStringLiteral("message ") + QString::number(version);
     for (int d = 1; d <= 31; ++d) {
         for (int h = 1; h <= 24; ++h)
-            month->setSlot(d, h, (d + h) % 4, {text, QStringLiteral("T/sounds/alarm.wav"), message});
+            month->setSlot(d, h, (d + h) % 4,
+                           {text, QStringLiteral("T/sounds/alarm.wav"), message});
     }
     year->clear();
     year->setYear(2004);

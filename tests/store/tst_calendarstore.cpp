@@ -206,7 +206,8 @@ private Q_SLOTS:
         QTest::newRow("alarm flag only, with notes and audio")
             << 5 << "n" << ScheduleSlot{"", "T", ""} << true << 7;
         QTest::newRow("alarm off") << 5 << "" << ScheduleSlot{"", "F", ""} << false << 0;
-        QTest::newRow("alarm with a wave only") << 5 << "" << ScheduleSlot{"", "T/a.wav", ""} << false << 0;
+        QTest::newRow("alarm with a wave only")
+            << 5 << "" << ScheduleSlot{"", "T/a.wav", ""} << false << 0;
         QTest::newRow("audio") << 5 << "" << ScheduleSlot{} << true << 4;
         QTest::newRow("month note and audio") << 32 << "m" << ScheduleSlot{} << true << 5;
     }

@@ -59,13 +59,14 @@ private Q_SLOTS:
         QTest::addColumn<PurgeUnit>("unit");
         QTest::addColumn<QDate>("cutOff");
         QTest::newRow("3 days") << QDate(2004, 3, 10) << 3 << PurgeUnit::Days << QDate(2004, 3, 7);
-        QTest::newRow("2 weeks") << QDate(2004, 3, 10) << 2 << PurgeUnit::Weeks << QDate(2004, 2, 25);
-        QTest::newRow("month from 31 March, leap") << QDate(2004, 3, 31) << 1 << PurgeUnit::Months
-                                                   << QDate(2004, 2, 29);
-        QTest::newRow("month from 31 March") << QDate(2005, 3, 31) << 1 << PurgeUnit::Months
-                                             << QDate(2005, 2, 28);
-        QTest::newRow("over a year end") << QDate(2004, 1, 15) << 99 << PurgeUnit::Months
-                                         << QDate(1995, 10, 15);
+        QTest::newRow("2 weeks") << QDate(2004, 3, 10) << 2 << PurgeUnit::Weeks
+                                 << QDate(2004, 2, 25);
+        QTest::newRow("month from 31 March, leap")
+            << QDate(2004, 3, 31) << 1 << PurgeUnit::Months << QDate(2004, 2, 29);
+        QTest::newRow("month from 31 March")
+            << QDate(2005, 3, 31) << 1 << PurgeUnit::Months << QDate(2005, 2, 28);
+        QTest::newRow("over a year end")
+            << QDate(2004, 1, 15) << 99 << PurgeUnit::Months << QDate(1995, 10, 15);
     }
 
     void cutOff()
@@ -94,7 +95,8 @@ private Q_SLOTS:
         cb.statusText = [&](const QString &t) { status << t; };
         QVERIFY(PurgeOldData(store, PurgeCutOff(QDate(2004, 3, 10), 3, PurgeUnit::Days), cb));
         QCOMPARE(splash, QStringList{"Purging old data..."});
-        QCOMPARE(status, (QStringList{"Purging Notes...", "Purging Audio...", "Purging schedules..."}));
+        QCOMPARE(status,
+                 (QStringList{"Purging Notes...", "Purging Audio...", "Purging schedules..."}));
 
         QCOMPARE(files(), (QStringList{"TL2004.DAT", "TL2005.DAT"}));
         const NotesYear &y = store.notesYear();
@@ -162,12 +164,15 @@ private Q_SLOTS:
         cb.statusText = [&](const QString &t) { status << t; };
         QVERIFY(PurgeOldData(store, QDate(2004, 12, 20), cb));
 
-        QCOMPARE(files(), (QStringList{"01012005.wav", "06322004.wav", "12202004.wav", "12312004.wav",
-                                       "12322004.wav", "TLnote.DAT", "backup.dat", "notes.wav"}));
+        QCOMPARE(files(),
+                 (QStringList{"01012005.wav", "06322004.wav", "12202004.wav", "12312004.wav",
+                              "12322004.wav", "TLnote.DAT", "backup.dat", "notes.wav"}));
         const QLocale locale;
         QVERIFY(status.contains("Deleting audio: 03152003.wav"));
-        QVERIFY(status.contains("Deleting audio from " + locale.toString(QDate(2004, 12, 1), QLocale::ShortFormat)));
-        QVERIFY(status.contains("Deleting audio from " + locale.toString(QDate(2004, 12, 19), QLocale::ShortFormat)));
+        QVERIFY(status.contains("Deleting audio from " +
+                                locale.toString(QDate(2004, 12, 1), QLocale::ShortFormat)));
+        QVERIFY(status.contains("Deleting audio from " +
+                                locale.toString(QDate(2004, 12, 19), QLocale::ShortFormat)));
         // Nothing was loaded before, so nothing is loaded after.
         QVERIFY(!store.hasNotesYear());
         QVERIFY(!store.hasScheduleMonth());
@@ -209,7 +214,8 @@ private Q_SLOTS:
                 cancel = true;
         };
         QVERIFY(!PurgeOldData(store, QDate(2004, 3, 7), cb));
-        QCOMPARE(files(), QStringList{"012003.dat"}); // the notes went, the schedules were not reached
+        QCOMPARE(files(),
+                 QStringList{"012003.dat"}); // the notes went, the schedules were not reached
         QVERIFY(store.hasNotesYear());
         QCOMPARE(store.scheduleMonth().month(), 3);
     }

@@ -48,7 +48,8 @@ private Q_SLOTS:
             QVERIFY(SaveScheduleMonth(m) && SaveNotesYear(y));
         }
         // Kill anywhere within the first few saves of the child.
-        const int window = int(qBound(qint64(2000), saveTime.nsecsElapsed() / 1000 * 4, qint64(20000)));
+        const int window =
+            int(qBound(qint64(2000), saveTime.nsecsElapsed() / 1000 * 4, qint64(20000)));
         int seen[2][2] = {{0, 0}, {0, 0}};
         QRandomGenerator random(20040315);
         const int kills = 200;
@@ -65,16 +66,21 @@ private Q_SLOTS:
             const QByteArray year = test::readFile(dir + "TL2004.DAT");
             const int m = month == monthBytes[0] ? 0 : month == monthBytes[1] ? 1 : -1;
             const int y = year == yearBytes[0] ? 0 : year == yearBytes[1] ? 1 : -1;
-            QVERIFY2(m >= 0, qPrintable(QStringLiteral("kill %1: month file of %2 bytes").arg(i).arg(month.size())));
-            QVERIFY2(y >= 0, qPrintable(QStringLiteral("kill %1: year file of %2 bytes").arg(i).arg(year.size())));
+            QVERIFY2(
+                m >= 0,
+                qPrintable(
+                    QStringLiteral("kill %1: month file of %2 bytes").arg(i).arg(month.size())));
+            QVERIFY2(y >= 0,
+                     qPrintable(
+                         QStringLiteral("kill %1: year file of %2 bytes").arg(i).arg(year.size())));
             ++seen[0][m];
             ++seen[1][y];
         }
         // The kills landed at different points of the save loop.
         QVERIFY(seen[0][0] > 0 && seen[0][1] > 0);
         QVERIFY(seen[1][0] > 0 && seen[1][1] > 0);
-        qInfo("kill window %d us; month file old/new: %d/%d, year file: %d/%d", window, seen[0][0], seen[0][1], seen[1][0],
-              seen[1][1]);
+        qInfo("kill window %d us; month file old/new: %d/%d, year file: %d/%d", window, seen[0][0],
+              seen[0][1], seen[1][0], seen[1][1]);
     }
 };
 

@@ -38,7 +38,8 @@ private:
     {
         QProcess p;
         p.start(QStringLiteral(TELLARO_CLI),
-                QStringList{QStringLiteral("--data-dir"), dataDir.isEmpty() ? dir() : dataDir} + args);
+                QStringList{QStringLiteral("--data-dir"), dataDir.isEmpty() ? dir() : dataDir} +
+                    args);
         Result r;
         if (!p.waitForFinished(30000))
             return r;
@@ -58,42 +59,51 @@ private Q_SLOTS:
 
     void scheduleSlotByteExact()
     {
-        Result r = cli({"sched", "set", "2004-03-15", "--row", "9", "--quarter", "2", "--text", "Dentist"});
+        Result r = cli(
+            {"sched", "set", "2004-03-15", "--row", "9", "--quarter", "2", "--text", "Dentist"});
         QCOMPARE(r.status, 0);
         const QList<QByteArray> lines = test::FileLines(test::readFile(dir() + "032004.dat"));
         QCOMPARE(lines.size(), 8929);
         QCOMPARE(lines.at(4135), QByteArray("Dentist"));
 
-        r = cli({"sched", "set", "2004-03-15", "--row", "9", "--quarter", "2", "--alarm", "T/snd/bell.wav",
-                 "--message", "line one\r\nline two"});
+        r = cli({"sched", "set", "2004-03-15", "--row", "9", "--quarter", "2", "--alarm",
+                 "T/snd/bell.wav", "--message", "line one\r\nline two"});
         QCOMPARE(r.status, 0);
         r = cli({"sched", "get", "2004-03-15"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.json(), QJsonDocument::fromJson(R"({"date": "2004-03-15", "slots": [
             {"row": 9, "quarter": 2, "text": "Dentist", "alarm": "T/snd/bell.wav",
-             "message": "line one\r\nline two"}]})").object());
+             "message": "line one\r\nline two"}]})")
+                               .object());
 
         // Emptying the last field deletes the month file.
         QCOMPARE(cli({"sched", "set", "2004-03-15", "--row", "9", "--quarter", "2", "--text", "",
-                      "--alarm", "", "--message", ""}).status, 0);
+                      "--alarm", "", "--message", ""})
+                     .status,
+                 0);
         QCOMPARE(files(), QStringList{});
     }
 
     void notesSetAddGet()
     {
-        QCOMPARE(cli({"notes", "set", "2004-03-15", "--note", "first", "--note", "<C2>second"}).status, 0);
+        QCOMPARE(
+            cli({"notes", "set", "2004-03-15", "--note", "first", "--note", "<C2>second"}).status,
+            0);
         QCOMPARE(cli({"notes", "add", "2004-03-15", "third"}).status, 0);
         QCOMPARE(cli({"notes", "add", "2004-03", "--", "--month note"}).status, 0);
         Result r = cli({"notes", "get", "2004-03-15"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.json(), QJsonDocument::fromJson(
-                               R"({"date": "2004-03-15", "notes": ["first", "<C2>second", "third"]})")
-                               .object());
-        QCOMPARE(cli({"notes", "get", "2004-03"}).json().value("notes").toArray().first().toString(),
-                 QStringLiteral("--month note"));
+        QCOMPARE(r.json(),
+                 QJsonDocument::fromJson(
+                     R"({"date": "2004-03-15", "notes": ["first", "<C2>second", "third"]})")
+                     .object());
+        QCOMPARE(
+            cli({"notes", "get", "2004-03"}).json().value("notes").toArray().first().toString(),
+            QStringLiteral("--month note"));
         const QList<QByteArray> lines = test::FileLines(test::readFile(dir() + "TL2004.DAT"));
         QCOMPARE(lines.size(), 385);
-        QCOMPARE(lines.at(1 + 2 * 32 + 14), QByteArray("first\xA6\xB6\xA6<C2>second\xA6\xB6\xA6third"));
+        QCOMPARE(lines.at(1 + 2 * 32 + 14),
+                 QByteArray("first\xA6\xB6\xA6<C2>second\xA6\xB6\xA6third"));
 
         QCOMPARE(cli({"notes", "set", "2004-03-15"}).status, 0);
         QCOMPARE(cli({"notes", "set", "2004-03"}).status, 0);
@@ -130,24 +140,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such day") << QStringList{"notes", "set", "2004-02-30", "--note", "x"} << "bad date";
+        QTest::newRow("no such day")
+            << QStringList{"notes", "set", "2004-02-30", "--note", "x"} << "bad date";
         QTest::newRow("short date") << QStringList{"notes", "add", "2004-3-1", "x"} << "bad date";
         QTest::newRow("month form in sched")
-            << QStringList{"sched", "set", "2004-03", "--row", "1", "--quarter", "0", "--text", "x"} << "bad date";
-        QTest::newRow("row 25") << QStringList{"sched", "set", "2004-03-01", "--row", "25", "--quarter", "0",
-                                               "--text", "x"} << "bad row";
-        QTest::newRow("row missing") << QStringList{"sched", "set", "2004-03-01", "--quarter", "0", "--text", "x"}
-                                     << "bad row";
-        QTest::newRow("quarter 4") << QStringList{"sched", "set", "2004-03-01", "--row", "1", "--quarter", "4",
-                                                  "--text", "x"} << "bad quarter";
-        QTest::newRow("bad alarm") << QStringList{"sched", "set", "2004-03-01", "--row", "1", "--quarter", "0",
-                                                  "--alarm", "yes"} << "bad alarm";
-        QTest::newRow("unknown option") << QStringList{"notes", "set", "2004-03-01", "--text", "x"}
-                                        << "unknown option";
-        QTest::newRow("bad unit") << QStringList{"purge", "--age", "3", "--unit", "years"} << "bad unit";
-        QTest::newRow("bad age") << QStringList{"purge", "--age", "0", "--unit", "days"} << "bad age";
-        QTest::newRow("unreadable directory") << QStringList{"notes", "add", "2004-03-01", "x"}
-                                              << "cannot read the data directory";
+            << QStringList{"sched", "set", "2004-03", "--row", "1", "--quarter", "0", "--text", "x"}
+            << "bad date";
+        QTest::newRow("row 25") << QStringList{"sched",     "set", "2004-03-01", "--row", "25",
+                                               "--quarter", "0",   "--text",     "x"}
+                                << "bad row";
+        QTest::newRow("row missing")
+            << QStringList{"sched", "set", "2004-03-01", "--quarter", "0", "--text", "x"}
+            << "bad row";
+        QTest::newRow("quarter 4") << QStringList{"sched",     "set", "2004-03-01", "--row", "1",
+                                                  "--quarter", "4",   "--text",     "x"}
+                                   << "bad quarter";
+        QTest::newRow("bad alarm") << QStringList{"sched",     "set", "2004-03-01", "--row", "1",
+                                                  "--quarter", "0",   "--alarm",    "yes"}
+                                   << "bad alarm";
+        QTest::newRow("unknown option")
+            << QStringList{"notes", "set", "2004-03-01", "--text", "x"} << "unknown option";
+        QTest::newRow("bad unit") << QStringList{"purge", "--age", "3", "--unit", "years"}
+                                  << "bad unit";
+        QTest::newRow("bad age") << QStringList{"purge", "--age", "0", "--unit", "days"}
+                                 << "bad age";
+        QTest::newRow("unreadable directory")
+            << QStringList{"notes", "add", "2004-03-01", "x"} << "cannot read the data directory";
     }
 
     void errorsWriteNothing()
@@ -177,8 +195,8 @@ private Q_SLOTS:
         QVERIFY(DataDirLock::isHeld(dir()));
 
         for (const QStringList &args : {QStringList{"notes", "add", "2004-03-01", "x"},
-                                        QStringList{"sched", "set", "2004-03-01", "--row", "1", "--quarter",
-                                                    "0", "--text", "x"},
+                                        QStringList{"sched", "set", "2004-03-01", "--row", "1",
+                                                    "--quarter", "0", "--text", "x"},
                                         QStringList{"purge", "--age", "1", "--unit", "days"}}) {
             const Result r = cli(args);
             QCOMPARE(r.status, 2);
@@ -206,8 +224,8 @@ private Q_SLOTS:
         QVERIFY(gone.waitForStarted());
         const qint64 pid = gone.processId();
         QVERIFY(gone.waitForFinished());
-        const QByteArray info = QByteArray::number(pid) + "\ntellaro32\n"
-                                + QSysInfo::machineHostName().toUtf8() + "\n";
+        const QByteArray info =
+            QByteArray::number(pid) + "\ntellaro32\n" + QSysInfo::machineHostName().toUtf8() + "\n";
         QVERIFY(test::writeFile(DataDirLock::lockPath(dir()), info));
         QVERIFY(!DataDirLock::isHeld(dir()));
         DataDirLock lock(dir());

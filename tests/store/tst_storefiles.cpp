@@ -60,8 +60,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringLiteral("plain") << QByteArray("plain");
-        QTest::newRow("western") << QStringLiteral("caf\u00E9 \u20AC5") << QByteArray("caf\xE9 \x80" "5");
-        QTest::newRow("greek goes utf-8") << QStringLiteral("\u00E9\u03A9") << QByteArray("\xC3\xA9\xCE\xA9");
+        QTest::newRow("western") << QStringLiteral("caf\u00E9 \u20AC5")
+                                 << QByteArray("caf\xE9 \x80"
+                                               "5");
+        QTest::newRow("greek goes utf-8")
+            << QStringLiteral("\u00E9\u03A9") << QByteArray("\xC3\xA9\xCE\xA9");
         // In Windows-1252 these two characters are the bytes of UTF-8 "é": written
         // that way they would come back as another text.
         QTest::newRow("1252 bytes that look like utf-8")
@@ -82,13 +85,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("readBack");
         const QString dot = QStringLiteral("\u00B7");
-        QTest::newRow("no break") << "one" << "one" << "one";
+        QTest::newRow("no break") << "one"
+                                  << "one"
+                                  << "one";
         QTest::newRow("two lines, trailing break")
-            << "first\r\nsecond\r\n" << "first" + dot + "\nsecond" + dot << "first\r\nsecond";
-        QTest::newRow("lone CR becomes a break") << "a\rb" << "a" + dot + "\nb" << "a\r\nb";
-        QTest::newRow("lone LF stays in the line") << "a\nb" << "a\nb" << "a\nb";
-        QTest::newRow("literal middle dot reads as a break") << "a" + dot + "b" << "a" + dot + "b"
-                                                              << "a\rb";
+            << "first\r\nsecond\r\n"
+            << "first" + dot + "\nsecond" + dot << "first\r\nsecond";
+        QTest::newRow("lone CR becomes a break") << "a\rb"
+                                                 << "a" + dot + "\nb"
+                                                 << "a\r\nb";
+        QTest::newRow("lone LF stays in the line") << "a\nb"
+                                                   << "a\nb"
+                                                   << "a\nb";
+        QTest::newRow("literal middle dot reads as a break") << "a" + dot + "b"
+                                                             << "a" + dot + "b"
+                                                             << "a\rb";
         QTest::newRow("only breaks") << "\r\n\r\n" << dot + "\n" + dot << "";
     }
 
@@ -147,7 +158,8 @@ private Q_SLOTS:
         NotesYear y;
         QVERIFY(LoadNotesYear(dir(), 2004, &y));
         QCOMPARE(y.path(), dir() + "TL2004.DAT");
-        y.setEntry(3, 15, JoinNotes({QStringLiteral("first\r\nsecond\r\n"), MarkNote(2, "Labelled")}));
+        y.setEntry(3, 15,
+                   JoinNotes({QStringLiteral("first\r\nsecond\r\n"), MarkNote(2, "Labelled")}));
         y.setEntry(12, 32, QStringLiteral("December"));
         QVERIFY(SaveNotesYear(y));
 
@@ -170,8 +182,10 @@ private Q_SLOTS:
         QByteArray old;
         for (int month = 1; month <= 12; ++month) {
             for (int day = 1; day <= 31; ++day)
-                old += (day == 31 || (month == 2 && day == 1) ? QByteArray::number(month * 100 + day) : "")
-                       + "\r\n";
+                old +=
+                    (day == 31 || (month == 2 && day == 1) ? QByteArray::number(month * 100 + day)
+                                                           : "") +
+                    "\r\n";
         }
         QVERIFY(test::writeFile(dir() + "TL1999.DAT", old));
         NotesYear y;
@@ -243,7 +257,8 @@ private Q_SLOTS:
         for (int day = 11; day <= 31; ++day)
             QVERIFY(!cut.dayHasSchedule(day));
 
-        QVERIFY(test::writeFile(dir() + "TL2003.DAT", VersionText().toLatin1() + "\r\njan1\r\njan2"));
+        QVERIFY(
+            test::writeFile(dir() + "TL2003.DAT", VersionText().toLatin1() + "\r\njan1\r\njan2"));
         NotesYear y;
         QVERIFY(LoadNotesYear(dir(), 2003, &y));
         QCOMPARE(y.entry(1, 2), QStringLiteral("jan2"));
@@ -279,20 +294,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("readBack");
         QTest::addColumn<bool>("utf8");
-        QTest::newRow("several lines") << "one\r\ntwo\r\nthree" << "one\r\ntwo\r\nthree" << false;
-        QTest::newRow("trailing line break") << "one\r\n" << "one" << false;
-        QTest::newRow("lone CR") << "one\rtwo" << "one\r\ntwo" << false;
-        QTest::newRow("lone LF") << "one\ntwo" << "one\ntwo" << false;
-        QTest::newRow("literal middle dot") << "a\u00B7b" << "a\rb" << false;
-        QTest::newRow("western") << "Caf\u00E9 \u20AC \u0152 \u2122" << "Caf\u00E9 \u20AC \u0152 \u2122"
-                                 << false;
-        QTest::newRow("undefined 1252 slot") << "x\u0081y" << "x\u0081y" << false;
+        QTest::newRow("several lines") << "one\r\ntwo\r\nthree"
+                                       << "one\r\ntwo\r\nthree" << false;
+        QTest::newRow("trailing line break") << "one\r\n"
+                                             << "one" << false;
+        QTest::newRow("lone CR") << "one\rtwo"
+                                 << "one\r\ntwo" << false;
+        QTest::newRow("lone LF") << "one\ntwo"
+                                 << "one\ntwo" << false;
+        QTest::newRow("literal middle dot") << "a\u00B7b"
+                                            << "a\rb" << false;
+        QTest::newRow("western") << "Caf\u00E9 \u20AC \u0152 \u2122"
+                                 << "Caf\u00E9 \u20AC \u0152 \u2122" << false;
+        QTest::newRow("undefined 1252 slot") << "x\u0081y"
+                                             << "x\u0081y" << false;
         QTest::newRow("greek") << "\u039A\u03B1\u03BB\u03B7\r\n\u03BC\u03AD\u03C1\u03B1"
                                << "\u039A\u03B1\u03BB\u03B7\r\n\u03BC\u03AD\u03C1\u03B1" << true;
-        QTest::newRow("cjk") << "\u4F1A\u8B70 \u00E9" << "\u4F1A\u8B70 \u00E9" << true;
-        QTest::newRow("emoji") << "party \U0001F389" << "party \U0001F389" << true;
+        QTest::newRow("cjk") << "\u4F1A\u8B70 \u00E9"
+                             << "\u4F1A\u8B70 \u00E9" << true;
+        QTest::newRow("emoji") << "party \U0001F389"
+                               << "party \U0001F389" << true;
         QTest::newRow("empty notes between separators")
-            << "a\u00A6\u00B6\u00A6\u00A6\u00B6\u00A6b" << "a\u00A6\u00B6\u00A6\u00A6\u00B6\u00A6b" << false;
+            << "a\u00A6\u00B6\u00A6\u00A6\u00B6\u00A6b"
+            << "a\u00A6\u00B6\u00A6\u00A6\u00B6\u00A6b" << false;
     }
 
     void awkwardTextsRoundTrip()
@@ -347,19 +371,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ending"); // after the 384 entry lines
         QTest::addColumn<bool>("rewritten");
         const QByteArray header = VersionText().toLatin1() + "\r\n";
-        QTest::newRow("as written, Windows-1252") << header << QByteArray("caf\xE9 a\xB7\nb") << QByteArray()
-                                                  << false;
-        QTest::newRow("as written, UTF-8") << header << QByteArray("\xCE\xA9 caf\xC3\xA9") << QByteArray()
-                                           << false;
-        QTest::newRow("UTF-8 that fits Windows-1252") << header << QByteArray("caf\xC3\xA9") << QByteArray()
-                                                      << true;
-        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + header << QByteArray("x") << QByteArray() << true;
-        QTest::newRow("older version text") << QByteArray("Tellaro vs 1.00.00\r\n") << QByteArray("x")
-                                            << QByteArray() << true;
+        QTest::newRow("as written, Windows-1252")
+            << header << QByteArray("caf\xE9 a\xB7\nb") << QByteArray() << false;
+        QTest::newRow("as written, UTF-8")
+            << header << QByteArray("\xCE\xA9 caf\xC3\xA9") << QByteArray() << false;
+        QTest::newRow("UTF-8 that fits Windows-1252")
+            << header << QByteArray("caf\xC3\xA9") << QByteArray() << true;
+        QTest::newRow("byte order mark")
+            << "\xEF\xBB\xBF" + header << QByteArray("x") << QByteArray() << true;
+        QTest::newRow("older version text")
+            << QByteArray("Tellaro vs 1.00.00\r\n") << QByteArray("x") << QByteArray() << true;
         QTest::newRow("lone CR ending") << header << QByteArray("x\r") << QByteArray() << true;
         QTest::newRow("dot at the end") << header << QByteArray("x\xB7") << QByteArray() << true;
         QTest::newRow("dot without LF") << header << QByteArray("x\xB7y") << QByteArray() << true;
-        QTest::newRow("lines after the year") << header << QByteArray("x") << QByteArray("more\r\n") << true;
+        QTest::newRow("lines after the year")
+            << header << QByteArray("x") << QByteArray("more\r\n") << true;
     }
 
     void onlyFilesNotAsWeWriteThemAreRewritten()
@@ -370,14 +396,16 @@ private Q_SLOTS:
         QFETCH(bool, rewritten);
         QByteArray bytes = first;
         for (int i = 0; i < 384; ++i)
-            bytes += (i == 0 ? entry : QByteArray()) + (entry.endsWith('\r') && i == 0 ? "" : "\r\n");
+            bytes +=
+                (i == 0 ? entry : QByteArray()) + (entry.endsWith('\r') && i == 0 ? "" : "\r\n");
         bytes += ending;
         const QString path = dir() + "TL2004.DAT";
         QVERIFY(test::writeFile(path, bytes));
         const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-2);
         {
             QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+            QVERIFY(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(past, QFileDevice::FileModificationTime));
         }
 
         NotesYear y;
@@ -437,7 +465,8 @@ private Q_SLOTS:
         if (readOnlyDir) {
             QFile::setPermissions(m_tmp.path(), QFile::ReadOwner | QFile::ExeOwner);
             saved = SaveScheduleMonth(m, &error);
-            QFile::setPermissions(m_tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(m_tmp.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         } else {
             test::FileSizeLimit limit(1000);
             QVERIFY(limit.active());
