@@ -4,8 +4,11 @@
 #include "store/windows1252.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 
 namespace tellaro {
@@ -200,13 +203,37 @@ QString ResolveDataFile(const QString &dataDir, const QString &name)
     const QString exact = dataDir + name;
     if (QFileInfo::exists(exact))
         return exact;
-    const QDir dir(dataDir);
-    const QStringList found = dir.entryList({name}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &candidate : found) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return dataDir + candidate;
+    // Names of the directory by lower case, listed again only when the
+    // directory changed (painting asks for every day of a month). Times of
+    // files are coarse, so a listing made within a moment of the directory's
+    // last change is not trusted for the next call.
+    static QMutex mutex;
+    static QString listedDir;
+    static QDateTime listedModified;
+    static QDateTime listedChanged;
+    static bool trusted = false;
+    static QHash<QString, QString> names;
+    const QFileInfo dirInfo(dataDir);
+    const QDateTime modified = dirInfo.lastModified();
+    const QDateTime changed = dirInfo.metadataChangeTime();
+    QMutexLocker lock(&mutex);
+    if (!trusted || listedDir != dataDir || listedModified != modified ||
+        listedChanged != changed) {
+        const QDateTime listedAt = QDateTime::currentDateTime();
+        names.clear();
+        QDirIterator it(dataDir, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString candidate = it.fileName();
+            names.insert(candidate.toLower(), candidate);
+        }
+        listedDir = dataDir;
+        listedModified = modified;
+        listedChanged = changed;
+        trusted = qMax(modified, changed).msecsTo(listedAt) > 100;
     }
-    return exact;
+    const auto found = names.constFind(name.toLower());
+    return found == names.cend() ? exact : dataDir + found.value();
 }
 
 } // namespace tellaro

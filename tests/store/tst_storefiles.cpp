@@ -418,6 +418,9 @@ private Q_SLOTS:
 
     void namesMatchCaseInsensitively()
     {
+        NotesYear none;
+        QVERIFY(LoadNotesYear(dir(), 2004, &none)); // lists the directory before the file comes
+        QCOMPARE(none.path(), dir() + "TL2004.DAT");
         QVERIFY(test::writeFile(dir() + "tl2004.dat", VersionText().toLatin1() + "\r\nlower"));
         NotesYear y;
         QVERIFY(LoadNotesYear(dir(), 2004, &y));
