@@ -3,8 +3,10 @@
 #include "app/appstate.h"
 #include "app/commandline.h"
 #include "app/frmend.h"
+#include "app/helppages.h"
 #include "app/startuptexts.h"
 #include "calendar/frmcal.h"
+#include "operations/holidays.h"
 #include "platform/prompter.h"
 #include "settings/calendarprofile.h"
 #include "settings/settings.h"
@@ -12,11 +14,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
 namespace tellaro {
+
+Q_LOGGING_CATEGORY(lcApp, "tellaro.app")
 
 namespace {
 Application *g_app = nullptr;
@@ -82,6 +87,12 @@ bool Application::start()
 
     app.AppDir = DefaultAppDir();
     QDir().mkpath(app.AppDir);
+    // Files we ship are copied at first start; a user's own copies are kept.
+    QString copyError;
+    if (!InstallShippedHolidays(app.AppDir, &copyError))
+        qCWarning(lcApp) << copyError;
+    if (!InstallHelpPages(app.AppDir, &copyError))
+        qCWarning(lcApp) << copyError;
 
     const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
     if (!cl.message.isEmpty())
@@ -106,6 +117,8 @@ void Application::reloadPass()
     QString error;
     if (!ChooseCalendarData(screenEnvironment(), &error) && !error.isEmpty())
         ShowMessage(error);
+    // A calendar may carry its own holidays file, so each pass reads it again.
+    LoadHolidayRules();
     m_cal = new FrmCal;
     connect(m_cal, &FrmCal::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
     m_cal->show();
