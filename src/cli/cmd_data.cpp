@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 namespace tellaro::cli {
@@ -114,6 +115,8 @@ void PrintJson(Context &ctx, const QJsonObject &object)
 // holds it.
 bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
 {
+    // The store's own warnings would repeat the one line printed here.
+    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
     const QString dir = ResolveDataDir(ctx);
     const QFileInfo info(dir);
     if (!info.isDir() || !info.isReadable()) {

@@ -186,6 +186,17 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir() + "missing"));
     }
 
+    void unreadableFileIsRefused()
+    {
+        QVERIFY(QDir(dir()).mkdir("TL2005.DAT"));
+        const Result r = cli({"notes", "add", "2005-01-01", "x"});
+        QDir(dir()).rmdir("TL2005.DAT");
+        QCOMPARE(r.status, 2);
+        const QByteArray expected = "tellaro-cli: cannot read " + dir().toUtf8() + "TL2005.DAT: ";
+        QVERIFY2(r.err.startsWith(expected), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+
     void writesRefusedWhileTheCalendarHoldsTheDirectory()
     {
         QCOMPARE(cli({"notes", "add", "2004-03-01", "before"}).status, 0);
