@@ -75,7 +75,7 @@ private:
 // "TL" + year + ".DAT" (no leading zeros).
 QString NotesYearFileName(int year);
 
-// Clears *year, then reads the notes year file of `year` in dataDir (current
+// Clears *notes, then reads the notes year file of `year` in dataDir (current
 // layout after a "Tellaro vs" header, or the older 372-line layout) and
 // remembers the path whether or not the file exists. A missing file or one
 // that ends early leaves the rest empty and is no failure; a file that exists
@@ -84,8 +84,9 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
 
 // Writes the year to its remembered path in the current layout (version text,
 // then 12 x 32 encoded entries), or deletes the file when every entry is
-// empty. Nothing happens for an empty path. False with *error on failure; the
-// old file is then left whole.
+// empty. Nothing happens for an empty path, and nothing is written when the
+// file is unchanged since it was read or written with these very entries.
+// False with *error on failure; the old file is then left whole.
 bool SaveNotesYear(const NotesYear &notes, FileError *error = nullptr);
 
 // The file's lines of a year in the current layout (for tests and tools).

@@ -99,8 +99,9 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
 
 // Writes the month to its remembered path in the current layout (header and
 // 8928 field lines), or deletes the file when the month is empty. Nothing
-// happens for an empty path. False with *error on failure; the old file is
-// then left whole.
+// happens for an empty path, and nothing is written when the file is
+// unchanged since it was read or written with these very fields. False with
+// *error on failure; the old file is then left whole.
 bool SaveScheduleMonth(const ScheduleMonth &schedule, FileError *error = nullptr);
 
 // The file's lines of a month in the current layout (for tests and tools).
