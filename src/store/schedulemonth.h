@@ -89,7 +89,7 @@ using AlarmMonth = ScheduleMonth;
 // Two-digit month + year + ".dat" (March 2004: "032004.dat").
 QString ScheduleMonthFileName(int month, int year);
 
-// Clears *month, then reads the schedule file of (month, year) in dataDir
+// Clears *schedule, then reads the schedule file of (month, year) in dataDir
 // (current layout after the "¦TLS¦" header, or the older layout of quarter 0
 // only) and remembers the path whether or not the file exists. A missing file
 // or one that ends early leaves the rest empty and is no failure; a file that
