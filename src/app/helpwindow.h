@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+class QUrl;
+
+namespace tellaro {
+
+// The help window (objectName "frmHelp"): a browser over the installed help
+// pages with Back, Forward and Contents buttons. One at a time; ShowHelp
+// makes it and shows it.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+
+    // Shows the page file (absolute path). False when it does not exist.
+    bool showPage(const QString &path);
+    QTextBrowser *browser() const { return m_browser; }
+
+    // The open help window, or null.
+    static HelpWindow *instance();
+
+private:
+    void openLink(const QUrl &url);
+
+    QTextBrowser *m_browser;
+};
+
+// Opens the help window at the page of topic (a number of the program's help
+// topics) from App().AppDir + "help/" and sets App().HelpOpened. A topic
+// without a page, or a page missing on disk, shows nothing, leaves HelpOpened
+// as it was and returns false.
+bool ShowHelp(int topic);
+
+// Closes the help window when it is open and clears App().HelpOpened.
+void QuitHelp();
+
+// Opens the contents page in the desktop's default browser (installing the
+// pages first when they are missing). False when the page is missing or no
+// browser took it.
+bool OpenHelpIndex();
+
+} // namespace tellaro

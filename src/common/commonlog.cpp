@@ -1,0 +1,5 @@
+#include "common/commonlog.h"
+
+namespace tellaro {
+Q_LOGGING_CATEGORY(lcCommon, "tellaro.common")
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace tellaro {
+Q_DECLARE_LOGGING_CATEGORY(lcCommon)
+}
