@@ -243,6 +243,7 @@ FrmSched::FrmSched(CalendarStore *store, const SelectedDate &date, QWidget *cale
     , m_store(store)
     , m_calendarWindow(calendarWindow)
     , m_date(date)
+    , m_pendingDate(date)
 {
     setObjectName(QStringLiteral("frmSched"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -354,7 +355,8 @@ void FrmSched::buildMenus()
 
 void FrmSched::setSelectedDate(const SelectedDate &date)
 {
-    m_date = date;
+    // Shown from the next activation on; until then the window keeps the day it shows.
+    m_pendingDate = date;
 }
 
 void FrmSched::setFindResultHour(int hour)
@@ -421,16 +423,18 @@ bool FrmSched::event(QEvent *e)
 void FrmSched::refreshQuietly()
 {
     activate(true);
-    m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmSched::activate(bool quiet)
 {
     if (m_unloading)
         return;
+    const bool newDate = !(m_pendingDate == m_date);
+    m_date = m_pendingDate;
     if (m_date.day == 32) {
         setWindowTitle(captionFor(m_date));
         m_edit->hide();
+        m_editing = false;
         m_grid->update();
         return;
     }
@@ -446,6 +450,13 @@ void FrmSched::activate(bool quiet)
     }
     resetEditHeights();
     setWindowTitle(captionFor(m_date));
+    // The box must never hold another day's text: the next keystroke would store it here.
+    if (!canEdit()) {
+        m_edit->hide();
+        m_editing = false;
+    } else if (newDate && m_edit->isVisible()) {
+        placeEditBox();
+    }
     if (first) {
         int hour = AppSettings().OpenSchedHour;
         if (hour <= 0)

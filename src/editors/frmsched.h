@@ -71,9 +71,11 @@ public:
     ~FrmSched() override;
 
     CalendarStore *store() const { return m_store; }
+    // The day shown.
     SelectedDate selectedDate() const { return m_date; }
-    // Changes the day shown. Takes effect at the next activation, or at once
-    // with refreshQuietly().
+    // Changes the day. Takes effect at the next activation, or at once with
+    // refreshQuietly(); until then the window keeps showing and editing the
+    // day it shows.
     void setSelectedDate(const SelectedDate &date);
     // The calendar's quiet refresh after a date change: caption, texts and grid
     // reload without touching fonts, view, hour or scroll position.
@@ -164,6 +166,7 @@ private:
     CalendarStore *m_store;
     QPointer<QWidget> m_calendarWindow;
     SelectedDate m_date;
+    SelectedDate m_pendingDate;
 
     SchedGrid *m_grid = nullptr;         // Picture2
     QPlainTextEdit *m_edit = nullptr;    // Text1

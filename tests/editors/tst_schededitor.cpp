@@ -59,6 +59,7 @@ private Q_SLOTS:
     void iconsShowTheAlarmState();
     void alarmColumnOpensTheEditor();
     void rectangleIsRemembered();
+    void quietRefreshFollowsTheDate();
 
 private:
     SchedFixture *m_f = nullptr;
@@ -438,6 +439,39 @@ void TestSchedEditor::rectangleIsRemembered()
     QCOMPARE(unloaded.size(), 1);
     QCOMPARE(AppSettings().ScdPosW, 520 * 15);
     QCOMPARE(AppSettings().ScdPosH, 430 * 15);
+}
+
+void TestSchedEditor::quietRefreshFollowsTheDate()
+{
+    m_f->writeMonth(3, 2004, {{15, 9, 0, slotWith("fifteenth")}, {16, 9, 0, slotWith("sixteenth")}});
+    QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
+    auto *w = new FrmSched(&m_f->store, SelectedDate{2004, 3, 15});
+    QVERIFY(showSchedule(w));
+    clickSlot(w, 9, 0, ScheduleCursor::TextColumn);
+    auto *edit = w->findChild<QPlainTextEdit *>("Text1");
+    QCOMPARE(edit->toPlainText(), QStringLiteral("fifteenth"));
+
+    // Until it is refreshed the window keeps editing the day it shows.
+    w->setSelectedDate(SelectedDate{2004, 3, 16});
+    QTest::keyClicks(edit, "!");
+    QCOMPARE(m_f->store.scheduleMonth().field(15, 9, 0, 1), QStringLiteral("fifteenth!"));
+    QCOMPARE(m_f->store.scheduleMonth().field(16, 9, 0, 1), QStringLiteral("sixteenth"));
+
+    w->refreshQuietly();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Schedule - 3/16/04"));
+    QCOMPARE(w->cursor().hour, 9);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("sixteenth"));
+    QTest::keyClicks(edit, "?");
+    QCOMPARE(m_f->store.scheduleMonth().field(16, 9, 0, 1), QStringLiteral("sixteenth?"));
+    QCOMPARE(m_f->store.scheduleMonth().field(15, 9, 0, 1), QStringLiteral("fifteenth!"));
+
+    // A day of a month the store has not loaded is shown empty and left alone.
+    w->setSelectedDate(SelectedDate{2004, 4, 2});
+    w->refreshQuietly();
+    QVERIFY(!edit->isVisible());
+    QTest::keyClicks(edit, "x");
+    QCOMPARE(m_f->store.scheduleMonth().field(2, 9, 0, 1), QString());
+    QCOMPARE(m_f->store.scheduleMonth().field(16, 9, 0, 1), QStringLiteral("sixteenth?"));
 }
 
 TELLARO_GUI_TEST_MAIN(TestSchedEditor)
