@@ -25,35 +25,36 @@ private Q_SLOTS:
         const QString refDir = reference.path() + QLatin1Char('/');
         QByteArray monthBytes[2];
         QByteArray yearBytes[2];
+        qint64 saveNs = 0;
         for (int v = 0; v < 2; ++v) {
             ScheduleMonth m;
             NotesYear y;
             test::FillKillData(v, refDir, &m, &y);
+            QElapsedTimer saveTime;
+            saveTime.start();
             QVERIFY(SaveScheduleMonth(m) && SaveNotesYear(y));
+            saveNs = saveTime.nsecsElapsed();
             monthBytes[v] = test::readFile(m.path());
             yearBytes[v] = test::readFile(y.path());
         }
         QVERIFY(monthBytes[0] != monthBytes[1] && monthBytes[0].size() != monthBytes[1].size());
 
+        // The child writes version 1 first, then 0, 1, ... over version 0.
         QTemporaryDir work;
         const QString dir = work.path() + QLatin1Char('/');
         QVERIFY(test::writeFile(dir + "032004.dat", monthBytes[0]));
         QVERIFY(test::writeFile(dir + "TL2004.DAT", yearBytes[0]));
-        QElapsedTimer saveTime;
-        saveTime.start();
-        {
-            ScheduleMonth m;
-            NotesYear y;
-            test::FillKillData(1, dir, &m, &y);
-            QVERIFY(SaveScheduleMonth(m) && SaveNotesYear(y));
-        }
-        // Kill anywhere within the first few saves of the child.
-        const int window =
-            int(qBound(qint64(2000), saveTime.nsecsElapsed() / 1000 * 4, qint64(20000)));
+
+        // Kill anywhere within the first few saves of the child; on a busy
+        // machine the window grows until both versions of both files turn up.
+        int window = int(qBound(qint64(2000), saveNs / 1000 * 4, qint64(20000)));
         int seen[2][2] = {{0, 0}, {0, 0}};
         QRandomGenerator random(20040315);
         const int kills = 200;
         for (int i = 0; i < kills; ++i) {
+            if (i % 25 == 24 && window < 1000000 &&
+                (!seen[0][0] || !seen[0][1] || !seen[1][0] || !seen[1][1]))
+                window *= 2;
             QProcess child;
             child.start(QStringLiteral(STORE_SAVE_CHILD), {dir});
             QVERIFY2(child.waitForReadyRead(10000), qPrintable(child.errorString()));
@@ -79,8 +80,8 @@ private Q_SLOTS:
         // The kills landed at different points of the save loop.
         QVERIFY(seen[0][0] > 0 && seen[0][1] > 0);
         QVERIFY(seen[1][0] > 0 && seen[1][1] > 0);
-        qInfo("kill window %d us; month file old/new: %d/%d, year file: %d/%d", window, seen[0][0],
-              seen[0][1], seen[1][0], seen[1][1]);
+        qInfo("kill window %d us; month file versions 0/1: %d/%d, year file: %d/%d", window,
+              seen[0][0], seen[0][1], seen[1][0], seen[1][1]);
     }
 };
 
