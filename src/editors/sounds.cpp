@@ -1,5 +1,6 @@
 #include "editors/sounds.h"
 
+#include "common/textpaths.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
@@ -19,13 +20,6 @@ bool isInterfaceSound(int number)
 {
     return number == 12 || number == 14 || number == 15 || number == 17 || number == 18 ||
            number == 19;
-}
-
-QString joinPath(const QString &directory, const QString &name)
-{
-    if (directory.endsWith(QLatin1Char('/')))
-        return directory + name;
-    return directory + QLatin1Char('/') + name;
 }
 
 // A local wave file as a sound source. The file's time and size go into the
@@ -67,7 +61,7 @@ SoundSettings CurrentSoundSettings()
     SoundSettings r;
     r.interfaceSounds = s.ISounds;
     if (!s.AlrmFile.isEmpty())
-        r.userAlarmWave = joinPath(s.AlarmPath, s.AlrmFile);
+        r.userAlarmWave = JoinPath(s.AlarmPath, s.AlrmFile);
     r.alarmSound = s.AlrmSnd == QLatin1String("T");
     r.alarmSnd = s.AlarmSnd;
     r.loopAlarm = s.LoopAlarm;

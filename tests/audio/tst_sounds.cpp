@@ -4,6 +4,7 @@
 #include "editors/sounds.h"
 #include "platform/audionotedevice.h"
 #include "platform/wavfile.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QProcess>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void overrideReplacesEverySound();
     void alarmLoopsWhileLoopAlarm();
     void soundsReachTheSoundServer();
+    void followsTheSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -233,6 +235,34 @@ void SoundsTest::soundsReachTheSoundServer()
     QCOMPARE(heard.load(path), WavFile::ReadStatus::Ok);
     const WavFile tail(heard.format(), heard.data().mid(heard.data().size() / 2 & ~qsizetype(1)));
     QVERIFY2(test::peakOf(tail) > 0.1, qPrintable(QString::number(test::peakOf(tail))));
+}
+
+void SoundsTest::followsTheSettings()
+{
+    REQUIRE_SOUND_SERVER();
+    Settings &settings = AppSettings();
+    SoundPlayer *player = SoundPlayer::instance();
+    settings.ISounds = false;
+    PlayNumberedSound(14);
+    QVERIFY(!player->isPlaying());
+    settings.ISounds = true;
+    PlayNumberedSound(14);
+    QCOMPARE(player->currentSource(), builtIn(14));
+    PlayNumberedSound(0);
+
+    QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 600, 400, 0.5).save(m_dir.filePath("my.wav")));
+    settings.AlarmPath = m_dir.path(); // without the trailing "/"
+    settings.AlrmFile = QStringLiteral("my.wav");
+    settings.AlrmSnd = QStringLiteral("T");
+    settings.AlarmSnd = 99;
+    settings.LoopAlarm = false;
+    PlayAlarmSound();
+    QCOMPARE(player->currentSource().toLocalFile(), m_dir.filePath("my.wav"));
+    PlayNumberedSound(0);
+    settings.AlrmSnd = QStringLiteral("F");
+    PlayAlarmSound();
+    QVERIFY(!player->isPlaying());
+    settings = Settings();
 }
 
 TELLARO_CORE_TEST_MAIN(SoundsTest)
