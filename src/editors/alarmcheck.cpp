@@ -97,8 +97,8 @@ QString AlarmDialogCaption(const QTime &clockTime)
 {
     const int h = clockTime.hour();
     const int h12 = (h == 0 || h == 12) ? 12 : (h > 12 ? h - 12 : h);
-    return twoDigits(h12) + QLatin1Char(':') + twoDigits(clockTime.minute()) + QStringLiteral(":00")
-           + QLatin1Char(' ') + (h < 12 ? tr(" A.M.") : tr(" P.M."));
+    return twoDigits(h12) + QLatin1Char(':') + twoDigits(clockTime.minute()) +
+           QStringLiteral(":00") + QLatin1Char(' ') + (h < 12 ? tr(" A.M.") : tr(" P.M."));
 }
 
 QString AlarmDialogCaption(const AlarmQuarter &quarter)
@@ -110,8 +110,8 @@ QString AlarmEditorTimeLabel(int hour, int slot)
 {
     const int h12 = hour > 12 ? hour - 12 : hour;
     const bool pm = hour >= 12 && hour <= 23;
-    return QString::number(h12) + QLatin1Char(':') + twoDigits(slot * 15)
-           + (pm ? tr(" P.M.") : tr(" A.M."));
+    return QString::number(h12) + QLatin1Char(':') + twoDigits(slot * 15) +
+           (pm ? tr(" P.M.") : tr(" A.M."));
 }
 
 QString AlarmHourListEntry(int hour)

@@ -109,8 +109,8 @@ void AlarmTimer::checkQuarters(const QDateTime &wallNow)
         const AlarmFields fields = lookup(q.rowDate, q.hour, q.slot);
         if (!AlarmIsOn(fields.state))
             continue;
-        qCInfo(lcAlarmTimer).noquote() << "alarm due" << q.rowDate.toString(Qt::ISODate) << q.hour
-                                       << q.slot;
+        qCInfo(lcAlarmTimer).noquote()
+            << "alarm due" << q.rowDate.toString(Qt::ISODate) << q.hour << q.slot;
         QPointer<FrmRunAlarm> dialog =
             new FrmRunAlarm(m_store, monthOf(q.rowDate), DueAlarm{q, fields}, m_window);
         Q_EMIT alarmShowing(dialog);

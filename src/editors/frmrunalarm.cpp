@@ -72,8 +72,8 @@ FrmRunAlarm::FrmRunAlarm(CalendarStore *store, const ScheduleMonth &alarmMonth,
     m_panel->setFrameShape(QFrame::StyledPanel);
     auto *frameLabel = new QLabel(tr("Move Alarm to :"), m_panel);
     frameLabel->setObjectName(QStringLiteral("Label4"));
-    auto *monthLabel = new QLabel(QStringLiteral("%1").arg(m_month.month(), 2, 10, QLatin1Char('0')),
-                                  m_panel);
+    auto *monthLabel =
+        new QLabel(QStringLiteral("%1").arg(m_month.month(), 2, 10, QLatin1Char('0')), m_panel);
     monthLabel->setObjectName(QStringLiteral("Label1"));
     m_days = new QComboBox(m_panel);
     m_days->setObjectName(QStringLiteral("Combo1"));
@@ -92,7 +92,8 @@ FrmRunAlarm::FrmRunAlarm(CalendarStore *store, const ScheduleMonth &alarmMonth,
     m_days->setCurrentIndex(qBound(0, m_targetDay - 1, m_days->count() - 1));
     m_hours->setCurrentIndex(m_targetHour - 1);
     connect(m_days, &QComboBox::currentIndexChanged, this, [this](int i) { m_targetDay = i + 1; });
-    connect(m_hours, &QComboBox::currentIndexChanged, this, [this](int i) { m_targetHour = i + 1; });
+    connect(m_hours, &QComboBox::currentIndexChanged, this,
+            [this](int i) { m_targetHour = i + 1; });
     auto *move = new QPushButton(tr("Move"), m_panel);
     move->setObjectName(QStringLiteral("Command2_0"));
     auto *cancel = new QPushButton(tr("Cancel"), m_panel);
@@ -132,7 +133,8 @@ FrmRunAlarm::FrmRunAlarm(CalendarStore *store, const ScheduleMonth &alarmMonth,
         PlaceWindow(this, this);
 
     const Settings &s = AppSettings();
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 && App().LayeredWindowsAvailable) {
+    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
+        App().LayeredWindowsAvailable) {
         const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
         setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
     }
@@ -242,8 +244,8 @@ void FrmRunAlarm::saveAlarmMonth(const QList<std::array<int, 3>> &cells)
     FileError error;
     if (!SaveScheduleMonth(m_month, &error)) {
         qCWarning(lcRunAlarm).noquote() << "alarm month not written:" << error.text();
-        ShowMessage(ErrorReportText(tr("Run Alarm"), PathFileAccessError) + QStringLiteral("\n\n")
-                        + error.text(),
+        ShowMessage(ErrorReportText(tr("Run Alarm"), PathFileAccessError) + QStringLiteral("\n\n") +
+                        error.text(),
                     QCoreApplication::applicationName(), PromptIcon::Warning);
     }
     // The loaded month keeps its unsaved edits: only the changed alarm cells go over.

@@ -6,8 +6,8 @@
 #include "common/statustext.h"
 #include "common/textpaths.h"
 #include "editors/alarmcheck.h"
-#include "editors/sounds.h"
 #include "editors/frmsched.h"
+#include "editors/sounds.h"
 #include "platform/prompter.h"
 #include "settings/settings.h"
 #include "store/calendarstore.h"
@@ -60,7 +60,8 @@ FrmSchAlm::FrmSchAlm(FrmSched *schedule)
     m_time->setObjectName(QStringLiteral("Label1"));
     m_time->setAlignment(Qt::AlignCenter);
     m_time->setMinimumWidth(110);
-    tip(m_time, tr("Time slot for this alarm.  Click arrow buttons to select a different time slot."));
+    tip(m_time,
+        tr("Time slot for this alarm.  Click arrow buttons to select a different time slot."));
 
     auto *statusLabel = new QLabel(tr("Status "), this);
     statusLabel->setObjectName(QStringLiteral("Label2"));
@@ -138,7 +139,8 @@ FrmSchAlm::FrmSchAlm(FrmSched *schedule)
     PlaceWindow(this, schedule);
 
     const Settings &s = AppSettings();
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 && App().LayeredWindowsAvailable) {
+    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
+        App().LayeredWindowsAvailable) {
         const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
         setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
     }
@@ -164,8 +166,8 @@ QString FrmSchAlm::timeLabel() const
 void FrmSchAlm::loadSlot()
 {
     m_loading = true;
-    const ScheduleSlot stored = m_sched->store()->scheduleMonth().slot(
-        m_sched->selectedDate().day, hour(), slot());
+    const ScheduleSlot stored =
+        m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(), slot());
     m_time->setText(timeLabel());
     m_message = stored.message;
     if (stored.alarm.size() < 2) {
@@ -191,8 +193,8 @@ void FrmSchAlm::loadSlot()
 
 void FrmSchAlm::updateMarks()
 {
-    const ScheduleSlot stored = m_sched->store()->scheduleMonth().slot(
-        m_sched->selectedDate().day, hour(), slot());
+    const ScheduleSlot stored =
+        m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(), slot());
     m_msgChanged = m_message != stored.message;
     m_stateChanged = (m_state == QLatin1String("T")) != stored.alarmOn();
     m_waveChanged = m_wave != stored.alarmWave();
@@ -220,8 +222,8 @@ bool FrmSchAlm::writeMonth()
 
 void FrmSchAlm::save()
 {
-    ScheduleSlot s = m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(),
-                                                            slot());
+    ScheduleSlot s =
+        m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(), slot());
     s.message = m_message;
     // An alarm switched off keeps its wave behind "F", so the path stays whole.
     if (m_state.isEmpty() && !m_wave.isEmpty())
@@ -239,8 +241,8 @@ void FrmSchAlm::deleteAlarm()
 {
     if (!AskSystemYesNo(tr("Are you sure?"), tr("Delete ") + timeLabel() + tr(" alarm.")))
         return;
-    ScheduleSlot s = m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(),
-                                                            slot());
+    ScheduleSlot s =
+        m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(), slot());
     s.message.clear();
     s.alarm.clear();
     m_message.clear();

@@ -229,7 +229,10 @@ protected:
             m_window->gridClick();
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override { m_window->gridDoubleClick(e); }
-    void mouseMoveEvent(QMouseEvent *e) override { m_window->gridMouseMove(e->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        m_window->gridMouseMove(e->position().toPoint());
+    }
     void keyPressEvent(QKeyEvent *e) override { m_window->gridKey(e); }
 
 private:
@@ -290,7 +293,8 @@ FrmSched::FrmSched(CalendarStore *store, const SelectedDate &date, QWidget *cale
     m_cursor = ScheduleCursor{};
     m_firstHour = 0;
     m_editHeights.fill(m_rowHeight);
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 && App().LayeredWindowsAvailable) {
+    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
+        App().LayeredWindowsAvailable) {
         const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
         const int others = alpha + int(std::nearbyint((255 - alpha) / 4.0));
         setWindowOpacity(others / 255.0);
@@ -532,7 +536,8 @@ void FrmSched::relayout()
     m_grid->setGeometry(tw(30), tw(15), qMax(10, c->width() - sbw - tw(90)), c->height());
     recomputeColumns();
     // Small windows still reach hour 24.
-    const int visibleHours = qMax(1, (m_grid->height() / qMax(1, m_rowHeight) - 1) / m_slotsPerHour);
+    const int visibleHours =
+        qMax(1, (m_grid->height() / qMax(1, m_rowHeight) - 1) / m_slotsPerHour);
     const int specMax = m_slotsPerHour == 4 ? 22 : (m_slotsPerHour == 2 ? 16 : 8);
     m_scroll->setMaximum(qMax(specMax, 24 - visibleHours));
     if (m_edit->isVisible())
@@ -579,7 +584,8 @@ void FrmSched::positionEditBox()
 {
     if (m_editHour < 1 || m_editHour > 24)
         return;
-    const int y = ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
+    const int y =
+        ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
     m_edit->setGeometry(m_timeWidth + m_alarmWidth + tw(5), y, qMax(20, m_textWidth - tw(60)),
                         qMax(8, m_editHeights[m_editHour] - tw(30)));
 }
@@ -636,8 +642,8 @@ void FrmSched::moveCursor(bool down)
 void FrmSched::scrollToEditBox()
 {
     for (int guard = 0; guard < 30; ++guard) {
-        const int y = ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour,
-                                         m_rowHeight);
+        const int y =
+            ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
         if (y + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
             m_scroll->setValue(m_firstHour + 1);
         else if (y < m_rowHeight + tw(15) && m_firstHour > 0)
@@ -747,8 +753,8 @@ void FrmSched::gridClick()
 void FrmSched::gridDoubleClick(QMouseEvent *e)
 {
     gridPress(e);
-    if (canEdit() && e->button() == Qt::LeftButton
-        && m_cursor.column == ScheduleCursor::AlarmColumn)
+    if (canEdit() && e->button() == Qt::LeftButton &&
+        m_cursor.column == ScheduleCursor::AlarmColumn)
         openAlarmEditor();
 }
 
@@ -812,16 +818,16 @@ void FrmSched::gridClickHandling()
         const bool on = month.slot(m_date.day, m_editHour, slot).alarmOn();
         m_copy->setEnabled(on);
         m_delete->setEnabled(on);
-        m_paste->setEnabled(m_copiedAlarmHour > 0
-                            && month.slot(m_date.day, m_copiedAlarmHour, m_copiedAlarmSlot).alarmOn());
+        m_paste->setEnabled(m_copiedAlarmHour > 0 &&
+                            month.slot(m_date.day, m_copiedAlarmHour, m_copiedAlarmSlot).alarmOn());
     } else if (m_cursor.column == ScheduleCursor::TextColumn) {
         placeEditBox();
         const bool has = !month.field(m_date.day, m_editHour, slot, 1).isEmpty();
         m_copy->setEnabled(has);
         m_delete->setEnabled(has);
-        m_paste->setEnabled(m_copiedTextHour > 0
-                            && !month.field(m_date.day, m_copiedTextHour, m_copiedTextSlot, 1)
-                                    .isEmpty());
+        m_paste->setEnabled(
+            m_copiedTextHour > 0 &&
+            !month.field(m_date.day, m_copiedTextHour, m_copiedTextSlot, 1).isEmpty());
     }
 }
 
@@ -920,7 +926,8 @@ void FrmSched::editPaste()
     const int day = m_date.day;
     const int slot = editSlot();
     if (m_cursor.column == ScheduleCursor::AlarmColumn && m_copiedAlarmHour > 0) {
-        const ScheduleSlot from = m_store->scheduleMonth().slot(day, m_copiedAlarmHour, m_copiedAlarmSlot);
+        const ScheduleSlot from =
+            m_store->scheduleMonth().slot(day, m_copiedAlarmHour, m_copiedAlarmSlot);
         ScheduleSlot to = m_store->scheduleMonth().slot(day, m_editHour, slot);
         to.alarm = from.alarm;
         to.message = from.message;
@@ -1171,8 +1178,8 @@ bool FrmSched::printSchedule(QPagedPaintDevice *device, QString *error)
             if (x == textLeft && x + wordW > wrapRight && piece.word.size() > 1) {
                 // A word wider than the column is cut where the column ends.
                 int n = 1;
-                while (n < piece.word.size()
-                       && x + bodyFm.horizontalAdvance(piece.word.left(n + 1)) <= wrapRight)
+                while (n < piece.word.size() &&
+                       x + bodyFm.horizontalAdvance(piece.word.left(n + 1)) <= wrapRight)
                     ++n;
                 p.drawText(x, lineY + bodyFm.ascent(), piece.word.left(n));
                 piece.word = piece.word.mid(n);

@@ -168,9 +168,9 @@ private:
     SelectedDate m_date;
     SelectedDate m_pendingDate;
 
-    SchedGrid *m_grid = nullptr;         // Picture2
-    QPlainTextEdit *m_edit = nullptr;    // Text1
-    QScrollBar *m_scroll = nullptr;      // VScroll1
+    SchedGrid *m_grid = nullptr;      // Picture2
+    QPlainTextEdit *m_edit = nullptr; // Text1
+    QScrollBar *m_scroll = nullptr;   // VScroll1
     QMenu *m_optionsMenu = nullptr;
     QAction *m_copy = nullptr;
     QAction *m_paste = nullptr;
@@ -187,7 +187,7 @@ private:
     int m_timeWidth = 60;
     int m_alarmWidth = 16;
     int m_textWidth = 200;
-    std::array<int, 25> m_editHeights{};   // per hour 1..24, pixels
+    std::array<int, 25> m_editHeights{}; // per hour 1..24, pixels
     int m_copiedAlarmHour = 0;
     int m_copiedAlarmSlot = 0;
     int m_copiedTextHour = 0;

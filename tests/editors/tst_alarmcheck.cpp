@@ -20,8 +20,8 @@ QDateTime wall(const QString &text)
 
 QString key(const AlarmQuarter &q)
 {
-    return q.rowDate.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(q.hour)
-           + QLatin1Char('/') + QString::number(q.slot);
+    return q.rowDate.toString(Qt::ISODate) + QLatin1Char('/') + QString::number(q.hour) +
+           QLatin1Char('/') + QString::number(q.slot);
 }
 
 QStringList keys(const QList<AlarmQuarter> &qs)
@@ -57,25 +57,28 @@ void TestAlarmCheck::quartersPassed_data()
     QTest::addColumn<QString>("now");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("inside one quarter") << "2004-03-15 10:01:00" << "2004-03-15 10:14:59.999"
-                                        << QStringList{};
-    QTest::newRow("tick onto the boundary") << "2004-03-15 10:14:59.800" << "2004-03-15 10:15:00.000"
-                                            << QStringList{"2004-03-15/10/1"};
-    QTest::newRow("boundary already checked") << "2004-03-15 10:15:00" << "2004-03-15 10:15:01.6"
-                                              << QStringList{};
+    QTest::newRow("inside one quarter") << "2004-03-15 10:01:00"
+                                        << "2004-03-15 10:14:59.999" << QStringList{};
+    QTest::newRow("tick onto the boundary")
+        << "2004-03-15 10:14:59.800"
+        << "2004-03-15 10:15:00.000" << QStringList{"2004-03-15/10/1"};
+    QTest::newRow("boundary already checked") << "2004-03-15 10:15:00"
+                                              << "2004-03-15 10:15:01.6" << QStringList{};
     QTest::newRow("asleep over 10:15 and 10:30")
-        << "2004-03-15 10:14:00" << "2004-03-15 10:40:00"
-        << QStringList{"2004-03-15/10/1", "2004-03-15/10/2"};
+        << "2004-03-15 10:14:00"
+        << "2004-03-15 10:40:00" << QStringList{"2004-03-15/10/1", "2004-03-15/10/2"};
     QTest::newRow("midnight is row 24 of the day before")
-        << "2004-03-15 23:59:59.9" << "2004-03-16 00:00:00.3" << QStringList{"2004-03-15/24/0"};
+        << "2004-03-15 23:59:59.9"
+        << "2004-03-16 00:00:00.3" << QStringList{"2004-03-15/24/0"};
     QTest::newRow("00:45 on the first is the last month's last day")
-        << "2004-03-01 00:44:59" << "2004-03-01 00:45:00" << QStringList{"2004-02-29/24/3"};
-    QTest::newRow("1 am is row 1") << "2004-03-16 00:59:59" << "2004-03-16 01:00:01"
-                                   << QStringList{"2004-03-16/1/0"};
-    QTest::newRow("noon is row 12") << "2004-03-16 11:59:59" << "2004-03-16 12:00:00"
-                                    << QStringList{"2004-03-16/12/0"};
-    QTest::newRow("time went back") << "2004-03-16 12:00:00" << "2004-03-16 11:00:00"
-                                    << QStringList{};
+        << "2004-03-01 00:44:59"
+        << "2004-03-01 00:45:00" << QStringList{"2004-02-29/24/3"};
+    QTest::newRow("1 am is row 1") << "2004-03-16 00:59:59"
+                                   << "2004-03-16 01:00:01" << QStringList{"2004-03-16/1/0"};
+    QTest::newRow("noon is row 12") << "2004-03-16 11:59:59"
+                                    << "2004-03-16 12:00:00" << QStringList{"2004-03-16/12/0"};
+    QTest::newRow("time went back") << "2004-03-16 12:00:00"
+                                    << "2004-03-16 11:00:00" << QStringList{};
 }
 
 void TestAlarmCheck::quartersPassed()
@@ -105,7 +108,8 @@ void TestAlarmCheck::ticksCheckEachQuarterOnce()
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key()));
     QVERIFY(seen.contains(QStringLiteral("2004-03-15/24/0"))); // 00:00 of the 16th
-    QVERIFY(!seen.contains(QStringLiteral("2004-03-14/24/0"))); // 00:00 of the 15th: before the start
+    QVERIFY(
+        !seen.contains(QStringLiteral("2004-03-14/24/0"))); // 00:00 of the 15th: before the start
 }
 
 void TestAlarmCheck::dueAlarmsOnlyWhenOn()
@@ -120,7 +124,8 @@ void TestAlarmCheck::dueAlarmsOnlyWhenOn()
     };
     QStringList asked;
     auto lookup = [&](const QDate &d, int h, int s) {
-        const QString k = d.toString(Qt::ISODate) + '/' + QString::number(h) + '/' + QString::number(s);
+        const QString k =
+            d.toString(Qt::ISODate) + '/' + QString::number(h) + '/' + QString::number(s);
         asked << k;
         return month.value(k);
     };
@@ -142,10 +147,14 @@ void TestAlarmCheck::clockSetBack_data()
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("now");
     QTest::addColumn<QString>("mark");
-    QTest::newRow("forward") << "2004-10-31 01:10:00" << "2004-10-31 01:10:01" << "2004-10-31 01:10:01";
-    QTest::newRow("summer time ends") << "2004-10-31 02:59:59" << "2004-10-31 02:00:00"
+    QTest::newRow("forward") << "2004-10-31 01:10:00"
+                             << "2004-10-31 01:10:01"
+                             << "2004-10-31 01:10:01";
+    QTest::newRow("summer time ends") << "2004-10-31 02:59:59"
+                                      << "2004-10-31 02:00:00"
                                       << "2004-10-31 02:59:59";
-    QTest::newRow("clock reset by a day") << "2004-10-31 02:59:59" << "2004-10-30 02:00:00"
+    QTest::newRow("clock reset by a day") << "2004-10-31 02:59:59"
+                                          << "2004-10-30 02:00:00"
                                           << "2004-10-30 02:00:00";
 }
 
@@ -185,12 +194,18 @@ void TestAlarmCheck::hourListAndLabels_data()
     QTest::addColumn<int>("slot");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("label");
-    QTest::newRow("1") << 1 << 0 << "01 AM" << "1:00 A.M.";
-    QTest::newRow("11") << 11 << 3 << "11 AM" << "11:45 A.M.";
-    QTest::newRow("12") << 12 << 0 << "12 PM" << "12:00 P.M.";
-    QTest::newRow("13") << 13 << 1 << "01 PM" << "1:15 P.M.";
-    QTest::newRow("23") << 23 << 2 << "11 PM" << "11:30 P.M.";
-    QTest::newRow("24") << 24 << 0 << "12 AM" << "12:00 A.M.";
+    QTest::newRow("1") << 1 << 0 << "01 AM"
+                       << "1:00 A.M.";
+    QTest::newRow("11") << 11 << 3 << "11 AM"
+                        << "11:45 A.M.";
+    QTest::newRow("12") << 12 << 0 << "12 PM"
+                        << "12:00 P.M.";
+    QTest::newRow("13") << 13 << 1 << "01 PM"
+                        << "1:15 P.M.";
+    QTest::newRow("23") << 23 << 2 << "11 PM"
+                        << "11:30 P.M.";
+    QTest::newRow("24") << 24 << 0 << "12 AM"
+                        << "12:00 A.M.";
 }
 
 void TestAlarmCheck::hourListAndLabels()

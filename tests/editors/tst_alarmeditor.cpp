@@ -44,8 +44,7 @@ struct EditorFixture
         delete editor;
         sched->close();
     }
-    template<typename T>
-    T *get(const char *name) const
+    template <typename T> T *get(const char *name) const
     {
         return editor->findChild<T *>(QLatin1String(name));
     }
@@ -90,7 +89,8 @@ void TestAlarmEditor::cleanup()
 void TestAlarmEditor::loadsTheSlot()
 {
     SchedFixture f;
-    f.writeMonth(3, 2004, {{15, 13, 1, alarmSlot("T/home/me/waves/gong.wav", "Pills\r\nblue ones")}});
+    f.writeMonth(3, 2004,
+                 {{15, 13, 1, alarmSlot("T/home/me/waves/gong.wav", "Pills\r\nblue ones")}});
     QVERIFY(f.store.SwitchScheduleMonth(3, 2004));
     EditorFixture e(f, 15, 13, 1);
     QCOMPARE(e.editor->windowTitle(), QStringLiteral("Alarms"));
@@ -153,7 +153,8 @@ void TestAlarmEditor::pickingAWaveSavesAtOnce()
     // Another button on the label clears the wave after asking.
     f.prompter.answers = {0};
     QTest::mouseClick(e.sound(), Qt::RightButton);
-    QCOMPARE(f.prompter.texts(), QStringList{"Are you sure you want to clear the alarm wave file?"});
+    QCOMPARE(f.prompter.texts(),
+             QStringList{"Are you sure you want to clear the alarm wave file?"});
     QCOMPARE(f.prompter.asked[0].title, QStringLiteral("Clear alarm wave selection"));
     QCOMPARE(e.sound()->text(), QString());
     QVERIFY(e.save()->isEnabled());

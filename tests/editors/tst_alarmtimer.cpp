@@ -94,6 +94,7 @@ private Q_SLOTS:
     void otherMonthWaitsForItsMonth();
     void sleepOverAQuarter();
     void midnightIsRowTwentyFour();
+    void quarterPassedDuringTheDialog();
     void removeKeepsUnsavedText();
     void rescheduleOntoExistingAsks();
     void rescheduleMoves();
@@ -221,6 +222,30 @@ void TestAlarmTimer::midnightIsRowTwentyFour()
     QCOMPARE(driver.shown[0].targetHour, 24);
 }
 
+void TestAlarmTimer::quarterPassedDuringTheDialog()
+{
+    SchedFixture f;
+    f.writeMonth(3, 2004, {{15, 9, 0, alarm("T", "Nine")}, {15, 9, 1, alarm("T", "Quarter past")}});
+    f.setClock(2004, 3, 15, 8, 59, 59);
+    QWidget calendar;
+    AlarmTimer timer(&f.store, &calendar);
+    DialogDriver driver(&timer);
+    bool stoppedMeanwhile = false;
+    driver.beforeAnswer = [&] {
+        stoppedMeanwhile = !timer.timer()->isActive() && timer.checking();
+        if (driver.shown.isEmpty())
+            f.setClock(2004, 3, 15, 9, 22); // the user answers the first alarm late
+    };
+    f.setClock(2004, 3, 15, 9, 0, 1);
+    timer.tick();
+    QVERIFY(stoppedMeanwhile);
+    QCOMPARE(driver.shown.size(), 1);
+    timer.tick();
+    QCOMPARE(driver.shown.size(), 2);
+    QCOMPARE(driver.shown[1].caption, QStringLiteral("09:15:00  A.M."));
+    QCOMPARE(driver.shown[1].message, QStringLiteral("Quarter past"));
+}
+
 void TestAlarmTimer::removeKeepsUnsavedText()
 {
     SchedFixture f;
@@ -261,7 +286,8 @@ void TestAlarmTimer::removeKeepsUnsavedText()
 void TestAlarmTimer::rescheduleOntoExistingAsks()
 {
     SchedFixture f;
-    f.writeMonth(3, 2004, {{15, 9, 0, alarm("T", "Stand-up")}, {20, 11, 0, alarm("", "Note only")}});
+    f.writeMonth(3, 2004,
+                 {{15, 9, 0, alarm("T", "Stand-up")}, {20, 11, 0, alarm("", "Note only")}});
     QVERIFY(f.store.SwitchScheduleMonth(3, 2004));
     f.setClock(2004, 3, 15, 8, 59, 59);
     QWidget calendar;

@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -161,10 +161,14 @@ void TestSchedEditor::gridText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     const QString mark = QStringLiteral(" ") + QChar(0xBB);
-    QTest::newRow("one line") << "Lunch" << "Lunch";
-    QTest::newRow("two lines") << "First line\r\nsecond line" << "First line" + mark;
-    QTest::newRow("bare LF") << "a\nb" << "a" + mark;
-    QTest::newRow("bare CR") << "a\rb" << "a" + mark;
+    QTest::newRow("one line") << "Lunch"
+                              << "Lunch";
+    QTest::newRow("two lines") << "First line\r\nsecond line"
+                               << "First line" + mark;
+    QTest::newRow("bare LF") << "a\nb"
+                             << "a" + mark;
+    QTest::newRow("bare CR") << "a\rb"
+                             << "a" + mark;
 }
 
 void TestSchedEditor::gridText()
@@ -226,14 +230,16 @@ void TestSchedEditor::typingStoresEveryKeystroke()
     QTest::keyClicks(edit, "about Friday");
     QCOMPARE(m_f->store.scheduleMonth().field(15, 14, 3, 1),
              QStringLiteral("Call Ann\r\nabout Friday"));
-    QVERIFY(edit->height() > height); // the box grows with its text
+    QVERIFY(edit->height() > height);                     // the box grows with its text
     QVERIFY(!QFile::exists(m_f->dataDir + "032004.dat")); // memory only until the month is saved
 }
 
 void TestSchedEditor::upAndDownStopAtTheEnds()
 {
-    m_f->writeMonth(3, 2004, {{15, 1, 0, slotWith("one am")}, {15, 24, 3, slotWith("last")},
-                              {15, 2, 0, slotWith("two am")}});
+    m_f->writeMonth(3, 2004,
+                    {{15, 1, 0, slotWith("one am")},
+                     {15, 24, 3, slotWith("last")},
+                     {15, 2, 0, slotWith("two am")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
     AppSettings().SchedInt = 15;
     auto *w = new FrmSched(&m_f->store, SelectedDate{2004, 3, 15});
@@ -362,10 +368,11 @@ void TestSchedEditor::copyAndPasteText()
 
 void TestSchedEditor::iconsShowTheAlarmState()
 {
-    m_f->writeMonth(3, 2004, {{15, 3, 0, slotWith("", "T", "")},
-                              {15, 4, 0, slotWith("", "F", "message only")},
-                              {15, 5, 0, slotWith("", "T", "both")},
-                              {15, 6, 0, slotWith("text only")}});
+    m_f->writeMonth(3, 2004,
+                    {{15, 3, 0, slotWith("", "T", "")},
+                     {15, 4, 0, slotWith("", "F", "message only")},
+                     {15, 5, 0, slotWith("", "T", "both")},
+                     {15, 6, 0, slotWith("text only")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
     AppSettings().OpenSchedHour = 1;
     auto *w = new FrmSched(&m_f->store, SelectedDate{2004, 3, 15});
@@ -443,7 +450,8 @@ void TestSchedEditor::rectangleIsRemembered()
 
 void TestSchedEditor::quietRefreshFollowsTheDate()
 {
-    m_f->writeMonth(3, 2004, {{15, 9, 0, slotWith("fifteenth")}, {16, 9, 0, slotWith("sixteenth")}});
+    m_f->writeMonth(3, 2004,
+                    {{15, 9, 0, slotWith("fifteenth")}, {16, 9, 0, slotWith("sixteenth")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
     auto *w = new FrmSched(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));

@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScrollBar>
 #include <QList>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
