@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "common/errorreport.h"
 #include "common/placewindow.h"
+#include "editors/frmsched.h"
 #include "editors/sounds.h"
 #include "platform/prompter.h"
 #include "settings/settings.h"
@@ -132,12 +133,7 @@ FrmRunAlarm::FrmRunAlarm(CalendarStore *store, const ScheduleMonth &alarmMonth,
     else
         PlaceWindow(this, this);
 
-    const Settings &s = AppSettings();
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        App().LayeredWindowsAvailable) {
-        const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
-        setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
-    }
+    ApplyDialogTransparency(this);
 }
 
 FrmRunAlarm::~FrmRunAlarm() = default;

@@ -138,12 +138,7 @@ FrmSchAlm::FrmSchAlm(FrmSched *schedule)
     setFixedSize(sizeHint());
     PlaceWindow(this, schedule);
 
-    const Settings &s = AppSettings();
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        App().LayeredWindowsAvailable) {
-        const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
-        setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
-    }
+    ApplyDialogTransparency(this);
 }
 
 FrmSchAlm::~FrmSchAlm() = default;

@@ -197,6 +197,19 @@ QString ScheduleGridText(const QString &text)
     return shown;
 }
 
+void ApplyDialogTransparency(QWidget *window)
+{
+    const Settings &s = AppSettings();
+    if (!App().LayeredWindowsAvailable)
+        return;
+    if (s.TranspWind != QLatin1String("All") || s.TranspLevel <= 0) {
+        window->setWindowOpacity(1.0);
+        return;
+    }
+    const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
+    window->setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
+}
+
 // ---------------------------------------------------------------- the grid
 
 // Picture2: paints through the window and hands mouse and keys to it.
@@ -293,12 +306,7 @@ FrmSched::FrmSched(CalendarStore *store, const SelectedDate &date, QWidget *cale
     m_cursor = ScheduleCursor{};
     m_firstHour = 0;
     m_editHeights.fill(m_rowHeight);
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        App().LayeredWindowsAvailable) {
-        const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
-        const int others = alpha + int(std::nearbyint((255 - alpha) / 4.0));
-        setWindowOpacity(others / 255.0);
-    }
+    ApplyDialogTransparency(this);
     setWindowTitle(captionFor(m_date));
 }
 

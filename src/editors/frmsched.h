@@ -53,6 +53,11 @@ int ScheduleEditOffset(int hour, int slot, int slotsPerHour, int firstHour, int 
 // each cut followed by the continuation mark " »".
 QString ScheduleGridText(const QString &text);
 
+// Makes an editor or dialog as transparent as the settings ask: with
+// TranspWind "All" and TranspLevel above 0, a quarter less transparent than
+// the calendar window; otherwise opaque.
+void ApplyDialogTransparency(QWidget *window);
+
 // The schedule window of the selected day: the grid of 24 hours in the view
 // of the SchedInt setting, the floating edit box that writes every keystroke
 // into the store's loaded ScheduleMonth, the Edit menu, the alarm editor

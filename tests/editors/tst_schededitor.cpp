@@ -60,6 +60,8 @@ private Q_SLOTS:
     void alarmColumnOpensTheEditor();
     void rectangleIsRemembered();
     void quietRefreshFollowsTheDate();
+    void transparency_data();
+    void transparency();
 
 private:
     SchedFixture *m_f = nullptr;
@@ -480,6 +482,31 @@ void TestSchedEditor::quietRefreshFollowsTheDate()
     QTest::keyClicks(edit, "x");
     QCOMPARE(m_f->store.scheduleMonth().field(2, 9, 0, 1), QString());
     QCOMPARE(m_f->store.scheduleMonth().field(16, 9, 0, 1), QStringLiteral("sixteenth?"));
+}
+
+void TestSchedEditor::transparency_data()
+{
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("all 40") << "All" << 40 << 179;
+    QTest::newRow("all 10") << "All" << 10 << 236;
+    QTest::newRow("all 85") << "All" << 85 << 92;
+    QTest::newRow("calendar only") << "Cal" << 40 << 255;
+    QTest::newRow("opaque") << "All" << 0 << 255;
+}
+
+void TestSchedEditor::transparency()
+{
+    QFETCH(QString, windows);
+    QFETCH(int, level);
+    QFETCH(int, alpha);
+    AppSettings().TranspWind = windows;
+    AppSettings().TranspLevel = qint16(level);
+    QWidget w;
+    w.setWindowOpacity(0.5);
+    ApplyDialogTransparency(&w);
+    QCOMPARE(qRound(w.windowOpacity() * 255), alpha);
 }
 
 TELLARO_GUI_TEST_MAIN(TestSchedEditor)
