@@ -8,6 +8,7 @@
 #include "calendar/frmcal.h"
 #include "operations/holidays.h"
 #include "platform/prompter.h"
+#include "settings/calendarmenu.h"
 #include "settings/calendarprofile.h"
 #include "settings/settings.h"
 #include "platform/systemdirs.h"
@@ -121,6 +122,7 @@ void Application::reloadPass()
     LoadHolidayRules();
     m_cal = new FrmCal;
     connect(m_cal, &FrmCal::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
+    AttachCalendarMenu(m_cal);
     m_cal->show();
     Q_EMIT calendarOpened(m_cal);
 }
@@ -160,7 +162,8 @@ void Application::removeDeletedCalendar()
     AppState &app = App();
     const QString target = app.CalendarToRemove;
     app.CalendarToRemove.clear();
-    if (target.isEmpty() || QDir(target) == QDir(app.AppDir))
+    // Only a calendar directory directly inside AppDir is ever emptied.
+    if (target.isEmpty() || !IsCalendarDirectoryInside(target, app.AppDir))
         return;
     // Only the calendar's own files go; a directory that still holds
     // subdirectories stays, as does anything we cannot remove.

@@ -32,6 +32,11 @@ struct Command
 // The table of commands, in the order --help lists them.
 const QList<Command> &Commands();
 
+// Makes the calendar the command works on current, as tellaro32 would open it:
+// AppDir from --home, the settings loaded, and the data directory from
+// --data-dir or else the active calendar's. Empty with *error on failure.
+QString ResolveCalendar(const Context &ctx, QString *error = nullptr);
+
 // Prints "tellaro-cli: " + message to standard error and returns UsageError.
 int Usage(Context &ctx, const QString &message);
 

@@ -25,7 +25,10 @@ namespace {
 // resolved from the settings.
 QString ResolveDataDir(const Context &ctx)
 {
-    return ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    QString error;
+    const QString dir = ResolveCalendar(ctx, &error);
+    // Settings that cannot be read still leave the directory itself usable.
+    return dir.isEmpty() ? (ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir) : dir;
 }
 
 // A day "YYYY-MM-DD", or "YYYY-MM" for the month note (day 32).

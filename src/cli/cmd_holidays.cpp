@@ -26,12 +26,10 @@ void printJson(Context &ctx, const QJsonObject &o)
 int load(Context &ctx, const QString &setName)
 {
     AppState &app = App();
-    app.AppDir = ctx.home;
-    app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     app.WeekdayNames = BuildWeekdayNames();
 
     QString error;
-    if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
+    if (ResolveCalendar(ctx, &error).isEmpty()) {
         ctx.err << "tellaro-cli: " << error << Qt::endl;
         return Failed;
     }

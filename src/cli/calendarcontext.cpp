@@ -1,0 +1,24 @@
+#include "cli/cli.h"
+
+#include "app/appstate.h"
+#include "settings/calendarprofile.h"
+#include "settings/settings.h"
+
+namespace tellaro::cli {
+
+QString ResolveCalendar(const Context &ctx, QString *error)
+{
+    AppState &app = App();
+    app.AppDir = ctx.home;
+    app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    // An explicit data directory is opened as the default calendar, as "/DFDIR" does.
+    app.DataDirFromCommandLine = !ctx.dataDir.isEmpty();
+    const SettingsEnvironment env;
+    if (!LoadSettings(env, SettingsLoad::StartUp, error))
+        return {};
+    if (ctx.dataDir.isEmpty() && !ChooseCalendarData(env, error))
+        return {};
+    return app.DataDir;
+}
+
+} // namespace tellaro::cli
