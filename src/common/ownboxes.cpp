@@ -2,6 +2,7 @@
 
 #include "common/placewindow.h"
 #include "common/textpaths.h"
+#include "editors/sounds.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -118,6 +119,7 @@ void FrmMsgBox::showEvent(QShowEvent *e)
     if (!e->spontaneous()) {
         PlaceWindow(this, this);
         m_buttons[0]->setFocus();
+        PlayNumberedSound(19);
     }
     QDialog::showEvent(e);
 }
@@ -213,6 +215,7 @@ void FrmDrop::showEvent(QShowEvent *e)
         }
         if (focus)
             focus->setFocus();
+        PlayNumberedSound(19);
     }
     QDialog::showEvent(e);
 }
