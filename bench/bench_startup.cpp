@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString dir = QCoreApplication::applicationDirPath();
     const QString tellaro = QStringLiteral(TELLARO32_PATH);
-    const QString empty = dir + QStringLiteral("/bench_emptywindow");
+    const QString empty = dir + QStringLiteral("/baseline_emptywindow");
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
