@@ -71,6 +71,43 @@ int NoteLabel(const QString &note)
     return status > 4 ? 0 : status;
 }
 
+// A font with its metrics and the advances of the Latin-1 characters, so the
+// line layout can measure character by character without shaping text.
+struct MonthPainter::TextFont
+{
+    TextFont(const QFont &f, QPaintDevice *device)
+        : font(f)
+        , fm(f, device)
+        , ascent(fm.ascent())
+        , height(fm.height())
+    {
+        latin.fill(-1);
+    }
+    int advance(QChar ch)
+    {
+        if (ch.unicode() < latin.size()) {
+            int &a = latin[ch.unicode()];
+            if (a < 0)
+                a = fm.horizontalAdvance(ch);
+            return a;
+        }
+        return fm.horizontalAdvance(ch);
+    }
+    int width(QStringView text)
+    {
+        int w = 0;
+        for (QChar ch : text)
+            w += advance(ch);
+        return w;
+    }
+
+    QFont font;
+    QFontMetrics fm;
+    int ascent;
+    int height;
+    std::array<int, 256> latin;
+};
+
 struct MonthPainter::Context
 {
     Context(QPainter &painter, const GridGeometry &geometry, const MonthData &monthData,
@@ -93,6 +130,25 @@ struct MonthPainter::Context
     QFont miniNoteFont; // mini mode indicators
     std::array<QFont, 5> labelFonts;
     PaintMetrics m;
+    // Fonts of note text, measured once per paint: the notes font, the five
+    // label fonts and the notes font without bold (month note).
+    std::array<std::optional<TextFont>, 7> textFonts;
+
+    TextFont &textFont(int index)
+    {
+        std::optional<TextFont> &t = textFonts[index];
+        if (!t) {
+            const QFont f = index == 0   ? notesFont
+                            : index == 6 ? [this] {
+                                  QFont plain = notesFont;
+                                  plain.setBold(false);
+                                  return plain;
+                              }()
+                                         : labelFonts[index - 1];
+            t.emplace(f, p.device());
+        }
+        return *t;
+    }
 };
 
 MonthPainter::MonthPainter(const MonthLook &look)
@@ -292,6 +348,8 @@ PaintMetrics MonthPainter::paintCells(QPainter &p, const GridGeometry &g, const 
     }
     if (!request.mini)
         paintMonthNote(c);
+    else if (positions)
+        positions->clearDay(32);
     p.setClipping(false);
     p.restore();
     return c.m;
@@ -444,19 +502,13 @@ void MonthPainter::paintNotes(Context &c, int day, const QString &entry, Cursor 
         c.positions->clearDay(day);
     if (!entry.contains(NoteSeparator())) {
         const int label = NoteLabel(entry);
-        QFont font = c.notesFont;
-        QColor colour = m_look.CalNFontCol;
-        if (label >= 0) {
-            font = c.labelFonts[label];
-            colour = m_look.labels[label].fore;
-        } else if (monthNote) {
-            font.setBold(false);
-        }
+        const int font = label >= 0 ? 1 + label : monthNote ? 6 : 0;
+        const QColor colour = label >= 0 ? m_look.labels[label].fore : m_look.CalNFontCol;
         const QString text = label >= 0 ? entry.mid(4) : entry;
         if (m_look.DoWordWrap)
-            layoutWords(p, font, colour, text, cur, area);
+            layoutWords(p, c.textFont(font), colour, text, cur, area);
         else
-            layoutLines(p, font, colour, text, cur, area);
+            layoutLines(p, c.textFont(font), colour, text, cur, area, false);
         return;
     }
     const QStringList notes = SplitNotes(entry);
@@ -465,12 +517,10 @@ void MonthPainter::paintNotes(Context &c, int day, const QString &entry, Cursor 
     for (int n = 1; n <= notes.size(); ++n) {
         const QString &note = notes.at(n - 1);
         const int label = NoteLabel(note);
-        QFont font = label >= 0 ? c.labelFonts[label] : c.notesFont;
+        TextFont &font = c.textFont(label >= 0 ? 1 + label : 0);
         const QColor colour = label >= 0 ? m_look.labels[label].fore : m_look.CalNFontCol;
         const QString text = label >= 0 ? note.mid(4) : note;
-        if (hoverThis && n == r.hoverNote)
-            font.setUnderline(true);
-        const int lineH = QFontMetrics(font, p.device()).height();
+        const int lineH = font.height;
         cur.x = startX;
         if (n <= 10 && c.positions) {
             NotePosition &e = c.positions->entries[day][n];
@@ -478,7 +528,7 @@ void MonthPainter::paintNotes(Context &c, int day, const QString &entry, Cursor 
             e.height = static_cast<std::int16_t>(std::min(32767, lineCount(text) * lineH));
         }
         if (cur.y < area.bottom)
-            layoutLines(p, font, colour, text, cur, area);
+            layoutLines(p, font, colour, text, cur, area, hoverThis && n == r.hoverNote);
         else if (n > 10 || !c.positions)
             break;
         cur.y += lineH;
@@ -486,14 +536,20 @@ void MonthPainter::paintNotes(Context &c, int day, const QString &entry, Cursor 
     }
 }
 
-void MonthPainter::layoutLines(QPainter &p, const QFont &font, const QColor &colour,
-                               const QString &text, Cursor &cur, const TextArea &area) const
+void MonthPainter::layoutLines(QPainter &p, TextFont &font, const QColor &colour,
+                               const QString &text, Cursor &cur, const TextArea &area,
+                               bool underline) const
 {
-    const QFontMetrics fm(font, p.device());
-    const int lineH = fm.height();
-    const int ascent = fm.ascent();
+    const int lineH = font.height;
+    const int ascent = font.ascent;
     const int limit = area.right - 1;
-    p.setFont(font);
+    if (underline) {
+        QFont f = font.font;
+        f.setUnderline(true);
+        p.setFont(f);
+    } else {
+        p.setFont(font.font);
+    }
     p.setPen(colour);
     const int n = text.size();
     int pos = 0;
@@ -502,22 +558,14 @@ void MonthPainter::layoutLines(QPainter &p, const QFont &font, const QColor &col
         while (end < n && !isBreak(text.at(end)))
             ++end;
         if (end > pos && cur.x < limit) {
-            // A character is drawn while its left edge lies before the limit.
-            const QStringView line = QStringView(text).mid(pos, end - pos);
-            const int width = fm.horizontalAdvance(line.toString());
-            int count = line.size();
-            int drawnWidth = width;
-            if (cur.x + width > limit) {
-                int x = cur.x;
-                count = 0;
-                while (count < line.size() && x < limit) {
-                    x += fm.horizontalAdvance(line.at(count));
-                    ++count;
-                }
-                drawnWidth = x - cur.x;
-            }
-            p.drawText(cur.x, cur.y + ascent, line.left(count).toString());
-            cur.x += drawnWidth;
+            // Characters are set one after another; one is drawn while its
+            // left edge lies before the limit.
+            int x = cur.x;
+            int count = pos;
+            while (count < end && x < limit)
+                x += font.advance(text.at(count++));
+            p.drawText(cur.x, cur.y + ascent, text.mid(pos, count - pos));
+            cur.x = x;
         }
         if (end >= n)
             break;
@@ -530,13 +578,12 @@ void MonthPainter::layoutLines(QPainter &p, const QFont &font, const QColor &col
     }
 }
 
-void MonthPainter::layoutWords(QPainter &p, const QFont &font, const QColor &colour,
+void MonthPainter::layoutWords(QPainter &p, TextFont &font, const QColor &colour,
                                const QString &text, Cursor &cur, const TextArea &area) const
 {
-    const QFontMetrics fm(font, p.device());
-    const int lineH = fm.height();
-    const int ascent = fm.ascent();
-    p.setFont(font);
+    const int lineH = font.height;
+    const int ascent = font.ascent;
+    p.setFont(font.font);
     p.setPen(colour);
     const int n = text.size();
     int pos = 0;
@@ -558,11 +605,11 @@ void MonthPainter::layoutWords(QPainter &p, const QFont &font, const QColor &col
             continue;
         }
         afterCR = last == QLatin1Char('\r');
-        const QString visible = (lineBreak ? word.chopped(1) : word).toString();
+        const QStringView visible = lineBreak ? word.chopped(1) : word;
         if (cur.y + lineH / 2 >= area.bottom)
             break;
         if (!visible.isEmpty()) {
-            const int width = fm.horizontalAdvance(visible);
+            const int width = font.width(visible);
             if (cur.x + width > area.right && cur.x > area.left) {
                 cur.x = area.left;
                 cur.y += lineH;
@@ -573,7 +620,7 @@ void MonthPainter::layoutWords(QPainter &p, const QFont &font, const QColor &col
             // cut at the cell's edge, so the rest of the note still shows.
             if (cur.x < area.left)
                 cur.x = area.left;
-            p.drawText(cur.x, cur.y + ascent, visible);
+            p.drawText(cur.x, cur.y + ascent, visible.toString());
             cur.x += width;
         }
         if (lineBreak) {
@@ -649,6 +696,9 @@ void MonthPainter::paintMiniDay(Context &c, int d) const
         c.m.selectedCell = o;
     if (!includes(c, d))
         return;
+    // No note text in mini mode, so no note under the mouse either.
+    if (c.positions)
+        c.positions->clearDay(d);
     const bool lastColumn = cell % 7 == 6;
     const bool selected = d == r.selectedDay;
     const int x0 = o.x0, y0 = o.y0;

@@ -140,6 +140,7 @@ public:
 
 private:
     struct Context;
+    struct TextFont;
     struct Cursor
     {
         int x = 0;
@@ -160,9 +161,9 @@ private:
                     bool monthNote) const;
     void drawIndicator(Context &c, int which, int x, int y, int letterX, const QColor &letterColour,
                        const QFont &letterFont) const;
-    void layoutLines(QPainter &p, const QFont &font, const QColor &colour, const QString &text,
-                     Cursor &cur, const TextArea &area) const;
-    void layoutWords(QPainter &p, const QFont &font, const QColor &colour, const QString &text,
+    void layoutLines(QPainter &p, TextFont &font, const QColor &colour, const QString &text,
+                     Cursor &cur, const TextArea &area, bool underline) const;
+    void layoutWords(QPainter &p, TextFont &font, const QColor &colour, const QString &text,
                      Cursor &cur, const TextArea &area) const;
     bool includes(const Context &c, int day) const;
     QFont makeFont(const QString &name, double size, bool bold, bool italic) const;
