@@ -415,10 +415,8 @@ void FrmNotes::applyColoursAndFont()
     f.setPointSizeF(s.EditFontSize > 0 ? s.EditFontSize : 12);
     f.setBold(s.EditFontBold);
     f.setItalic(s.EditFontItal);
+    // The colours follow the shown note's label (parseNotes), not EditFontCol.
     m_text->setFont(f);
-    QPalette pal = m_text->palette();
-    pal.setColor(QPalette::Text, ResolveColour(quint32(s.EditFontCol)));
-    m_text->setPalette(pal);
 }
 
 void FrmNotes::fillChooser()
@@ -825,16 +823,15 @@ FrmNotes *ShowNotesEditor(CalendarStore *store, QWidget *calendarWindow,
         editor = new FrmNotes(store, date, calendarWindow);
     }
     editor->setSource(source);
-    const bool wasActive = editor->isVisible() && editor->isActiveWindow();
     if (editor->isMinimized())
         editor->showNormal();
     else
         editor->show();
     editor->raise();
     editor->activateWindow();
-    // An editor that already is the active window gets no new activation.
-    if (wasActive)
-        editor->refreshQuietly();
+    // Activation is asynchronous and a window manager may refuse it, or the
+    // editor may be the active window already: reload now in any case.
+    editor->refreshQuietly();
     return editor;
 }
 
@@ -874,10 +871,10 @@ void MinimiseNotesEditor(bool minimise)
 void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook)
 {
     formatTextHook() = std::move(hook);
-    if (theEditor())
-        theEditor()
-            ->findChild<QAction *>(QStringLiteral("mnuOptFormat"))
-            ->setEnabled(bool(formatTextHook()));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *notes = qobject_cast<FrmNotes *>(w))
+            notes->findChild<QAction *>(QStringLiteral("mnuOptFormat"))
+                ->setEnabled(bool(formatTextHook()));
 }
 
 } // namespace tellaro

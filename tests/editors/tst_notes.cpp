@@ -40,6 +40,7 @@ private Q_SLOTS:
     void theOneEditorFollowsTheCalendar();
     void hoverTextsAndFrames();
     void escapeClosesAndRemembersTheRectangle();
+    void formatTextAppliesTheEditorFont();
 };
 
 void TestNotes::opensAtNote_data()
@@ -461,6 +462,50 @@ void TestNotes::escapeClosesAndRemembersTheRectangle()
     auto *again = new FrmNotes(&f.store, March15);
     QCOMPARE(again->size(), QSize(300, 200));
     delete again;
+}
+
+void TestNotes::formatTextAppliesTheEditorFont()
+{
+    NotesFixture f;
+    AppSettings().StatbkCol[1] = 0xCCFFFF;
+    f.store.setNoteEntry(3, 15, "<C1>styled");
+    auto *w = new FrmNotes(&f.store, March15);
+    QVERIFY(showNotes(w));
+    QAction *format = w->findChild<QAction *>("mnuOptFormat");
+    QVERIFY(!format->isEnabled()); // no preferences dialog to open yet
+
+    int asked = 0;
+    SetNotesFormatTextHook([&](QWidget *owner) {
+        ++asked;
+        if (owner != w)
+            return false;
+        AppSettings().EditFontName = "Liberation Serif";
+        AppSettings().EditFontSize = 21;
+        AppSettings().EditFontItal = true;
+        return true;
+    });
+    QVERIFY(format->isEnabled());
+    format->trigger();
+    QCOMPARE(asked, 1);
+    auto *text = child<QPlainTextEdit>(w, "Text1");
+    QCOMPARE(text->font().pointSizeF(), 21.0);
+    QVERIFY(text->font().italic());
+    // The label's colours stay.
+    QCOMPARE(text->palette().color(QPalette::Base), QColor(255, 255, 204));
+    QCOMPARE(f.entry(3, 15), QString("<C1>styled"));
+
+    // A dialog closed without confirming leaves the font alone.
+    SetNotesFormatTextHook([&](QWidget *) {
+        ++asked;
+        AppSettings().EditFontSize = 8;
+        return false;
+    });
+    format->trigger();
+    QCOMPARE(asked, 2);
+    QCOMPARE(text->font().pointSizeF(), 21.0);
+    SetNotesFormatTextHook({});
+    QVERIFY(!format->isEnabled());
+    delete w;
 }
 
 TELLARO_GUI_TEST_MAIN(TestNotes)
