@@ -10,6 +10,9 @@
 #include "common/colours.h"
 #include "common/statustext.h"
 #include "common/textpaths.h"
+#include "editors/alarmtimer.h"
+#include "editors/frmnotes.h"
+#include "editors/frmsched.h"
 #include "editors/sounds.h"
 #include "editors/statuslabel.h"
 #include "operations/holidays.h"
@@ -429,10 +432,6 @@ void FrmCal::buildControls()
     m_picture2->setObjectName(QStringLiteral("Picture2"));
     m_picture2->hide();
 
-    m_clock = new QTimer(this);
-    m_clock->setInterval(250);
-    connect(m_clock, &QTimer::timeout, this, &FrmCal::updateClock);
-
     m_hold = new QTimer(this);
     m_hold->setSingleShot(true);
     m_hold->setInterval(700);
@@ -515,19 +514,28 @@ void FrmCal::load()
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     set_wd_check();
     setWindowTitle(s.CalendarTitle);
-    m_clock->start();
     updateClock();
+    // Timer1: the status-bar clock, the day change at midnight and the alarms.
+    m_alarmTimer = new AlarmTimer(&m_store, this);
+    connect(m_alarmTimer, &AlarmTimer::clockTextChanged, m_label2[0], &QLabel::setText);
+    connect(m_alarmTimer, &AlarmTimer::midnightPassed, this, [this](const QDate &today) {
+        const SelectedDate now = SelectedDate::fromDate(today);
+        if (now == m_sel)
+            return;
+        m_sel = now;
+        ShowSelectedMonth();
+    });
 }
 
 void FrmCal::updateHookedItems()
 {
     const CalendarHooks &h = CalendarWindowHooks();
     auto enable = [this](const char *name, bool on) { action(QLatin1String(name))->setEnabled(on); };
-    enable("mnuWNotes", bool(h.showNotes));
-    enable("mnuWSched", bool(h.showSchedule) && m_sel.day != 32);
+    enable("mnuWNotes", true);
+    enable("mnuWSched", m_sel.day != 32);
     enable("mnuWAudio", bool(h.showAudio));
-    enable("mnuPShowNotes", bool(h.showNotes));
-    enable("mnuPShowSched", bool(h.showSchedule));
+    enable("mnuPShowNotes", true);
+    enable("mnuPShowSched", true);
     enable("mnuPShowAudio", bool(h.showAudio));
     enable("mnuSDate", bool(h.findDate));
     enable("mnuDPFind", bool(h.findDate));
@@ -598,14 +606,12 @@ void FrmCal::firstActivation()
     const QDate today = Clock::instance()->today();
     if (m_sel.year == today.year() && m_sel.month == today.month()) {
         const int kinds = m_data.kinds[today.day()];
-        if (s.autoN && (kinds & KindNotes) && h.showNotes)
-            h.showNotes(this);
-        if (s.autoS && (kinds & KindSchedule) && h.showSchedule) {
-            h.showSchedule(this);
-            m_scheduleWindowOpen = true;
-        }
-        if (s.autoA && (kinds & KindAudio) && h.showAudio)
-            h.showAudio(this);
+        if (s.autoN && (kinds & KindNotes))
+            openEditor(0);
+        if (s.autoS && (kinds & KindSchedule))
+            openEditor(1);
+        if (s.autoA && (kinds & KindAudio))
+            openEditor(2);
     }
     m_grid->setFocus();
 }
@@ -643,7 +649,8 @@ void FrmCal::queryUnload()
     Settings &s = AppSettings();
     App().PaintSuppressed = true;
     setCursor(Qt::WaitCursor);
-    m_clock->stop();
+    if (m_alarmTimer)
+        m_alarmTimer->timer()->stop();
     cancelHold();
 
     s.isMini = false;
@@ -652,8 +659,7 @@ void FrmCal::queryUnload()
         recordWindowRect();
         s.isMini = m_mini;
     }
-    if (CalendarWindowHooks().closeEditors)
-        CalendarWindowHooks().closeEditors(this);
+    closeEditors();
     m_grid->monthPainter().setIndicators({});
 
     m_sel = SelectedDate::fromDate(Clock::instance()->today());
@@ -724,10 +730,8 @@ void FrmCal::relayout()
     if (m_relayoutRunning || m_closing)
         return;
     const Settings &s = AppSettings();
-    const CalendarHooks &h = CalendarWindowHooks();
     if (isMinimized()) {
-        if (h.minimiseEditors)
-            h.minimiseEditors(this, true);
+        minimiseEditors(true);
         return;
     }
     m_relayoutRunning = true;
@@ -803,8 +807,8 @@ void FrmCal::relayout()
         m_grid->fullRepaint();
         update();
     }
-    if (s.NSOnTop && m_firstActivationDone && h.minimiseEditors)
-        h.minimiseEditors(this, false);
+    if (s.NSOnTop && m_firstActivationDone)
+        minimiseEditors(false);
     m_prevMini = mini;
     m_prevMiniKnown = true;
 }
@@ -996,18 +1000,18 @@ int FrmCal::hoveredNote() const
 
 void FrmCal::QuietRefreshEditors()
 {
-    const CalendarHooks &h = CalendarWindowHooks();
     const int kinds = m_sel.day >= 1 && m_sel.day <= 32 ? m_data.kinds[m_sel.day] : 0;
-    if ((kinds & KindSchedule) && m_scheduleWindowOpen && h.refreshScheduleEditor) {
+    if ((kinds & KindSchedule) && m_scheduleWindowOpen && m_sched) {
         m_editorRefreshInProgress = true;
-        h.refreshScheduleEditor(this);
+        m_sched->setSelectedDate(m_sel);
+        m_sched->refreshQuietly();
         QCoreApplication::processEvents();
         m_editorRefreshInProgress = false;
         m_grid->setFocus();
     }
-    if ((kinds & KindNotes) && h.notesEditorVisible && h.notesEditorVisible(this) && h.refreshNotesEditor) {
+    if ((kinds & KindNotes) && NotesEditorVisible()) {
         m_editorRefreshInProgress = true;
-        h.refreshNotesEditor(this);
+        RefreshNotesEditorQuietly();
         QCoreApplication::processEvents();
         m_editorRefreshInProgress = false;
         m_grid->setFocus();
@@ -1323,15 +1327,56 @@ void FrmCal::openEditorByAction()
 
 void FrmCal::openEditor(int kind)
 {
-    const CalendarHooks &h = CalendarWindowHooks();
-    const std::function<void(FrmCal *)> &hook = kind == 0 ? h.showNotes : kind == 1 ? h.showSchedule : h.showAudio;
-    if (!hook)
+    const std::function<void(FrmCal *)> &audio = CalendarWindowHooks().showAudio;
+    if (kind == 2 && !audio)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (kind == 1)
+    if (kind == 0) {
+        NotesEditorSource source;
+        source.selectedDate = [this] { return m_sel; };
+        source.noteToShow = [this] { return m_noteToShow; };
+        ShowNotesEditor(&m_store, this, source);
+    } else if (kind == 1) {
+        if (!m_sched) {
+            m_sched = new FrmSched(&m_store, m_sel, this);
+            connect(m_sched, &FrmSched::unloaded, this, [this] { m_scheduleWindowOpen = false; });
+        }
         m_scheduleWindowOpen = true;
-    hook(this);
+        m_sched->setSelectedDate(m_sel);
+        if (m_sched->isMinimized())
+            m_sched->showNormal();
+        else
+            m_sched->show();
+        m_sched->raise();
+        m_sched->activateWindow();
+        // Activation may come late or not at all (no window manager): load now.
+        m_sched->refreshQuietly();
+    } else {
+        audio(this);
+    }
     QApplication::restoreOverrideCursor();
+}
+
+void FrmCal::closeEditors()
+{
+    if (m_sched)
+        m_sched->close();
+    CloseNotesEditor();
+    if (CalendarWindowHooks().closeEditors)
+        CalendarWindowHooks().closeEditors(this);
+}
+
+void FrmCal::minimiseEditors(bool minimise)
+{
+    MinimiseNotesEditor(minimise);
+    if (m_sched && m_sched->isVisible()) {
+        if (minimise)
+            m_sched->showMinimized();
+        else if (m_sched->isMinimized() && AppSettings().NSOnTop)
+            m_sched->showNormal();
+    }
+    if (CalendarWindowHooks().minimiseEditors)
+        CalendarWindowHooks().minimiseEditors(this, minimise);
 }
 
 void FrmCal::enableDataItems(int kinds)

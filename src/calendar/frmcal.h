@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -21,8 +22,10 @@ class QTimer;
 
 namespace tellaro {
 
+class AlarmTimer;
 class DataDirLock;
 class FrmCal;
+class FrmSched;
 class Picture1;
 
 // What the calendar window asks of windows and features that live elsewhere.
@@ -31,14 +34,9 @@ class Picture1;
 // skipped. Every hook gets the calendar window it works for.
 struct CalendarHooks
 {
-    std::function<void(FrmCal *)> showNotes;    // open or show the notes editor
-    std::function<void(FrmCal *)> showSchedule; // open or show the schedule editor
-    std::function<void(FrmCal *)> showAudio;    // open or show the audio window
-    std::function<bool(FrmCal *)> notesEditorVisible;
-    std::function<void(FrmCal *)> refreshNotesEditor;    // quiet re-activation
-    std::function<void(FrmCal *)> refreshScheduleEditor; // quiet re-activation
-    std::function<void(FrmCal *)> closeEditors;          // each saving its data
-    std::function<void(FrmCal *, bool)> minimiseEditors; // true minimise, false restore
+    std::function<void(FrmCal *)> showAudio;             // close a visible audio window, show it
+    std::function<void(FrmCal *)> closeEditors;          // the other windows, each saving its data
+    std::function<void(FrmCal *, bool)> minimiseEditors; // the other windows: minimise / restore
     std::function<void(FrmCal *, int day)> startDrag;      // press-and-hold on a day
     std::function<void(FrmCal *)> findDate;                // "Find Date", Ctrl+G
     std::function<void(FrmCal *, const QString &item)> displayPreferences;
@@ -100,6 +98,8 @@ public:
     bool scheduleWindowOpen() const { return m_scheduleWindowOpen; }
     void setScheduleWindowOpen(bool open) { m_scheduleWindowOpen = open; }
     bool editorRefreshInProgress() const { return m_editorRefreshInProgress; }
+    // Timer1 (clock, midnight, alarms); stops when the window closes.
+    AlarmTimer *alarmTimer() const { return m_alarmTimer; }
 
     // The menus the grid and the header open.
     QMenu *popupMenu() const { return m_popup; }
@@ -154,6 +154,8 @@ private:
     void holdElapsed();
     void openEditorByAction();
     void openEditor(int kind);
+    void closeEditors();
+    void minimiseEditors(bool minimise);
     void toggleMini();
     void openPopup(const QPoint &globalPos, bool hideSched);
     void openWeekdayPopup(const QPoint &globalPos, bool blankCell);
@@ -190,7 +192,8 @@ private:
     QLabel *m_label2[2] = {nullptr, nullptr};
     QFrame *m_label3 = nullptr;
     QLabel *m_picture2 = nullptr;
-    QTimer *m_clock = nullptr;
+    AlarmTimer *m_alarmTimer = nullptr;
+    QPointer<FrmSched> m_sched;
     QTimer *m_hold = nullptr;
 
     CalendarStore m_store;

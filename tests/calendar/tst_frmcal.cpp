@@ -4,6 +4,8 @@
 #include "app/startuptexts.h"
 #include "calendar/frmcal.h"
 #include "calendar/picture1.h"
+#include "editors/frmnotes.h"
+#include "editors/frmsched.h"
 #include "common/textpaths.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void weekdayAlignment();
     void pressAndHoldStartsADrag();
     void fileErrorsAreShownWithThePath();
+    void midnightSelectsTheNewDay();
 
 private:
     void openWindow();
@@ -191,9 +194,7 @@ void TestFrmCal::keyboardAtTheMonthsEdges()
     QCOMPARE(m_cal->store().scheduleMonth().month(), to.month);
     QCOMPARE(m_cal->grid()->state().selectedDay, to.day);
     // The schedule window item follows the month-note area.
-    CalendarWindowHooks().showSchedule = [](FrmCal *) {};
-    QTest::keyClick(m_cal->grid(), Qt::Key(key));
-    QTest::keyClick(m_cal->grid(), to.day == 32 ? Qt::Key_Left : Qt::Key_Right);
+    QCOMPARE(m_cal->action(QStringLiteral("mnuWSched"))->isEnabled(), to.day != 32);
 }
 
 void TestFrmCal::monthButtons()
@@ -409,35 +410,46 @@ void TestFrmCal::hoverAndStatusCheck()
 void TestFrmCal::doubleClicksOpenEditors()
 {
     QStringList opened;
-    CalendarWindowHooks().showNotes = [&](FrmCal *) { opened << "notes"; };
-    CalendarWindowHooks().showSchedule = [&](FrmCal *) { opened << "schedule"; };
     CalendarWindowHooks().showAudio = [&](FrmCal *) { opened << "audio"; };
     openWindow();
     QVERIFY(m_cal->action(QStringLiteral("mnuWNotes"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuWAudio"))->isEnabled());
     ScheduleSlot slot;
     slot.text = QStringLiteral("meeting");
     m_cal->store().setScheduleSlot(15, 9, 0, slot);
     m_cal->grid()->fullRepaint();
     const PaintMetrics &m = m_cal->grid()->metrics();
     const int cellW = m_cal->grid()->geometry().cellW;
+    auto schedule = [&] { return m_cal->findChild<FrmSched *>(QStringLiteral("frmSched")); };
+    // The schedule indicator of a day with a schedule opens the schedule
+    // editor whatever dcAction says.
     const QPoint schedIcon = cellOrigin(15) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
     QTest::mouseMove(m_cal->grid(), schedIcon);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, schedIcon);
     QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, schedIcon);
-    QCOMPARE(opened, QStringList{"schedule"});
+    QVERIFY(schedule() && schedule()->isVisible());
+    QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     QVERIFY(m_cal->scheduleWindowOpen());
-    // A day without schedule: the dcAction editor.
-    opened.clear();
+    QVERIFY(!OpenNotesEditor());
+    // The same place on a day without schedule: the dcAction editor (notes).
     const QPoint plain = cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
     QTest::mouseMove(m_cal->grid(), plain);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, plain);
     QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, plain);
-    QCOMPARE(opened, QStringList{"notes"});
+    QVERIFY(OpenNotesEditor() && OpenNotesEditor()->isVisible());
+    QCOMPARE(OpenNotesEditor()->shownDate(), sd(2004, 1, 16));
+    // Selecting the day with a schedule refreshes the open schedule editor.
+    QTest::keyClick(m_cal->grid(), Qt::Key_Left);
+    QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     // Enter opens the dcAction editor too.
-    opened.clear();
     AppSettings().dcAction = 2;
     QTest::keyClick(m_cal->grid(), Qt::Key_Return);
     QCOMPARE(opened, QStringList{"audio"});
+    // Closing the calendar closes its editors.
+    QPointer<FrmSched> sched = schedule();
+    m_cal->close();
+    QTRY_VERIFY(!sched || !sched->isVisible());
+    QTRY_VERIFY(!OpenNotesEditor() || !OpenNotesEditor()->isVisible());
 }
 
 void TestFrmCal::doubleClickOnBlankCellTogglesMini()
@@ -515,6 +527,17 @@ void TestFrmCal::fileErrorsAreShownWithThePath()
     m_cal->store().setNoteEntry(3, 2, QStringLiteral("typed into an unreadable year"));
     m_cal->selectDate(sd(2004, 3, 1));
     QVERIFY(QFileInfo(blocked).isDir());
+}
+
+void TestFrmCal::midnightSelectsTheNewDay()
+{
+    m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(23, 59, 58)));
+    openWindow();
+    m_cal->selectDate(sd(2004, 1, 20));
+    m_clock.set(QDateTime(QDate(2004, 2, 1), QTime(0, 0, 1)));
+    QTRY_COMPARE(m_cal->selectedDate(), sd(2004, 2, 1));
+    QCOMPARE(m_cal->store().scheduleMonth().month(), 2);
+    QTRY_COMPARE(child<QLabel>("Label2_0")->text(), QStringLiteral("12:00:01 AM"));
 }
 
 TELLARO_GUI_TEST_MAIN(TestFrmCal)
