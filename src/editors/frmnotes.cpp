@@ -498,6 +498,7 @@ void FrmNotes::loadWorkingCopy()
     const QString entry =
         canStore() ? m_store->notesYear().entry(m_date.month, m_date.day) : QString();
     m_notes = SplitNoteEntry(entry);
+    m_loadedEntry = entry;
     m_current = std::clamp(m_current, 0, lastIndex());
 }
 
@@ -565,6 +566,7 @@ void FrmNotes::save()
         return;
     }
     const QString entry = m_notes.size() == 1 ? m_notes.first() : JoinNotes(m_notes);
+    m_loadedEntry = entry;
     if (m_store->notesYear().entry(m_date.month, m_date.day) == entry)
         return;
     m_store->setNoteEntry(m_date.month, m_date.day, entry);
@@ -586,11 +588,13 @@ void FrmNotes::textEdited()
 
 void FrmNotes::storeChanged()
 {
-    // The year under the window was switched away or back: reload what the
-    // store now holds for the shown day, so nothing is typed where it cannot
-    // be stored.
+    // The year under the window was switched away or back, or the shown
+    // day's notes were changed elsewhere (a drop, a paste, a status from the
+    // grid): reload, so that the next keystroke neither overwrites that
+    // change nor goes where it cannot be stored.
     const bool storable = canStore();
-    if (storable == m_storable)
+    const QString now = storable ? m_store->notesYear().entry(m_date.month, m_date.day) : QString();
+    if (storable == m_storable && now == m_loadedEntry)
         return;
     m_storable = storable;
     loadWorkingCopy();

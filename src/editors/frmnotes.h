@@ -36,7 +36,8 @@ struct NotesEditorSource
 // from the store; every change is written into the store at once at the day
 // the window shows (never at another day, whatever the calendar selects
 // meanwhile). While the store holds another year than the shown day's, the
-// text is read-only and nothing is written. Works on its own given a store
+// text is read-only and nothing is written; when the shown day's notes are
+// changed elsewhere, the window reloads them. Works on its own given a store
 // and a date; the calendar window adds a source for its selection.
 class FrmNotes : public QMainWindow
 {
@@ -150,6 +151,7 @@ private:
     QAction *m_format = nullptr;
 
     QStringList m_notes{QString()};
+    QString m_loadedEntry; // the shown day's entry as last loaded or stored here
     int m_current = 0;
     int m_status = -1;
     bool m_filling = false;

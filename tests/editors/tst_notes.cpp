@@ -37,6 +37,7 @@ private Q_SLOTS:
     void minimumSizeAndHiddenChooser();
     void keystrokesStayAtTheShownDate();
     void otherYearIsReadOnly();
+    void changesElsewhereAreNotOverwritten();
     void theOneEditorFollowsTheCalendar();
     void hoverTextsAndFrames();
     void escapeClosesAndRemembersTheRectangle();
@@ -374,6 +375,33 @@ void TestNotes::otherYearIsReadOnly()
     QCOMPARE(shownText(w), QString("kept"));
     QTest::keyClicks(text, "+");
     QCOMPARE(f.entry(3, 15), QString("+kept"));
+    delete w;
+}
+
+void TestNotes::changesElsewhereAreNotOverwritten()
+{
+    NotesFixture f;
+    f.store.setNoteEntry(3, 15, "a");
+    auto *w = new FrmNotes(&f.store, March15);
+    QVERIFY(showNotes(w));
+    auto *text = child<QPlainTextEdit>(w, "Text1");
+
+    // While the window shows the day, a drop merges a note and the grid marks
+    // the first one: the window follows, and typing keeps both changes.
+    f.store.setNoteEntry(3, 15, "<C1>a" + sep() + "dropped");
+    QCOMPARE(counterText(w), QString("1 of 2"));
+    QCOMPARE(w->currentStatus(), 1);
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, "!");
+    QCOMPARE(f.entry(3, 15), "<C1>a!" + sep() + "dropped");
+
+    // A change to another day leaves the working copy (and its new note) alone.
+    clickButton(w, 2);
+    QCOMPARE(counterText(w), QString("2 of 3"));
+    f.store.setNoteEntry(3, 16, "elsewhere");
+    QCOMPARE(counterText(w), QString("2 of 3"));
+    QTest::keyClicks(text, "n");
+    QCOMPARE(f.entry(3, 15), "<C1>a!" + sep() + "n" + sep() + "dropped");
     delete w;
 }
 
