@@ -11,10 +11,12 @@
 #include "common/statustext.h"
 #include "common/textpaths.h"
 #include "editors/alarmtimer.h"
+#include "editors/frmlabel.h"
 #include "editors/frmnotes.h"
 #include "editors/frmsched.h"
 #include "editors/sounds.h"
 #include "editors/statuslabel.h"
+#include "operations/frmholiday.h"
 #include "operations/holidays.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -189,8 +191,8 @@ void FrmCal::buildMenus()
     addItem(pref, "mnuPrefA", tr("&Actions"), {}, false);
     addItem(pref, "mnuPrefD", tr("&Display"), {}, false);
     addItem(pref, "mnuPrefS", tr("&Sounds"), {}, false);
-    addItem(options, "mnuLabels", tr("Status &Labels"), {}, false);
-    addItem(options, "Holidays", tr("&Holidays"), {}, false);
+    addItem(options, "mnuLabels", tr("Status &Labels"));
+    addItem(options, "Holidays", tr("&Holidays"));
     connect(pref, &QMenu::aboutToShow, this, [this] { playSound(15); });
 
     QMenu *windows = top(tr("&Windows"), "mnuWindows");
@@ -255,8 +257,20 @@ void FrmCal::buildMenus()
             CalendarWindowHooks().actionPreferences(this);
     });
     on("mnuLabels", [this] {
-        if (CalendarWindowHooks().statusLabels)
-            CalendarWindowHooks().statusLabels(this);
+        playSound(14);
+        FrmLabel dialog(this);
+        dialog.exec();
+        // OK keeps new names and styles, Cancel restores them: repaint either way.
+        applyLook();
+    });
+    on("Holidays", [this] {
+        playSound(14);
+        FrmHoliday dialog(this);
+        connect(&dialog, &FrmHoliday::holidaysChanged, this, [this] {
+            rebuildMonthData();
+            applyLook();
+        });
+        dialog.exec();
     });
 }
 
@@ -543,7 +557,6 @@ void FrmCal::updateHookedItems()
     enable("mnuWDF", bool(h.displayPreferences));
     enable("mnuPrefD", bool(h.displayPreferences));
     enable("mnuPrefA", bool(h.actionPreferences));
-    enable("mnuLabels", bool(h.statusLabels));
     enable("mnuTOD", bool(h.tipOfTheDay));
     enable("mnuHAbout", bool(h.about));
 }

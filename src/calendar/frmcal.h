@@ -41,7 +41,6 @@ struct CalendarHooks
     std::function<void(FrmCal *)> findDate;                // "Find Date", Ctrl+G
     std::function<void(FrmCal *, const QString &item)> displayPreferences;
     std::function<void(FrmCal *)> actionPreferences;
-    std::function<void(FrmCal *)> statusLabels;
     std::function<void(FrmCal *)> tipOfTheDay;
     std::function<void(FrmCal *)> about;
 };

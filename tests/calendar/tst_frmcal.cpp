@@ -14,6 +14,9 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +85,7 @@ private Q_SLOTS:
     void pressAndHoldStartsADrag();
     void fileErrorsAreShownWithThePath();
     void midnightSelectsTheNewDay();
+    void optionsDialogsRepaintTheGrid();
 
 private:
     void openWindow();
@@ -538,6 +542,33 @@ void TestFrmCal::midnightSelectsTheNewDay()
     QTRY_COMPARE(m_cal->selectedDate(), sd(2004, 2, 1));
     QCOMPARE(m_cal->store().scheduleMonth().month(), 2);
     QTRY_COMPARE(child<QLabel>("Label2_0")->text(), QStringLiteral("12:00:01 AM"));
+}
+
+void TestFrmCal::optionsDialogsRepaintTheGrid()
+{
+    openWindow();
+    m_cal->store().setNoteEntry(1, 15, QStringLiteral("<C1>marked"));
+    const GridGeometry &g = m_cal->grid()->geometry();
+    const QPoint inside = cellOrigin(15) + QPoint(g.cellW - 5, g.cellH - 5);
+    // The label window changes a label's back colour while it is open; OK keeps it.
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog && dialog->objectName() == QLatin1String("frmLabel"));
+        AppSettings().StatbkCol[1] = 0x00FFFF; // yellow
+        dialog->accept();
+    });
+    m_cal->action(QStringLiteral("mnuLabels"))->trigger();
+    QCOMPARE(m_cal->grid()->surfaceImage().pixelColor(inside), QColor(255, 255, 0));
+    // The holidays dialog opens over the calendar.
+    bool shown = false;
+    QTimer::singleShot(0, this, [&shown] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        shown = dialog && dialog->objectName() == QLatin1String("frmHoliday");
+        if (dialog)
+            dialog->close();
+    });
+    m_cal->action(QStringLiteral("Holidays"))->trigger();
+    QVERIFY(shown);
 }
 
 TELLARO_GUI_TEST_MAIN(TestFrmCal)
