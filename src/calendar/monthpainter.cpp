@@ -441,6 +441,10 @@ void MonthPainter::paintDay(Context &c, int d) const
             numberColour = m_look.TodayFontCol;
         const QString number = QString::number(d);
         const QFontMetrics fm(c.dayFont, p.device());
+        // The default colours draw the selected number white on white when no
+        // box is drawn: it then gets the box's highlight behind it.
+        if (selected && !m_look.cDrwBox && numberColour == back)
+            p.fillRect(QRect(x0 + 1, y0 + 1, c.m.numberBoxW, c.m.numberBoxH - 1), m_look.highlight);
         p.setFont(c.dayFont);
         p.setPen(numberColour);
         p.drawText(x0 + c.m.numberBoxW / 2 - fm.horizontalAdvance(number) / 2, y0 + fm.ascent(),
@@ -732,9 +736,14 @@ void MonthPainter::paintMiniDay(Context &c, int d) const
 
     const QColor colour = selected ? m_look.CdayHilitCol : m_look.CdayFontCol;
     const QFontMetrics dayFm(c.dayFont, p.device());
+    const QString number = QLatin1Char(' ') + QString::number(d);
+    // As in normal mode: a selected number the colour of its cell gets the
+    // highlight behind it instead of vanishing.
+    if (selected && colour == back)
+        p.fillRect(QRect(x0 + 1, y0, dayFm.horizontalAdvance(number) + 2, dayFm.height()), m_look.highlight);
     p.setFont(c.dayFont);
     p.setPen(colour);
-    p.drawText(x0, y0 - 1 + dayFm.ascent(), QLatin1Char(' ') + QString::number(d));
+    p.drawText(x0, y0 - 1 + dayFm.ascent(), number);
 
     const QFontMetrics fm(c.miniNoteFont, p.device());
     const int imageY = y0 + g.cellH - c.m.numberBoxH - 1;

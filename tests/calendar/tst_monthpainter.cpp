@@ -137,6 +137,7 @@ private Q_SLOTS:
     void selectionRepaintTouchesTwoCells();
     void hoverRepaintUnderlinesOneNote();
     void miniMode();
+    void selectedNumberNeverVanishes();
 };
 
 void TestMonthPainter::selectedTodayAndPlainColours()
@@ -417,6 +418,26 @@ void TestMonthPainter::miniMode()
     QCOMPARE(countColour(p.image, QRect(3 * p.g.cellW + 1, 5 * p.g.cellH + 1, 4 * p.g.cellW - 2, p.g.cellH - 2),
                          NoteFont),
              0);
+}
+
+void TestMonthPainter::selectedNumberNeverVanishes()
+{
+    // The default colours: white number on a white selected cell.
+    MonthLook look = testLook();
+    look.CdayBKCol = Qt::white;
+    look.CdayHilitCol = Qt::white;
+    look.cDrwBox = false;
+    PaintRequest r = request(10);
+    const Painted normal = paint(look, month(2004, 3), r);
+    QVERIFY(countColour(normal.image, numberArea(normal, 1, 3), look.highlight) > 20);
+    QCOMPARE(countColour(normal.image, numberArea(normal, 1, 4), look.highlight), 0);
+    r.mini = true;
+    r.formW = 300;
+    r.formH = 250;
+    const Painted mini = paint(look, month(2004, 3), r, QSize(300, 230));
+    const QRect cell(3 * mini.g.cellW + 1, mini.g.cellH + 1, mini.g.cellW - 2, mini.g.cellH - 2);
+    QVERIFY(countColour(mini.image, cell, look.highlight) > 20);
+    QVERIFY(countColour(mini.image, cell, Qt::white) > 20);
 }
 
 TELLARO_GUI_TEST_MAIN(TestMonthPainter)
