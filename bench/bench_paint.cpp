@@ -24,11 +24,16 @@ const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 MonthData busyMonth()
 {
     static const char *texts[] = {
-        "Team meeting about the spring schedule", "Call the dentist",
-        "Pick up the dry cleaning before six", "Lunch with Sam",
-        "Budget review: bring last year's figures", "Gym",
-        "Send the invoice to the printer", "Water the plants",
-        "Pay the electricity bill", "Read chapter 4 before class",
+        "Team meeting about the spring schedule",
+        "Call the dentist",
+        "Pick up the dry cleaning before six",
+        "Lunch with Sam",
+        "Budget review: bring last year's figures",
+        "Gym",
+        "Send the invoice to the printer",
+        "Water the plants",
+        "Pay the electricity bill",
+        "Read chapter 4 before class",
     };
     MonthData d;
     d.year = 2004;
@@ -45,7 +50,8 @@ MonthData busyMonth()
             notes << t;
         }
         d.notes[day] = notes.join(Sep);
-        d.kinds[day] = KindNotes | (day % 3 == 0 ? KindSchedule : 0) | (day % 5 == 0 ? KindAudio : 0);
+        d.kinds[day] =
+            KindNotes | (day % 3 == 0 ? KindSchedule : 0) | (day % 5 == 0 ? KindAudio : 0);
     }
     d.holidays[17] = QStringLiteral("St. Patrick's Day");
     return d;
@@ -86,7 +92,8 @@ int main(int argc, char **argv)
 
     const MonthData data = busyMonth();
     QImage background(size, QImage::Format_RGB32);
-    const GridGeometry g = painter.geometry(&background, size.width(), size.height(), formW, formH, false);
+    const GridGeometry g =
+        painter.geometry(&background, size.width(), size.height(), formW, formH, false);
     {
         QPainter p(&background);
         painter.paintBackground(p, g, formW, formH, false);

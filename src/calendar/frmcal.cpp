@@ -166,7 +166,8 @@ void FrmCal::buildMenus()
     file->addSeparator();
     addItem(file, "mnuFExit", tr("E&xit"));
     // Not in the menu, but its shortcut works.
-    QAction *restore = addItem(nullptr, "mnuFRestore", tr("&Restore"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction *restore =
+        addItem(nullptr, "mnuFRestore", tr("&Restore"), QKeySequence(Qt::CTRL | Qt::Key_R));
     addAction(restore);
 
     QMenu *edit = top(tr("&Edit"), "mnuEdit");
@@ -209,7 +210,8 @@ void FrmCal::buildMenus()
     addItem(help, "mnuHAbout", tr("&About"), {}, false);
 
     // Ctrl+G works anywhere in the window.
-    QAction *findDate = addItem(nullptr, "mnuFindDateKey", tr("Find Date"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction *findDate =
+        addItem(nullptr, "mnuFindDateKey", tr("Find Date"), QKeySequence(Qt::CTRL | Qt::Key_G));
     addAction(findDate);
 
     auto on = [this](const char *name, auto slot) {
@@ -291,7 +293,8 @@ void FrmCal::buildPopups()
     m_statusMenu->setObjectName(QStringLiteral("mnuStat"));
     auto *group = new QActionGroup(this);
     for (int i = 0; i <= 5; ++i) {
-        const QByteArray name = i < 5 ? QByteArray("mnuStat") + QByteArray::number(i) : QByteArray("mnuStatX");
+        const QByteArray name =
+            i < 5 ? QByteArray("mnuStat") + QByteArray::number(i) : QByteArray("mnuStatX");
         QAction *a = addItem(m_statusMenu, name.constData(), i < 5 ? QString() : tr("None"));
         a->setCheckable(true);
         group->addAction(a);
@@ -299,12 +302,16 @@ void FrmCal::buildPopups()
         connect(a, &QAction::triggered, this, [this, label] {
             playSound(14);
             // The store's changed() brings the selection repaint.
-            ChangeStat(m_store, m_sel.year, m_sel.month, m_sel.day, m_hoveredDay, m_hoveredNote, label);
+            ChangeStat(m_store, m_sel.year, m_sel.month, m_sel.day, m_hoveredDay, m_hoveredNote,
+                       label);
         });
     }
-    connect(action(QStringLiteral("mnuPShowNotes")), &QAction::triggered, this, [this] { openEditor(0); });
-    connect(action(QStringLiteral("mnuPShowSched")), &QAction::triggered, this, [this] { openEditor(1); });
-    connect(action(QStringLiteral("mnuPShowAudio")), &QAction::triggered, this, [this] { openEditor(2); });
+    connect(action(QStringLiteral("mnuPShowNotes")), &QAction::triggered, this,
+            [this] { openEditor(0); });
+    connect(action(QStringLiteral("mnuPShowSched")), &QAction::triggered, this,
+            [this] { openEditor(1); });
+    connect(action(QStringLiteral("mnuPShowAudio")), &QAction::triggered, this,
+            [this] { openEditor(2); });
     connect(m_popup, &QMenu::aboutToShow, this, [this] { playSound(15); });
 
     m_dpMenu = new QMenu(this);
@@ -315,9 +322,9 @@ void FrmCal::buildPopups()
     QMenu *displayAs = m_dpMenu->addMenu(tr("Display as"));
     displayAs->setObjectName(QStringLiteral("mnuDPF"));
     auto *formats = new QActionGroup(this);
-    for (auto [name, caption, format] : {std::tuple{"mnuDPF1", tr("Short Date"), 1},
-                                         std::tuple{"mnuDPF2", tr("Month, Year"), 3},
-                                         std::tuple{"mnuDPF3", tr("Long Date"), 0}}) {
+    for (auto [name, caption, format] :
+         {std::tuple{"mnuDPF1", tr("Short Date"), 1}, std::tuple{"mnuDPF2", tr("Month, Year"), 3},
+          std::tuple{"mnuDPF3", tr("Long Date"), 0}}) {
         QAction *a = addItem(displayAs, name, caption);
         a->setCheckable(true);
         formats->addAction(a);
@@ -344,9 +351,9 @@ void FrmCal::buildPopups()
     m_alignMenu = m_wdMenu->addMenu(tr("Align Weekday"));
     m_alignMenu->setObjectName(QStringLiteral("mnuWDA"));
     auto *aligns = new QActionGroup(this);
-    for (auto [name, caption, align] : {std::tuple{"mnuWDA_L", tr("Left"), 0},
-                                        std::tuple{"mnuWDA_C", tr("Center"), 2},
-                                        std::tuple{"mnuWDA_R", tr("Right"), 1}}) {
+    for (auto [name, caption, align] :
+         {std::tuple{"mnuWDA_L", tr("Left"), 0}, std::tuple{"mnuWDA_C", tr("Center"), 2},
+          std::tuple{"mnuWDA_R", tr("Right"), 1}}) {
         QAction *a = addItem(m_alignMenu, name, caption);
         a->setCheckable(true);
         aligns->addAction(a);
@@ -358,8 +365,9 @@ void FrmCal::buildPopups()
         if (!CalendarWindowHooks().displayPreferences)
             return;
         const bool calendar = action(QStringLiteral("mnuWDF"))->text() == tr("Format Calendar");
-        CalendarWindowHooks().displayPreferences(
-            this, calendar ? QStringLiteral("Calendar dates") : QStringLiteral("Calendar weekdays"));
+        CalendarWindowHooks().displayPreferences(this, calendar
+                                                           ? QStringLiteral("Calendar dates")
+                                                           : QStringLiteral("Calendar weekdays"));
     });
     // The blank-cell form of the menu hides two items; they come back afterwards.
     connect(m_wdMenu, &QMenu::aboutToHide, this, [this] {
@@ -429,7 +437,8 @@ void FrmCal::buildControls()
 
     for (int i = 0; i < 2; ++i) {
         m_label2[i] = new QLabel(m_client);
-        m_label2[i]->setObjectName(i == 0 ? QStringLiteral("Label2_0") : QStringLiteral("Label2_1"));
+        m_label2[i]->setObjectName(i == 0 ? QStringLiteral("Label2_0")
+                                          : QStringLiteral("Label2_1"));
         m_label2[i]->setFrameShape(QFrame::Panel);
         m_label2[i]->setFrameShadow(QFrame::Sunken);
         m_label2[i]->setAutoFillBackground(true);
@@ -544,7 +553,9 @@ void FrmCal::load()
 void FrmCal::updateHookedItems()
 {
     const CalendarHooks &h = CalendarWindowHooks();
-    auto enable = [this](const char *name, bool on) { action(QLatin1String(name))->setEnabled(on); };
+    auto enable = [this](const char *name, bool on) {
+        action(QLatin1String(name))->setEnabled(on);
+    };
     enable("mnuWNotes", true);
     enable("mnuWSched", m_sel.day != 32);
     enable("mnuWAudio", bool(h.showAudio));
@@ -564,7 +575,8 @@ void FrmCal::updateHookedItems()
 bool FrmCal::event(QEvent *e)
 {
     // Offscreen and some window managers never activate: the first show counts too.
-    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_activationStarted) {
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) &&
+        !m_activationStarted) {
         m_activationStarted = true;
         // Let the activation finish before the start-up work runs.
         QTimer::singleShot(0, this, &FrmCal::firstActivation);
@@ -597,7 +609,8 @@ void FrmCal::firstActivation()
                 splash->setActivity(t);
         };
         cb.statusText = [](const QString &t) { SetStatusText(t); };
-        PurgeOldData(m_store, PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)), cb);
+        PurgeOldData(m_store,
+                     PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)), cb);
         rebuildMonthData();
         QCoreApplication::processEvents();
     }
@@ -679,7 +692,8 @@ void FrmCal::queryUnload()
     ShowSelectedMonth();
 
     if (s.purge && s.purgeW == 1)
-        PurgeOldData(m_store, PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)));
+        PurgeOldData(m_store,
+                     PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)));
 }
 
 void FrmCal::unload()
@@ -754,7 +768,8 @@ void FrmCal::relayout()
     const int formH = m_client->height();
     const QRect outer = frameGeometry();
     const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1920, 1080);
-    const bool mini = outer.height() < screenRect.height() / 3 || outer.width() < screenRect.width() / 3;
+    const bool mini =
+        outer.height() < screenRect.height() / 3 || outer.width() < screenRect.width() / 3;
 
     if (!m_prevMiniKnown || mini != m_prevMini) {
         for (QMenu *m : std::as_const(m_topMenus))
@@ -792,8 +807,9 @@ void FrmCal::relayout()
         }
         Move_DateNav();
         const int tpp = TwipsPerPixelNow;
-        const int reserve = s.UseStatusBar ? m_label1->height() + m_label2[1]->height() + 10 + 2 * (15 - tpp)
-                                           : 32 + 3 * (15 - tpp);
+        const int reserve = s.UseStatusBar
+                                ? m_label1->height() + m_label2[1]->height() + 10 + 2 * (15 - tpp)
+                                : 32 + 3 * (15 - tpp);
         m_grid->hide();
         const int top = m_label1->y() * 3 / 2 + m_label1->height();
         const int height = s.UseStatusBar ? formH - reserve - 2 : formH - reserve + 2;
@@ -882,7 +898,9 @@ void FrmCal::ApplyHeaderFormat(int format)
     if (format != MiniMonthYearFormat)
         AppSettings().DatePickFormat = qint16(format);
     m_headerFormat = format;
-    const char *item = format == ShortDateFormat ? "mnuDPF1" : format == LongDateFormat ? "mnuDPF3" : "mnuDPF2";
+    const char *item = format == ShortDateFormat  ? "mnuDPF1"
+                       : format == LongDateFormat ? "mnuDPF3"
+                                                  : "mnuDPF2";
     action(QLatin1String(item))->setChecked(true);
     m_headerFormatText = HeaderFormatText(format);
     App().PaintSuppressed = true;
@@ -937,7 +955,8 @@ void FrmCal::ShowSelectedMonth()
 
 void FrmCal::selectDate(const SelectedDate &date)
 {
-    const bool otherMonth = !date.sameMonth(m_sel) || m_data.year != date.year || m_data.month != date.month;
+    const bool otherMonth =
+        !date.sameMonth(m_sel) || m_data.year != date.year || m_data.month != date.month;
     m_sel = date;
     if (otherMonth) {
         ShowSelectedMonth();
@@ -1217,7 +1236,8 @@ void FrmCal::gridMousePress(QMouseEvent *e)
             openWeekdayPopup(global, false);
         return;
     }
-    const GridHit hit = HitTest(m_grid->geometry(), offset, pos.x(), pos.y(), weekStart(), firstWeekday());
+    const GridHit hit =
+        HitTest(m_grid->geometry(), offset, pos.x(), pos.y(), weekStart(), firstWeekday());
     const int day = hit.day;
     m_lastPressedDay = day;
     if (!isDayOrMonthNote(day)) {
@@ -1308,7 +1328,8 @@ void FrmCal::toggleMini()
 {
     Settings &s = AppSettings();
     auto rect = [](int x, int y, int w, int h) {
-        return QRect(x / TwipsPerPixelNow, y / TwipsPerPixelNow, w / TwipsPerPixelNow, h / TwipsPerPixelNow);
+        return QRect(x / TwipsPerPixelNow, y / TwipsPerPixelNow, w / TwipsPerPixelNow,
+                     h / TwipsPerPixelNow);
     };
     if (m_mini) {
         const QRect r = rect(s.CalPosX, s.CalPosY, s.CalPosW, s.CalPosH);
@@ -1409,7 +1430,8 @@ void FrmCal::prepareStatusMenu(bool hasNotes, const QString &note)
     }
     menu->setVisible(true);
     const int label = NoteStatus(note);
-    const QString name = label >= 0 && label <= 4 ? QStringLiteral("mnuStat%1").arg(label) : QStringLiteral("mnuStatX");
+    const QString name = label >= 0 && label <= 4 ? QStringLiteral("mnuStat%1").arg(label)
+                                                  : QStringLiteral("mnuStatX");
     action(name)->setChecked(true);
 }
 
@@ -1421,7 +1443,8 @@ void FrmCal::openPopup(const QPoint &globalPos, bool hideSched)
 
 void FrmCal::openWeekdayPopup(const QPoint &globalPos, bool blankCell)
 {
-    action(QStringLiteral("mnuWDF"))->setText(blankCell ? tr("Format Calendar") : tr("Format Weekday"));
+    action(QStringLiteral("mnuWDF"))
+        ->setText(blankCell ? tr("Format Calendar") : tr("Format Weekday"));
     action(QStringLiteral("mnuWDH"))->setVisible(!blankCell);
     m_alignMenu->menuAction()->setVisible(!blankCell);
     m_wdMenu->popup(globalPos);
@@ -1474,7 +1497,8 @@ void FrmCal::gridKey(QKeyEvent *e)
         return;
     playSound(17);
     SelectionRepaint();
-    SetStatusText(tr("Keyboard controls: Arrow keys (change day), Enter (dbl-click) and Spacebar (menu)."));
+    SetStatusText(
+        tr("Keyboard controls: Arrow keys (change day), Enter (dbl-click) and Spacebar (menu)."));
     QuietRefreshEditors();
 }
 
@@ -1518,7 +1542,8 @@ void FrmCal::headerPress(QMouseEvent *e)
         return;
     }
     const QFontMetrics fm(m_label1->font());
-    const int zone = m_label1->width() - fm.horizontalAdvance(QLatin1Char(' ') + QString::number(m_sel.year)) - 1;
+    const int zone = m_label1->width() -
+                     fm.horizontalAdvance(QLatin1Char(' ') + QString::number(m_sel.year)) - 1;
     if (e->position().x() > zone) {
         m_spinnerSetting = true;
         m_vscroll->setValue(SpinnerBase - m_sel.year);
@@ -1535,7 +1560,8 @@ void FrmCal::openDateBox()
     QString text = m_label1->text();
     if (!ParseTypedDate(text).isValid()) {
         const int f = m_headerFormat == MiniMonthYearFormat ? MonthYearFormat : m_headerFormat;
-        text = QLocale().toString(m_sel.toDate(), f == 0 ? QStringLiteral("MMMM dd, yyyy") : HeaderFormatText(f));
+        text = QLocale().toString(m_sel.toDate(),
+                                  f == 0 ? QStringLiteral("MMMM dd, yyyy") : HeaderFormatText(f));
     }
     m_text1->setText(text);
     m_text1->setFont(m_label1->font());

@@ -37,8 +37,8 @@ struct CalendarHooks
     std::function<void(FrmCal *)> showAudio;             // close a visible audio window, show it
     std::function<void(FrmCal *)> closeEditors;          // the other windows, each saving its data
     std::function<void(FrmCal *, bool)> minimiseEditors; // the other windows: minimise / restore
-    std::function<void(FrmCal *, int day)> startDrag;      // press-and-hold on a day
-    std::function<void(FrmCal *)> findDate;                // "Find Date", Ctrl+G
+    std::function<void(FrmCal *, int day)> startDrag;    // press-and-hold on a day
+    std::function<void(FrmCal *)> findDate;              // "Find Date", Ctrl+G
     std::function<void(FrmCal *, const QString &item)> displayPreferences;
     std::function<void(FrmCal *)> actionPreferences;
     std::function<void(FrmCal *)> tipOfTheDay;
@@ -216,7 +216,7 @@ private:
     int m_indicatorUnderMouse = 0;
     int m_lastPressedDay = 0;
     int m_noteToShow = 0;
-    int m_hoveredDay = 0;  // of the last mouse move; 0 when no note was under it
+    int m_hoveredDay = 0; // of the last mouse move; 0 when no note was under it
     int m_hoveredNote = 0;
     int m_prevHoverDay = 0;
     int m_prevHoverNote = 0;

@@ -13,7 +13,6 @@ namespace tellaro {
 
 namespace {
 
-
 // Real to whole number with halves to the even neighbour.
 int roundEven(double v)
 {
@@ -112,9 +111,12 @@ struct MonthPainter::Context
 {
     Context(QPainter &painter, const GridGeometry &geometry, const MonthData &monthData,
             const PaintRequest &request, NotePositionTable *table)
-        : p(painter), g(geometry), data(monthData), r(request), positions(table)
-    {
-    }
+        : p(painter)
+        , g(geometry)
+        , data(monthData)
+        , r(request)
+        , positions(table)
+    {}
     QPainter &p;
     const GridGeometry &g;
     const MonthData &data;
@@ -153,8 +155,7 @@ struct MonthPainter::Context
 
 MonthPainter::MonthPainter(const MonthLook &look)
     : m_look(look)
-{
-}
+{}
 
 void MonthPainter::setLook(const MonthLook &look)
 {
@@ -279,7 +280,8 @@ void MonthPainter::fitFonts(Context &c) const
     const int halfCellW = c.g.cellW / 2;
     int maxW = 0;
     for (;;) {
-        c.dayFont = makeFont(m_look.CdayFontName, daySize, m_look.CdayFontBold, m_look.CdayFontItal);
+        c.dayFont =
+            makeFont(m_look.CdayFontName, daySize, m_look.CdayFontBold, m_look.CdayFontItal);
         const QFontMetrics fm(c.dayFont, dev);
         c.m.numberBoxH = fm.height();
         if (c.m.numberBoxH > halfCellH && daySize > 1) {
@@ -301,14 +303,15 @@ void MonthPainter::fitFonts(Context &c) const
     c.m.notesFontSize = notesSize;
     c.m.numberBoxW = maxW + 4;
     c.m.indicatorW = roundEven(c.g.cellW / (c.r.mini ? 3.5 : 6.5));
-    c.notesFont = makeFont(m_look.CalNFontName, notesSize, m_look.CalNFontBold, m_look.CalNFontItal);
+    c.notesFont =
+        makeFont(m_look.CalNFontName, notesSize, m_look.CalNFontBold, m_look.CalNFontItal);
     c.letterFont = makeFont(QStringLiteral("Arial"), notesSize, true, false);
     c.m.halfO = QFontMetrics(makeFont(m_look.CdayFontName, notesSize, false, false), dev)
-                    .horizontalAdvance(QLatin1Char('O'))
-                / 2;
+                    .horizontalAdvance(QLatin1Char('O')) /
+                2;
     if (c.r.mini)
-        c.miniNoteFont = makeFont(m_look.CalNFontName, miniNoteSize, m_look.CalNFontBold,
-                                  m_look.CalNFontItal);
+        c.miniNoteFont =
+            makeFont(m_look.CalNFontName, miniNoteSize, m_look.CalNFontBold, m_look.CalNFontItal);
     for (int i = 0; i < 5; ++i) {
         const LabelStyle &s = m_look.labels[i];
         c.labelFonts[i] = makeFont(s.fontName, double(c.base) * s.size / 15.0, s.bold, s.italic);
@@ -322,12 +325,13 @@ bool MonthPainter::includes(const Context &c, int day) const
         return true;
     if (!r.hover || r.mini)
         return day == r.selectedDay || day == r.previousDay;
-    return day == r.hoverDay || (day == r.previousDay && r.previousDay != r.selectedDay)
-           || (day == r.selectedDay && (day == r.hoverDay || day == r.previousHoverDay));
+    return day == r.hoverDay || (day == r.previousDay && r.previousDay != r.selectedDay) ||
+           (day == r.selectedDay && (day == r.hoverDay || day == r.previousHoverDay));
 }
 
 PaintMetrics MonthPainter::paintCells(QPainter &p, const GridGeometry &g, const MonthData &data,
-                                      const PaintRequest &request, NotePositionTable *positions) const
+                                      const PaintRequest &request,
+                                      NotePositionTable *positions) const
 {
     Context c(p, g, data, request, positions);
     const QDate first(data.year, data.month, 1);
@@ -368,7 +372,8 @@ void MonthPainter::drawIndicator(Context &c, int which, int x, int y, int letter
         QSize size = img.size().scaled(box.size(), Qt::KeepAspectRatio);
         size = size.expandedTo(QSize(1, 1));
         const QRect target(box.x() + (box.width() - size.width()) / 2,
-                           box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
+                           box.y() + (box.height() - size.height()) / 2, size.width(),
+                           size.height());
         p.drawImage(target, img);
         return;
     }
@@ -404,8 +409,8 @@ void MonthPainter::paintDay(Context &c, int d) const
     const QString &entry = c.data.notes[d];
     const bool hasNotes = (c.data.kinds[d] & KindNotes) || !entry.isEmpty();
     const int label = hasNotes ? NoteLabel(entry) : -1;
-    const bool today = r.today.isValid() && r.today.year() == c.data.year
-                       && r.today.month() == c.data.month && r.today.day() == d;
+    const bool today = r.today.isValid() && r.today.year() == c.data.year &&
+                       r.today.month() == c.data.month && r.today.day() == d;
 
     QColor back = m_look.CalBKCol;
     if (selected)
@@ -640,7 +645,8 @@ void MonthPainter::paintMonthNote(Context &c) const
     const GridGeometry &g = c.g;
     const PaintRequest &r = c.r;
     if (r.partial) {
-        const bool hit = r.selectedDay == 32 || r.previousDay == 32 || (r.hover && r.hoverDay == 32);
+        const bool hit =
+            r.selectedDay == 32 || r.previousDay == 32 || (r.hover && r.hoverDay == 32);
         if (!hit)
             return;
     }
@@ -676,8 +682,9 @@ void MonthPainter::paintMonthNote(Context &c) const
     if (hasAudio) {
         const int x = cur.x + c.m.halfO;
         drawIndicator(c, 2, x, y0 + 2, x, Qt::black, c.letterFont);
-        cur.x = x + (m_look.ShowIcon ? c.m.indicatorW : letterFm.horizontalAdvance(QLatin1Char('A')))
-                + 2 * c.m.halfO;
+        cur.x = x +
+                (m_look.ShowIcon ? c.m.indicatorW : letterFm.horizontalAdvance(QLatin1Char('A'))) +
+                2 * c.m.halfO;
         cur.y = y0 + 2 + c.m.numberBoxH / 4;
     }
     if (!m_look.DispNote) {
@@ -715,8 +722,8 @@ void MonthPainter::paintMiniDay(Context &c, int d) const
     const int kinds = c.data.kinds[d];
     const bool hasNotes = (kinds & KindNotes) || !entry.isEmpty();
     const int label = hasNotes ? NoteLabel(entry) : -1;
-    const bool today = r.today.isValid() && r.today.year() == c.data.year
-                       && r.today.month() == c.data.month && r.today.day() == d;
+    const bool today = r.today.isValid() && r.today.year() == c.data.year &&
+                       r.today.month() == c.data.month && r.today.day() == d;
     QColor back = m_look.CalBKCol;
     if (selected)
         back = m_look.CdayBKCol;
@@ -740,7 +747,8 @@ void MonthPainter::paintMiniDay(Context &c, int d) const
     // As in normal mode: a selected number the colour of its cell gets the
     // highlight behind it instead of vanishing.
     if (selected && colour == back)
-        p.fillRect(QRect(x0 + 1, y0, dayFm.horizontalAdvance(number) + 2, dayFm.height()), m_look.highlight);
+        p.fillRect(QRect(x0 + 1, y0, dayFm.horizontalAdvance(number) + 2, dayFm.height()),
+                   m_look.highlight);
     p.setFont(c.dayFont);
     p.setPen(colour);
     p.drawText(x0, y0 - 1 + dayFm.ascent(), number);

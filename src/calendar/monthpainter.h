@@ -121,7 +121,8 @@ public:
 
     // The geometry of a surface of w x h on device: measures the weekday bar
     // in its font (scaled by the window's client size formW x formH).
-    GridGeometry geometry(QPaintDevice *device, int w, int h, int formW, int formH, bool mini) const;
+    GridGeometry geometry(QPaintDevice *device, int w, int h, int formW, int formH,
+                          bool mini) const;
 
     // Clears the surface to the background colour and draws grid lines and the
     // weekday bar. barOnly draws only the bar (names and band) and the caller

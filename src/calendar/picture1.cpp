@@ -143,8 +143,9 @@ void Picture1::paintEvent(QPaintEvent *e)
             p.drawImage(QPoint(0, 0), m_surface);
         return;
     }
-    p.drawImage(e->rect(), m_surface, QRectF(e->rect().topLeft() * devicePixelRatioF(),
-                                             e->rect().size() * devicePixelRatioF()));
+    p.drawImage(
+        e->rect(), m_surface,
+        QRectF(e->rect().topLeft() * devicePixelRatioF(), e->rect().size() * devicePixelRatioF()));
 }
 
 } // namespace tellaro

@@ -41,7 +41,12 @@ SelectedDate YearSpinnerMove(const SelectedDate &from, int year);
 
 // Header formats (the DatePickFormat setting) and 99, which shows "Month, Year"
 // without storing it.
-enum HeaderFormat { LongDateFormat = 0, ShortDateFormat = 1, MonthYearFormat = 3, MiniMonthYearFormat = 99 };
+enum HeaderFormat {
+    LongDateFormat = 0,
+    ShortDateFormat = 1,
+    MonthYearFormat = 3,
+    MiniMonthYearFormat = 99
+};
 
 // The format text of a header format: the locale's long date, its short date
 // with a four-digit year, or "MMMM yyyy".

@@ -19,10 +19,10 @@ SelectedDate sd(int y, int m, int d)
 } // namespace
 
 namespace QTest {
-template<>
-char *toString(const tellaro::SelectedDate &d)
+template <> char *toString(const tellaro::SelectedDate &d)
 {
-    return qstrdup(QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month).arg(d.day).toUtf8().constData());
+    return qstrdup(
+        QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month).arg(d.day).toUtf8().constData());
 }
 } // namespace QTest
 
@@ -132,7 +132,7 @@ void TestCalendarLogic::indicatorZones()
     QCOMPARE(IndicatorAt(cellW - 3 * w - 6 + 1, 5, cellW, w, boxH, all, true), 0);
     QCOMPARE(IndicatorAt(cellW - 2 * w - 4 + 10, 5, cellW, w, boxH, all, true), 2);
     QCOMPARE(IndicatorAt(cellW - w - 2 + 10, 5, cellW, w, boxH, all, true), 3);
-    QCOMPARE(IndicatorAt(cellW - w - 2, 5, cellW, w, boxH, all, true), 0);        // bound exclusive
+    QCOMPARE(IndicatorAt(cellW - w - 2, 5, cellW, w, boxH, all, true), 0); // bound exclusive
     QCOMPARE(IndicatorAt(cellW - w - 2 + 10, boxH, cellW, w, boxH, all, true), 0); // below the band
     QCOMPARE(IndicatorAt(cellW - 2 * w - 4 + 10, 5, cellW, w, boxH, KindNotes, true), 0);
 }
@@ -160,21 +160,27 @@ void TestCalendarLogic::arrowKeys_data()
     QTest::addColumn<SelectedDate>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<SelectedDate>("to");
-    QTest::newRow("Right on the last day") << sd(2004, 1, 31) << int(Qt::Key_Right) << sd(2004, 1, 32);
+    QTest::newRow("Right on the last day")
+        << sd(2004, 1, 31) << int(Qt::Key_Right) << sd(2004, 1, 32);
     QTest::newRow("Right on 32") << sd(2004, 1, 32) << int(Qt::Key_Right) << sd(2004, 2, 1);
-    QTest::newRow("Right on 32 in December") << sd(2004, 12, 32) << int(Qt::Key_Right) << sd(2005, 1, 1);
+    QTest::newRow("Right on 32 in December")
+        << sd(2004, 12, 32) << int(Qt::Key_Right) << sd(2005, 1, 1);
     QTest::newRow("Left on 32") << sd(2004, 2, 32) << int(Qt::Key_Left) << sd(2004, 2, 29);
-    QTest::newRow("Left on 1 January 2005") << sd(2005, 1, 1) << int(Qt::Key_Left) << sd(2004, 12, 31);
+    QTest::newRow("Left on 1 January 2005")
+        << sd(2005, 1, 1) << int(Qt::Key_Left) << sd(2004, 12, 31);
     QTest::newRow("Left inside") << sd(2005, 1, 9) << int(Qt::Key_Left) << sd(2005, 1, 8);
     QTest::newRow("Up on 32") << sd(2004, 1, 32) << int(Qt::Key_Up) << sd(2004, 1, 25);
     QTest::newRow("Up from the first week") << sd(2004, 3, 3) << int(Qt::Key_Up) << sd(2004, 2, 25);
     QTest::newRow("Up on 8") << sd(2004, 3, 8) << int(Qt::Key_Up) << sd(2004, 3, 1);
-    QTest::newRow("Down from 32 in January") << sd(2004, 1, 32) << int(Qt::Key_Down) << sd(2004, 2, 8);
+    QTest::newRow("Down from 32 in January")
+        << sd(2004, 1, 32) << int(Qt::Key_Down) << sd(2004, 2, 8);
     QTest::newRow("Down inside") << sd(2004, 2, 22) << int(Qt::Key_Down) << sd(2004, 2, 29);
-    QTest::newRow("Down into the next month") << sd(2004, 2, 23) << int(Qt::Key_Down) << sd(2004, 3, 1);
-    QTest::newRow("Left on 1 January 100 stays") << sd(100, 1, 1) << int(Qt::Key_Left) << sd(100, 1, 1);
-    QTest::newRow("Right on 32 of December 9999 stays") << sd(9999, 12, 32) << int(Qt::Key_Right)
-                                                        << sd(9999, 12, 32);
+    QTest::newRow("Down into the next month")
+        << sd(2004, 2, 23) << int(Qt::Key_Down) << sd(2004, 3, 1);
+    QTest::newRow("Left on 1 January 100 stays")
+        << sd(100, 1, 1) << int(Qt::Key_Left) << sd(100, 1, 1);
+    QTest::newRow("Right on 32 of December 9999 stays")
+        << sd(9999, 12, 32) << int(Qt::Key_Right) << sd(9999, 12, 32);
     QTest::newRow("other keys") << sd(2004, 5, 5) << int(Qt::Key_A) << sd(2004, 5, 5);
 }
 

@@ -28,8 +28,8 @@ const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 
 bool near(const QColor &a, const QColor &b)
 {
-    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-           && std::abs(a.blue() - b.blue()) <= 2;
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
 }
 } // namespace
 
@@ -59,11 +59,11 @@ void TestCalWindow::screenshotOfABusyMonth()
     s.HolidayShowTitle = true;
     s.HolidayShowBorder = true;
     s.HolidayChangeBack = true;
-    s.HolTitlColor = 0x006000;      // dark green (red in the lowest byte)
+    s.HolTitlColor = 0x006000; // dark green (red in the lowest byte)
     s.HolBordColor = 0x40A040;
     s.HolBackColor = 0xE8F8E8;
-    s.TodayBKCol = 0xD8F4FF;        // a light warm yellow
-    s.CdayBKCol = 0xFFE8D0;         // a light blue
+    s.TodayBKCol = 0xD8F4FF; // a light warm yellow
+    s.CdayBKCol = 0xFFE8D0;  // a light blue
     s.CdayHilitCol = 0xFFFFFF;
     s.StatbkCol = {0xFFFFFF, 0xFFF0E0, 0xE8E8FF, 0xF0F0F0, 0xFFFFFF};
     LoadHolidayRules();
@@ -78,12 +78,16 @@ void TestCalWindow::screenshotOfABusyMonth()
     QTRY_VERIFY(cal->firstActivationDone());
 
     store.setNoteEntry(3, 1, QStringLiteral("Quarterly report due"));
-    store.setNoteEntry(3, 3, "Dentist 9:30" + Sep + "<C1>Call the bank about the loan" + Sep + "Gym");
-    store.setNoteEntry(3, 8, QStringLiteral("<C2>Passport renewal - bring two photos and the old passport"));
-    store.setNoteEntry(3, 10, "Team meeting" + Sep + "Lunch with Sam" + Sep + "<C3>Water the plants" + Sep
-                                  + "Pick up dry cleaning");
-    store.setNoteEntry(3, 15, QStringLiteral("Today: finish the slides for Thursday's review and send "
-                                             "them to everyone on the list"));
+    store.setNoteEntry(3, 3,
+                       "Dentist 9:30" + Sep + "<C1>Call the bank about the loan" + Sep + "Gym");
+    store.setNoteEntry(
+        3, 8, QStringLiteral("<C2>Passport renewal - bring two photos and the old passport"));
+    store.setNoteEntry(3, 10,
+                       "Team meeting" + Sep + "Lunch with Sam" + Sep + "<C3>Water the plants" +
+                           Sep + "Pick up dry cleaning");
+    store.setNoteEntry(3, 15,
+                       QStringLiteral("Today: finish the slides for Thursday's review and send "
+                                      "them to everyone on the list"));
     store.setNoteEntry(3, 17, QStringLiteral("Parade downtown at noon"));
     store.setNoteEntry(3, 22, "<C1>Flight to Boston" + Sep + "Hotel: Harbor Inn");
     store.setNoteEntry(3, 26, QStringLiteral("Mom's birthday\r\nOrder flowers"));
@@ -101,9 +105,11 @@ void TestCalWindow::screenshotOfABusyMonth()
 
     QScreen *screen = cal->screen();
     const QRect frame = cal->frameGeometry();
-    const QImage shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    const QImage shot =
+        screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     QVERIFY(!shot.isNull());
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/calendar-window.png");
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/calendar-window.png");
     QVERIFY(shot.save(path));
     qInfo("screenshot: %s", qPrintable(path));
 
@@ -114,12 +120,13 @@ void TestCalWindow::screenshotOfABusyMonth()
     auto at = [&](int day) {
         const CellOrigin o = CellOriginOf(g, CellOfDay(day, fw, 0));
         const QPoint local(o.x0 + g.cellW - 6, o.y0 + g.cellH - 6);
-        return shot.pixelColor(grid->mapTo(cal, local) + (cal->geometry().topLeft() - frame.topLeft()));
+        return shot.pixelColor(grid->mapTo(cal, local) +
+                               (cal->geometry().topLeft() - frame.topLeft()));
     };
-    QVERIFY(near(at(10), QColor(0xD0, 0xE8, 0xFF)));  // selected
-    QVERIFY(near(at(15), QColor(0xFF, 0xF4, 0xD8)));  // today
-    QVERIFY(near(at(22), QColor(0xE0, 0xF0, 0xFF)));  // first note labelled "Important"
-    QVERIFY(near(at(17), QColor(0xE8, 0xF8, 0xE8)));  // holiday back colour
+    QVERIFY(near(at(10), QColor(0xD0, 0xE8, 0xFF))); // selected
+    QVERIFY(near(at(15), QColor(0xFF, 0xF4, 0xD8))); // today
+    QVERIFY(near(at(22), QColor(0xE0, 0xF0, 0xFF))); // first note labelled "Important"
+    QVERIFY(near(at(17), QColor(0xE8, 0xF8, 0xE8))); // holiday back colour
     QVERIFY(near(at(16), QColor(Qt::white)));
     QVERIFY(!cal->findChild<QLabel *>(QStringLiteral("Label2_0"))->text().isEmpty());
 

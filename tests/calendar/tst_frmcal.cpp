@@ -4,9 +4,9 @@
 #include "app/startuptexts.h"
 #include "calendar/frmcal.h"
 #include "calendar/picture1.h"
+#include "common/textpaths.h"
 #include "editors/frmnotes.h"
 #include "editors/frmsched.h"
-#include "common/textpaths.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "settings/settings.h"
@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tellaro;
@@ -54,10 +54,10 @@ const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 } // namespace
 
 namespace QTest {
-template<>
-char *toString(const tellaro::SelectedDate &d)
+template <> char *toString(const tellaro::SelectedDate &d)
 {
-    return qstrdup(QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month).arg(d.day).toUtf8().constData());
+    return qstrdup(
+        QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month).arg(d.day).toUtf8().constData());
 }
 } // namespace QTest
 
@@ -91,8 +91,7 @@ private:
     void openWindow();
     QPoint cellCentre(int day, int dy = 0) const;
     QPoint cellOrigin(int day) const;
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         return m_cal->findChild<T *>(QLatin1String(name));
     }
@@ -145,7 +144,8 @@ QPoint TestFrmCal::cellOrigin(int day) const
     const SelectedDate s = m_cal->selectedDate();
     if (day == 32)
         return {3 * g.cellW, g.barH + 5 * g.cellH};
-    const int cell = CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay);
+    const int cell =
+        CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay);
     const CellOrigin o = CellOriginOf(g, cell);
     return {o.x0, o.y0};
 }
@@ -162,18 +162,18 @@ void TestFrmCal::keyboardAtTheMonthsEdges_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<SelectedDate>("to");
     QTest::addColumn<QString>("header");
-    QTest::newRow("Right on the last day") << sd(2004, 1, 31) << int(Qt::Key_Right) << sd(2004, 1, 32)
-                                           << "Saturday, January 31, 2004";
+    QTest::newRow("Right on the last day")
+        << sd(2004, 1, 31) << int(Qt::Key_Right) << sd(2004, 1, 32) << "Saturday, January 31, 2004";
     QTest::newRow("Right on 32") << sd(2004, 1, 32) << int(Qt::Key_Right) << sd(2004, 2, 1)
                                  << "Sunday, February 1, 2004";
     QTest::newRow("Left on 32") << sd(2004, 1, 32) << int(Qt::Key_Left) << sd(2004, 1, 31)
                                 << "Saturday, January 31, 2004";
     QTest::newRow("Up on 32") << sd(2004, 1, 32) << int(Qt::Key_Up) << sd(2004, 1, 25)
                               << "Sunday, January 25, 2004";
-    QTest::newRow("Down from 32 in January") << sd(2004, 1, 32) << int(Qt::Key_Down) << sd(2004, 2, 8)
-                                             << "Sunday, February 8, 2004";
-    QTest::newRow("Left on 1 January 2005") << sd(2005, 1, 1) << int(Qt::Key_Left) << sd(2004, 12, 31)
-                                            << "Friday, December 31, 2004";
+    QTest::newRow("Down from 32 in January")
+        << sd(2004, 1, 32) << int(Qt::Key_Down) << sd(2004, 2, 8) << "Sunday, February 8, 2004";
+    QTest::newRow("Left on 1 January 2005")
+        << sd(2005, 1, 1) << int(Qt::Key_Left) << sd(2004, 12, 31) << "Friday, December 31, 2004";
 }
 
 void TestFrmCal::keyboardAtTheMonthsEdges()
@@ -228,10 +228,12 @@ void TestFrmCal::yearSpinner()
     auto *spinner = child<QScrollBar>("VScroll1");
     QVERIFY(!spinner->isVisible());
     // A click on the date text itself shows nothing.
-    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
+    QTest::mouseClick(header, Qt::LeftButton, {},
+                      QPoint(header->width() / 2, header->height() / 2));
     QVERIFY(!spinner->isVisible());
     // A click right of the year shows the spinner over the header's right end.
-    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 3, header->height() / 2));
+    QTest::mouseClick(header, Qt::LeftButton, {},
+                      QPoint(header->width() - 3, header->height() / 2));
     QVERIFY(spinner->isVisible());
     QCOMPARE(spinner->geometry().right(), child<QPushButton>("cNav_1")->x() - 1);
     // Its up arrow raises the year: 29 February 2004 becomes 28 February 2005.
@@ -242,7 +244,8 @@ void TestFrmCal::yearSpinner()
     spinner->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(m_cal->selectedDate().year, 1995);
     // A second click on the header hides it.
-    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 3, header->height() / 2));
+    QTest::mouseClick(header, Qt::LeftButton, {},
+                      QPoint(header->width() - 3, header->height() / 2));
     QVERIFY(!spinner->isVisible());
 }
 
@@ -390,7 +393,10 @@ void TestFrmCal::hoverAndStatusCheck()
     QTRY_VERIFY(m_cal->popupMenu()->isVisible());
     QVERIFY(m_cal->action(QStringLiteral("mnuStat1"))->isChecked());
     QCOMPARE(m_cal->action(QStringLiteral("mnuStat1"))->text(), QStringLiteral("Important"));
-    QVERIFY(m_cal->popupMenu()->findChild<QMenu *>(QStringLiteral("mnuStat"))->menuAction()->isVisible());
+    QVERIFY(m_cal->popupMenu()
+                ->findChild<QMenu *>(QStringLiteral("mnuStat"))
+                ->menuAction()
+                ->isVisible());
     // Choosing "Priority" marks the hovered second note only.
     m_cal->action(QStringLiteral("mnuStat2"))->trigger();
     QCOMPARE(m_cal->store().notesYear().entry(1, 15), "first" + Sep + "<C2>second" + Sep + "third");
@@ -402,12 +408,16 @@ void TestFrmCal::hoverAndStatusCheck()
     QTRY_VERIFY(m_cal->popupMenu()->isVisible());
     QVERIFY(m_cal->action(QStringLiteral("mnuStatX"))->isChecked());
     m_cal->action(QStringLiteral("mnuStat0"))->trigger();
-    QCOMPARE(m_cal->store().notesYear().entry(1, 15), "<C0>first" + Sep + "<C2>second" + Sep + "third");
+    QCOMPARE(m_cal->store().notesYear().entry(1, 15),
+             "<C0>first" + Sep + "<C2>second" + Sep + "third");
     m_cal->popupMenu()->close();
     // A day without notes has no status submenu.
     QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, cellCentre(20));
     QTRY_VERIFY(m_cal->popupMenu()->isVisible());
-    QVERIFY(!m_cal->popupMenu()->findChild<QMenu *>(QStringLiteral("mnuStat"))->menuAction()->isVisible());
+    QVERIFY(!m_cal->popupMenu()
+                 ->findChild<QMenu *>(QStringLiteral("mnuStat"))
+                 ->menuAction()
+                 ->isVisible());
     m_cal->popupMenu()->close();
 }
 
@@ -427,7 +437,8 @@ void TestFrmCal::doubleClicksOpenEditors()
     auto schedule = [&] { return m_cal->findChild<FrmSched *>(QStringLiteral("frmSched")); };
     // The schedule indicator of a day with a schedule opens the schedule
     // editor whatever dcAction says.
-    const QPoint schedIcon = cellOrigin(15) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
+    const QPoint schedIcon =
+        cellOrigin(15) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
     QTest::mouseMove(m_cal->grid(), schedIcon);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, schedIcon);
     QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, schedIcon);
@@ -436,7 +447,8 @@ void TestFrmCal::doubleClicksOpenEditors()
     QVERIFY(m_cal->scheduleWindowOpen());
     QVERIFY(!OpenNotesEditor());
     // The same place on a day without schedule: the dcAction editor (notes).
-    const QPoint plain = cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
+    const QPoint plain =
+        cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
     QTest::mouseMove(m_cal->grid(), plain);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, plain);
     QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, plain);

@@ -55,7 +55,8 @@ struct Painted
     NotePositionTable positions;
 };
 
-Painted paint(const MonthLook &look, const MonthData &data, PaintRequest r, QSize size = {1000, 700})
+Painted paint(const MonthLook &look, const MonthData &data, PaintRequest r,
+              QSize size = {1000, 700})
 {
     Painted out;
     MonthPainter painter(look);
@@ -65,7 +66,8 @@ Painted paint(const MonthLook &look, const MonthData &data, PaintRequest r, QSiz
     painter.paintBackground(p, out.g, r.formW, r.formH, r.mini);
     out.m = painter.paintCells(p, out.g, data, r, &out.positions);
     if (qEnvironmentVariableIsSet("TELLARO_DUMP_GRID"))
-        out.image.save(QStringLiteral("/tmp/grid-%1.png").arg(QLatin1String(QTest::currentTestFunction())));
+        out.image.save(
+            QStringLiteral("/tmp/grid-%1.png").arg(QLatin1String(QTest::currentTestFunction())));
     return out;
 }
 
@@ -97,7 +99,8 @@ QPoint cellPoint(const Painted &p, int row, int column)
 
 QRect numberArea(const Painted &p, int row, int column)
 {
-    return QRect(column * p.g.cellW + 1, p.g.barH + row * p.g.cellH + 1, p.m.numberBoxW, p.m.numberBoxH);
+    return QRect(column * p.g.cellW + 1, p.g.barH + row * p.g.cellH + 1, p.m.numberBoxW,
+                 p.m.numberBoxH);
 }
 
 int countColour(const QImage &img, const QRect &r, const QColor &c)
@@ -112,7 +115,8 @@ int countColour(const QImage &img, const QRect &r, const QColor &c)
 
 QRect cellRect(const Painted &p, int row, int column)
 {
-    return QRect(column * p.g.cellW + 1, p.g.barH + row * p.g.cellH + 1, p.g.cellW - 2, p.g.cellH - 2);
+    return QRect(column * p.g.cellW + 1, p.g.barH + row * p.g.cellH + 1, p.g.cellW - 2,
+                 p.g.cellH - 2);
 }
 
 const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
@@ -163,7 +167,8 @@ void TestMonthPainter::labelledFirstNote()
     d.kinds[5] = KindNotes;
     const Painted p = paint(testLook(), d, request(20));
     // Day 4 (row 0, column 4): label colours; its text in the label's fore colour.
-    QCOMPARE(p.image.pixelColor(cellPoint(p, 0, 4).x(), cellPoint(p, 0, 4).y() + p.g.cellH / 4), LabelBack);
+    QCOMPARE(p.image.pixelColor(cellPoint(p, 0, 4).x(), cellPoint(p, 0, 4).y() + p.g.cellH / 4),
+             LabelBack);
     QVERIFY(countColour(p.image, numberArea(p, 0, 4), LabelFore) > 5);
     QVERIFY(countColour(p.image, cellRect(p, 0, 4), LabelFore) > 40);
     // Day 5: unmarked first note, default colours; the marked second note alone in label colours.
@@ -236,7 +241,8 @@ void TestMonthPainter::monthNoteAreaHasNoDividers()
     const Painted p = paint(testLook(), d, request(1));
     const int y = p.g.barH + 5 * p.g.cellH + p.g.cellH / 2;
     for (int i = 4; i <= 6; ++i) {
-        QVERIFY2(p.image.pixelColor(i * p.g.cellW, y) != QColor(Qt::black), qPrintable(QString::number(i)));
+        QVERIFY2(p.image.pixelColor(i * p.g.cellW, y) != QColor(Qt::black),
+                 qPrintable(QString::number(i)));
         QVERIFY(p.image.pixelColor(i * p.g.cellW - 1, y) != QColor(192, 192, 192));
     }
     for (int i = 1; i <= 3; ++i)
@@ -244,7 +250,8 @@ void TestMonthPainter::monthNoteAreaHasNoDividers()
     // Above row 5 the dividers are there.
     QCOMPARE(p.image.pixelColor(5 * p.g.cellW, y - p.g.cellH), QColor(Qt::black));
     // The month note is drawn in the area, without a selection colour.
-    const QRect area(3 * p.g.cellW + 1, p.g.barH + 5 * p.g.cellH + 1, 4 * p.g.cellW - 2, p.g.cellH - 2);
+    const QRect area(3 * p.g.cellW + 1, p.g.barH + 5 * p.g.cellH + 1, 4 * p.g.cellW - 2,
+                     p.g.cellH - 2);
     QVERIFY(countColour(p.image, area, NoteFont) > 10);
     const Painted sel = paint(testLook(), d, request(32));
     QCOMPARE(countColour(sel.image, area, Selected), 0);
@@ -314,9 +321,12 @@ void TestMonthPainter::lineLayoutCutsAtTheCellEdge()
     const Painted p = paint(look, d, request(1));
     const QRect cell = cellRect(p, 1, 1);
     // One line only: below the first text line the cell stays empty.
-    const int lineBottom = cell.top() + p.m.numberBoxH + 2 * QFontMetrics(QFont("Arial", 12)).height();
-    QCOMPARE(countColour(p.image, QRect(cell.left(), lineBottom + 10, cell.width(), cell.bottom() - lineBottom - 10),
-                         NoteFont),
+    const int lineBottom =
+        cell.top() + p.m.numberBoxH + 2 * QFontMetrics(QFont("Arial", 12)).height();
+    QCOMPARE(countColour(
+                 p.image,
+                 QRect(cell.left(), lineBottom + 10, cell.width(), cell.bottom() - lineBottom - 10),
+                 NoteFont),
              0);
     QVERIFY(countColour(p.image, cell, NoteFont) > 20);
     QCOMPARE(countColour(p.image, cellRect(p, 1, 2), NoteFont), 0);
@@ -333,7 +343,8 @@ void TestMonthPainter::wordWrapFlowsOntoLines()
     int rowsWithText = 0;
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         rowsWithText += countColour(p.image, QRect(cell.left(), y, cell.width(), 1), NoteFont) > 0;
-    QVERIFY2(rowsWithText > 2 * QFontMetrics(QFont("Arial", 10)).ascent(), qPrintable(QString::number(rowsWithText)));
+    QVERIFY2(rowsWithText > 2 * QFontMetrics(QFont("Arial", 10)).ascent(),
+             qPrintable(QString::number(rowsWithText)));
     QCOMPARE(countColour(p.image, cellRect(p, 1, 2), NoteFont), 0);
 }
 
@@ -415,9 +426,11 @@ void TestMonthPainter::miniMode()
     QCOMPARE(countColour(p.image, cell, NoteFont), 0);
     // No month-note area: row 5 columns 3..6 stay plain and divided.
     QCOMPARE(p.image.pixelColor(5 * p.g.cellW, 5 * p.g.cellH + p.g.cellH / 2), QColor(Qt::black));
-    QCOMPARE(countColour(p.image, QRect(3 * p.g.cellW + 1, 5 * p.g.cellH + 1, 4 * p.g.cellW - 2, p.g.cellH - 2),
-                         NoteFont),
-             0);
+    QCOMPARE(
+        countColour(p.image,
+                    QRect(3 * p.g.cellW + 1, 5 * p.g.cellH + 1, 4 * p.g.cellW - 2, p.g.cellH - 2),
+                    NoteFont),
+        0);
 }
 
 void TestMonthPainter::selectedNumberNeverVanishes()
