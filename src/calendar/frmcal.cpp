@@ -38,6 +38,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -588,6 +589,9 @@ void FrmCal::firstActivation()
 {
     if (m_closing)
         return;
+    // Events let through below may close (and delete) this window.
+    const QPointer<FrmCal> self(this);
+    const auto gone = [&self] { return !self || self->m_closing; };
     Settings &s = AppSettings();
     ShowSelectedMonth();
 
@@ -600,6 +604,8 @@ void FrmCal::firstActivation()
     }
     m_grid->monthPainter().setIndicators(pictures);
     QCoreApplication::processEvents();
+    if (gone())
+        return;
 
     if (s.purge && s.purgeW == 0) {
         FrmEnd *splash = Application::instance() ? Application::instance()->splash() : nullptr;
@@ -613,6 +619,8 @@ void FrmCal::firstActivation()
                      PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)), cb);
         rebuildMonthData();
         QCoreApplication::processEvents();
+    if (gone())
+        return;
     }
 
     if (Application::instance() && Application::instance()->splash())
@@ -621,6 +629,8 @@ void FrmCal::firstActivation()
     m_firstActivationDone = true;
     relayout(); // shows the grid now that the start-up work is done
     QCoreApplication::processEvents();
+    if (gone())
+        return;
 
     if (App().ExitAfterStart) {
         close();
