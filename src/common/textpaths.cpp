@@ -134,4 +134,19 @@ int PixelsToTwips(int pixels)
     return pixels * TwipsPerPixel;
 }
 
+QString ToEditText(const QString &stored)
+{
+    QString t = stored;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QString ToStoredText(const QString &edited)
+{
+    QString t = ToEditText(edited);
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
 } // namespace tellaro

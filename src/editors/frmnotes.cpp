@@ -64,24 +64,6 @@ QColor systemColour(int index)
     return ResolveColour(SystemColourFlag | quint32(index));
 }
 
-// Stored texts end their lines with CR LF; the text box uses LF.
-QString toEditText(const QString &stored)
-{
-    QString t = stored;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
-QString toStoredText(const QString &edited)
-{
-    QString t = edited;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- parts
@@ -528,7 +510,7 @@ void FrmNotes::parseNotes(int index)
     pal.setColor(QPalette::Base, back);
     m_text->setPalette(pal);
     m_filling = true;
-    m_text->setPlainText(toEditText(shown));
+    m_text->setPlainText(ToEditText(shown));
     m_filling = false;
     m_print->setEnabled(!m_text->toPlainText().isEmpty());
     if (m_text->isVisible())
@@ -577,7 +559,7 @@ void FrmNotes::textEdited()
 {
     if (m_filling || m_current < 0 || m_current > lastIndex())
         return;
-    const QString text = toStoredText(m_text->toPlainText());
+    const QString text = ToStoredText(m_text->toPlainText());
     const QString note = m_status != -1 && !text.isEmpty() ? MarkNote(m_status, text) : text;
     m_print->setEnabled(!text.isEmpty());
     if (note == m_notes[m_current])
@@ -652,7 +634,7 @@ void FrmNotes::chooseStatus(int entry)
 {
     if (!canStore() || entry < 0 || entry > ChooserNone)
         return;
-    const QString text = toStoredText(m_text->toPlainText());
+    const QString text = ToStoredText(m_text->toPlainText());
     m_status = entry == ChooserNone ? -1 : entry;
     m_notes[m_current] = MarkNote(m_status, text);
     parseNotes(m_current);

@@ -54,23 +54,6 @@ const QString &continuationMark()
 const QColor LineColour(0x40, 0x40, 0x40);
 const QColor EditBoxColour(0xC0, 0xFF, 0xFF); // &H00FFFFC0& as blue-green-red
 
-QString toEditText(const QString &stored)
-{
-    QString t = stored;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
-QString toStoredText(const QString &edited)
-{
-    QString t = edited;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
 const std::array<std::array<QString, 25>, 4> &slotCaptions()
 {
     static const auto built = BuildSlotCaptions();
@@ -576,7 +559,7 @@ void FrmSched::placeEditBox()
     if (!canEdit() || m_editHour < 1 || m_editHour > 24)
         return;
     m_filling = true;
-    const QString text = toEditText(slotText(m_editHour, editSlot()));
+    const QString text = ToEditText(slotText(m_editHour, editSlot()));
     if (m_edit->toPlainText() != text)
         m_edit->setPlainText(text);
     m_filling = false;
@@ -614,7 +597,7 @@ void FrmSched::editTextChanged()
     if (m_filling || !canEdit() || m_editHour < 1)
         return;
     const QString text = m_edit->toPlainText();
-    setSlotText(m_editHour, editSlot(), toStoredText(text));
+    setSlotText(m_editHour, editSlot(), ToStoredText(text));
     const int h = textHeight(text) + tw(45);
     if (h != m_editHeights[m_editHour]) {
         m_editHeights[m_editHour] = h;
@@ -676,7 +659,7 @@ void FrmSched::storeChanged()
     // Someone else (an alarm dialog, a paste on the calendar) changed the slot
     // the box shows: show the stored text rather than overwrite it later.
     if (m_editing && canEdit() && m_editHour >= 1) {
-        const QString stored = toEditText(slotText(m_editHour, editSlot()));
+        const QString stored = ToEditText(slotText(m_editHour, editSlot()));
         if (stored != m_edit->toPlainText()) {
             m_filling = true;
             m_edit->setPlainText(stored);

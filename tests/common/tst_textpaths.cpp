@@ -45,6 +45,8 @@ private Q_SLOTS:
     void monthShape_data();
     void monthShape();
     void cutAtNul();
+    void lineEnds_data();
+    void lineEnds();
     void existence();
     void systemDirectory_data();
     void systemDirectory();
@@ -420,6 +422,27 @@ void TestTextPaths::errorNumberForFiles()
     QCOMPARE(ErrorNumberFor(noDir.error(), noDir.fileName()), int(PathNotFound));
     QCOMPARE(ErrorNumberFor(QFileDevice::NoError, QString()), 0);
     QCOMPARE(ErrorNumberFor(QFileDevice::WriteError, dir), int(DeviceIOError));
+}
+
+void TestTextPaths::lineEnds_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("storedAgain");
+    QTest::newRow("crlf") << "a\r\nb" << "a\nb" << "a\r\nb";
+    QTest::newRow("lone cr") << "a\rb" << "a\nb" << "a\r\nb";
+    QTest::newRow("trailing break") << "a\r\n" << "a\n" << "a\r\n";
+    QTest::newRow("mixed") << "a\r\r\nb\nc" << "a\n\nb\nc" << "a\r\n\r\nb\r\nc";
+}
+
+void TestTextPaths::lineEnds()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, edited);
+    QFETCH(QString, storedAgain);
+    QCOMPARE(ToEditText(stored), edited);
+    QCOMPARE(ToStoredText(edited), storedAgain);
+    QCOMPARE(ToStoredText(stored), storedAgain);
 }
 
 TELLARO_CORE_TEST_MAIN(TestTextPaths)
