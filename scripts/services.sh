@@ -14,8 +14,9 @@ start_xvfb() {
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
         echo $! >"$dir/xvfb.pid"
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
+        # The socket appears before the server answers; wait for an answer.
+        for _ in $(seq 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
             sleep 0.1
         done
         echo "export DISPLAY=:$n" >>"$dir/env"
@@ -35,7 +36,7 @@ start_pulse() {
         -L "module-always-sink" >"$dir/pulse.log" 2>&1 &
     echo $! >"$dir/pulse.pid"
     for _ in $(seq 100); do
-        [ -S "$rt/pulse.sock" ] && break
+        [ -S "$rt/pulse.sock" ] && PULSE_SERVER="unix:$rt/pulse.sock" pactl info >/dev/null 2>&1 && break
         sleep 0.1
     done
     {
