@@ -105,7 +105,8 @@ FrmCal::FrmCal(QWidget *parent)
     connect(&m_store, &CalendarStore::fileError, this, &FrmCal::showFileError);
     connect(&m_store, &CalendarStore::changed, this, [this] {
         rebuildMonthData();
-        if (!m_inShowMonth)
+        // Before the first activation the grid is hidden and is painted in full then.
+        if (!m_inShowMonth && m_firstActivationDone)
             SelectionRepaint();
     });
     resize(800, 600);
