@@ -135,6 +135,24 @@ void Application::RequestReload(const QString &name)
         m_cal->close();
 }
 
+void Application::closeForExit()
+{
+    App().ReloadRequested = false;
+    App().PendingCalendar.clear();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        // A modal box holds the close up: dismiss it, let its caller finish,
+        // then try again.
+        modal->close();
+        QTimer::singleShot(0, this, &Application::closeForExit);
+        return;
+    }
+    if (m_cal) {
+        m_cal->close();
+    } else {
+        QCoreApplication::quit();
+    }
+}
+
 void Application::calendarUnloaded()
 {
     AppState &app = App();

@@ -25,6 +25,10 @@ public:
     // Asks the open calendar window to close and the reload loop to open name.
     void RequestReload(const QString &name);
 
+    // Closes the calendar window as File > Exit does (saving everything);
+    // ends at once when no calendar window is open.
+    void closeForExit();
+
     FrmCal *calendarWindow() const;
     FrmEnd *splash() const;
     static Application *instance();

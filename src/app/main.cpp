@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "platform/singleinstance.h"
 #include "platform/systemdirs.h"
+#include "platform/termsignal.h"
 #include "platform/widgetprompter.h"
 
 #include <QApplication>
@@ -19,6 +20,12 @@ int main(int argc, char **argv)
     tellaro::Prompter::setInstance(&prompter);
 
     tellaro::Application app(QApplication::arguments().mid(1));
+    // A session that ends or a plain `kill` closes the calendar as File > Exit
+    // does, so what was typed is saved.
+    tellaro::TermSignal term;
+    term.install();
+    QObject::connect(&term, &tellaro::TermSignal::terminateRequested, &app,
+                     &tellaro::Application::closeForExit);
     if (!app.start())
         return 0;
     return QApplication::exec();

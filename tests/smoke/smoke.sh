@@ -24,4 +24,45 @@ timeout 10 "$BIN" || { kill $first; fail "second instance exited with $?"; }
 [ $(( $(date +%s) - start )) -le 3 ] || { kill $first; fail "second instance did not end at once"; }
 kill -0 $first || fail "first instance died"
 kill $first; wait $first 2>/dev/null
+
+# A note typed into the real window reaches today's line of the year file when
+# the calendar is told to end.
+rm -f "$TELLARO_HOME"/TL*.DAT
+"$BIN" & cal=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name "^Tellaro\$" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || { kill $cal; fail "calendar window did not appear"; }
+sleep 1
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key Return                       # opens the notes editor on today
+nw=""
+for _ in $(seq 50); do
+    nw=$(xdotool search --onlyvisible --name "^Notes - " 2>/dev/null | head -1)
+    [ -n "$nw" ] && break
+    sleep 0.1
+done
+[ -n "$nw" ] || { kill $cal; fail "notes editor did not open"; }
+xdotool windowfocus --sync "$nw" 2>/dev/null
+xdotool type --delay 10 "Smoke note"
+xdotool key Escape
+sleep 0.5
+# Ending the session (SIGTERM) closes the calendar the normal way, saving.
+kill -TERM $cal
+for _ in $(seq 100); do
+    kill -0 $cal 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 $cal 2>/dev/null && { [ -n "${SMOKE_SHOT:-}" ] && import -window root "$SMOKE_SHOT"; kill $cal; fail "SIGTERM did not end the calendar"; }
+wait $cal || fail "calendar exited with $?"
+year=$(date +%Y); month=$(date +%-m); day=$(date +%-d)
+file="$TELLARO_HOME/TL$year.DAT"
+[ -f "$file" ] || fail "no notes file $file"
+line=$(( (month - 1) * 32 + day + 1 ))
+got=$(sed -n "${line}p" "$file" | tr -d '\r')
+[ "$got" = "Smoke note" ] || fail "line $line of $file is '$got'"
+[ "$(wc -l < "$file")" -eq 385 ] || fail "$file is not 385 lines"
 echo "smoke: ok"
