@@ -11,9 +11,11 @@
 #include "common/statustext.h"
 #include "common/textpaths.h"
 #include "editors/alarmtimer.h"
+#include "editors/frmaudio.h"
 #include "editors/frmlabel.h"
 #include "editors/frmnotes.h"
 #include "editors/frmsched.h"
+#include "editors/frmsndopt.h"
 #include "editors/sounds.h"
 #include "editors/statuslabel.h"
 #include "operations/frmholiday.h"
@@ -88,7 +90,13 @@ QString clockText(const QTime &t)
 
 CalendarHooks &CalendarWindowHooks()
 {
-    static CalendarHooks hooks;
+    static CalendarHooks hooks = [] {
+        CalendarHooks h;
+        h.showAudio = [](FrmCal *c) {
+            ShowAudioWindow(&c->store(), c, [c] { return c->selectedDate(); });
+        };
+        return h;
+    }();
     return hooks;
 }
 
@@ -193,7 +201,7 @@ void FrmCal::buildMenus()
     pref->setObjectName(QStringLiteral("mnuPref"));
     addItem(pref, "mnuPrefA", tr("&Actions"), {}, false);
     addItem(pref, "mnuPrefD", tr("&Display"), {}, false);
-    addItem(pref, "mnuPrefS", tr("&Sounds"), {}, false);
+    addItem(pref, "mnuSound", tr("&Sounds"));
     addItem(options, "mnuLabels", tr("Status &Labels"));
     addItem(options, "Holidays", tr("&Holidays"));
     connect(pref, &QMenu::aboutToShow, this, [this] { playSound(15); });
@@ -259,6 +267,10 @@ void FrmCal::buildMenus()
     on("mnuPrefA", [this] {
         if (CalendarWindowHooks().actionPreferences)
             CalendarWindowHooks().actionPreferences(this);
+    });
+    on("mnuSound", [this] {
+        playSound(14);
+        ShowSoundPreferences(this);
     });
     on("mnuLabels", [this] {
         playSound(14);
@@ -1273,8 +1285,8 @@ void FrmCal::gridMousePress(QMouseEvent *e)
     st.previousDay = st.selectedDay;
 
     const int kinds = m_data.kinds[day];
-    if ((kinds & KindAudio) && AppSettings().AudPlay == QLatin1String("T"))
-        PlayWaveFile(JoinPath(App().DataDir, AudioNoteFileName(m_sel.month, day, m_sel.year)));
+    if (kinds & KindAudio)
+        PlayDayAudioNote(m_store.dataDir(), m_sel);
     QuietRefreshEditors();
     enableDataItems(kinds);
 
@@ -1407,6 +1419,7 @@ void FrmCal::closeEditors()
     if (m_sched)
         m_sched->close();
     CloseNotesEditor();
+    CloseAudioWindow();
     if (CalendarWindowHooks().closeEditors)
         CalendarWindowHooks().closeEditors(this);
 }
@@ -1414,6 +1427,7 @@ void FrmCal::closeEditors()
 void FrmCal::minimiseEditors(bool minimise)
 {
     MinimiseNotesEditor(minimise);
+    MinimiseAudioWindow(minimise);
     if (m_sched && m_sched->isVisible()) {
         if (minimise)
             m_sched->showMinimized();

@@ -236,6 +236,14 @@ FrmAudio::~FrmAudio()
 {
     if (theWindow() == this)
         theWindow() = nullptr;
+    // The sound server's streams run the event loop while they close. Inside
+    // this destructor that could deliver a pending delete to this very window,
+    // so the device goes later, from the event loop, as one piece.
+    if (m_device) {
+        m_device->disconnect(this);
+        m_device->setParent(nullptr);
+        m_device->deleteLater();
+    }
 }
 
 void FrmAudio::buildControls()
