@@ -5,12 +5,16 @@
 #include "platform/widgetprompter.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication qapp(argc, argv);
     tellaro::SetApplicationIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match our windows to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("com.norvalesoftware.Tellaro"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tellaro.svg")));
 
     tellaro::SingleInstance instance;
     if (!instance.tryAcquire())
