@@ -1,5 +1,7 @@
 #include "common/placewindow.h"
 
+#include "common/textpaths.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -57,6 +59,23 @@ QWidget *CalendarWindow()
             return w;
     }
     return nullptr;
+}
+
+bool StoreWindowRectangle(const QWidget *window, qint32 &x, qint32 &y, qint32 &w, qint32 &h)
+{
+    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return false;
+    QPoint pos = window->pos();
+    const QRect frame = window->frameGeometry();
+    if (frame.right() < 0)
+        pos.setX(0);
+    if (frame.bottom() < 0)
+        pos.setY(0);
+    x = pos.x() * TwipsPerPixel;
+    y = pos.y() * TwipsPerPixel;
+    w = window->width() * TwipsPerPixel;
+    h = window->height() * TwipsPerPixel;
+    return true;
 }
 
 } // namespace tellaro

@@ -20,6 +20,11 @@ void PlaceWindow(QWidget *window, QWidget *relativeTo);
 // screen. Pure, for tests and for windows not yet shown.
 QPoint PlacedPosition(const QRect &frame, const QRect &target, const QRect &screen);
 
+// Stores a window's place and size in twips into x, y, w, h, a corner left of
+// or above the screen being kept at 0. A minimised, maximised or full-screen
+// window stores nothing (its normal rectangle stays) and gives false.
+bool StoreWindowRectangle(const QWidget *window, qint32 &x, qint32 &y, qint32 &w, qint32 &h);
+
 // The calendar window (the top-level widget named "frmCal"), or null while
 // none is open. Dialogs use it as their owner and centre over it.
 QWidget *CalendarWindow();

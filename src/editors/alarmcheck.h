@@ -17,7 +17,7 @@ struct AlarmQuarter
     QDate rowDate;
     int hour = 0;
     int slot = 0;
-    QDateTime due; // wall-clock time, Qt::UTC spec used as a plain "naive" time
+    QDateTime due; // wall-clock time, held in UTC as a plain "naive" time
 
     bool operator==(const AlarmQuarter &o) const = default;
 };

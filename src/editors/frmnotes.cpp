@@ -773,19 +773,8 @@ bool FrmNotes::printNote(QPagedPaintDevice *device, QString *error)
 
 void FrmNotes::saveRectangle()
 {
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    QPoint pos = this->pos();
-    const QRect frame = frameGeometry();
-    if (frame.right() < 0)
-        pos.setX(0);
-    if (frame.bottom() < 0)
-        pos.setY(0);
     Settings &s = AppSettings();
-    s.NotPosX = pos.x() * TwipsPerPixel;
-    s.NotPosY = pos.y() * TwipsPerPixel;
-    s.NotPosW = width() * TwipsPerPixel;
-    s.NotPosH = height() * TwipsPerPixel;
+    StoreWindowRectangle(this, s.NotPosX, s.NotPosY, s.NotPosW, s.NotPosH);
 }
 
 void FrmNotes::closeEvent(QCloseEvent *e)

@@ -6,6 +6,7 @@
 #include "common/colours.h"
 #include "common/errorreport.h"
 #include "common/ownboxes.h"
+#include "common/placewindow.h"
 #include "common/statustext.h"
 #include "common/textpaths.h"
 #include "editors/frmschalm.h"
@@ -1021,19 +1022,8 @@ void FrmSched::openAlarmEditor()
 
 void FrmSched::saveRectangle()
 {
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    QPoint pos = this->pos();
-    const QRect frame = frameGeometry();
-    if (frame.right() < 0)
-        pos.setX(0);
-    if (frame.bottom() < 0)
-        pos.setY(0);
     Settings &s = AppSettings();
-    s.ScdPosX = pos.x() * 15;
-    s.ScdPosY = pos.y() * 15;
-    s.ScdPosW = width() * 15;
-    s.ScdPosH = height() * 15;
+    StoreWindowRectangle(this, s.ScdPosX, s.ScdPosY, s.ScdPosW, s.ScdPosH);
 }
 
 void FrmSched::closeEvent(QCloseEvent *e)
