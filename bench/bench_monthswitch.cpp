@@ -1,7 +1,7 @@
 // A month switch of the calendar (save the loaded schedule month and notes
 // year, load the next) against the least work on the same input: reading
 // the two files and splitting them into lines. Prints the ratio of medians.
-#include "store/calendarstore.h"
+#include "core/store/calendarstore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 // draw the same glyphs and the difference is the grid's own work (lines,
 // numbers, indicators, fonts per label, line cutting, note positions). Both
 // run in alternation in one process; the ratio of the medians is printed.
-#include "calendar/monthgeometry.h"
-#include "calendar/monthpainter.h"
+#include "core/calendar/monthgeometry.h"
+#include "ui/calendar/monthpainter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,17 +1,17 @@
 #include "app/application.h"
 
-#include "app/appstate.h"
-#include "app/commandline.h"
-#include "app/frmend.h"
-#include "app/helppages.h"
-#include "app/startuptexts.h"
-#include "calendar/frmcal.h"
-#include "operations/holidays.h"
-#include "platform/prompter.h"
-#include "settings/calendarmenu.h"
-#include "settings/calendarprofile.h"
-#include "settings/settings.h"
-#include "platform/systemdirs.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/commandline.h"
+#include "ui/calendar/splashwindow.h"
+#include "core/settings/helppages.h"
+#include "core/platform/startuptexts.h"
+#include "ui/calendar/calendarwindow.h"
+#include "core/calendar/holidays.h"
+#include "core/platform/prompter.h"
+#include "ui/calendar/calendarsmenu.h"
+#include "core/settings/calendarprofile.h"
+#include "core/settings/settings.h"
+#include "core/platform/systemdirs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,12 +61,12 @@ Application::~Application()
         g_app = nullptr;
 }
 
-FrmCal *Application::calendarWindow() const
+CalendarWindow *Application::calendarWindow() const
 {
     return m_cal;
 }
 
-FrmEnd *Application::splash() const
+SplashWindow *Application::splash() const
 {
     return m_splash;
 }
@@ -78,10 +78,10 @@ Application *Application::instance()
 
 bool Application::start()
 {
-    AppState &app = App();
+    SessionState &app = App();
     app.VersionText = VersionText();
 
-    m_splash = new FrmEnd;
+    m_splash = new SplashWindow;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     m_splash->show();
     QCoreApplication::processEvents();
@@ -120,8 +120,8 @@ void Application::reloadPass()
         ShowMessage(error);
     // A calendar may carry its own holidays file, so each pass reads it again.
     LoadHolidayRules();
-    m_cal = new FrmCal;
-    connect(m_cal, &FrmCal::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
+    m_cal = new CalendarWindow;
+    connect(m_cal, &CalendarWindow::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
     AttachCalendarMenu(m_cal);
     m_cal->show();
     Q_EMIT calendarOpened(m_cal);
@@ -155,7 +155,7 @@ void Application::closeForExit()
 
 void Application::calendarUnloaded()
 {
-    AppState &app = App();
+    SessionState &app = App();
     if (!app.ReloadRequested) {
         if (m_splash)
             m_splash->close();
@@ -164,7 +164,7 @@ void Application::calendarUnloaded()
         return;
     }
     if (!m_splash) {
-        m_splash = new FrmEnd;
+        m_splash = new SplashWindow;
         m_splash->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_splash->setActivity(tr("Reloading calendar..."));
@@ -177,7 +177,7 @@ void Application::calendarUnloaded()
 
 void Application::removeDeletedCalendar()
 {
-    AppState &app = App();
+    SessionState &app = App();
     const QString target = app.CalendarToRemove;
     app.CalendarToRemove.clear();
     // Only a calendar directory directly inside AppDir is ever emptied.
@@ -194,7 +194,7 @@ void Application::removeDeletedCalendar()
 
 void Application::switchCalendar()
 {
-    AppState &app = App();
+    SessionState &app = App();
     app.ActiveCalendarName = app.PendingCalendar;
     if (app.ActiveCalendarName.isEmpty()
         || app.ActiveCalendarName.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)

@@ -6,8 +6,8 @@
 
 namespace tellaro {
 
-class FrmCal;
-class FrmEnd;
+class CalendarWindow;
+class SplashWindow;
 
 // Runs the program's life cycle: start-up, the reload loop that reopens the
 // calendar window on another calendar, and the end of the process.
@@ -29,12 +29,12 @@ public:
     // ends at once when no calendar window is open.
     void closeForExit();
 
-    FrmCal *calendarWindow() const;
-    FrmEnd *splash() const;
+    CalendarWindow *calendarWindow() const;
+    SplashWindow *splash() const;
     static Application *instance();
 
 Q_SIGNALS:
-    void calendarOpened(tellaro::FrmCal *window);
+    void calendarOpened(tellaro::CalendarWindow *window);
     void finished();
 
 private:
@@ -44,8 +44,8 @@ private:
     void removeDeletedCalendar();
 
     QStringList m_arguments;
-    QPointer<FrmCal> m_cal;
-    QPointer<FrmEnd> m_splash;
+    QPointer<CalendarWindow> m_cal;
+    QPointer<SplashWindow> m_splash;
 };
 
 } // namespace tellaro

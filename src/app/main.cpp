@@ -1,8 +1,8 @@
 #include "app/application.h"
-#include "platform/singleinstance.h"
-#include "platform/systemdirs.h"
-#include "platform/termsignal.h"
-#include "platform/widgetprompter.h"
+#include "core/platform/singleinstance.h"
+#include "core/platform/systemdirs.h"
+#include "core/platform/termsignal.h"
+#include "ui/widgets/widgetprompter.h"
 
 #include <QApplication>
 #include <QIcon>

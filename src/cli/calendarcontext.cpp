@@ -1,14 +1,14 @@
 #include "cli/cli.h"
 
-#include "app/appstate.h"
-#include "settings/calendarprofile.h"
-#include "settings/settings.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/calendarprofile.h"
+#include "core/settings/settings.h"
 
 namespace tellaro::cli {
 
 QString ResolveCalendar(const Context &ctx, QString *error)
 {
-    AppState &app = App();
+    SessionState &app = App();
     app.AppDir = ctx.home;
     app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     // An explicit data directory is opened as the default calendar, as "/DFDIR" does.

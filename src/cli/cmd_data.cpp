@@ -2,11 +2,11 @@
 // calendar's own store so files come out exactly as the calendar writes them.
 #include "cli/commands_p.h"
 
-#include "platform/clock.h"
-#include "store/calendarstore.h"
-#include "store/datadirlock.h"
-#include "store/daydatakinds.h"
-#include "store/purge.h"
+#include "core/platform/clock.h"
+#include "core/store/calendarstore.h"
+#include "core/store/datadirlock.h"
+#include "core/store/daydatakinds.h"
+#include "core/store/purge.h"
 
 #include <QDate>
 #include <QFileInfo>

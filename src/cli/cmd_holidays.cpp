@@ -1,9 +1,9 @@
 #include "cli/commands_p.h"
 
-#include "app/appstate.h"
-#include "app/startuptexts.h"
-#include "operations/holidays.h"
-#include "settings/settings.h"
+#include "core/settings/sessionstate.h"
+#include "core/platform/startuptexts.h"
+#include "core/calendar/holidays.h"
+#include "core/settings/settings.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -25,7 +25,7 @@ void printJson(Context &ctx, const QJsonObject &o)
 // setting HolidayDisp.
 int load(Context &ctx, const QString &setName)
 {
-    AppState &app = App();
+    SessionState &app = App();
     app.WeekdayNames = BuildWeekdayNames();
 
     QString error;

@@ -1,6 +1,6 @@
-#include "app/appstate.h"
+#include "core/settings/sessionstate.h"
 #include "cli/commands_p.h"
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -35,7 +35,7 @@ int RunSettings(Context &ctx)
     const QString section = a.at(1);
     const QString key = a.at(2);
 
-    AppState &app = App();
+    SessionState &app = App();
     app.AppDir = ctx.home;
     app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     QString error;

@@ -1,6 +1,6 @@
-#include "app/startuptexts.h"
+#include "core/platform/startuptexts.h"
 #include "cli/cli.h"
-#include "platform/systemdirs.h"
+#include "core/platform/systemdirs.h"
 
 #include <QCoreApplication>
 #include <QDir>

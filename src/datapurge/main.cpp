@@ -1,4 +1,4 @@
-#include "datapurge/form1.h"
+#include "datapurge/removedatadialog.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
 
-    tellaro::Form1 form;
+    tellaro::RemoveDataDialog form;
     QObject::connect(&form, &QDialog::finished, &app, &QCoreApplication::quit);
     form.show();
     return QApplication::exec();

@@ -1,7 +1,7 @@
 #include "app/application.h"
-#include "app/appstate.h"
-#include "app/frmend.h"
-#include "calendar/frmcal.h"
+#include "core/settings/sessionstate.h"
+#include "ui/calendar/splashwindow.h"
+#include "ui/calendar/calendarwindow.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -35,8 +35,8 @@ void TestReload::switchesBetweenTwoDataDirectories()
         if (app.splash())
             splashText = app.splash()->activity();
     });
-    FrmCal *first = app.calendarWindow();
-    QSignalSpy gone(first, &FrmCal::unloaded);
+    CalendarWindow *first = app.calendarWindow();
+    QSignalSpy gone(first, &CalendarWindow::unloaded);
     app.RequestReload(QStringLiteral("work"));
     QVERIFY(opened.wait(5000));
     QCOMPARE(gone.count(), 1);

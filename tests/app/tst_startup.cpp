@@ -1,5 +1,5 @@
-#include "app/commandline.h"
-#include "app/startuptexts.h"
+#include "core/settings/commandline.h"
+#include "core/platform/startuptexts.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "datapurge/form1.h"
+#include "datapurge/removedatadialog.h"
 #include "purgefixture.h"
 #include "testenv.h"
 
@@ -46,7 +46,7 @@ void TestDataPurgeWindow::cleanup()
 
 void TestDataPurgeWindow::looksAsAsked()
 {
-    Form1 form;
+    RemoveDataDialog form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -104,7 +104,7 @@ void TestDataPurgeWindow::keepsEverything()
     QFETCH(int, key);
     QFETCH(bool, click);
     const QStringList before = test::listTree(m_dir);
-    Form1 form;
+    RemoveDataDialog form;
     QSignalSpy finished(&form, &QDialog::finished);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -121,7 +121,7 @@ void TestDataPurgeWindow::keepsEverything()
 
 void TestDataPurgeWindow::yesRemovesDataFiles()
 {
-    Form1 form;
+    RemoveDataDialog form;
     QSignalSpy finished(&form, &QDialog::finished);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -141,7 +141,7 @@ void TestDataPurgeWindow::yesNamesWhatItCouldNotRemove()
     const QString markup = m_dir + QStringLiteral("/<b>201.dat");
     QVERIFY(QFile::link(m_tmp->path() + QStringLiteral("/gone"), markup));
 
-    Form1 form;
+    RemoveDataDialog form;
     QSignalSpy finished(&form, &QDialog::finished);
     QString shown;
     int boxes = 0;
@@ -179,7 +179,7 @@ void TestDataPurgeWindow::yesWithoutSettingUsesDefaultCalendar()
     QVERIFY(test::writePurgeFixture(home));
     const QStringList before = test::listTree(m_dir);
 
-    Form1 form;
+    RemoveDataDialog form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);

@@ -1,6 +1,6 @@
 #include "testenv.h"
 
-#include "platform/systemdirs.h"
+#include "core/platform/systemdirs.h"
 
 #include <QDir>
 #include <QFile>

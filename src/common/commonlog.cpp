@@ -1,5 +1,0 @@
-#include "common/commonlog.h"
-
-namespace tellaro {
-Q_LOGGING_CATEGORY(lcCommon, "tellaro.common")
-}

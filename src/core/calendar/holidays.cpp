@@ -1,0 +1,96 @@
+#include "core/calendar/holidays.h"
+
+#include "core/settings/sessionstate.h"
+#include "core/platform/startuptexts.h"
+#include "core/calendar/holidaytable_p.h"
+#include "core/platform/prompter.h"
+#include "core/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace tellaro {
+
+namespace {
+
+HolidayTable &table()
+{
+    static HolidayTable t;
+    return t;
+}
+
+// WeekdayNames are built at start-up; a program that never built them (the
+// command line) still gets the names of its locale.
+const QStringList &weekdayNames()
+{
+    if (App().WeekdayNames.size() == 7)
+        return App().WeekdayNames;
+    static const QStringList fallback = BuildWeekdayNames();
+    return fallback;
+}
+
+} // namespace
+
+const HolidayTable &CurrentHolidayRules()
+{
+    return table();
+}
+
+QStringList HolidaySetNames()
+{
+    return table().setNames();
+}
+
+QString LoadHolidayRules()
+{
+    table() = HolidayTable::load(App().DataDir, App().AppDir, AppSettings().HolidayDisp);
+    const QString error = table().error();
+    if (!error.isEmpty())
+        ShowMessage(error, QString(), PromptIcon::Critical);
+    return error;
+}
+
+QString HolidayTitleFor(int day, int month, int year)
+{
+    return tellaro::HolidayTitleFor(table(), AppSettings().HolidayDisp, day, month, year,
+                                    weekdayNames());
+}
+
+QString ShippedHolidaysResource()
+{
+    return QStringLiteral(":/holidays/holidays.tlh");
+}
+
+bool InstallShippedHolidays(const QString &appDir, QString *error)
+{
+    auto failed = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (appDir.isEmpty())
+        return failed(QCoreApplication::translate("Holidays", "No program directory given"));
+    if (!FindHolidayFile(appDir).isEmpty())
+        return true;
+
+    QFile shipped(ShippedHolidaysResource());
+    if (!shipped.open(QIODevice::ReadOnly)) {
+        return failed(
+            QCoreApplication::translate("Holidays", "The shipped holidays file is missing: %1")
+                .arg(shipped.errorString()));
+    }
+    const QByteArray bytes = shipped.readAll();
+
+    const QString target = QDir(appDir).filePath(QStringLiteral("holidays.tlh"));
+    QDir().mkpath(appDir);
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        return failed(QCoreApplication::translate("Holidays", "Cannot write %1: %2")
+                          .arg(QDir::toNativeSeparators(target), out.errorString()));
+    }
+    return true;
+}
+
+} // namespace tellaro

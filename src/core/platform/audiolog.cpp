@@ -1,0 +1,3 @@
+#include "core/platform/audiolog.h"
+
+Q_LOGGING_CATEGORY(lcAudio, "tellaro.platform.audio")

@@ -1,0 +1,193 @@
+#include "core/platform/secretbox.h"
+
+#include "core/platform/systemdirs.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSecretBox, "tellaro.platform.secretbox")
+
+namespace tellaro {
+
+namespace {
+
+const char kMarker[] = "sbx1:";
+
+bool sodiumReady(QString *error)
+{
+    static const int rc = sodium_init();
+    if (rc < 0) {
+        if (error)
+            *error = QStringLiteral("The encryption library could not be initialised.");
+        return false;
+    }
+    return true;
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Reads the key. False (and *error) when it is missing, unreadable or of the
+// wrong size; *missing tells the first case apart.
+bool readKey(QByteArray *key, bool *missing, QString *error)
+{
+    const QString path = SecretBox::keyFilePath();
+    *missing = false;
+    QFile f(path);
+    if (!f.exists()) {
+        *missing = true;
+        *error = QStringLiteral("The key file %1 does not exist.").arg(path);
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The key file %1 cannot be read: %2").arg(path, f.errorString());
+        return false;
+    }
+    *key = f.read(crypto_secretbox_KEYBYTES + 1);
+    if (key->size() != int(crypto_secretbox_KEYBYTES)) {
+        *error = QStringLiteral("The key file %1 is damaged.").arg(path);
+        sodium_memzero(key->data(), size_t(key->size()));
+        key->clear();
+        return false;
+    }
+    return true;
+}
+
+// Makes a new random key file. The key is written to a private temporary file
+// first and then linked into place, so a second process racing us, or a crash
+// half-way, can never leave a short key file behind or replace an existing one.
+bool createKey(QString *error)
+{
+    const QString path = SecretBox::keyFilePath();
+    const QString dir = SettingsDirectory();
+    if (!QDir().mkpath(dir)) {
+        *error = QStringLiteral("The settings directory %1 cannot be created.").arg(dir);
+        return false;
+    }
+    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral(".secret.key.XXXXXX"));
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) {
+        *error = QStringLiteral("The key file %1 cannot be created: %2").arg(path, systemReason());
+        return false;
+    }
+    fchmod(fd, 0600);
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    randombytes_buf(key, sizeof key);
+    const bool written = ::write(fd, key, sizeof key) == ssize_t(sizeof key) && fsync(fd) == 0;
+    sodium_memzero(key, sizeof key);
+    ::close(fd);
+    bool ok = false;
+    if (!written)
+        *error = QStringLiteral("The key file %1 cannot be written: %2").arg(path, systemReason());
+    else if (::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0 || errno == EEXIST)
+        ok = true; // EEXIST: another process made one first; it is used instead
+    else
+        *error = QStringLiteral("The key file %1 cannot be created: %2").arg(path, systemReason());
+    ::unlink(tmpl.constData());
+    return ok;
+}
+
+} // namespace
+
+QString SecretBox::marker()
+{
+    return QString::fromLatin1(kMarker);
+}
+
+QString SecretBox::keyFilePath()
+{
+    return SettingsDirectory() + QStringLiteral("secret.key");
+}
+
+bool SecretBox::isProtected(const QString &text)
+{
+    return text.startsWith(QLatin1String(kMarker));
+}
+
+bool SecretBox::protect(const QString &plain, QString *protectedText, QString *error)
+{
+    QString err;
+    protectedText->clear();
+    if (!sodiumReady(&err)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    QByteArray key;
+    bool missing = false;
+    if (!readKey(&key, &missing, &err)) {
+        if (!missing || !createKey(&err) || !readKey(&key, &missing, &err)) {
+            qCWarning(lcSecretBox) << "cannot protect the password:" << err;
+            if (error)
+                *error = err;
+            return false;
+        }
+    }
+    QByteArray message = plain.toUtf8();
+    QByteArray out(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),
+                   Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(out.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()),
+                          quint64(message.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(key.constData()));
+    sodium_memzero(message.data(), size_t(message.size()));
+    sodium_memzero(key.data(), size_t(key.size()));
+    *protectedText = QLatin1String(kMarker) + QString::fromLatin1(out.toBase64());
+    return true;
+}
+
+bool SecretBox::unprotect(const QString &protectedText, QString *plain, QString *error)
+{
+    plain->clear();
+    QString err;
+    auto fail = [&](const QString &why) {
+        qCWarning(lcSecretBox) << "the stored password cannot be read, it is taken as empty:"
+                               << why;
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!isProtected(protectedText))
+        return fail(QStringLiteral("The text is not a protected value."));
+    if (!sodiumReady(&err))
+        return fail(err);
+    const QByteArray box =
+        QByteArray::fromBase64(protectedText.mid(int(sizeof kMarker) - 1).toLatin1(),
+                               QByteArray::AbortOnBase64DecodingErrors);
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (box.size() < overhead)
+        return fail(QStringLiteral("The protected value is damaged."));
+    QByteArray key;
+    bool missing = false;
+    if (!readKey(&key, &missing, &err))
+        return fail(err);
+    QByteArray message(box.size() - overhead, Qt::Uninitialized);
+    const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
+    const int rc = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char *>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+        quint64(box.size() - crypto_secretbox_NONCEBYTES), nonce,
+        reinterpret_cast<const unsigned char *>(key.constData()));
+    sodium_memzero(key.data(), size_t(key.size()));
+    if (rc != 0)
+        return fail(QStringLiteral("The protected value does not open with the key in %1.")
+                        .arg(keyFilePath()));
+    *plain = QString::fromUtf8(message);
+    sodium_memzero(message.data(), size_t(message.size()));
+    return true;
+}
+
+} // namespace tellaro

@@ -1,0 +1,214 @@
+#include "core/settings/calendarprofile.h"
+
+#include "core/settings/sessionstate.h"
+#include "core/platform/secretbox.h"
+#include "core/settings/inifile.h"
+#include "core/settings/settings.h"
+#include "core/settings/storedpassword.h"
+#include "core/store/windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcProfile, "tellaro.settings.profile")
+
+namespace tellaro {
+
+namespace {
+
+// The value buffer of the profile service holds 127 characters.
+constexpr qsizetype kProfileValueMax = 127;
+
+struct ProfileKey
+{
+    const char *key;
+    QString Settings::*field;
+};
+
+const ProfileKey kKeys[] = {
+    {"CalendarTitle", &Settings::CalendarTitle},
+    {"htmExpDir", &Settings::htmExpDir},
+    {"htmDocTitle", &Settings::htmDocTitle},
+    {"htmFileName", &Settings::htmFileName},
+    {"tldExpDir", &Settings::tldExpDir},
+    {"tldTitle", &Settings::tldTitle},
+    {"txtExpDir", &Settings::txtExpDir},
+    {"txtFileName", &Settings::txtFileName},
+    {"INSftpAddr", &Settings::INSftpAddr},
+    {"INSftpDir", &Settings::INSftpDir},
+    {"INSUser", &Settings::INSUser},
+    {"INSPass", &Settings::INSPass},
+    {"INSProxy", &Settings::INSProxy},
+    {"INSPassive", &Settings::INSPassive},
+    {"AutoUpload", &Settings::AutoUpload},
+};
+
+bool isPasswordKey(const ProfileKey &k)
+{
+    return k.field == &Settings::INSPass;
+}
+
+// A file in dir named like `name` but for case, or dir + name.
+QString resolveCaseInsensitive(const QString &dir, const QString &name)
+{
+    if (QFile::exists(dir + name))
+        return dir + name;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + e;
+    }
+    return dir + name;
+}
+
+QString withSlash(QString p)
+{
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+// The first line of a file (up to CR or LF); false when it cannot be read.
+bool readFirstLine(const QString &path, QString *line)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes;
+    char c = 0;
+    while (bytes.size() < 4096 && f.getChar(&c) && c != '\r' && c != '\n')
+        bytes.append(c);
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    *line = DecodeDataFileText(bytes);
+    return true;
+}
+
+} // namespace
+
+bool IsDefaultCalendarName(const QString &name)
+{
+    return name.isEmpty() || name.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList CalendarProfileKeys()
+{
+    QStringList keys;
+    for (const ProfileKey &k : kKeys)
+        keys.append(QLatin1String(k.key));
+    return keys;
+}
+
+QString CalendarProfilePath(const QString &dataDir)
+{
+    return resolveCaseInsensitive(withSlash(dataDir), QLatin1String(CalendarProfileFileName));
+}
+
+bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &name, QString *error)
+{
+    const QString path = CalendarProfilePath(dataDir);
+    if (!QFile::exists(path)) {
+        if (error)
+            *error = path + QStringLiteral(": no such file");
+        return false;
+    }
+    IniFile ini;
+    if (!ini.load(path, error))
+        return false;
+    for (const ProfileKey &k : kKeys) {
+        QString v;
+        if (!ini.value(name, QLatin1String(k.key), &v) || v.isEmpty())
+            continue; // inherits the value loaded before
+        // A protected password never fits the service's buffer and would only
+        // be destroyed by the cut, so it is taken whole.
+        if (!(isPasswordKey(k) && SecretBox::isProtected(v)))
+            v.truncate(kProfileValueMax);
+        s.*k.field = isPasswordKey(k) ? PasswordFromStored(v) : v;
+    }
+    return true;
+}
+
+bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QString &name,
+                          QString *error)
+{
+    if (IsDefaultCalendarName(name))
+        return true;
+    const QString path = CalendarProfilePath(dataDir);
+    IniFile ini;
+    if (!ini.load(path, error))
+        return false; // never replace a profile we could not read
+    QString passwordError;
+    for (const ProfileKey &k : kKeys) {
+        QString v = s.*k.field;
+        if (isPasswordKey(k) && !PasswordToStored(s.*k.field, &v, &passwordError)) {
+            qCWarning(lcProfile) << "password not written to" << path << ":" << passwordError;
+            continue;
+        }
+        ini.setValue(name, QLatin1String(k.key), v);
+    }
+    if (!ini.save(path, error))
+        return false;
+    if (!passwordError.isEmpty()) {
+        if (error)
+            *error = passwordError;
+        return false;
+    }
+    return true;
+}
+
+bool ChooseCalendarData(const SettingsEnvironment &env, QString *error)
+{
+    SessionState &app = App();
+    app.UserCalendars = DiscoverUserCalendars(app.AppDir);
+    const QString name = app.ActiveCalendarName;
+    if (!IsDefaultCalendarName(name)) {
+        const bool plainName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+                               name != QLatin1String("..");
+        if (plainName && QFileInfo(app.AppDir + name).isDir()) {
+            app.DataDir = withSlash(app.AppDir + name);
+            QString why;
+            if (!ReadProfile(&why))
+                qCInfo(lcProfile) << "calendar" << name << "opens without its profile:" << why;
+            return true;
+        }
+        qCInfo(lcProfile) << "calendar" << name << "is not available; the default calendar opens";
+        app.ActiveCalendarName = QStringLiteral("default");
+        app.DataDir = app.AppDir;
+    }
+    return LoadSettings(env, SettingsLoad::Reload, error);
+}
+
+bool ReadProfile(QString *error)
+{
+    return ReadCalendarProfile(AppSettings(), App().DataDir, App().ActiveCalendarName, error);
+}
+
+bool WriteProfile(QString *error)
+{
+    return WriteCalendarProfile(AppSettings(), App().DataDir, App().ActiveCalendarName, error);
+}
+
+QStringList DiscoverUserCalendars(const QString &appDir)
+{
+    const QString root = withSlash(appDir);
+    QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    QStringList found;
+    for (const QString &name : names) {
+        QString first;
+        if (!readFirstLine(CalendarProfilePath(root + name), &first))
+            continue;
+        if (first.contains(name, Qt::CaseInsensitive))
+            found.append(name);
+    }
+    return found;
+}
+
+} // namespace tellaro

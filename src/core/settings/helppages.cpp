@@ -1,0 +1,91 @@
+#include "core/settings/helppages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace tellaro {
+
+namespace {
+Q_LOGGING_CATEGORY(lcHelp, "tellaro.help")
+
+const char kResourceRoot[] = ":/help";
+
+struct TopicPage
+{
+    int topic;
+    const char *page;
+};
+
+// Every topic number the program hands to the help window, and its page.
+const TopicPage kTopics[] = {
+    {2, "calendardata.html"}, {3, "support.html"},       {6, "overview.html"},
+    {7, "actions.html"},      {8, "display.html"},       {9, "sounds.html"},
+    {13, "audionotes.html"},  {15, "duplicate.html"},    {16, "rangedelete.html"},
+    {19, "windowmodes.html"}, {21, "statuslabels.html"}, {22, "exporting.html"},
+    {24, "webexport.html"},   {28, "printing.html"},
+};
+} // namespace
+
+QString HelpDirectory(const QString &appDir)
+{
+    QString dir = appDir;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir + QStringLiteral("help/");
+}
+
+QString HelpPageName(int topic)
+{
+    for (const TopicPage &t : kTopics) {
+        if (t.topic == topic)
+            return QLatin1String(t.page);
+    }
+    return {};
+}
+
+QString HelpContentsPageName()
+{
+    return QStringLiteral("index.html");
+}
+
+bool InstallHelpPages(const QString &appDir, QString *error)
+{
+    const QString target = HelpDirectory(appDir);
+    if (!QDir().mkpath(target)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1").arg(target);
+        qCWarning(lcHelp) << "cannot create" << target;
+        return false;
+    }
+    QDirIterator it(QLatin1String(kResourceRoot), QDir::Files, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(int(sizeof(kResourceRoot)));
+        const QString dest = target + relative;
+        if (QFileInfo::exists(dest))
+            continue;
+        QDir().mkpath(QFileInfo(dest).absolutePath());
+        QFile in(source);
+        QFile out(dest);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.readAll()) != in.size()) {
+            if (error && ok)
+                *error = QStringLiteral("Cannot write %1: %2").arg(dest, out.errorString());
+            qCWarning(lcHelp) << "cannot write" << dest << out.errorString();
+            out.close();
+            out.remove();
+            ok = false;
+            continue;
+        }
+        // Resource files are read-only; the copies belong to the user.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    return ok;
+}
+
+} // namespace tellaro

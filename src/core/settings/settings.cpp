@@ -1,0 +1,793 @@
+#include "core/settings/settings.h"
+
+#include "core/settings/sessionstate.h"
+#include "core/platform/clock.h"
+#include "core/settings/settingsstore_p.h"
+#include "core/settings/storedpassword.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <variant>
+
+Q_LOGGING_CATEGORY(lcSettings, "tellaro.settings")
+
+namespace tellaro {
+
+namespace {
+
+// How a value is stored and what field it lands in.
+enum class Kind {
+    Int16,    // whole number, 16-bit field
+    Int32,    // whole number or colour, 32-bit field
+    Flag,     // "-1"/"0"
+    Flag10,   // "1"/"0"
+    FontSize, // real, read back as a whole number
+    Real,     // real, kept as read
+    Text,
+    TrueFalse,     // "True"/"False", on only for exactly "True"
+    TrueFalseTrim, // the same, compared after trimming
+    DeviceName,    // text held in exactly 32 characters
+    Password,      // plain in memory, protected when stored
+};
+
+using FieldPtr = std::variant<qint16 *, qint32 *, bool *, double *, QString *>;
+
+struct Entry
+{
+    QString section;
+    QString key;
+    Kind kind;
+    FieldPtr field;
+    std::function<QString()> defaultText;
+    bool perCalendar = false;
+    bool windowRect = false; // CalPosX to FindPosY
+};
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// "&H" + hex digits with an optional trailing "&", the whole text.
+bool isWholeHexText(const QString &t)
+{
+    if (t.size() < 3 || !t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        return false;
+    const qsizetype end = t.endsWith(QLatin1Char('&')) ? t.size() - 1 : t.size();
+    if (end <= 2)
+        return false;
+    for (qsizetype i = 2; i < end; ++i) {
+        if (hexDigit(t.at(i)) < 0)
+            return false;
+    }
+    return true;
+}
+
+QString fitDeviceName(const QString &name)
+{
+    return name.left(32).leftJustified(32, QLatin1Char(' '));
+}
+
+bool isDefaultCalendar(const QString &name)
+{
+    return name.isEmpty() || name.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
+}
+
+// The table of every stored value, in load order, bound to the fields of one
+// record. Defaults that depend on earlier values are evaluated when read.
+QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataDir,
+                        const SettingsEnvironment &env)
+{
+    QList<Entry> t;
+    QString section;
+    const auto fixed = [](const QString &text) { return [text] { return text; }; };
+    const auto add = [&](const QString &key, Kind kind, FieldPtr field,
+                         std::function<QString()> def) {
+        t.append(Entry{section, key, kind, field, std::move(def)});
+    };
+    const auto addS = [&](const char *key, Kind kind, FieldPtr field, const char *def) {
+        add(QLatin1String(key), kind, field, fixed(QLatin1String(def)));
+    };
+    const QString windowColour = QString::number(env.systemWindowColour);
+    const DefaultRects r = ComputeDefaultRects(env.screenWidthTwips, env.screenHeightTwips);
+
+    section = QStringLiteral("Display");
+    addS("TranspLevel", Kind::Int16, &s.TranspLevel, "0");
+    addS("TranspWind", Kind::Text, &s.TranspWind, "Cal");
+    addS("WdayFontName", Kind::Text, &s.WdayFontName, "Arial");
+    addS("CdayFontName", Kind::Text, &s.CdayFontName, "Arial");
+    addS("CalNFontName", Kind::Text, &s.CalNFontName, "Arial");
+    addS("EditFontName", Kind::Text, &s.EditFontName, "Arial");
+    addS("MonthFontName", Kind::Text, &s.MonthFontName, "Arial");
+    addS("WdayFontCol", Kind::Int32, &s.WdayFontCol, "&H0");
+    addS("CdayFontCol", Kind::Int32, &s.CdayFontCol, "&H0");
+    addS("CalNFontCol", Kind::Int32, &s.CalNFontCol, "&H0");
+    addS("EditFontCol", Kind::Int32, &s.EditFontCol, "&H0");
+    addS("MonthFontCol", Kind::Int32, &s.MonthFontCol, "&H0");
+    addS("WdayAlign", Kind::Int16, &s.WdayAlign, "0");
+    add(QStringLiteral("CdayHilitCol"), Kind::Int32, &s.CdayHilitCol,
+        fixed(QString::number(SystemHighlightTextColour)));
+    add(QStringLiteral("TodayFontCol"), Kind::Int32, &s.TodayFontCol,
+        fixed(QString::number(SystemWindowTextColour)));
+    add(QStringLiteral("CalBKCol"), Kind::Int32, &s.CalBKCol, fixed(windowColour));
+    add(QStringLiteral("CdayBKCol"), Kind::Int32, &s.CdayBKCol, fixed(windowColour));
+    add(QStringLiteral("TodayBKCol"), Kind::Int32, &s.TodayBKCol, fixed(windowColour));
+    addS("CalNFontSize", Kind::FontSize, &s.CalNFontSize, "12");
+    addS("EditFontSize", Kind::FontSize, &s.EditFontSize, "12");
+    addS("CdayFontSize", Kind::FontSize, &s.CdayFontSize, "12");
+    addS("MonthFontSize", Kind::FontSize, &s.MonthFontSize, "10");
+    addS("WdayFontSize", Kind::FontSize, &s.WdayFontSize, "20");
+    addS("CdayFontBold", Kind::Flag, &s.CdayFontBold, "-1");
+    addS("WdayFontBold", Kind::Flag, &s.WdayFontBold, "-1");
+    addS("CalNFontBold", Kind::Flag, &s.CalNFontBold, "0");
+    addS("EditFontBold", Kind::Flag, &s.EditFontBold, "0");
+    addS("MonthFontBold", Kind::Flag, &s.MonthFontBold, "0");
+    addS("CalNFontItal", Kind::Flag, &s.CalNFontItal, "0");
+    addS("CdayFontItal", Kind::Flag, &s.CdayFontItal, "0");
+    addS("WdayFontItal", Kind::Flag, &s.WdayFontItal, "0");
+    addS("EditFontItal", Kind::Flag, &s.EditFontItal, "0");
+    addS("MonthFontItal", Kind::Flag, &s.MonthFontItal, "0");
+    addS("ShowIcon", Kind::Flag, &s.ShowIcon, "-1");
+    addS("DispNote", Kind::Flag, &s.DispNote, "-1");
+    addS("NSOnTop", Kind::Flag, &s.NSOnTop, "-1");
+    addS("cDrwBox", Kind::Flag, &s.cDrwBox, "-1");
+    addS("cDrw3DL", Kind::Flag, &s.cDrw3DL, "-1");
+    addS("DoWordWrap", Kind::Flag, &s.DoWordWrap, "-1");
+    addS("SchedInt", Kind::Int16, &s.SchedInt, "60");
+    addS("DatePickFormat", Kind::Int16, &s.DatePickFormat, "0");
+    addS("WeekStartDay", Kind::Int16, &s.WeekStartDay, "0");
+    addS("CalendarTitle", Kind::Text, &s.CalendarTitle, "Tellaro");
+    t.last().perCalendar = true;
+
+    section = QStringLiteral("Custom Colors");
+    for (int i = 0; i < 16; ++i)
+        add(QStringLiteral("cColor_%1").arg(i), Kind::Int32, &s.cColor[size_t(i)],
+            fixed(QStringLiteral("&HFFFFFF")));
+
+    section = QStringLiteral("Actions");
+    addS("dcAction", Kind::Int32, &s.dcAction, "0");
+    addS("dropAction", Kind::Int32, &s.dropAction, "0");
+    addS("confP", Kind::Flag10, &s.confP, "1");
+    addS("confD", Kind::Flag10, &s.confD, "1");
+    addS("confPR", Kind::Flag10, &s.confPR, "1");
+    addS("autoN", Kind::Flag10, &s.autoN, "0");
+    addS("autoS", Kind::Flag10, &s.autoS, "0");
+    addS("autoA", Kind::Flag10, &s.autoA, "0");
+    addS("purge", Kind::Flag10, &s.purge, "0");
+    addS("purgeN", Kind::Int32, &s.purgeN, "1");
+    addS("purgeI", Kind::Int32, &s.purgeI, "1");
+    addS("purgeW", Kind::Int32, &s.purgeW, "1");
+    addS("MakeWallPaper", Kind::Int32, &s.MakeWallPaper, "0");
+    addS("wpRes", Kind::Int32, &s.wpRes, "0");
+    addS("LoadAtStartup", Kind::Int32, &s.LoadAtStartup, "0");
+    addS("doDragDrop", Kind::Flag, &s.doDragDrop, "0");
+    addS("ddTextExt", Kind::Text, &s.ddTextExt, "txt,asc,log,dic,wp");
+    addS("ddWarnSize", Kind::Text, &s.ddWarnSize, "100");
+    addS("ddParaNote", Kind::Flag, &s.ddParaNote, "0");
+    addS("ddParseDates", Kind::Flag, &s.ddParseDates, "0");
+    addS("ddURLLinks", Kind::Flag, &s.ddURLLinks, "0");
+    addS("ddSizeWarn", Kind::Flag, &s.ddSizeWarn, "0");
+    addS("oldPaper", Kind::Text, &s.oldPaper, "(None)");
+
+    section = QStringLiteral("Sound");
+    addS("ISounds", Kind::Flag, &s.ISounds, "0");
+    addS("LoopAlarm", Kind::Flag, &s.LoopAlarm, "0");
+    addS("AudFmt", Kind::Int16, &s.AudFmt, "0");
+    addS("AlarmSnd", Kind::Int16, &s.AlarmSnd, "6");
+    addS("AlrmFile", Kind::Text, &s.AlrmFile, "");
+    add(QStringLiteral("AlarmPath"), Kind::Text, &s.AlarmPath, fixed(appDir));
+    addS("AlrmSnd", Kind::Text, &s.AlrmSnd, "F");
+    addS("AudPlay", Kind::Text, &s.AudPlay, "F");
+
+    section = QStringLiteral("Interface");
+    addS("useTips", Kind::TrueFalse, &s.useTips, "True");
+    addS("TipNum", Kind::Int16, &s.TipNum, "1");
+    addS("UseStatusBar", Kind::Flag, &s.UseStatusBar, "-1");
+    addS("UseWeekBar", Kind::Flag, &s.UseWeekBar, "-1");
+    addS("mWState", Kind::Int16, &s.mWState, "0");
+    addS("isMini", Kind::Flag, &s.isMini, "0");
+    const auto rect = [&](const char *key, qint32 *field, qint32 def) {
+        add(QLatin1String(key), Kind::Int32, field, fixed(QString::number(def)));
+        t.last().windowRect = true;
+    };
+    rect("CalPosX", &s.CalPosX, r.CalX);
+    rect("CalPosY", &s.CalPosY, r.CalY);
+    rect("CalPosW", &s.CalPosW, r.CalW);
+    rect("CalPosH", &s.CalPosH, r.CalH);
+    rect("DinkPosX", &s.DinkPosX, r.CalX);
+    rect("DinkPosY", &s.DinkPosY, r.CalY);
+    rect("DinkPosW", &s.DinkPosW, qint32(std::nearbyint(r.CalW / 3.0)));
+    rect("DinkPosH", &s.DinkPosH, qint32(std::nearbyint(r.CalH / 3.0)));
+    rect("NotPosX", &s.NotPosX, r.NotX);
+    rect("NotPosY", &s.NotPosY, r.NotY);
+    rect("NotPosW", &s.NotPosW, r.NotW);
+    rect("NotPosH", &s.NotPosH, r.NotH);
+    rect("ScdPosX", &s.ScdPosX, r.ScdX);
+    rect("ScdPosY", &s.ScdPosY, r.ScdY);
+    rect("ScdPosW", &s.ScdPosW, r.ScdW);
+    rect("ScdPosH", &s.ScdPosH, r.ScdH);
+    rect("AudPosX", &s.AudPosX, r.AudX);
+    rect("AudPosY", &s.AudPosY, r.AudY);
+    rect("FindPosX", &s.FindPosX, r.FindX);
+    rect("FindPosY", &s.FindPosY, r.FindY);
+    addS("DoTBar", Kind::Flag10, &s.DoTBar, "1");
+    addS("TBarFS", Kind::Flag10, &s.TBarFS, "0");
+    addS("OpenSchedHour", Kind::Int16, &s.OpenSchedHour, "0");
+
+    section = QStringLiteral("Printer");
+    addS("pDeviceName", Kind::DeviceName, &s.pDeviceName, "");
+    addS("pDateStamp", Kind::Flag, &s.pDateStamp, "0");
+    addS("pOrientation", Kind::Int16, &s.pOrientation, "2");
+    addS("pColorMode", Kind::Int16, &s.pColorMode, "2");
+    addS("pCopies", Kind::Int16, &s.pCopies, "1");
+    addS("pDuplex", Kind::Int16, &s.pDuplex, "1");
+    addS("pPrintQuality", Kind::Int16, &s.pPrintQuality, "-3");
+    addS("xPrintScale", Kind::Int16, &s.xPrintScale, "100");
+    addS("pMarginL", Kind::Real, &s.pMarginL, ".25");
+    addS("pMarginR", Kind::Real, &s.pMarginR, ".25");
+    addS("pMarginT", Kind::Real, &s.pMarginT, ".25");
+    addS("pMarginB", Kind::Real, &s.pMarginB, ".25");
+    addS("pmBlank", Kind::Flag, &s.pmBlank, "0");
+    addS("pmXStatL", Kind::Int16, &s.pmXStatL, "0");
+    addS("pmISched", Kind::Flag, &s.pmISched, "0");
+    addS("pmIAudio", Kind::Flag, &s.pmIAudio, "0");
+
+    section = QStringLiteral("Dialogs");
+    addS("DelSel", Kind::Text, &s.DelSel, "");
+    addS("DW", Kind::Text, &s.DW, "");
+    addS("DN", Kind::Text, &s.DN, "10");
+    addS("DI", Kind::Text, &s.DI, "10");
+    addS("DV", Kind::Text, &s.DV, "1");
+    addS("DupeDOW", Kind::Int16, &s.DupeDOW, "1");
+
+    section = QStringLiteral("Search");
+    addS("SearchWhat", Kind::Int16, &s.SearchWhat, "0");
+    addS("SearchOpt2", Kind::Int16, &s.SearchOpt2, "0");
+    addS("SearchOpt3", Kind::Int16, &s.SearchOpt3, "0");
+    addS("SearchOpt4", Kind::Int16, &s.SearchOpt4, "0");
+    addS("FindFilt_op", Kind::Int16, &s.FindFilt_op, "0");
+    addS("FindFilt_on", Kind::TrueFalseTrim, &s.FindFilt_on, "False");
+    addS("FindString", Kind::Text, &s.FindString, "Search Word(s)");
+    add(QStringLiteral("fndDate"), Kind::Text, &s.fndDate,
+        [] { return QLocale().toString(Clock::instance()->today(), QLocale::ShortFormat); });
+    addS("interval", Kind::Text, &s.interval, "1");
+    addS("increment", Kind::Text, &s.increment, "0");
+
+    section = QStringLiteral("Status Labels");
+    static const char *const labelNames[5] = {"Standard", "Important", "Priority", "Unimportant",
+                                              "Grayed"};
+    static const char *const labelColours[5] = {"0", "16711680", "255", "8421504", "12632256"};
+    static const char *const labelSizes[5] = {"12", "14", "16", "8", "12"};
+    for (size_t i = 0; i < 5; ++i) {
+        const QString n = QString::number(i);
+        add(QLatin1String("StatLab") + n, Kind::Text, &s.StatLab[i],
+            fixed(QLatin1String(labelNames[i])));
+        add(QLatin1String("StatCol") + n, Kind::Int32, &s.StatCol[i],
+            fixed(QLatin1String(labelColours[i])));
+        add(QLatin1String("StatFont") + n, Kind::Text, &s.StatFont[i],
+            fixed(QStringLiteral("Arial")));
+        add(QLatin1String("StatbkCol") + n, Kind::Int32, &s.StatbkCol[i],
+            [&s] { return QString::number(s.CalBKCol); });
+        add(QLatin1String("StatSize") + n, Kind::Int16, &s.StatSize[i],
+            fixed(QLatin1String(labelSizes[i])));
+        add(QLatin1String("StatBold") + n, Kind::Flag, &s.StatBold[i], fixed(QStringLiteral("0")));
+        add(QLatin1String("StatItalic") + n, Kind::Flag, &s.StatItalic[i],
+            fixed(QStringLiteral("0")));
+        add(QLatin1String("StatUnderline") + n, Kind::Flag, &s.StatUnderline[i],
+            fixed(QStringLiteral("0")));
+    }
+
+    section = QStringLiteral("Import Export");
+    addS("htmXStatL", Kind::Int16, &s.htmXStatL, "0");
+    addS("htmISched", Kind::Flag10, &s.htmISched, "0");
+    addS("htmIAudio", Kind::Flag10, &s.htmIAudio, "0");
+    addS("htmIHoliday", Kind::Flag10, &s.htmIHoliday, "0");
+    addS("htmIJavascript", Kind::Flag10, &s.htmIJavascript, "0");
+    addS("htmNoteChars", Kind::Int16, &s.htmNoteChars, "150");
+    const qsizetype firstPerCalendar = t.size();
+    add(QStringLiteral("htmExpDir"), Kind::Text, &s.htmExpDir, fixed(dataDir));
+    add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(dataDir));
+    add(QStringLiteral("txtExpDir"), Kind::Text, &s.txtExpDir, fixed(dataDir));
+    addS("htmDocTitle", Kind::Text, &s.htmDocTitle, "Tellaro's");
+    addS("htmFileName", Kind::Text, &s.htmFileName, "TL");
+    addS("txtFileName", Kind::Text, &s.txtFileName, "TL");
+    addS("tldTitle", Kind::Text, &s.tldTitle, "TLExport");
+    addS("INSftpAddr", Kind::Text, &s.INSftpAddr, "ftp.example.com");
+    addS("INSftpDir", Kind::Text, &s.INSftpDir, "");
+    addS("INSUser", Kind::Text, &s.INSUser, "");
+    addS("INSPass", Kind::Password, &s.INSPass, "");
+    addS("INSProxy", Kind::Text, &s.INSProxy, "");
+    addS("INSPassive", Kind::Text, &s.INSPassive, "0");
+    addS("AutoUpload", Kind::Text, &s.AutoUpload, "False");
+    for (qsizetype i = firstPerCalendar; i < t.size(); ++i)
+        t[i].perCalendar = true;
+
+    section = QStringLiteral("Holidays");
+    addS("HolidayDisp", Kind::Int16, &s.HolidayDisp, "0");
+    addS("HolidayShowTitle", Kind::Flag, &s.HolidayShowTitle, "0");
+    addS("HolidayUL", Kind::Flag, &s.HolidayUL, "0");
+    addS("HolTitlColor", Kind::Int32, &s.HolTitlColor, "0");
+    addS("HolidayShowBorder", Kind::Flag, &s.HolidayShowBorder, "0");
+    addS("HolidayChangeBack", Kind::Flag, &s.HolidayChangeBack, "0");
+    addS("HolBordColor", Kind::Int32, &s.HolBordColor, "&H00FFFFFF&");
+    addS("HolBackColor", Kind::Int32, &s.HolBackColor, "&H00FFFFFF&");
+
+    section = QStringLiteral("Calendars");
+    addS("ActiveCalendar", Kind::Text, &s.ActiveCalendar, "");
+    return t;
+}
+
+const Entry *findEntry(const QList<Entry> &table, const QString &section, const QString &key)
+{
+    for (const Entry &e : table) {
+        if (e.section == section && e.key == key)
+            return &e;
+    }
+    return nullptr;
+}
+
+bool lookUp(const QList<Entry> &table, const QString &section, const QString &key,
+            const Entry **entry, QString *error)
+{
+    *entry = findEntry(table, section, key);
+    if (*entry)
+        return true;
+    if (error) {
+        const bool knownSection = std::any_of(table.begin(), table.end(),
+                                              [&](const Entry &e) { return e.section == section; });
+        *error = knownSection
+                     ? QStringLiteral("unknown key \"%1\" in section \"%2\"").arg(key, section)
+                     : QStringLiteral("unknown section \"%1\"").arg(section);
+    }
+    return false;
+}
+
+// Applies a value read from the store (or its default) to the field by the
+// reading rules. A number too large for the field leaves it unchanged.
+void applyRead(const Entry &e, const QString &text)
+{
+    switch (e.kind) {
+    case Kind::Int16:
+    case Kind::Flag:
+    case Kind::Flag10:
+    case Kind::Int32: {
+        const double v = std::nearbyint(ParseLeadingNumber(text));
+        const bool wide = e.kind == Kind::Int32;
+        const double lo =
+            wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+        const double hi =
+            wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+        if (!(v >= lo && v <= hi)) {
+            qCDebug(lcSettings) << e.section << e.key << "value too large for its field:" << text;
+            return;
+        }
+        if (e.kind == Kind::Int16)
+            *std::get<qint16 *>(e.field) = qint16(v);
+        else if (e.kind == Kind::Int32)
+            *std::get<qint32 *>(e.field) = qint32(v);
+        else
+            *std::get<bool *>(e.field) = v != 0;
+        return;
+    }
+    case Kind::FontSize:
+    case Kind::Real: {
+        double v = ParseLeadingNumber(text);
+        if (e.kind == Kind::FontSize)
+            v = std::nearbyint(v);
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+            return;
+        *std::get<double *>(e.field) = v;
+        return;
+    }
+    case Kind::Text:
+        *std::get<QString *>(e.field) = text;
+        return;
+    case Kind::TrueFalse:
+        *std::get<bool *>(e.field) = text == QLatin1String("True");
+        return;
+    case Kind::TrueFalseTrim:
+        *std::get<bool *>(e.field) = text.trimmed() == QLatin1String("True");
+        return;
+    case Kind::DeviceName:
+        *std::get<QString *>(e.field) = fitDeviceName(text);
+        return;
+    case Kind::Password:
+        *std::get<QString *>(e.field) = PasswordFromStored(text);
+        return;
+    }
+}
+
+// The field as text, in the form it is stored (the password in plain).
+QString fieldText(const Entry &e)
+{
+    switch (e.kind) {
+    case Kind::Int16:
+        return QString::number(*std::get<qint16 *>(e.field));
+    case Kind::Int32:
+        return QString::number(*std::get<qint32 *>(e.field));
+    case Kind::Flag:
+        return *std::get<bool *>(e.field) ? QStringLiteral("-1") : QStringLiteral("0");
+    case Kind::Flag10:
+        return *std::get<bool *>(e.field) ? QStringLiteral("1") : QStringLiteral("0");
+    case Kind::FontSize:
+    case Kind::Real:
+        return FormatSettingReal(*std::get<double *>(e.field));
+    case Kind::TrueFalse:
+    case Kind::TrueFalseTrim:
+        return *std::get<bool *>(e.field) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::DeviceName:
+        return fitDeviceName(*std::get<QString *>(e.field));
+    case Kind::Text:
+    case Kind::Password:
+        return *std::get<QString *>(e.field);
+    }
+    return QString();
+}
+
+// The text SaveSettings stores for the field. False when the value must not be
+// written (a password that cannot be protected).
+bool storedText(const Entry &e, QString *text, QString *error)
+{
+    if (e.kind == Kind::Password)
+        return PasswordToStored(*std::get<QString *>(e.field), text, error);
+    *text = fieldText(e);
+    return true;
+}
+
+QString storeError(const QSettings &store)
+{
+    const int code = int(store.status());
+    const QString what = store.status() == QSettings::FormatError
+                             ? QStringLiteral("The settings file %1 is damaged.")
+                             : QStringLiteral("The settings file %1 cannot be accessed.");
+    return QStringLiteral("ERROR #%1 : %2\nPlease exit and try again.")
+        .arg(code)
+        .arg(what.arg(store.fileName()));
+}
+
+// The reading pass over one record (see LoadSettings).
+bool loadInto(Settings &s, const SettingsEnvironment &env, const QString &appDir,
+              const QString &dataDir, bool resetWindowPositions, QString *error)
+{
+    SettingsStore store;
+    const QList<Entry> table = buildTable(s, appDir, dataDir, env);
+    for (const Entry &e : table) {
+        if (e.windowRect && resetWindowPositions) {
+            applyRead(e, e.defaultText());
+            continue;
+        }
+        applyRead(e, store.read(e.section, e.key, e.defaultText()));
+    }
+    if (!store.ok()) {
+        const QString message = storeError(store.settings());
+        qCWarning(lcSettings) << message;
+        if (error)
+            *error = message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double ParseLeadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (n >= 2 && text.at(0) == QLatin1Char('&') &&
+        (text.at(1) == QLatin1Char('H') || text.at(1) == QLatin1Char('h'))) {
+        double v = 0;
+        for (i = 2; i < n; ++i) {
+            const int d = hexDigit(text.at(i));
+            if (d < 0)
+                break; // a trailing "&" ends it like any other character
+            v = v * 16 + d;
+        }
+        // A pattern of up to 32 bits reads as the signed value it holds, so
+        // &H80000008 is the system colour reference it stands for.
+        if (v > double(std::numeric_limits<qint32>::max()) && v <= 4294967295.0)
+            v -= 4294967296.0;
+        return v;
+    }
+    QString number;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        number += text.at(i++);
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number += c;
+            anyDigit = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return 0;
+    return QLocale::c().toDouble(number);
+}
+
+QString FormatSettingReal(double v)
+{
+    // Plain decimals only: the reader stops at an exponent's "e".
+    QString text = QString::number(v, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+SettingsStore::SettingsStore()
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
+                 QStringLiteral("Tellaro"))
+{}
+
+QString SettingsStore::read(const QString &section, const QString &key, const QString &defaultText)
+{
+    const QVariant v = m_settings.value(section + QLatin1Char('/') + key);
+    if (!v.isValid())
+        return defaultText;
+    // A hand-edited value with a comma comes back split; take it whole again.
+    const QString text = v.typeId() == QMetaType::QStringList
+                             ? v.toStringList().join(QLatin1Char(','))
+                             : v.toString();
+    if (text.size() >= 255)
+        return defaultText;
+    if (text == QLatin1String("None"))
+        return QString();
+    return text;
+}
+
+bool SettingsStore::write(const QString &section, const QString &key, const QString &text)
+{
+    m_settings.setValue(section + QLatin1Char('/') + key,
+                        text.isEmpty() ? QStringLiteral("None") : text);
+    return m_settings.status() == QSettings::NoError;
+}
+
+bool SettingsStore::sync()
+{
+    m_settings.sync();
+    return ok();
+}
+
+bool SettingsStore::ok() const
+{
+    return m_settings.status() == QSettings::NoError;
+}
+
+Settings &AppSettings()
+{
+    static Settings settings;
+    return settings;
+}
+
+DefaultRects ComputeDefaultRects(qint32 screenWidthTwips, qint32 screenHeightTwips)
+{
+    const double W = screenWidthTwips;
+    const double H = screenHeightTwips;
+    const auto r = [](double v) { return qint32(std::nearbyint(v)); };
+    DefaultRects d;
+    d.CalX = r((W - 0.75 * W) / 2);
+    d.CalY = r((H - 0.8 * H) / 2);
+    d.CalW = r(0.75 * W);
+    d.CalH = r(0.75 * H);
+    d.NotX = r(d.CalX + d.CalW / 10.0);
+    d.NotY = r(d.CalY + d.CalH / 6.0);
+    d.NotW = r(d.CalW / 2.25);
+    d.NotH = r(d.CalH / 2.25);
+    d.ScdX = r(double(d.NotX) + d.NotW + 35);
+    d.ScdY = r(d.CalY + d.CalH / 6.0);
+    d.ScdW = r(d.CalW / 2.5);
+    d.ScdH = r(d.CalH / 2.0);
+    d.AudX = r(d.CalX + d.CalW / 2.0 - 2800);
+    d.AudY = r(d.CalY + d.CalH / 1.45);
+    d.FindX = r(d.CalX + d.CalW / 2.0 - 3187);
+    d.FindY = r(d.CalY + d.CalH / 2.0 - 2085);
+    return d;
+}
+
+bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, QString *error)
+{
+    SessionState &app = App();
+    Settings &s = AppSettings();
+    const bool ok = loadInto(s, env, app.AppDir, app.DataDir, app.ResetWindowPositions, error);
+    if (kind == SettingsLoad::StartUp) {
+        app.ActiveCalendarName = s.ActiveCalendar;
+        if (app.DataDirFromCommandLine)
+            app.ActiveCalendarName = QStringLiteral("default");
+    }
+    return ok;
+}
+
+bool SaveSettings(QString *error)
+{
+    const SessionState &app = App();
+    Settings &s = AppSettings();
+    const bool defaultActive = isDefaultCalendar(app.ActiveCalendarName);
+    SettingsStore store;
+    QString firstError;
+    const QList<Entry> table = buildTable(s, app.AppDir, app.DataDir, SettingsEnvironment());
+    for (const Entry &e : table) {
+        if (e.perCalendar && !defaultActive)
+            continue;
+        QString text;
+        QString why;
+        if (e.section == QLatin1String("Calendars") && e.key == QLatin1String("ActiveCalendar")) {
+            text = app.PendingCalendar.isEmpty() ? app.ActiveCalendarName : app.PendingCalendar;
+        } else if (!storedText(e, &text, &why)) {
+            qCWarning(lcSettings) << "not saved:" << e.section << e.key << why;
+            if (firstError.isEmpty())
+                firstError = why;
+            continue;
+        }
+        store.write(e.section, e.key, text);
+    }
+    if (!store.sync() && firstError.isEmpty())
+        firstError = storeError(store.settings());
+    if (!firstError.isEmpty()) {
+        if (error)
+            *error = firstError;
+        return false;
+    }
+    return true;
+}
+
+QStringList SettingsSections()
+{
+    Settings s;
+    QStringList out;
+    for (const Entry &e : buildTable(s, QString(), QString(), SettingsEnvironment())) {
+        if (!out.contains(e.section))
+            out.append(e.section);
+    }
+    return out;
+}
+
+QStringList SettingsKeys(const QString &section)
+{
+    Settings s;
+    QStringList out;
+    for (const Entry &e : buildTable(s, QString(), QString(), SettingsEnvironment())) {
+        if (e.section == section)
+            out.append(e.key);
+    }
+    return out;
+}
+
+bool SettingText(const Settings &s, const QString &section, const QString &key, QString *value,
+                 QString *error)
+{
+    // The table only reads through its pointers here.
+    const QList<Entry> table =
+        buildTable(const_cast<Settings &>(s), QString(), QString(), SettingsEnvironment());
+    const Entry *e = nullptr;
+    if (!lookUp(table, section, key, &e, error))
+        return false;
+    *value = fieldText(*e);
+    return true;
+}
+
+bool SetSettingText(Settings &s, const QString &section, const QString &key, const QString &value,
+                    QString *error)
+{
+    const QList<Entry> table = buildTable(s, QString(), QString(), SettingsEnvironment());
+    const Entry *e = nullptr;
+    if (!lookUp(table, section, key, &e, error))
+        return false;
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    switch (e->kind) {
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Flag:
+    case Kind::Flag10: {
+        if (e->kind == Kind::Flag || e->kind == Kind::Flag10) {
+            if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+                *std::get<bool *>(e->field) = true;
+                return true;
+            }
+            if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+                *std::get<bool *>(e->field) = false;
+                return true;
+            }
+        }
+        const QString t = value.trimmed();
+        bool ok = false;
+        qlonglong v = t.toLongLong(&ok);
+        if (!ok && isWholeHexText(t)) {
+            const double d = ParseLeadingNumber(t); // also what the store holds, e.g. "&HFF"
+            ok = std::fabs(d) < 9.0e18;
+            v = ok ? qlonglong(d) : 0;
+        }
+        if (!ok)
+            return fail(
+                QStringLiteral("%1 %2 takes a whole number, not \"%3\"").arg(section, key, value));
+        const bool wide = e->kind == Kind::Int32;
+        const qlonglong lo =
+            wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+        const qlonglong hi =
+            wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+        if (v < lo || v > hi)
+            return fail(QStringLiteral("%1 %2 takes a number from %3 to %4")
+                            .arg(section, key)
+                            .arg(lo)
+                            .arg(hi));
+        if (e->kind == Kind::Int16)
+            *std::get<qint16 *>(e->field) = qint16(v);
+        else if (e->kind == Kind::Int32)
+            *std::get<qint32 *>(e->field) = qint32(v);
+        else
+            *std::get<bool *>(e->field) = v != 0;
+        return true;
+    }
+    case Kind::FontSize:
+    case Kind::Real: {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(value.trimmed(), &ok);
+        if (!ok || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+            return fail(
+                QStringLiteral("%1 %2 takes a number, not \"%3\"").arg(section, key, value));
+        *std::get<double *>(e->field) = v;
+        return true;
+    }
+    case Kind::TrueFalse:
+    case Kind::TrueFalseTrim:
+        if (value == QLatin1String("True") || value == QLatin1String("False")) {
+            *std::get<bool *>(e->field) = value == QLatin1String("True");
+            return true;
+        }
+        return fail(QStringLiteral("%1 %2 takes True or False").arg(section, key));
+    case Kind::DeviceName:
+        *std::get<QString *>(e->field) = fitDeviceName(value);
+        return true;
+    case Kind::Text:
+    case Kind::Password:
+        *std::get<QString *>(e->field) = value;
+        return true;
+    }
+    return false;
+}
+
+bool SaveOneSetting(const Settings &s, const QString &section, const QString &key, QString *error)
+{
+    const QList<Entry> table =
+        buildTable(const_cast<Settings &>(s), QString(), QString(), SettingsEnvironment());
+    const Entry *e = nullptr;
+    if (!lookUp(table, section, key, &e, error))
+        return false;
+    QString text;
+    if (!storedText(*e, &text, error))
+        return false;
+    SettingsStore store;
+    store.write(section, key, text);
+    if (!store.sync()) {
+        if (error)
+            *error = storeError(store.settings());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tellaro

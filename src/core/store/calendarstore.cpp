@@ -1,0 +1,166 @@
+#include "core/store/calendarstore.h"
+
+#include "core/store/datafile.h"
+#include "core/store/daydatakinds.h"
+#include "core/store/storelog_p.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tellaro {
+
+Q_LOGGING_CATEGORY(lcStore, "tellaro.store")
+
+CalendarStore::CalendarStore(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<tellaro::FileError>();
+}
+
+CalendarStore::~CalendarStore() = default;
+
+void CalendarStore::setDataDir(const QString &dir)
+{
+    m_dataDir = dir;
+    if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(QLatin1Char('/')))
+        m_dataDir += QLatin1Char('/');
+}
+
+void CalendarStore::setNoteEntry(int month, int day, const QString &entry)
+{
+    m_notes.setEntry(month, day, entry);
+    Q_EMIT changed();
+}
+
+void CalendarStore::setScheduleSlot(int day, int hour, int quarter, const ScheduleSlot &slot)
+{
+    m_schedule.setSlot(day, hour, quarter, slot);
+    Q_EMIT changed();
+}
+
+void CalendarStore::markChanged()
+{
+    Q_EMIT changed();
+}
+
+bool CalendarStore::report(const FileError &error, FileError *out)
+{
+    if (out)
+        *out = error;
+    Q_EMIT fileError(error);
+    return false;
+}
+
+bool CalendarStore::saveNotesYear(FileError *error)
+{
+    if (!hasNotesYear())
+        return true;
+    if (m_notesUnreadable) {
+        // What is in memory is not the file's content: never write it over.
+        return report({m_notes.path(),
+                       QCoreApplication::translate("tellaro::CalendarStore",
+                                                   "the file could not be read, so it was not "
+                                                   "overwritten")},
+                      error);
+    }
+    FileError e;
+    if (!SaveNotesYear(m_notes, &e))
+        return report(e, error);
+    if (!m_notes.isEmpty())
+        Q_EMIT notesYearSaved(m_notes.year());
+    return true;
+}
+
+bool CalendarStore::saveScheduleMonth(FileError *error)
+{
+    if (!hasScheduleMonth())
+        return true;
+    if (m_scheduleUnreadable) {
+        return report({m_schedule.path(),
+                       QCoreApplication::translate("tellaro::CalendarStore",
+                                                   "the file could not be read, so it was not "
+                                                   "overwritten")},
+                      error);
+    }
+    FileError e;
+    if (!SaveScheduleMonth(m_schedule, &e))
+        return report(e, error);
+    return true;
+}
+
+bool CalendarStore::SwitchNotesYear(int year, FileError *error)
+{
+    bool ok = saveNotesYear(error);
+    FileError e;
+    m_notesUnreadable = !LoadNotesYear(m_dataDir, year, &m_notes, &e);
+    if (m_notesUnreadable) {
+        ok = false;
+        report(e, error);
+    }
+    Q_EMIT changed();
+    return ok;
+}
+
+bool CalendarStore::SwitchScheduleMonth(int month, int year, FileError *error)
+{
+    bool ok = saveScheduleMonth(error);
+    FileError e;
+    m_scheduleUnreadable = !LoadScheduleMonth(m_dataDir, month, year, &m_schedule, &e);
+    if (m_scheduleUnreadable) {
+        ok = false;
+        report(e, error);
+    }
+    Q_EMIT changed();
+    return ok;
+}
+
+bool CalendarStore::reloadNotesYear(FileError *error)
+{
+    if (!hasNotesYear())
+        return true;
+    FileError e;
+    m_notesUnreadable = !LoadNotesYear(m_dataDir, m_notes.year(), &m_notes, &e);
+    Q_EMIT changed();
+    if (m_notesUnreadable)
+        return report(e, error);
+    return true;
+}
+
+void CalendarStore::clear()
+{
+    m_notes.clear();
+    m_schedule.clear();
+    m_notesUnreadable = false;
+    m_scheduleUnreadable = false;
+    Q_EMIT changed();
+}
+
+int CalendarStore::DayDataKinds(int day, int month, int year)
+{
+    int value = 0;
+    if (!m_notes.entry(month, day).isEmpty())
+        value |= KindNotes;
+    if (day <= ScheduleMonth::Days && m_schedule.dayHasSchedule(day))
+        value |= KindSchedule;
+    if (QFileInfo::exists(ResolveDataFile(m_dataDir, AudioNoteFileName(month, day, year))))
+        value |= KindAudio;
+    if (value != 0)
+        m_kindsText = DayDataKindsText(value);
+    return value;
+}
+
+bool CalendarStore::loadScheduleMonthCopy(int month, int year, ScheduleMonth *copy,
+                                          FileError *error) const
+{
+    return LoadScheduleMonth(m_dataDir, month, year, copy, error);
+}
+
+bool CalendarStore::saveScheduleMonthCopy(const ScheduleMonth &copy, FileError *error)
+{
+    FileError e;
+    if (!SaveScheduleMonth(copy, &e))
+        return report(e, error);
+    return true;
+}
+
+} // namespace tellaro

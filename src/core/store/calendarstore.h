@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/store/fileerror.h"
+#include "core/store/notesyear.h"
+#include "core/store/schedulemonth.h"
+
+#include <QObject>
+#include <QString>
+
+namespace tellaro {
+
+// Owns the calendar's one loaded notes year and one loaded schedule month
+// (those of the selected date) for the data directory it is given. Every
+// change of the loaded data goes through here, or is announced with
+// markChanged(), so windows repaint on changed() instead of reaching into each
+// other. Operations that walk other years and months switch through the same
+// calls, which save what they replace.
+//
+// Failures come back as values (bool + FileError) and are also emitted as
+// fileError(), which the calendar window shows; the in-memory data stays.
+class CalendarStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CalendarStore(QObject *parent = nullptr);
+    ~CalendarStore() override;
+
+    // The data directory (absolute, ending in "/"). Setting it does not load
+    // or save anything; clear() first when changing calendars.
+    QString dataDir() const { return m_dataDir; }
+    void setDataDir(const QString &dir);
+
+    // The loaded year and month. Changes made through these references must
+    // be announced with markChanged().
+    NotesYear &notesYear() { return m_notes; }
+    const NotesYear &notesYear() const { return m_notes; }
+    ScheduleMonth &scheduleMonth() { return m_schedule; }
+    const ScheduleMonth &scheduleMonth() const { return m_schedule; }
+
+    // True once a year / month has been loaded (a path is remembered).
+    bool hasNotesYear() const { return !m_notes.path().isEmpty(); }
+    bool hasScheduleMonth() const { return !m_schedule.path().isEmpty(); }
+
+    // Shortcuts that change the loaded data and emit changed().
+    void setNoteEntry(int month, int day, const QString &entry);
+    void setScheduleSlot(int day, int hour, int quarter, const ScheduleSlot &slot);
+    void markChanged();
+
+    // Saves the loaded year (when a path is remembered), then clears it and
+    // loads `year`. A failed save is reported and the switch goes on, as the
+    // old file is left whole; a failed load leaves the year empty and keeps it
+    // from being saved over the unreadable file. False when either failed.
+    bool SwitchNotesYear(int year, FileError *error = nullptr);
+    // The same for the schedule month of (month, year).
+    bool SwitchScheduleMonth(int month, int year, FileError *error = nullptr);
+
+    // Writes (or deletes, when empty) the loaded year / month now, as File
+    // "Save" does. Nothing happens when nothing is loaded.
+    bool saveNotesYear(FileError *error = nullptr);
+    bool saveScheduleMonth(FileError *error = nullptr);
+    // Reads the loaded year again from its file, discarding unsaved changes.
+    bool reloadNotesYear(FileError *error = nullptr);
+
+    // Forgets the loaded year and month and their paths without writing
+    // anything (for a calendar window that opens on another calendar).
+    void clear();
+
+    // Which kinds of data a day of the loaded year and month holds (notes 1,
+    // schedule 2 for days 1..31, audio 4 when its wave file exists); day 32 is
+    // the month note. Sets the kept kinds text for values 1..7.
+    int DayDataKinds(int day, int month, int year);
+    QString keptKindsText() const { return m_kindsText; }
+    void clearKeptKindsText() { m_kindsText.clear(); }
+
+    // A second copy of a month read with the same loader from dataDir() (the
+    // alarm check's AlarmMonth). False with *error when an existing file
+    // cannot be read.
+    bool loadScheduleMonthCopy(int month, int year, ScheduleMonth *copy,
+                               FileError *error = nullptr) const;
+    // Writes such a copy (or deletes its file when empty). When it is the
+    // loaded month's file, the loaded month is left as it is: the caller
+    // applies its single change there too (edits not yet saved must stay).
+    bool saveScheduleMonthCopy(const ScheduleMonth &copy, FileError *error = nullptr);
+
+Q_SIGNALS:
+    // The loaded data changed (switched, reloaded, cleared or edited).
+    void changed();
+    // A file of this calendar could not be read, written or deleted.
+    void fileError(const tellaro::FileError &error);
+    // The notes year was written to its file (hook for "wallpaper on save").
+    void notesYearSaved(int year);
+
+private:
+    bool report(const FileError &error, FileError *out);
+
+    QString m_dataDir;
+    NotesYear m_notes;
+    ScheduleMonth m_schedule;
+    bool m_notesUnreadable = false;
+    bool m_scheduleUnreadable = false;
+    QString m_kindsText;
+};
+
+} // namespace tellaro

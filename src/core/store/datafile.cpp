@@ -1,0 +1,239 @@
+#include "core/store/datafile.h"
+
+#include "core/store/storelog_p.h"
+#include "core/store/windows1252.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+
+namespace tellaro {
+
+QString FileError::text() const
+{
+    return path + QStringLiteral(": ") + reason;
+}
+
+namespace {
+
+constexpr QChar kCR = QLatin1Char('\r');
+constexpr QChar kLF = QLatin1Char('\n');
+constexpr QChar kMiddleDot = QChar(0x00B7);
+
+void ChopLineEnds(QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && (text.at(n - 1) == kCR || text.at(n - 1) == kLF))
+        --n;
+    text.truncate(n);
+}
+
+FileStamp StampOf(const QFileInfo &info)
+{
+    FileStamp stamp;
+    if (info.isFile()) {
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+        stamp.changed = info.metadataChangeTime();
+    }
+    return stamp;
+}
+
+} // namespace
+
+QString EncodeLineBreaks(const QString &text)
+{
+    if (!text.contains(kCR))
+        return text;
+    QString out(text.size() * 2, Qt::Uninitialized);
+    QChar *dst = out.data();
+    const QChar *src = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (src[i] != kCR) {
+            *dst++ = src[i];
+            continue;
+        }
+        // A lone CR is taken as a line break, so it never splits the line.
+        *dst++ = kMiddleDot;
+        *dst++ = kLF;
+        if (i + 1 < size && src[i + 1] == kLF)
+            ++i;
+    }
+    out.truncate(dst - out.constData());
+    ChopLineEnds(out);
+    return out;
+}
+
+QString DecodeLineBreaks(const QString &line)
+{
+    if (!line.contains(kMiddleDot))
+        return line;
+    QString out = line;
+    out.replace(kMiddleDot, kCR);
+    ChopLineEnds(out);
+    return out;
+}
+
+bool IsCanonicalStoredLine(const QString &line)
+{
+    qsizetype i = line.indexOf(kMiddleDot);
+    if (i < 0)
+        return true;
+    if (line.endsWith(kLF) || line.endsWith(kMiddleDot))
+        return false;
+    for (; i >= 0; i = line.indexOf(kMiddleDot, i + 1)) {
+        if (i + 1 >= line.size() || line.at(i + 1) != kLF)
+            return false;
+    }
+    return true;
+}
+
+QString TakeStoredText(QString &&line, bool *canonical)
+{
+    const qsizetype first = line.indexOf(kMiddleDot);
+    if (first < 0)
+        return std::move(line);
+    if (*canonical)
+        *canonical = IsCanonicalStoredLine(line);
+    line.replace(kMiddleDot, kCR);
+    ChopLineEnds(line);
+    return std::move(line);
+}
+
+bool FileStamp::matches(const QString &path) const
+{
+    const QFileInfo info(path);
+    return !isNull() && info.isFile() && info.size() == size && info.lastModified() == modified &&
+           info.metadataChangeTime() == changed;
+}
+
+QStringList SplitDataLines(const QString &text)
+{
+    QStringList lines;
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] != kCR)
+            continue;
+        lines.append(QString(data + start, i - start));
+        if (i + 1 < size && data[i + 1] == kLF)
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(QString(data + start, size - start));
+    return lines;
+}
+
+bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error, FileStamp *stamp,
+                       bool *exact)
+{
+    lines->clear();
+    if (stamp)
+        stamp->clear();
+    if (exact)
+        *exact = false;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    const FileStamp before = StampOf(QFileInfo(path));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = {path, file.errorString()};
+        qCWarning(lcStore) << "cannot read" << path << file.errorString();
+        return false;
+    }
+    *lines = DecodeDataFileLines(bytes, exact);
+    if (stamp)
+        *stamp = before;
+    return true;
+}
+
+bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error,
+                        FileStamp *stamp)
+{
+    const QByteArray bytes = EncodeDataFileLines(lines);
+    if (stamp)
+        stamp->clear();
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Unbuffered and written to the end, so a short write (a full disk) is
+    // followed by the failing one that carries the system's reason.
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (!ok || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        if (error)
+            *error = {path, reason};
+        qCWarning(lcStore) << "cannot write" << path << reason;
+        return false;
+    }
+    if (stamp)
+        *stamp = StampOf(QFileInfo(path));
+    return true;
+}
+
+bool RemoveDataFile(const QString &path, FileError *error)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    if (file.remove())
+        return true;
+    if (error)
+        *error = {path, file.errorString()};
+    qCWarning(lcStore) << "cannot delete" << path << file.errorString();
+    return false;
+}
+
+QString ResolveDataFile(const QString &dataDir, const QString &name)
+{
+    const QString exact = dataDir + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    // Names of the directory by lower case, listed again only when the
+    // directory changed (painting asks for every day of a month). Times of
+    // files are coarse, so a listing made within a moment of the directory's
+    // last change is not trusted for the next call.
+    static QMutex mutex;
+    static QString listedDir;
+    static QDateTime listedModified;
+    static QDateTime listedChanged;
+    static bool trusted = false;
+    static QHash<QString, QString> names;
+    const QFileInfo dirInfo(dataDir);
+    const QDateTime modified = dirInfo.lastModified();
+    const QDateTime changed = dirInfo.metadataChangeTime();
+    QMutexLocker lock(&mutex);
+    if (!trusted || listedDir != dataDir || listedModified != modified ||
+        listedChanged != changed) {
+        const QDateTime listedAt = QDateTime::currentDateTime();
+        names.clear();
+        QDirIterator it(dataDir, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString candidate = it.fileName();
+            names.insert(candidate.toLower(), candidate);
+        }
+        listedDir = dataDir;
+        listedModified = modified;
+        listedChanged = changed;
+        trusted = qMax(modified, changed).msecsTo(listedAt) > 100;
+    }
+    const auto found = names.constFind(name.toLower());
+    return found == names.cend() ? exact : dataDir + found.value();
+}
+
+} // namespace tellaro

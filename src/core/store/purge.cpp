@@ -1,0 +1,251 @@
+#include "core/store/purge.h"
+
+#include "core/store/calendarstore.h"
+#include "core/store/datafile.h"
+#include "core/store/daydatakinds.h"
+#include "core/store/storelog_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace tellaro {
+
+QDate PurgeCutOff(const QDate &today, int age, PurgeUnit unit)
+{
+    switch (unit) {
+    case PurgeUnit::Days:
+        return today.addDays(-qint64(age));
+    case PurgeUnit::Weeks:
+        return today.addDays(-7 * qint64(age));
+    case PurgeUnit::Months:
+        return today.addMonths(-age);
+    }
+    return today;
+}
+
+namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("tellaro::Purge", text);
+}
+
+// The data files of one kind in the directory: lower-case name -> real name.
+// Only names with digits where the date stands count, so other files that
+// merely look alike are never deleted.
+QHash<QString, QString> ListFiles(const QString &dataDir, const QRegularExpression &pattern)
+{
+    QHash<QString, QString> files;
+    const QStringList names = QDir(dataDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (pattern.match(name).hasMatch())
+            files.insert(name.toLower(), name);
+    }
+    return files;
+}
+
+class Purge
+{
+public:
+    Purge(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks)
+        : m_store(store)
+        , m_dir(store.dataDir())
+        , m_c(cutOff)
+        , m_cb(callbacks)
+    {}
+
+    bool run();
+
+private:
+    bool cancelled() const { return m_cb.cancel && m_cb.cancel->load(); }
+    void status(const QString &text) const
+    {
+        if (m_cb.statusText)
+            m_cb.statusText(text);
+    }
+    void remove(const QString &name)
+    {
+        QFile file(m_dir + name);
+        if (!file.remove())
+            qCWarning(lcStore) << "purge: cannot delete" << file.fileName() << file.errorString();
+    }
+
+    void purgeNotes();
+    void purgeAudio();
+    void purgeSchedules();
+
+    CalendarStore &m_store;
+    const QString m_dir;
+    const QDate m_c;
+    const PurgeCallbacks &m_cb;
+    bool m_ok = true;
+};
+
+void Purge::purgeNotes()
+{
+    static const QRegularExpression pattern(QStringLiteral("^TL\\d{4}\\.DAT$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QHash<QString, QString> files = ListFiles(m_dir, pattern);
+    if (files.isEmpty())
+        return;
+    for (const QString &name : files) {
+        if (cancelled())
+            return;
+        if (name.mid(2, 4).toInt() < m_c.year())
+            remove(name);
+    }
+    if (cancelled() || !files.contains(NotesYearFileName(m_c.year()).toLower()))
+        return;
+
+    m_ok &= m_store.SwitchNotesYear(m_c.year());
+    NotesYear &notes = m_store.notesYear();
+    for (int month = 1; month < m_c.month(); ++month) {
+        for (int day = 1; day <= NotesYear::Entries; ++day)
+            notes.setEntry(month, day, QString());
+    }
+    for (int day = 1; day < m_c.day(); ++day)
+        notes.setEntry(m_c.month(), day, QString());
+    m_ok &= m_store.saveNotesYear();
+    m_store.clear();
+}
+
+void Purge::purgeAudio()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{8}\\.wav$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> files = ListFiles(m_dir, pattern);
+    if (files.isEmpty())
+        return;
+    for (auto it = files.begin(); it != files.end();) {
+        if (cancelled())
+            return;
+        if (it.value().mid(4, 4).toInt() < m_c.year()) {
+            status(Tr("Deleting audio: ") + it.value());
+            remove(it.value());
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    const int year = m_c.year();
+    auto monthHasAudio = [&](int month) {
+        const QString prefix = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+        const QString suffix = QString::number(year) + QStringLiteral(".wav");
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (it.key().startsWith(prefix) && it.key().endsWith(suffix))
+                return true;
+        }
+        return false;
+    };
+    // Walk the days before the cut-off, skipping months without any audio;
+    // month audio notes (day 32) of this year are left alone.
+    QDate day(year, 1, 1);
+    int jumps = 0;
+    while (day < m_c && !cancelled()) {
+        while (day < m_c && jumps < 12 && !monthHasAudio(day.month())) {
+            day = QDate(day.year(), day.month(), 1).addMonths(1);
+            ++jumps;
+        }
+        if (day >= m_c)
+            break;
+        const QString key = AudioNoteFileName(day.month(), day.day(), day.year()).toLower();
+        const auto found = files.constFind(key);
+        if (found != files.cend()) {
+            status(Tr("Deleting audio from ") + QLocale().toString(day, QLocale::ShortFormat));
+            remove(found.value());
+            files.erase(found);
+        }
+        day = day.addDays(1);
+    }
+}
+
+void Purge::purgeSchedules()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{6}\\.dat$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> files = ListFiles(m_dir, pattern);
+    if (files.isEmpty())
+        return;
+    bool yearHasFiles = false;
+    for (auto it = files.begin(); it != files.end();) {
+        if (cancelled())
+            return;
+        const int fileYear = it.value().mid(2, 4).toInt();
+        if (fileYear < m_c.year()) {
+            status(Tr("Deleting schedule: ") + it.value());
+            remove(it.value());
+            it = files.erase(it);
+            continue;
+        }
+        yearHasFiles |= fileYear == m_c.year();
+        ++it;
+    }
+    if (yearHasFiles) {
+        for (int month = 1; month < m_c.month() && !cancelled(); ++month) {
+            const auto found = files.constFind(ScheduleMonthFileName(month, m_c.year()));
+            if (found == files.cend())
+                continue;
+            status(Tr("Deleting schedule from ") +
+                   QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(m_c.year()));
+            remove(found.value());
+        }
+    }
+    if (cancelled() || !files.contains(ScheduleMonthFileName(m_c.month(), m_c.year())))
+        return;
+
+    m_ok &= m_store.SwitchScheduleMonth(m_c.month(), m_c.year());
+    for (int day = 1; day < m_c.day(); ++day)
+        m_store.scheduleMonth().clearDay(day);
+    m_ok &= m_store.saveScheduleMonth();
+    m_store.clear();
+}
+
+bool Purge::run()
+{
+    if (m_cb.splashText)
+        m_cb.splashText(Tr("Purging old data..."));
+
+    // Write what is loaded first, so files deleted below cannot come back
+    // from memory when the selected month is loaded again.
+    const bool hadNotes = m_store.hasNotesYear();
+    const int notesYear = m_store.notesYear().year();
+    const bool hadSchedule = m_store.hasScheduleMonth();
+    const int schedMonth = m_store.scheduleMonth().month();
+    const int schedYear = m_store.scheduleMonth().year();
+    m_ok &= m_store.saveNotesYear();
+    m_ok &= m_store.saveScheduleMonth();
+    m_store.clear();
+
+    status(Tr("Purging Notes..."));
+    purgeNotes();
+    if (!cancelled()) {
+        status(Tr("Purging Audio..."));
+        purgeAudio();
+    }
+    if (!cancelled()) {
+        status(Tr("Purging schedules..."));
+        purgeSchedules();
+    }
+
+    if (hadNotes)
+        m_ok &= m_store.SwitchNotesYear(notesYear);
+    if (hadSchedule)
+        m_ok &= m_store.SwitchScheduleMonth(schedMonth, schedYear);
+    return m_ok && !cancelled();
+}
+
+} // namespace
+
+bool PurgeOldData(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks)
+{
+    if (!cutOff.isValid())
+        return false;
+    return Purge(store, cutOff, callbacks).run();
+}
+
+} // namespace tellaro

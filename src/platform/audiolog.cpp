@@ -1,3 +1,0 @@
-#include "platform/audiolog.h"
-
-Q_LOGGING_CATEGORY(lcAudio, "tellaro.platform.audio")

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace tellaro {
+
+// The splash window: version text and the current activity. A click on the
+// activity text closes it.
+class SplashWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SplashWindow(QWidget *parent = nullptr);
+    void setActivity(const QString &text);
+    QString activity() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_label1;
+    QLabel *m_label2;
+};
+
+} // namespace tellaro

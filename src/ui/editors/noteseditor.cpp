@@ -1,0 +1,855 @@
+#include "ui/editors/noteseditor.h"
+
+#include "core/settings/sessionstate.h"
+#include "ui/widgets/bevel.h"
+#include "ui/widgets/choosers.h"
+#include "ui/widgets/colours.h"
+#include "core/platform/errorreport.h"
+#include "ui/widgets/ownboxes.h"
+#include "ui/widgets/placewindow.h"
+#include "ui/widgets/statustext.h"
+#include "core/platform/textpaths.h"
+#include "ui/editors/noteprint.h"
+#include "ui/widgets/sounds.h"
+#include "core/calendar/statuslabel.h"
+#include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+#include "core/store/notesyear.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QShortcut>
+#include <QTimer>
+
+#include <cmath>
+
+namespace tellaro {
+
+Q_LOGGING_CATEGORY(lcNotes, "tellaro.editors.notes")
+
+namespace {
+
+// Measures of the window are in twips; Qt works in pixels, 15 twips each.
+constexpr int tw(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int ChooserNone = 5;
+
+QPointer<NotesEditor> &theEditor()
+{
+    static QPointer<NotesEditor> editor;
+    return editor;
+}
+
+std::function<bool(QWidget *)> &formatTextHook()
+{
+    static std::function<bool(QWidget *)> hook;
+    return hook;
+}
+
+QColor systemColour(int index)
+{
+    return ResolveColour(SystemColourFlag | quint32(index));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- parts
+
+// An image button imgBut(n): a picture that reports hover, press and click.
+class NoteImageButton : public QLabel
+{
+public:
+    NoteImageButton(int index, QWidget *parent)
+        : QLabel(parent)
+        , m_index(index)
+    {
+        setObjectName(QStringLiteral("imgBut_%1").arg(index));
+        setMouseTracking(true);
+        setFixedSize(16, 16);
+    }
+    std::function<void(int)> onHover, onPress, onClick;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton) && onHover)
+            onHover(m_index);
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && onPress)
+            onPress(m_index);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+            onClick(m_index);
+    }
+
+private:
+    int m_index;
+};
+
+// The window's client area: paints the button frames and reports the pointer
+// over its bare background.
+class NotesClient : public QWidget
+{
+public:
+    explicit NotesClient(NotesEditor *window)
+        : QWidget(window)
+        , m_window(window)
+    {
+        setObjectName(QStringLiteral("frmNotesClient"));
+        setMouseTracking(true);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_window->paintFrames(p);
+    }
+    void mouseMoveEvent(QMouseEvent *) override
+    {
+        m_window->clearBar(-1);
+        SetStatusText(QString());
+    }
+
+private:
+    NotesEditor *m_window;
+};
+
+// ---------------------------------------------------------------- window
+
+NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
+    : QMainWindow(AppSettings().NSOnTop ? calendarWindow : nullptr,
+                  AppSettings().NSOnTop ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window)
+    , m_store(store)
+    , m_calendarWindow(calendarWindow)
+    , m_date(date)
+{
+    setObjectName(QStringLiteral("frmNotes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // 2500 x 1500 twips.
+    setMinimumSize(tw(2500), tw(1500));
+
+    buildControls();
+    buildMenus();
+    fillChooser();
+
+    if (m_store)
+        connect(m_store, &CalendarStore::changed, this, &NotesEditor::storeChanged);
+
+    // Load: the remembered rectangle.
+    const Settings &s = AppSettings();
+    if (s.NotPosW > 0 && s.NotPosH > 0) {
+        move(tw(s.NotPosX), tw(s.NotPosY));
+        resize(std::max(tw(s.NotPosW), tw(2500)), std::max(tw(s.NotPosH), tw(1500)));
+        m_placed = true;
+    } else {
+        resize(420, 300);
+    }
+    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
+        App().LayeredWindowsAvailable) {
+        const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
+        setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
+    }
+    m_storable = canStore();
+    loadWorkingCopy();
+    setWindowTitle(captionFor(m_date));
+    layoutToolbar();
+    relayout(350);
+    parseNotes(m_current);
+    updateCtrls();
+    updateEditable();
+}
+
+NotesEditor::~NotesEditor()
+{
+    if (theEditor() == this)
+        theEditor() = nullptr;
+}
+
+void NotesEditor::buildControls()
+{
+    m_client = new NotesClient(this);
+    setCentralWidget(m_client);
+
+    m_label2 = new QLabel(tr("Note"), m_client);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_curNote = new QLabel(m_client);
+    m_curNote->setObjectName(QStringLiteral("lbCurnote"));
+    m_curNote->setAlignment(Qt::AlignCenter);
+    m_noteNum = new QLabel(m_client);
+    m_noteNum->setObjectName(QStringLiteral("lbNotenum"));
+    m_label1 = new QLabel(tr("Status "), m_client);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    for (QLabel *l : {m_label2, m_curNote, m_noteNum, m_label1}) {
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+    }
+
+    const QString pictures[4] = {
+        QStringLiteral(":/notes/prevon.xpm"), QStringLiteral(":/notes/nexton.xpm"),
+        QStringLiteral(":/notes/new.xpm"), QStringLiteral(":/notes/delete.xpm")};
+    const QString tips[4] = {tr("Move to the previous note"), tr("Move to the next note"),
+                             tr("Add a new note"), tr("Delete the current note")};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new NoteImageButton(i, m_client);
+        b->setPixmap(QPixmap(pictures[i]));
+        b->setToolTip(tips[i]);
+        b->onHover = [this](int n) { buttonHover(n); };
+        b->onPress = [this](int n) { buttonPress(n); };
+        b->onClick = [this](int n) { buttonClick(n); };
+        m_buttons[i] = b;
+    }
+    // The pictures of the previous and next buttons, kept out of sight.
+    for (int i = 0; i < 2; ++i) {
+        m_imgOn[i] = new QLabel(m_client);
+        m_imgOn[i]->setObjectName(QStringLiteral("ImgOn_%1").arg(i));
+        m_imgOn[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevon.xpm")
+                                             : QStringLiteral(":/notes/nexton.xpm")));
+        m_imgOn[i]->hide();
+        m_imgDis[i] = new QLabel(m_client);
+        m_imgDis[i]->setObjectName(QStringLiteral("ImgDis_%1").arg(i));
+        m_imgDis[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevdis.xpm")
+                                              : QStringLiteral(":/notes/nextdis.xpm")));
+        m_imgDis[i]->hide();
+    }
+
+    m_combo = new QComboBox(m_client);
+    m_combo->setObjectName(QStringLiteral("Combo1"));
+    connect(m_combo, &QComboBox::activated, this, &NotesEditor::chooseStatus);
+
+    m_text = new QPlainTextEdit(m_client);
+    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
+    m_text->installEventFilter(this);
+    m_text->viewport()->installEventFilter(this);
+    m_text->viewport()->setMouseTracking(true);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &NotesEditor::textEdited);
+
+    m_line = new QFrame(m_client);
+    m_line->setObjectName(QStringLiteral("Line1"));
+    m_line->setFrameShape(QFrame::NoFrame);
+    m_line->setAutoFillBackground(true);
+    QPalette lp = m_line->palette();
+    lp.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    m_line->setPalette(lp);
+}
+
+void NotesEditor::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto item = [](QMenu *menu, const char *name, const QString &caption,
+                   const QKeySequence &key = {}) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    QMenu *file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    m_new = item(file, "mnuNew", tr("&New"));
+    m_del = item(file, "mnuDel", tr("&Delete"));
+    m_print = item(file, "mnuPrint", tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction *close = item(file, "mnuExit", tr("&Close"));
+    connect(m_new, &QAction::triggered, this, [this] { buttonClick(2); });
+    connect(m_del, &QAction::triggered, this, [this] { buttonClick(3); });
+    connect(m_print, &QAction::triggered, this, &NotesEditor::filePrint);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *options = bar->addMenu(tr("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    m_format = item(options, "mnuOptFormat", tr("&Format Text"));
+    connect(m_format, &QAction::triggered, this, &NotesEditor::formatText);
+
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
+}
+
+QString NotesEditor::captionFor(const SelectedDate &date)
+{
+    if (date.day == 32)
+        return tr("Notes - ") +
+               QLocale().toString(QDate(date.year, date.month, 1), QStringLiteral("MMMM yyyy"));
+    return tr("Notes - ") +
+           QLocale().toString(QDate(date.year, date.month, date.day), QLocale::ShortFormat);
+}
+
+void NotesEditor::setSource(const NotesEditorSource &source)
+{
+    m_source = source;
+}
+
+void NotesEditor::setSelectedDate(const SelectedDate &date)
+{
+    m_date = date;
+}
+
+void NotesEditor::setNoteToShow(int note)
+{
+    m_noteToShow = note;
+}
+
+bool NotesEditor::canStore() const
+{
+    return m_store && m_store->hasNotesYear() && m_store->notesYear().year() == m_date.year &&
+           m_date.month >= 1 && m_date.month <= 12 && m_date.day >= 1 &&
+           m_date.day <= NotesYear::Entries;
+}
+
+// ---------------------------------------------------------------- activation
+
+bool NotesEditor::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        activate(true);
+        break;
+    case QEvent::Show:
+        if (!m_placed) {
+            m_placed = true;
+            PlaceWindow(this, m_calendarWindow ? m_calendarWindow.data() : this);
+        }
+        // Some platforms never activate a window shown offscreen: the first show counts too.
+        if (!m_activatedOnce)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_activatedOnce)
+                    activate(true);
+            });
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void NotesEditor::refreshQuietly()
+{
+    activate(true);
+}
+
+void NotesEditor::showDate(const SelectedDate &date, int noteToShow)
+{
+    m_date = date;
+    m_noteToShow = noteToShow;
+    activate(false);
+}
+
+void NotesEditor::activate(bool useSource)
+{
+    if (m_unloading)
+        return;
+    m_activatedOnce = true;
+    if (useSource) {
+        if (m_source.selectedDate)
+            m_date = m_source.selectedDate();
+        if (m_source.noteToShow)
+            m_noteToShow = m_source.noteToShow();
+    }
+    applyColoursAndFont();
+    fillChooser();
+    layoutToolbar();
+    relayout(375);
+    m_storable = canStore();
+    loadWorkingCopy();
+    m_current = m_noteToShow > 0 ? std::min(m_noteToShow - 1, lastIndex()) : 0;
+    parseNotes(m_current);
+    updateCtrls();
+    setWindowTitle(captionFor(m_date));
+    m_text->setVisible(true);
+    m_print->setEnabled(!m_text->toPlainText().isEmpty());
+    updateEditable();
+    PlayNumberedSound(19);
+}
+
+void NotesEditor::applyColoursAndFont()
+{
+    const QColor face = systemColour(15);
+    for (QWidget *w : {static_cast<QWidget *>(m_client), static_cast<QWidget *>(m_curNote),
+                       static_cast<QWidget *>(m_noteNum)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, face);
+        w->setPalette(pal);
+    }
+    const Settings &s = AppSettings();
+    QFont f(s.EditFontName);
+    f.setPointSizeF(s.EditFontSize > 0 ? s.EditFontSize : 12);
+    f.setBold(s.EditFontBold);
+    f.setItalic(s.EditFontItal);
+    // The colours follow the shown note's label (parseNotes), not EditFontCol.
+    m_text->setFont(f);
+}
+
+void NotesEditor::fillChooser()
+{
+    // Label names may have changed in the label window since the last fill.
+    const QStringList items = StatusChooserItems(AppSettings());
+    if (m_combo->count() != items.size()) {
+        const int index = m_combo->currentIndex();
+        m_combo->clear();
+        m_combo->addItems(items);
+        m_combo->setCurrentIndex(index >= 0 ? index : ChooserNone);
+        return;
+    }
+    for (int i = 0; i < items.size(); ++i)
+        m_combo->setItemText(i, items[i]);
+}
+
+void NotesEditor::layoutToolbar()
+{
+    // The toolbar row, left to right, each gap in twips.
+    const int rowH = tw(350) - 2;
+    auto centreY = [rowH](int h) { return std::max(0, (rowH - h) / 2); };
+    const QFontMetrics fm(m_curNote->font());
+    m_label2->adjustSize();
+    m_curNote->resize(fm.horizontalAdvance(QStringLiteral("888")) + 2, fm.height());
+    m_noteNum->resize(fm.horizontalAdvance(tr("of ") + QStringLiteral("888")) + 2, fm.height());
+    m_label1->adjustSize();
+    m_combo->resize(m_combo->width(), m_combo->sizeHint().height());
+
+    int x = tw(50);
+    m_label2->move(x, centreY(m_label2->height()));
+    x = m_label2->geometry().right() + 1 + tw(75);
+    m_buttons[0]->move(x, centreY(16));
+    x += 16 + tw(60);
+    m_curNote->move(x, centreY(m_curNote->height()));
+    x += m_curNote->width() + tw(60);
+    m_buttons[1]->move(x, centreY(16));
+    x += 16 + tw(60);
+    m_noteNum->move(x, centreY(m_noteNum->height()));
+    x += m_noteNum->width() + tw(75);
+    m_buttons[2]->move(x, centreY(16));
+    x += 16 + tw(30);
+    m_buttons[3]->move(x, centreY(16));
+    x += 16 + tw(75);
+    m_label1->move(x, centreY(m_label1->height()));
+    m_combo->move(m_label1->geometry().right() + 1, centreY(m_combo->height()));
+}
+
+void NotesEditor::relayout(int textTopTwips)
+{
+    if (!m_client)
+        return;
+    const int cw = m_client->width();
+    const int ch = m_client->height();
+    m_text->hide();
+    m_text->setGeometry(tw(50), tw(textTopTwips), std::max(0, cw - tw(100)),
+                        std::max(0, ch - tw(400)));
+    m_line->setGeometry(tw(50), tw(350) - 3, std::max(0, cw - tw(60) - tw(50)), 1);
+    const int chooserW = std::min(m_text->width() / 3 - tw(333), tw(2500));
+    m_combo->resize(std::max(0, chooserW), m_combo->height());
+    const bool fits = chooserW > 0 && m_combo->geometry().right() <= m_text->geometry().right();
+    m_label1->setVisible(fits);
+    m_combo->setVisible(fits);
+    m_text->show();
+    m_client->update();
+}
+
+void NotesEditor::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    relayout(350);
+}
+
+// ---------------------------------------------------------------- working copy
+
+void NotesEditor::loadWorkingCopy()
+{
+    // A day of another year than the loaded one shows no notes.
+    const QString entry =
+        canStore() ? m_store->notesYear().entry(m_date.month, m_date.day) : QString();
+    m_notes = SplitNoteEntry(entry);
+    m_loadedEntry = entry;
+    m_current = std::clamp(m_current, 0, lastIndex());
+}
+
+void NotesEditor::parseNotes(int index)
+{
+    if (index < 0 || index > lastIndex())
+        return;
+    const QString note = m_notes[index];
+    QString shown = note;
+    QColor fore = systemColour(8);
+    QColor back = systemColour(5);
+    if (note.startsWith(QLatin1String("<C"))) {
+        m_status = NoteStatus(note);
+        // A digit that names no label shows as the first label; it is kept.
+        const int label = m_status >= 0 && m_status < StatusLabelCount ? m_status : 0;
+        m_combo->setCurrentIndex(label);
+        const StatusLabel l = StatusLabelOf(AppSettings(), label);
+        fore = ResolveColour(quint32(l.foreColour));
+        back = ResolveColour(quint32(l.backColour));
+        shown = note.mid(4);
+    } else {
+        m_status = -1;
+        m_combo->setCurrentIndex(ChooserNone);
+    }
+    QPalette pal = m_text->palette();
+    pal.setColor(QPalette::Text, fore);
+    pal.setColor(QPalette::Base, back);
+    m_text->setPalette(pal);
+    m_filling = true;
+    m_text->setPlainText(ToEditText(shown));
+    m_filling = false;
+    m_print->setEnabled(!m_text->toPlainText().isEmpty());
+    if (m_text->isVisible())
+        m_text->setFocus(Qt::OtherFocusReason);
+}
+
+void NotesEditor::updateCtrls()
+{
+    m_curNote->setText(QString::number(m_current + 1));
+    m_noteNum->setText(tr("of ") + QString::number(lastIndex() + 1));
+    const bool prev = m_current > 0;
+    const bool next = m_current < lastIndex();
+    m_buttons[0]->setEnabled(prev);
+    m_buttons[0]->setPixmap(prev ? m_imgOn[0]->pixmap() : m_imgDis[0]->pixmap());
+    m_buttons[1]->setEnabled(next);
+    m_buttons[1]->setPixmap(next ? m_imgOn[1]->pixmap() : m_imgDis[1]->pixmap());
+}
+
+void NotesEditor::updateEditable()
+{
+    const bool on = canStore();
+    m_text->setReadOnly(!on);
+    m_buttons[2]->setEnabled(on);
+    m_buttons[3]->setEnabled(on);
+    m_new->setEnabled(on);
+    m_del->setEnabled(on);
+    m_combo->setEnabled(on);
+    m_format->setEnabled(bool(formatTextHook()));
+}
+
+void NotesEditor::save()
+{
+    if (!canStore()) {
+        qCWarning(lcNotes) << "notes not stored: the year" << m_date.year << "is not loaded";
+        return;
+    }
+    const QString entry = m_notes.size() == 1 ? m_notes.first() : JoinNotes(m_notes);
+    m_loadedEntry = entry;
+    if (m_store->notesYear().entry(m_date.month, m_date.day) == entry)
+        return;
+    m_store->setNoteEntry(m_date.month, m_date.day, entry);
+    Q_EMIT noteStored(m_date.year, m_date.month, m_date.day);
+}
+
+void NotesEditor::textEdited()
+{
+    if (m_filling || m_current < 0 || m_current > lastIndex())
+        return;
+    const QString text = ToStoredText(m_text->toPlainText());
+    const QString note = m_status != -1 && !text.isEmpty() ? MarkNote(m_status, text) : text;
+    m_print->setEnabled(!text.isEmpty());
+    if (note == m_notes[m_current])
+        return;
+    m_notes[m_current] = note;
+    save();
+}
+
+void NotesEditor::storeChanged()
+{
+    // The year under the window was switched away or back, or the shown
+    // day's notes were changed elsewhere (a drop, a paste, a status from the
+    // grid): reload, so that the next keystroke neither overwrites that
+    // change nor goes where it cannot be stored.
+    const bool storable = canStore();
+    const QString now = storable ? m_store->notesYear().entry(m_date.month, m_date.day) : QString();
+    if (storable == m_storable && now == m_loadedEntry)
+        return;
+    m_storable = storable;
+    loadWorkingCopy();
+    parseNotes(m_current);
+    updateCtrls();
+    updateEditable();
+}
+
+// ---------------------------------------------------------------- operations
+
+void NotesEditor::previousNote()
+{
+    if (m_current > 0)
+        --m_current;
+    updateCtrls();
+    parseNotes(m_current);
+}
+
+void NotesEditor::nextNote()
+{
+    if (m_current < lastIndex())
+        ++m_current;
+    updateCtrls();
+    parseNotes(m_current);
+}
+
+void NotesEditor::newNote()
+{
+    if (!canStore())
+        return;
+    // Inserted after the shown note; stored with the next change.
+    m_notes.insert(m_current + 1, QString());
+    ++m_current;
+    updateCtrls();
+    parseNotes(m_current);
+}
+
+void NotesEditor::deleteNote()
+{
+    if (!canStore())
+        return;
+    if (lastIndex() == 0) {
+        m_notes[0].clear();
+    } else {
+        m_notes.removeAt(m_current);
+        if (m_current > lastIndex())
+            m_current = lastIndex();
+    }
+    updateCtrls();
+    parseNotes(m_current);
+    save();
+}
+
+void NotesEditor::chooseStatus(int entry)
+{
+    if (!canStore() || entry < 0 || entry > ChooserNone)
+        return;
+    const QString text = ToStoredText(m_text->toPlainText());
+    m_status = entry == ChooserNone ? -1 : entry;
+    m_notes[m_current] = MarkNote(m_status, text);
+    parseNotes(m_current);
+    save();
+}
+
+// ---------------------------------------------------------------- buttons
+
+void NotesEditor::buttonHover(int index)
+{
+    static const char *const tips[4] = {
+        QT_TR_NOOP("Move to the previous note"), QT_TR_NOOP("Move to the next note"),
+        QT_TR_NOOP("Add a new note"), QT_TR_NOOP("Delete the current note")};
+    SetStatusText(tr(tips[index]));
+    clearBar(index);
+    if (m_frame[index] == 0) {
+        m_frame[index] = 1;
+        m_client->update();
+    }
+}
+
+void NotesEditor::buttonPress(int index)
+{
+    m_frame[index] = 2;
+    m_client->update();
+}
+
+void NotesEditor::buttonClick(int index)
+{
+    if (index < 0 || index > 3 || !m_buttons[index]->isEnabled())
+        return;
+    m_buttons[index]->setCursor(Qt::WaitCursor);
+    switch (index) {
+    case 0:
+        previousNote();
+        break;
+    case 1:
+        nextNote();
+        break;
+    case 2:
+        newNote();
+        break;
+    default:
+        deleteNote();
+        break;
+    }
+    m_buttons[index]->unsetCursor();
+    clearBar(-1);
+}
+
+void NotesEditor::clearBar(int exclude)
+{
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        if (i != exclude && m_frame[i] != 0) {
+            m_frame[i] = 0;
+            changed = true;
+        }
+    }
+    if (changed)
+        m_client->update();
+}
+
+void NotesEditor::paintFrames(QPainter &p)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (m_frame[i] != 0 && m_buttons[i]->isVisible())
+            DrawBevel(p, m_buttons[i]->geometry(), 1,
+                      m_frame[i] == 2 ? BevelStyle::Sunken : BevelStyle::Raised, 1);
+    }
+}
+
+bool NotesEditor::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    const bool overText = watched == m_text || watched == m_text->viewport();
+    if (type == QEvent::MouseMove) {
+        clearBar(-1);
+        if (overText)
+            SetStatusText(m_text->toolTip());
+    } else if (type == QEvent::FocusIn && watched == m_text) {
+        SetStatusText(m_text->toolTip());
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- menus
+
+void NotesEditor::formatText()
+{
+    PlayNumberedSound(14);
+    const auto &hook = formatTextHook();
+    if (hook && hook(this))
+        applyColoursAndFont();
+}
+
+void NotesEditor::filePrint()
+{
+    PlayNumberedSound(14);
+    if (!AskYesNo(tr("Print"), tr("Print Notes?")))
+        return;
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer installed: the printout goes to a PDF file.
+        const QString name = windowTitle().mid(tr("Notes - ").size());
+        QString safe = name;
+        safe.replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString path =
+            ChooseSaveFile(this, tr("Print Notes"), tr("PDF file (*.pdf)"),
+                           tr("Notes %1.pdf").arg(safe), App().DataDir, QStringLiteral("pdf"));
+        if (path.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+    QString error;
+    if (!printNote(&printer, &error))
+        ReportError(tr("Print Notes"), PrinterError, error);
+}
+
+bool NotesEditor::printNote(QPagedPaintDevice *device, QString *error)
+{
+    SetStatusText(tr("Printing Notes") + QStringLiteral("..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString text =
+        m_current >= 0 && m_current <= lastIndex() ? NoteText(m_notes[m_current]) : QString();
+    const bool ok = PrintNote(device, windowTitle(), text, NotePrintStyleFromSettings(), error);
+    QApplication::restoreOverrideCursor();
+    SetStatusText(QString());
+    return ok;
+}
+
+// ---------------------------------------------------------------- unload
+
+void NotesEditor::saveRectangle()
+{
+    Settings &s = AppSettings();
+    StoreWindowRectangle(this, s.NotPosX, s.NotPosY, s.NotPosW, s.NotPosH);
+}
+
+void NotesEditor::closeEvent(QCloseEvent *e)
+{
+    if (!m_unloading) {
+        m_unloading = true;
+        saveRectangle();
+        Q_EMIT unloaded();
+    }
+    e->accept();
+}
+
+// ---------------------------------------------------------------- the one editor
+
+NotesEditor *ShowNotesEditor(CalendarStore *store, QWidget *calendarWindow,
+                          const NotesEditorSource &source)
+{
+    QPointer<NotesEditor> &editor = theEditor();
+    if (!editor) {
+        const SelectedDate date = source.selectedDate ? source.selectedDate() : SelectedDate{};
+        editor = new NotesEditor(store, date, calendarWindow);
+    }
+    editor->setSource(source);
+    if (editor->isMinimized())
+        editor->showNormal();
+    else
+        editor->show();
+    editor->raise();
+    editor->activateWindow();
+    // Activation is asynchronous and a window manager may refuse it, or the
+    // editor may be the active window already: reload now in any case.
+    editor->refreshQuietly();
+    return editor;
+}
+
+NotesEditor *OpenNotesEditor()
+{
+    return theEditor();
+}
+
+bool NotesEditorVisible()
+{
+    return theEditor() && theEditor()->isVisible();
+}
+
+void RefreshNotesEditorQuietly()
+{
+    if (NotesEditorVisible())
+        theEditor()->refreshQuietly();
+}
+
+void CloseNotesEditor()
+{
+    if (theEditor())
+        theEditor()->close();
+}
+
+void MinimiseNotesEditor(bool minimise)
+{
+    NotesEditor *editor = theEditor();
+    if (!editor || !editor->isVisible())
+        return;
+    if (minimise)
+        editor->showMinimized();
+    else if (editor->isMinimized() && AppSettings().NSOnTop)
+        editor->showNormal();
+}
+
+void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook)
+{
+    formatTextHook() = std::move(hook);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *notes = qobject_cast<NotesEditor *>(w))
+            notes->findChild<QAction *>(QStringLiteral("mnuOptFormat"))
+                ->setEnabled(bool(formatTextHook()));
+}
+
+} // namespace tellaro

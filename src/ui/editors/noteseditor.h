@@ -1,0 +1,185 @@
+#pragma once
+
+#include "core/calendar/selecteddate.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPagedPaintDevice;
+class QPlainTextEdit;
+
+namespace tellaro {
+
+class CalendarStore;
+class NoteImageButton;
+class NotesClient;
+
+// Where the notes editor learns, at each activation, which day the calendar
+// has selected and which note to show first (NoteToShow, 1-based, 0 = the
+// first). Either may be empty: the editor then keeps the values it was given.
+struct NotesEditorSource
+{
+    std::function<SelectedDate()> selectedDate;
+    std::function<int()> noteToShow;
+};
+
+// The notes window frmNotes: the notes of one day (or the month note, day 32)
+// of the store's loaded notes year, one note at a time, with a counter, note
+// buttons, the status chooser and printing. Every activation reloads the day
+// from the store; every change is written into the store at once at the day
+// the window shows (never at another day, whatever the calendar selects
+// meanwhile). While the store holds another year than the shown day's, the
+// text is read-only and nothing is written; when the shown day's notes are
+// changed elsewhere, the window reloads them. Works on its own given a store
+// and a date; the calendar window adds a source for its selection.
+class NotesEditor : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // calendarWindow (may be null) owns the window while NSOnTop is set and is
+    // where it is placed when no rectangle is remembered.
+    explicit NotesEditor(CalendarStore *store, const SelectedDate &date,
+                      QWidget *calendarWindow = nullptr);
+    ~NotesEditor() override;
+
+    void setSource(const NotesEditorSource &source);
+    // The day and first note used at the next activation when the source
+    // gives none.
+    void setSelectedDate(const SelectedDate &date);
+    void setNoteToShow(int note);
+
+    // Runs the activation (reload, caption, colours) now without making the
+    // window active: the calendar's quiet refresh after a change of selection.
+    void refreshQuietly();
+    // Shows date at note noteToShow at once, whatever the source says; keys
+    // typed before the next activation are stored at that date.
+    void showDate(const SelectedDate &date, int noteToShow);
+
+    // The day shown and the working copy, for the calendar and tests.
+    SelectedDate shownDate() const { return m_date; }
+    QStringList notes() const { return m_notes; }
+    int currentIndex() const { return m_current; }
+    int lastIndex() const { return int(m_notes.size()) - 1; }
+    // -1 for no label, else the label digit of the shown note.
+    int currentStatus() const { return m_status; }
+    // True while the store holds the shown day's year.
+    bool canStore() const;
+
+    // The window's operations, as its buttons and menus run them.
+    void previousNote();
+    void nextNote();
+    void newNote();
+    void deleteNote();
+    // entry 0..4 marks the note with that label, 5 ("None") removes the mark.
+    void chooseStatus(int entry);
+
+    // Prints the shown note (without its marker) onto device. False with
+    // *error when the printout failed; nothing is reported here.
+    bool printNote(QPagedPaintDevice *device, QString *error = nullptr);
+
+    // "Notes - " + the short date, or for day 32 the month's name and year.
+    static QString captionFor(const SelectedDate &date);
+
+Q_SIGNALS:
+    // The notes of (year, month, day) were written into the store.
+    void noteStored(int year, int month, int day);
+    // The window unloaded.
+    void unloaded();
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    friend class NotesClient;
+
+    void buildControls();
+    void buildMenus();
+    void activate(bool useSource);
+    void applyColoursAndFont();
+    void fillChooser();
+    void layoutToolbar();
+    void relayout(int textTopTwips);
+    void loadWorkingCopy();
+    void parseNotes(int index);
+    void updateCtrls();
+    void save();
+    void textEdited();
+    void storeChanged();
+    void updateEditable();
+
+    void buttonHover(int index);
+    void buttonPress(int index);
+    void buttonClick(int index);
+    void clearBar(int exclude);
+    void paintFrames(QPainter &p);
+
+    void formatText();
+    void filePrint();
+    void saveRectangle();
+
+    QPointer<CalendarStore> m_store;
+    QPointer<QWidget> m_calendarWindow;
+    NotesEditorSource m_source;
+    SelectedDate m_date;
+    int m_noteToShow = 0;
+
+    NotesClient *m_client = nullptr;
+    QLabel *m_label2 = nullptr;       // "Note"
+    QLabel *m_curNote = nullptr;      // lbCurnote
+    QLabel *m_noteNum = nullptr;      // lbNotenum
+    QLabel *m_label1 = nullptr;       // "Status "
+    QComboBox *m_combo = nullptr;     // Combo1
+    QPlainTextEdit *m_text = nullptr; // Text1
+    QFrame *m_line = nullptr;         // Line1
+    std::array<NoteImageButton *, 4> m_buttons{};
+    std::array<QLabel *, 2> m_imgOn{};
+    std::array<QLabel *, 2> m_imgDis{};
+    std::array<int, 4> m_frame{}; // 0 none, 1 raised, 2 sunken
+    QAction *m_new = nullptr;
+    QAction *m_del = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_format = nullptr;
+
+    QStringList m_notes{QString()};
+    QString m_loadedEntry; // the shown day's entry as last loaded or stored here
+    int m_current = 0;
+    int m_status = -1;
+    bool m_filling = false;
+    bool m_activatedOnce = false;
+    bool m_storable = false;
+    bool m_unloading = false;
+    bool m_placed = false;
+};
+
+// The process's one notes editor.
+// Opens it for the store and the calendar window (or raises the open one)
+// and makes it active, which reloads it from the source. Never fails.
+NotesEditor *ShowNotesEditor(CalendarStore *store, QWidget *calendarWindow,
+                          const NotesEditorSource &source);
+// The open editor, or null.
+NotesEditor *OpenNotesEditor();
+bool NotesEditorVisible();
+// The quiet refresh of an open, visible editor (nothing when none).
+void RefreshNotesEditorQuietly();
+// Unloads the open editor (its data is in the store already).
+void CloseNotesEditor();
+// With the calendar window: minimise, or restore a minimised editor while
+// NSOnTop is set.
+void MinimiseNotesEditor(bool minimise);
+
+// "&Format Text" opens the display preferences at the editor-text item
+// through this hook; it returns true when the dialog was confirmed. While no
+// hook is set the menu item is disabled.
+void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook);
+
+} // namespace tellaro

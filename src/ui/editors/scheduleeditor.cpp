@@ -1,0 +1,1273 @@
+#include "ui/editors/scheduleeditor.h"
+
+#include "core/settings/sessionstate.h"
+#include "core/platform/startuptexts.h"
+#include "ui/widgets/choosers.h"
+#include "ui/widgets/colours.h"
+#include "core/platform/errorreport.h"
+#include "ui/widgets/ownboxes.h"
+#include "ui/widgets/placewindow.h"
+#include "ui/widgets/statustext.h"
+#include "core/platform/textpaths.h"
+#include "ui/editors/alarmeditordialog.h"
+#include "ui/widgets/sounds.h"
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
+#include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDialog>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace tellaro {
+
+Q_LOGGING_CATEGORY(lcSched, "tellaro.editors.schedule")
+
+namespace {
+
+// The window's measures are given in twips; Qt works in pixels, 15 twips each.
+constexpr int tw(int twips)
+{
+    return twips / 15;
+}
+
+const QString &continuationMark()
+{
+    static const QString mark = QStringLiteral(" ") + QChar(0x00BB);
+    return mark;
+}
+
+const QColor LineColour(0x40, 0x40, 0x40);
+const QColor EditBoxColour(0xC0, 0xFF, 0xFF); // &H00FFFFC0& as blue-green-red
+
+const std::array<std::array<QString, 25>, 4> &slotCaptions()
+{
+    static const auto built = BuildSlotCaptions();
+    return App().SlotCaptions[0][1].isEmpty() ? built : App().SlotCaptions;
+}
+
+QPixmap schedulePicture(int number)
+{
+    switch (number) {
+    case 11:
+        return QPixmap(QStringLiteral(":/schedule/header.xpm"));
+    case 12:
+        return QPixmap(QStringLiteral(":/schedule/alarmon.xpm"));
+    default:
+        return QPixmap(QStringLiteral(":/schedule/alarmoff.xpm"));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- pure rules
+
+int SlotsPerHour(int schedInt)
+{
+    switch (schedInt) {
+    case 30:
+        return 2;
+    case 15:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+int LastSlotOfView(int slotsPerHour)
+{
+    return slotsPerHour == 4 ? 3 : (slotsPerHour == 2 ? 2 : 0);
+}
+
+int SlotInView(int slot, int slotsPerHour)
+{
+    if (slotsPerHour == 4)
+        return qBound(0, slot, 3);
+    if (slotsPerHour == 2)
+        return slot >= 1 ? 2 : 0;
+    return 0;
+}
+
+bool StepScheduleCursor(ScheduleCursor *cursor, int slotsPerHour, bool down)
+{
+    const int step = slotsPerHour == 4 ? 1 : (slotsPerHour == 2 ? 2 : 4);
+    const int last = LastSlotOfView(slotsPerHour);
+    int hour = cursor->hour;
+    int slot = SlotInView(cursor->slot, slotsPerHour);
+    if (hour < 1) {
+        if (!down)
+            return false;
+        hour = 1;
+        slot = 0;
+    } else if (down) {
+        if (hour >= 24 && slot >= last)
+            return false;
+        if (slot + step > last) {
+            ++hour;
+            slot = 0;
+        } else {
+            slot += step;
+        }
+    } else {
+        if (hour <= 1 && slot == 0)
+            return false;
+        if (slot == 0) {
+            --hour;
+            slot = last;
+        } else {
+            slot -= step;
+        }
+    }
+    cursor->hour = hour;
+    cursor->slot = slot;
+    return true;
+}
+
+bool ScheduleSlotAt(int y, int rowHeight, int slotsPerHour, int firstHour, int *hour, int *slot)
+{
+    if (rowHeight <= 0 || slotsPerHour <= 0)
+        return false;
+    const double h = double(y - rowHeight) / double(rowHeight * slotsPerHour) + firstHour + 1;
+    const int whole = int(std::floor(h));
+    if (whole <= firstHour || whole > 24)
+        return false;
+    const double f = h - whole;
+    int s = 0;
+    if (slotsPerHour == 2)
+        s = f > 0.5 ? 2 : 0;
+    else if (slotsPerHour == 4)
+        s = f > 0.75 ? 3 : (f > 0.5 ? 2 : (f > 0.25 ? 1 : 0));
+    *hour = whole;
+    *slot = s;
+    return true;
+}
+
+int ScheduleEditOffset(int hour, int slot, int slotsPerHour, int firstHour, int rowHeight)
+{
+    switch (slotsPerHour) {
+    case 2:
+        return (hour - firstHour) * 2 * rowHeight - (slot == 0 ? rowHeight : 0);
+    case 4:
+        return rowHeight * (slot + 4 * (hour - firstHour) - 3);
+    default:
+        return (hour - firstHour) * rowHeight;
+    }
+}
+
+QString ScheduleGridText(const QString &text)
+{
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    QString shown = lf >= 0 ? text.left(lf) : text;
+    const qsizetype cr = shown.indexOf(QLatin1Char('\r'));
+    if (cr >= 0)
+        shown = shown.left(cr);
+    if (lf >= 0 || cr >= 0)
+        shown += continuationMark();
+    return shown;
+}
+
+void ApplyDialogTransparency(QWidget *window)
+{
+    const Settings &s = AppSettings();
+    if (!App().LayeredWindowsAvailable)
+        return;
+    if (s.TranspWind != QLatin1String("All") || s.TranspLevel <= 0) {
+        window->setWindowOpacity(1.0);
+        return;
+    }
+    const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
+    window->setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
+}
+
+// ---------------------------------------------------------------- the grid
+
+// Picture2: paints through the window and hands mouse and keys to it.
+class SchedGrid : public QWidget
+{
+public:
+    explicit SchedGrid(ScheduleEditor *window, QWidget *parent)
+        : QWidget(parent)
+        , m_window(window)
+    {
+        setObjectName(QStringLiteral("Picture2"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPainter p(this);
+        m_window->paintGrid(p, e->rect());
+    }
+    void mousePressEvent(QMouseEvent *e) override { m_window->gridPress(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            m_window->gridClick();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { m_window->gridDoubleClick(e); }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        m_window->gridMouseMove(e->position().toPoint());
+    }
+    void keyPressEvent(QKeyEvent *e) override { m_window->gridKey(e); }
+
+private:
+    ScheduleEditor *m_window;
+};
+
+// ---------------------------------------------------------------- window
+
+ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
+    : QMainWindow(AppSettings().NSOnTop ? calendarWindow : nullptr, Qt::Window)
+    , m_store(store)
+    , m_calendarWindow(calendarWindow)
+    , m_date(date)
+    , m_pendingDate(date)
+{
+    setObjectName(QStringLiteral("frmSched"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("frmSchedClient"));
+    central->setMouseTracking(true);
+    central->installEventFilter(this);
+    setCentralWidget(central);
+
+    m_grid = new SchedGrid(this, central);
+    m_scroll = new QScrollBar(Qt::Vertical, central);
+    m_scroll->setObjectName(QStringLiteral("VScroll1"));
+    m_scroll->setRange(0, 8);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    connect(m_scroll, &QScrollBar::valueChanged, this, &ScheduleEditor::setFirstHour);
+
+    m_edit = new QPlainTextEdit(m_grid);
+    m_edit->setObjectName(QStringLiteral("Text1"));
+    m_edit->setFrameShape(QFrame::NoFrame);
+    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_edit->document()->setDocumentMargin(0);
+    m_edit->setTabChangesFocus(true);
+    m_edit->hide();
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QPlainTextEdit::textChanged, this, &ScheduleEditor::editTextChanged);
+
+    buildMenus();
+    applyEditorFont();
+
+    if (m_store)
+        connect(m_store, &CalendarStore::changed, this, &ScheduleEditor::storeChanged);
+
+    // Load: the remembered rectangle, cursor hour 0 with the alarm column clicked.
+    const Settings &s = AppSettings();
+    setMinimumSize(tw(1700), tw(1400));
+    if (s.ScdPosW > 0 && s.ScdPosH > 0) {
+        move(tw(s.ScdPosX), tw(s.ScdPosY));
+        resize(tw(s.ScdPosW), tw(s.ScdPosH));
+    } else {
+        resize(420, 520);
+    }
+    m_cursor = ScheduleCursor{};
+    m_firstHour = 0;
+    m_editHeights.fill(m_rowHeight);
+    ApplyDialogTransparency(this);
+    setWindowTitle(captionFor(m_date));
+}
+
+ScheduleEditor::~ScheduleEditor() = default;
+
+QString ScheduleEditor::captionFor(const SelectedDate &date)
+{
+    if (date.day == 32)
+        return tr("Invalid Schedule Date");
+    const QDate d(date.year, date.month, date.day);
+    return tr("Schedule - ") + QLocale().toString(d, QLocale::ShortFormat);
+}
+
+void ScheduleEditor::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                       const QKeySequence &key = {}) {
+        auto *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+
+    QMenu *file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(item(file, "mnuFPrint", tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &ScheduleEditor::filePrint);
+    connect(item(file, "mnuFExit", tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = bar->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    m_copy = item(edit, "mnuECopy", tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_paste = item(edit, "mnuEPaste", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    m_delete = item(edit, "mnuEDelete", tr("Delete"), QKeySequence(Qt::Key_Delete));
+    connect(m_copy, &QAction::triggered, this, &ScheduleEditor::editCopy);
+    connect(m_paste, &QAction::triggered, this, &ScheduleEditor::editPaste);
+    connect(m_delete, &QAction::triggered, this, &ScheduleEditor::editDelete);
+
+    QMenu *view = bar->addMenu(tr("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const char *names[3] = {"mnuInt60", "mnuInt30", "mnuInt15"};
+    const QString captions[3] = {tr("1 hour"), tr("30 min"), tr("15 min")};
+    const int values[3] = {60, 30, 15};
+    for (int i = 0; i < 3; ++i) {
+        m_viewActions[i] = item(view, names[i], captions[i]);
+        m_viewActions[i]->setCheckable(true);
+        const int value = values[i];
+        connect(m_viewActions[i], &QAction::triggered, this, [this, value] { setView(value); });
+    }
+
+    m_optionsMenu = bar->addMenu(tr("&Options"));
+    m_optionsMenu->setObjectName(QStringLiteral("mnuOptions"));
+    connect(item(m_optionsMenu, "mnufmtFont", tr("Format Font")), &QAction::triggered, this,
+            &ScheduleEditor::formatFont);
+}
+
+void ScheduleEditor::setSelectedDate(const SelectedDate &date)
+{
+    // Shown from the next activation on; until then the window keeps the day it shows.
+    m_pendingDate = date;
+}
+
+void ScheduleEditor::setFindResultHour(int hour)
+{
+    m_findHour = (hour >= 1 && hour <= 24) ? hour : 0;
+}
+
+bool ScheduleEditor::canEdit() const
+{
+    if (!m_store || m_date.day < 1 || m_date.day > 31)
+        return false;
+    const ScheduleMonth &m = m_store->scheduleMonth();
+    return m_store->hasScheduleMonth() && m.month() == m_date.month && m.year() == m_date.year;
+}
+
+int ScheduleEditor::editSlot() const
+{
+    return m_slotsPerHour == 1 ? 0 : m_cursor.slot;
+}
+
+QString ScheduleEditor::slotText(int hour, int slot) const
+{
+    if (!canEdit())
+        return {};
+    return m_store->scheduleMonth().field(m_date.day, hour, slot, 1);
+}
+
+void ScheduleEditor::setSlotText(int hour, int slot, const QString &text)
+{
+    if (!canEdit() || hour < 1 || hour > 24)
+        return;
+    ScheduleSlot s = m_store->scheduleMonth().slot(m_date.day, hour, slot);
+    if (s.text == text)
+        return;
+    s.text = text;
+    m_store->setScheduleSlot(m_date.day, hour, slot, s);
+}
+
+// ---------------------------------------------------------------- activation
+
+bool ScheduleEditor::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        activate(false);
+        break;
+    case QEvent::Show:
+        // Some platforms never activate a window shown offscreen: the first show counts too.
+        if (!m_activatedOnce)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_activatedOnce)
+                    activate(false);
+            });
+        break;
+    case QEvent::WindowDeactivate:
+        m_ready = false;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void ScheduleEditor::refreshQuietly()
+{
+    activate(true);
+}
+
+void ScheduleEditor::activate(bool quiet)
+{
+    if (m_unloading)
+        return;
+    const bool newDate = !(m_pendingDate == m_date);
+    m_date = m_pendingDate;
+    if (m_date.day == 32) {
+        setWindowTitle(captionFor(m_date));
+        m_edit->hide();
+        m_editing = false;
+        m_grid->update();
+        return;
+    }
+    const bool first = !m_activatedOnce && !quiet;
+    if (!quiet) {
+        if (!m_activatedOnce)
+            PlayNumberedSound(19);
+        applyEditorFont();
+        m_alarmWidth = tw(250);
+        recomputeColumns();
+        recomputeRowHeight();
+        setView(AppSettings().SchedInt);
+    }
+    resetEditHeights();
+    setWindowTitle(captionFor(m_date));
+    // The box must never hold another day's text: the next keystroke would store it here.
+    if (!canEdit()) {
+        m_edit->hide();
+        m_editing = false;
+    } else if (newDate && m_edit->isVisible()) {
+        placeEditBox();
+    }
+    if (first) {
+        int hour = AppSettings().OpenSchedHour;
+        if (hour <= 0)
+            hour = Clock::instance()->now().time().hour();
+        m_cursor.hour = qBound(1, hour, 24);
+        m_editHour = m_cursor.hour;
+        placeEditBox();
+    }
+    if (m_findHour > 0) {
+        m_cursor.hour = m_findHour;
+        m_cursor.slot = 0;
+        m_editHour = m_findHour;
+    }
+    gridClickHandling();
+    m_grid->update();
+    if (first || m_findHour > 0)
+        scrollToEditBox();
+    m_ready = true;
+    m_activatedOnce = true;
+}
+
+void ScheduleEditor::applyEditorFont()
+{
+    const Settings &s = AppSettings();
+    QFont f(s.EditFontName);
+    f.setPointSizeF(s.EditFontSize > 0 ? s.EditFontSize : 12);
+    f.setBold(s.EditFontBold);
+    f.setItalic(s.EditFontItal);
+    m_font = f;
+    m_fontColour = ResolveColour(quint32(s.EditFontCol));
+    m_grid->setFont(f);
+    m_edit->setFont(f);
+    setFont(f);
+    menuBar()->setFont(QApplication::font(menuBar()));
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Base, EditBoxColour);
+    pal.setColor(QPalette::Text, Qt::black);
+    m_edit->setPalette(pal);
+    recomputeRowHeight();
+    recomputeColumns();
+}
+
+void ScheduleEditor::recomputeRowHeight()
+{
+    m_rowHeight = QFontMetrics(m_font).height() + tw(45);
+}
+
+void ScheduleEditor::recomputeColumns()
+{
+    const QFontMetrics fm(m_font);
+    m_timeWidth = fm.horizontalAdvance(m_slotsPerHour == 1 ? tr("88 P.M.") : tr("88:00 P.M."));
+    m_textWidth = m_grid->width() - (m_timeWidth + m_alarmWidth + tw(400));
+}
+
+void ScheduleEditor::resetEditHeights()
+{
+    m_editHeights.fill(m_rowHeight);
+}
+
+void ScheduleEditor::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    relayout();
+}
+
+void ScheduleEditor::relayout()
+{
+    QWidget *c = centralWidget();
+    if (!c || isMinimized())
+        return;
+    const int sbw = m_scroll->sizeHint().width();
+    m_scroll->setGeometry(c->width() - sbw - tw(30), 0, sbw, c->height());
+    m_grid->setGeometry(tw(30), tw(15), qMax(10, c->width() - sbw - tw(90)), c->height());
+    recomputeColumns();
+    // Small windows still reach hour 24.
+    const int visibleHours =
+        qMax(1, (m_grid->height() / qMax(1, m_rowHeight) - 1) / m_slotsPerHour);
+    const int specMax = m_slotsPerHour == 4 ? 22 : (m_slotsPerHour == 2 ? 16 : 8);
+    m_scroll->setMaximum(qMax(specMax, 24 - visibleHours));
+    if (m_edit->isVisible())
+        positionEditBox();
+    m_grid->update();
+}
+
+// ---------------------------------------------------------------- view and edit box
+
+void ScheduleEditor::setView(int schedInt)
+{
+    if (schedInt != 60 && schedInt != 30 && schedInt != 15)
+        schedInt = 60;
+    AppSettings().SchedInt = qint16(schedInt);
+    m_viewActions[0]->setChecked(schedInt == 60);
+    m_viewActions[1]->setChecked(schedInt == 30);
+    m_viewActions[2]->setChecked(schedInt == 15);
+    m_slotsPerHour = SlotsPerHour(schedInt);
+    m_cursor.slot = SlotInView(m_cursor.slot, m_slotsPerHour);
+    recomputeColumns();
+    relayout();
+    m_grid->update();
+    placeEditBox();
+}
+
+void ScheduleEditor::placeEditBox()
+{
+    if (!canEdit() || m_editHour < 1 || m_editHour > 24)
+        return;
+    m_filling = true;
+    const QString text = ToEditText(slotText(m_editHour, editSlot()));
+    if (m_edit->toPlainText() != text)
+        m_edit->setPlainText(text);
+    m_filling = false;
+    positionEditBox();
+    m_edit->moveCursor(QTextCursor::End);
+    m_edit->show();
+    m_edit->raise();
+    m_edit->setFocus(Qt::OtherFocusReason);
+    m_editing = true;
+}
+
+void ScheduleEditor::positionEditBox()
+{
+    if (m_editHour < 1 || m_editHour > 24)
+        return;
+    const int y =
+        ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
+    m_edit->setGeometry(m_timeWidth + m_alarmWidth + tw(5), y, qMax(20, m_textWidth - tw(60)),
+                        qMax(8, m_editHeights[m_editHour] - tw(30)));
+}
+
+int ScheduleEditor::textHeight(const QString &text) const
+{
+    const QFontMetrics fm(m_font);
+    // The box's own margins come on top, so a grown box shows all its lines.
+    const int margins = 2 * int(m_edit->document()->documentMargin()) + 2;
+    if (text.isEmpty())
+        return fm.height() + margins;
+    const int width = qMax(20, m_textWidth - tw(60)) - margins;
+    return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() + margins;
+}
+
+void ScheduleEditor::editTextChanged()
+{
+    if (m_filling || !canEdit() || m_editHour < 1)
+        return;
+    const QString text = m_edit->toPlainText();
+    setSlotText(m_editHour, editSlot(), ToStoredText(text));
+    const int h = textHeight(text) + tw(45);
+    if (h != m_editHeights[m_editHour]) {
+        m_editHeights[m_editHour] = h;
+        positionEditBox();
+    }
+}
+
+void ScheduleEditor::editFocusLost()
+{
+    m_edit->hide();
+    m_editing = false;
+    // Runs after the focus has settled, so a press on the grid places the box first.
+    QTimer::singleShot(0, this, [this] {
+        if (isActiveWindow() && !m_edit->hasFocus() && !m_unloading)
+            gridClickHandling();
+    });
+}
+
+void ScheduleEditor::moveCursor(bool down)
+{
+    if (!StepScheduleCursor(&m_cursor, m_slotsPerHour, down))
+        return;
+    gridClickHandling();
+    placeEditBox();
+    const int top = m_edit->y();
+    if (top < m_rowHeight + tw(15) && m_firstHour > 0)
+        m_scroll->setValue(m_firstHour - 1);
+    else if (top + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
+        m_scroll->setValue(m_firstHour + 1);
+    placeEditBox();
+}
+
+void ScheduleEditor::scrollToEditBox()
+{
+    for (int guard = 0; guard < 30; ++guard) {
+        const int y =
+            ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
+        if (y + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
+            m_scroll->setValue(m_firstHour + 1);
+        else if (y < m_rowHeight + tw(15) && m_firstHour > 0)
+            m_scroll->setValue(m_firstHour - 1);
+        else
+            break;
+    }
+    if (m_editing)
+        positionEditBox();
+}
+
+void ScheduleEditor::setFirstHour(int hour)
+{
+    m_firstHour = hour;
+    if (m_editing)
+        positionEditBox();
+    m_grid->update();
+}
+
+void ScheduleEditor::storeChanged()
+{
+    // Someone else (an alarm dialog, a paste on the calendar) changed the slot
+    // the box shows: show the stored text rather than overwrite it later.
+    if (m_editing && canEdit() && m_editHour >= 1) {
+        const QString stored = ToEditText(slotText(m_editHour, editSlot()));
+        if (stored != m_edit->toPlainText()) {
+            m_filling = true;
+            m_edit->setPlainText(stored);
+            m_edit->moveCursor(QTextCursor::End);
+            m_filling = false;
+        }
+    }
+    m_grid->update();
+}
+
+// ---------------------------------------------------------------- keys and mouse
+
+bool ScheduleEditor::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_edit) {
+        if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+            if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+                moveCursor(k->key() == Qt::Key_Down);
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(e)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+                editFocusLost();
+        }
+    } else if (watched == centralWidget() && e->type() == QEvent::MouseMove) {
+        if (!m_printing)
+            SetStatusText(QString());
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void ScheduleEditor::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+int ScheduleEditor::columnAt(int x) const
+{
+    if (x < m_timeWidth)
+        return ScheduleCursor::TimeColumn;
+    if (x < m_timeWidth + m_alarmWidth)
+        return ScheduleCursor::AlarmColumn;
+    return ScheduleCursor::TextColumn;
+}
+
+void ScheduleEditor::gridPress(QMouseEvent *e)
+{
+    if (!canEdit())
+        return;
+    if (e->button() == Qt::RightButton) {
+        m_optionsMenu->popup(e->globalPosition().toPoint());
+        return;
+    }
+    const QPoint pos = e->position().toPoint();
+    m_cursor.column = columnAt(pos.x());
+    int hour = 0;
+    int slot = 0;
+    if (ScheduleSlotAt(pos.y(), m_rowHeight, m_slotsPerHour, m_firstHour, &hour, &slot)) {
+        m_cursor.hour = hour;
+        m_cursor.slot = slot;
+    }
+    // The box goes where the press was, whichever column it hit.
+    m_editHour = m_cursor.hour;
+    placeEditBox();
+}
+
+void ScheduleEditor::gridClick()
+{
+    gridClickHandling();
+}
+
+void ScheduleEditor::gridDoubleClick(QMouseEvent *e)
+{
+    gridPress(e);
+    if (canEdit() && e->button() == Qt::LeftButton &&
+        m_cursor.column == ScheduleCursor::AlarmColumn)
+        openAlarmEditor();
+}
+
+void ScheduleEditor::gridKey(QKeyEvent *e)
+{
+    if (!canEdit())
+        return;
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    showColumnTip(m_cursor.column);
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_cursor.column == ScheduleCursor::AlarmColumn)
+            openAlarmEditor();
+        else if (m_cursor.column == ScheduleCursor::TextColumn)
+            placeEditBox();
+        return;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)
+        return;
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+        return;
+    placeEditBox();
+}
+
+void ScheduleEditor::showColumnTip(int column)
+{
+    if (m_printing)
+        return;
+    switch (column) {
+    case ScheduleCursor::TimeColumn:
+        SetStatusText(tr("Time Slot"));
+        break;
+    case ScheduleCursor::AlarmColumn:
+        SetStatusText(tr("Alarm status.  Double click to edit.  Colored icon = alarm is set.  "
+                         "Grey icon = there's a message, but alarm is off."));
+        break;
+    default:
+        SetStatusText(tr("Schedule notes for each time slot.  Click to enter notes."));
+        break;
+    }
+}
+
+void ScheduleEditor::gridMouseMove(const QPoint &pos)
+{
+    showColumnTip(columnAt(pos.x()));
+}
+
+void ScheduleEditor::gridClickHandling()
+{
+    if (!canEdit() || m_cursor.hour <= m_firstHour || m_cursor.hour > 24)
+        return;
+    m_editHour = m_cursor.hour;
+    if (!m_ready)
+        return;
+    const ScheduleMonth &month = m_store->scheduleMonth();
+    const int slot = editSlot();
+    if (m_cursor.column == ScheduleCursor::AlarmColumn) {
+        const bool on = month.slot(m_date.day, m_editHour, slot).alarmOn();
+        m_copy->setEnabled(on);
+        m_delete->setEnabled(on);
+        m_paste->setEnabled(m_copiedAlarmHour > 0 &&
+                            month.slot(m_date.day, m_copiedAlarmHour, m_copiedAlarmSlot).alarmOn());
+    } else if (m_cursor.column == ScheduleCursor::TextColumn) {
+        placeEditBox();
+        const bool has = !month.field(m_date.day, m_editHour, slot, 1).isEmpty();
+        m_copy->setEnabled(has);
+        m_delete->setEnabled(has);
+        m_paste->setEnabled(
+            m_copiedTextHour > 0 &&
+            !month.field(m_date.day, m_copiedTextHour, m_copiedTextSlot, 1).isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------- painting
+
+void ScheduleEditor::paintGrid(QPainter &p, const QRect &)
+{
+    if (m_unloading || !canEdit())
+        return;
+    recomputeColumns();
+    const int rh = qMax(1, m_rowHeight);
+    const int w = m_grid->width();
+    const int gridH = m_grid->height();
+    const int drawnRows = 1 + m_slotsPerHour * (24 - m_firstHour);
+    const int drawnH = qMin(drawnRows * rh, gridH);
+    const int textX = m_timeWidth + m_alarmWidth;
+
+    p.fillRect(0, 0, w, rh, palette().color(QPalette::Button));
+    // The column lines go on top of the icons, after the slots.
+    auto columnLines = [&] {
+        p.setPen(LineColour);
+        p.drawLine(m_timeWidth, 0, m_timeWidth, drawnH);
+        p.drawLine(textX, 0, textX, drawnH);
+    };
+
+    p.setFont(m_font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(tw(60), tw(30), m_timeWidth, rh), Qt::AlignLeft | Qt::AlignTop, tr("Hour"));
+    p.drawText(QRect(textX + tw(60), tw(30), qMax(0, w - textX), rh), Qt::AlignLeft | Qt::AlignTop,
+               tr("Notes..."));
+    p.drawPixmap(m_timeWidth + 1, rh / 2 - tw(120), schedulePicture(11));
+
+    p.setPen(LineColour);
+    for (int row = 0; row < drawnRows; ++row) {
+        const int y = (row + 1) * rh - 1;
+        if (y >= gridH)
+            break;
+        p.drawLine(0, y, w, y);
+    }
+
+    const auto &captions = slotCaptions();
+    const ScheduleMonth &month = m_store->scheduleMonth();
+    const QPixmap on = schedulePicture(12);
+    const QPixmap off = schedulePicture(13);
+    int row = 1;
+    for (int hour = m_firstHour + 1; hour <= 24; ++hour) {
+        for (int s = 0; s < 4; ++s) {
+            if (SlotInView(s, m_slotsPerHour) != s)
+                continue;
+            const int y = row * rh;
+            ++row;
+            if (y >= gridH) {
+                hour = 24;
+                break;
+            }
+            const ScheduleSlot slot = month.slot(m_date.day, hour, s);
+            p.setPen(m_fontColour);
+            p.drawText(QRect(tw(60), y + tw(30), m_timeWidth - tw(60), rh),
+                       Qt::AlignLeft | Qt::AlignTop, captions[s][hour]);
+            p.drawText(QRect(textX + tw(60), y + tw(30), qMax(0, w - textX - tw(60)), rh),
+                       Qt::AlignLeft | Qt::AlignTop, ScheduleGridText(slot.text));
+            const QRect icon(m_timeWidth + 1, y + tw(10), 16, 16);
+            if (slot.alarmOn())
+                p.drawPixmap(icon.topLeft(), on);
+            else if (!slot.message.isEmpty())
+                p.drawPixmap(icon.topLeft(), off);
+            else
+                p.fillRect(icon, Qt::white);
+        }
+    }
+    columnLines();
+    if (isActiveWindow() && m_editing)
+        positionEditBox();
+}
+
+// ---------------------------------------------------------------- Edit menu
+
+void ScheduleEditor::editCopy()
+{
+    if (!canEdit())
+        return;
+    if (m_cursor.column == ScheduleCursor::AlarmColumn) {
+        m_copiedAlarmHour = m_cursor.hour;
+        m_copiedAlarmSlot = editSlot();
+    } else if (m_cursor.column == ScheduleCursor::TextColumn) {
+        m_copiedTextHour = m_cursor.hour;
+        m_copiedTextSlot = editSlot();
+    }
+    gridClickHandling();
+}
+
+void ScheduleEditor::editPaste()
+{
+    if (!canEdit())
+        return;
+    const int day = m_date.day;
+    const int slot = editSlot();
+    if (m_cursor.column == ScheduleCursor::AlarmColumn && m_copiedAlarmHour > 0) {
+        const ScheduleSlot from =
+            m_store->scheduleMonth().slot(day, m_copiedAlarmHour, m_copiedAlarmSlot);
+        ScheduleSlot to = m_store->scheduleMonth().slot(day, m_editHour, slot);
+        to.alarm = from.alarm;
+        to.message = from.message;
+        m_store->setScheduleSlot(day, m_editHour, slot, to);
+        gridClickHandling();
+    } else if (m_cursor.column == ScheduleCursor::TextColumn && m_copiedTextHour > 0) {
+        setSlotText(m_editHour, slot,
+                    m_store->scheduleMonth().field(day, m_copiedTextHour, m_copiedTextSlot, 1));
+        placeEditBox();
+        gridClickHandling();
+    } else {
+        ShowMessage(tr("Nothing to Paste!"));
+    }
+}
+
+void ScheduleEditor::editDelete()
+{
+    if (!canEdit() || m_editHour < 1)
+        return;
+    const int day = m_date.day;
+    const int slot = editSlot();
+    if (m_cursor.column == ScheduleCursor::AlarmColumn) {
+        ScheduleSlot s = m_store->scheduleMonth().slot(day, m_editHour, slot);
+        s.alarm = QStringLiteral("F");
+        s.message.clear();
+        m_store->setScheduleSlot(day, m_editHour, slot, s);
+        gridClickHandling();
+    } else if (m_cursor.column == ScheduleCursor::TextColumn) {
+        setSlotText(m_editHour, slot, QString());
+        placeEditBox();
+        gridClickHandling();
+    }
+}
+
+// ---------------------------------------------------------------- Options, File
+
+void ScheduleEditor::formatFont()
+{
+    PlayNumberedSound(14);
+    Settings &s = AppSettings();
+    const QString oldName = s.EditFontName;
+    const double oldSize = s.EditFontSize;
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, m_font, this, tr("Editor windows"));
+    if (ok) {
+        s.EditFontName = chosen.family();
+        s.EditFontSize = chosen.pointSizeF();
+        s.EditFontBold = chosen.bold();
+        s.EditFontItal = chosen.italic();
+    }
+    if (s.EditFontName != oldName || s.EditFontSize != oldSize) {
+        applyEditorFont();
+        recomputeRowHeight();
+        m_timeWidth = QFontMetrics(m_font).horizontalAdvance(tr("88 P.M."));
+    }
+    resetEditHeights();
+    relayout();
+}
+
+void ScheduleEditor::filePrint()
+{
+    PlayNumberedSound(14);
+    if (!canEdit())
+        return;
+    if (!AskYesNo(tr("Print"), tr("Print Schedule?")))
+        return;
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer installed: the printout goes to a PDF file.
+        const QDate d(m_date.year, m_date.month, m_date.day);
+        const QString name = QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate));
+        const QString path = ChooseSaveFile(this, tr("Print Schedule"), tr("PDF file (*.pdf)"),
+                                            name, App().DataDir, QStringLiteral("pdf"));
+        if (path.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+    QString error;
+    if (!printSchedule(&printer, &error))
+        ReportError(tr("Print Schedule"), PrinterError, error);
+}
+
+void ScheduleEditor::openAlarmEditor()
+{
+    if (!canEdit() || m_cursor.hour < 1 || m_cursor.hour > 24)
+        return;
+    m_editHour = m_cursor.hour;
+    AlarmEditorDialog editor(this);
+    editor.exec();
+    // The alarm editor may have moved the cursor and changed the slots.
+    m_cursor.column = ScheduleCursor::AlarmColumn;
+    scrollToEditBox();
+    gridClickHandling();
+    m_grid->update();
+}
+
+// ---------------------------------------------------------------- unload
+
+void ScheduleEditor::saveRectangle()
+{
+    Settings &s = AppSettings();
+    StoreWindowRectangle(this, s.ScdPosX, s.ScdPosY, s.ScdPosW, s.ScdPosH);
+}
+
+void ScheduleEditor::closeEvent(QCloseEvent *e)
+{
+    if (!m_unloading) {
+        m_unloading = true;
+        m_edit->hide();
+        saveRectangle();
+        Q_EMIT unloaded();
+    }
+    e->accept();
+}
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+
+struct PrintPiece
+{
+    QString word;
+    bool lineBreak = false;
+};
+
+// The text cut into words with NextWord; a CR LF pair is one line break.
+QList<PrintPiece> printPieces(const QString &text)
+{
+    QList<PrintPiece> out;
+    QString rest = text;
+    bool afterCr = false;
+    while (!rest.isEmpty()) {
+        QString piece = NextWord(rest);
+        if (piece == QLatin1String("\n") && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = piece.endsWith(QLatin1Char('\r'));
+        PrintPiece p;
+        if (piece.endsWith(QLatin1Char('\r')) || piece.endsWith(QLatin1Char('\n'))) {
+            piece.chop(1);
+            p.lineBreak = true;
+        }
+        p.word = piece;
+        out.append(p);
+    }
+    return out;
+}
+
+} // namespace
+
+bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
+{
+    if (!canEdit()) {
+        if (error)
+            *error = tr("There is no schedule to print for this date.");
+        return false;
+    }
+    m_printing = true;
+    SetStatusText(tr("Printing Schedule") + QStringLiteral("..."));
+    QString status = tr("Printing Schedule") + QStringLiteral("...");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto finish = [&] {
+        QApplication::restoreOverrideCursor();
+        m_printing = false;
+        SetStatusText(QString());
+    };
+
+    QPainter p;
+    if (!p.begin(device)) {
+        finish();
+        if (error)
+            *error = tr("The printer could not be opened.");
+        return false;
+    }
+
+    // Measures in twips become device pixels.
+    const double dpi = device->logicalDpiY();
+    auto T = [dpi](double twips) { return int(std::lround(twips * dpi / 1440.0)); };
+    const Settings &s = AppSettings();
+    const QColor textColour = ResolveColour(quint32(s.EditFontCol));
+    const double size = s.EditFontSize > 0 ? s.EditFontSize : 12;
+    QFont titleFont(s.EditFontName);
+    titleFont.setPointSizeF(size * 1.2);
+    titleFont.setBold(true);
+    QFont captionFont(s.EditFontName);
+    captionFont.setPointSizeF(size);
+    captionFont.setBold(true);
+    QFont bodyFont(s.EditFontName);
+    bodyFont.setPointSizeF(size);
+    bodyFont.setBold(s.EditFontBold);
+    bodyFont.setItalic(s.EditFontItal);
+    const QFontMetrics titleFm(titleFont, device);
+    const QFontMetrics bodyFm(bodyFont, device);
+
+    const int pageW = device->width();
+    const int pageH = device->height();
+    const int left = T(750);
+    const int right = pageW - T(750);
+    const int bottom = pageH - T(250);
+    const int u = titleFm.horizontalAdvance(tr("88:88 PM "));
+    const int t = bodyFm.height();
+    const int textLeft = left + u + 2;
+    const int wrapRight = right - T(250);
+    const QString title = windowTitle();
+    const auto &captions = slotCaptions();
+    const ScheduleMonth &month = m_store->scheduleMonth();
+
+    // What is left to print: the slot being printed and the words of it not yet out.
+    int hour = 1;
+    int slot = 0;
+    QList<PrintPiece> carry;
+    bool carrying = false;
+    bool done = false;
+    int lastStatusHour = 0;
+
+    auto drawWords = [&](QList<PrintPiece> &pieces, int &y) -> bool {
+        // Places words from the front of pieces; true when all fit on this page.
+        p.setFont(bodyFont);
+        p.setPen(textColour);
+        int x = textLeft;
+        const int top = y + T(1);
+        int lineY = top;
+        while (!pieces.isEmpty()) {
+            PrintPiece &piece = pieces.first();
+            const int wordW = bodyFm.horizontalAdvance(piece.word);
+            if (x > textLeft && x + wordW > wrapRight) {
+                if (lineY + t > bottom - t) {
+                    y = lineY + t;
+                    return false;
+                }
+                lineY += t;
+                x = textLeft;
+            }
+            if (x == textLeft && x + wordW > wrapRight && piece.word.size() > 1) {
+                // A word wider than the column is cut where the column ends.
+                int n = 1;
+                while (n < piece.word.size() &&
+                       x + bodyFm.horizontalAdvance(piece.word.left(n + 1)) <= wrapRight)
+                    ++n;
+                p.drawText(x, lineY + bodyFm.ascent(), piece.word.left(n));
+                piece.word = piece.word.mid(n);
+                if (lineY + t > bottom - t) {
+                    y = lineY + t;
+                    return false;
+                }
+                lineY += t;
+                continue;
+            }
+            p.drawText(x, lineY + bodyFm.ascent(), piece.word);
+            x += wordW;
+            const bool brk = piece.lineBreak;
+            pieces.removeFirst();
+            if (brk && !pieces.isEmpty()) {
+                if (lineY + t > bottom - t) {
+                    y = lineY + t;
+                    return false;
+                }
+                lineY += t;
+                x = textLeft;
+            }
+        }
+        y = lineY + t;
+        return true;
+    };
+
+    bool firstPage = true;
+    while (!done) {
+        if (!firstPage)
+            static_cast<QPagedPaintDevice *>(device)->newPage();
+        firstPage = false;
+
+        // Title and the rule under it, whose left end is the table's top left.
+        p.setFont(titleFont);
+        p.setPen(Qt::black);
+        int y = T(100);
+        p.drawText(QRect(0, y, pageW, titleFm.height()), Qt::AlignHCenter | Qt::AlignTop, title);
+        y += titleFm.height();
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(left, y, right, y);
+        const QPoint tableTop(left, y);
+
+        if (carrying) {
+            p.setFont(captionFont);
+            p.setPen(Qt::black);
+            p.drawText(left + 5, y + bodyFm.ascent(), captions[slot][hour] + tr(" (cont)"));
+            const bool fits = drawWords(carry, y);
+            p.setPen(QPen(Qt::black, 0));
+            p.drawLine(left, y, right, y);
+            if (fits) {
+                carrying = false;
+                if (++slot > 3) {
+                    slot = 0;
+                    ++hour;
+                }
+            }
+        }
+
+        // One empty line; the time column's separator starts here.
+        y += t;
+        const int separatorTop = y;
+
+        bool pageFull = carrying;
+        while (!pageFull && hour <= 24) {
+            const ScheduleSlot sl = month.slot(m_date.day, hour, slot);
+            if (slot == 0 || !sl.text.isEmpty()) {
+                p.setPen(QPen(Qt::black, 0));
+                p.drawLine(left, y, right, y);
+                p.setFont(captionFont);
+                p.setPen(Qt::black);
+                p.drawText(left + 5, y + T(1) + bodyFm.ascent(), captions[slot][hour]);
+                carry = printPieces(sl.text);
+                if (!drawWords(carry, y)) {
+                    carrying = true;
+                    pageFull = true;
+                    break;
+                }
+            }
+            if (++slot > 3) {
+                if (hour != lastStatusHour) {
+                    status += QStringLiteral(" . ");
+                    SetStatusText(status);
+                    lastStatusHour = hour;
+                }
+                slot = 0;
+                ++hour;
+            }
+            if (y > bottom - t && hour <= 24)
+                pageFull = true;
+        }
+        if (!carrying && hour > 24)
+            done = true;
+
+        // The frame of the table and the time column's line.
+        p.setPen(QPen(Qt::black, 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(tableTop, QPoint(right, y)));
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(left + u, separatorTop, left + u, y);
+    }
+
+    const bool ok = p.end();
+    finish();
+    if (!ok && error)
+        *error = tr("The printout could not be finished.");
+    return ok;
+}
+
+} // namespace tellaro

@@ -1,0 +1,587 @@
+// The calendar window offscreen: navigation, the header, mini mode, layout and
+// the month switch that saves and loads.
+#include "core/settings/sessionstate.h"
+#include "core/platform/startuptexts.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/calendar/monthgridview.h"
+#include "core/platform/textpaths.h"
+#include "ui/editors/noteseditor.h"
+#include "ui/editors/scheduleeditor.h"
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
+#include "core/settings/settings.h"
+#include "core/store/notesyear.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tellaro;
+
+Q_DECLARE_METATYPE(tellaro::SelectedDate)
+
+namespace {
+
+class RecordingPrompter : public Prompter
+{
+public:
+    PromptResult prompt(const PromptRequest &request) override
+    {
+        texts << request.text;
+        return {};
+    }
+    QStringList texts;
+};
+
+SelectedDate sd(int y, int m, int d)
+{
+    return {y, m, d};
+}
+
+const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
+
+} // namespace
+
+namespace QTest {
+template <> char *toString(const tellaro::SelectedDate &d)
+{
+    return qstrdup(
+        QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month).arg(d.day).toUtf8().constData());
+}
+} // namespace QTest
+
+class TestCalendarWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keyboardAtTheMonthsEdges_data();
+    void keyboardAtTheMonthsEdges();
+    void monthButtons();
+    void yearSpinner();
+    void dateBox();
+    void monthYearHeaderKeepsItsText();
+    void miniModeAndHeaderFormat();
+    void statusBarReserve();
+    void monthSwitchSavesAndLoads();
+    void hoverAndStatusCheck();
+    void doubleClicksOpenEditors();
+    void doubleClickOnBlankCellTogglesMini();
+    void weekdayAlignment();
+    void pressAndHoldStartsADrag();
+    void fileErrorsAreShownWithThePath();
+    void midnightSelectsTheNewDay();
+    void optionsDialogsRepaintTheGrid();
+
+private:
+    void openWindow();
+    QPoint cellCentre(int day, int dy = 0) const;
+    QPoint cellOrigin(int day) const;
+    template <typename T> T *child(const char *name) const
+    {
+        return m_cal->findChild<T *>(QLatin1String(name));
+    }
+
+    FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
+    RecordingPrompter m_prompter;
+    QPointer<CalendarWindow> m_cal;
+    QTemporaryDir m_data;
+};
+
+void TestCalendarWindow::initTestCase()
+{
+    App().WeekdayNames = BuildWeekdayNames();
+    Clock::setInstance(&m_clock);
+    Prompter::setInstance(&m_prompter);
+}
+
+void TestCalendarWindow::init()
+{
+    AppSettings() = Settings();
+    App().DataDir = m_data.path() + QLatin1Char('/');
+    App().PaintSuppressed = false;
+    m_prompter.texts.clear();
+    CalendarWindowHooks() = CalendarHooks();
+    m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0)));
+}
+
+void TestCalendarWindow::cleanup()
+{
+    if (m_cal) {
+        m_cal->close();
+        delete m_cal;
+    }
+    QDir(m_data.path()).removeRecursively();
+    QDir().mkpath(m_data.path());
+}
+
+void TestCalendarWindow::openWindow()
+{
+    m_cal = new CalendarWindow;
+    m_cal->resize(760, 560);
+    m_cal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
+    QTRY_VERIFY(m_cal->firstActivationDone());
+}
+
+QPoint TestCalendarWindow::cellOrigin(int day) const
+{
+    const GridGeometry &g = m_cal->grid()->geometry();
+    const SelectedDate s = m_cal->selectedDate();
+    if (day == 32)
+        return {3 * g.cellW, g.barH + 5 * g.cellH};
+    const int cell =
+        CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay);
+    const CellOrigin o = CellOriginOf(g, cell);
+    return {o.x0, o.y0};
+}
+
+QPoint TestCalendarWindow::cellCentre(int day, int dy) const
+{
+    const GridGeometry &g = m_cal->grid()->geometry();
+    return cellOrigin(day) + QPoint(g.cellW / 2, g.cellH / 2 + dy);
+}
+
+void TestCalendarWindow::keyboardAtTheMonthsEdges_data()
+{
+    QTest::addColumn<SelectedDate>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<SelectedDate>("to");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("Right on the last day")
+        << sd(2004, 1, 31) << int(Qt::Key_Right) << sd(2004, 1, 32) << "Saturday, January 31, 2004";
+    QTest::newRow("Right on 32") << sd(2004, 1, 32) << int(Qt::Key_Right) << sd(2004, 2, 1)
+                                 << "Sunday, February 1, 2004";
+    QTest::newRow("Left on 32") << sd(2004, 1, 32) << int(Qt::Key_Left) << sd(2004, 1, 31)
+                                << "Saturday, January 31, 2004";
+    QTest::newRow("Up on 32") << sd(2004, 1, 32) << int(Qt::Key_Up) << sd(2004, 1, 25)
+                              << "Sunday, January 25, 2004";
+    QTest::newRow("Down from 32 in January")
+        << sd(2004, 1, 32) << int(Qt::Key_Down) << sd(2004, 2, 8) << "Sunday, February 8, 2004";
+    QTest::newRow("Left on 1 January 2005")
+        << sd(2005, 1, 1) << int(Qt::Key_Left) << sd(2004, 12, 31) << "Friday, December 31, 2004";
+}
+
+void TestCalendarWindow::keyboardAtTheMonthsEdges()
+{
+    QFETCH(SelectedDate, from);
+    QFETCH(int, key);
+    QFETCH(SelectedDate, to);
+    QFETCH(QString, header);
+    openWindow();
+    if (from.day == 32) {
+        m_cal->selectDate({from.year, from.month, MonthLength(from.year, from.month)});
+        QTest::keyClick(m_cal->grid(), Qt::Key_Right);
+    } else {
+        m_cal->selectDate(from);
+    }
+    QCOMPARE(m_cal->selectedDate(), from);
+    QTest::keyClick(m_cal->grid(), Qt::Key(key));
+    QCOMPARE(m_cal->selectedDate(), to);
+    QCOMPARE(m_cal->headerText(), header);
+    // The store holds the shown month's year and month.
+    QCOMPARE(m_cal->store().notesYear().year(), to.year);
+    QCOMPARE(m_cal->store().scheduleMonth().month(), to.month);
+    QCOMPARE(m_cal->grid()->state().selectedDay, to.day);
+    // The schedule window item follows the month-note area.
+    QCOMPARE(m_cal->action(QStringLiteral("mnuWSched"))->isEnabled(), to.day != 32);
+}
+
+void TestCalendarWindow::monthButtons()
+{
+    openWindow();
+    auto *next = child<QPushButton>("cNav_1");
+    auto *prev = child<QPushButton>("cNav_0");
+    QVERIFY(next && prev);
+    m_cal->selectDate(sd(2004, 1, 31));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 2, 29));
+    QCOMPARE(m_cal->headerText(), QStringLiteral("Sunday, February 29, 2004"));
+    QCOMPARE(m_cal->store().scheduleMonth().month(), 2);
+    m_cal->selectDate(sd(100, 1, 5));
+    QTest::mouseClick(prev, Qt::LeftButton);
+    QCOMPARE(m_cal->selectedDate(), sd(100, 1, 5));
+    m_cal->selectDate(sd(2004, 3, 32));
+    QTest::mouseClick(prev, Qt::LeftButton);
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 2, 29));
+}
+
+void TestCalendarWindow::yearSpinner()
+{
+    openWindow();
+    m_cal->selectDate(sd(2004, 2, 29));
+    auto *header = child<QLabel>("Label1");
+    auto *spinner = child<QScrollBar>("VScroll1");
+    QVERIFY(!spinner->isVisible());
+    // A click on the date text itself shows nothing.
+    QTest::mouseClick(header, Qt::LeftButton, {},
+                      QPoint(header->width() / 2, header->height() / 2));
+    QVERIFY(!spinner->isVisible());
+    // A click right of the year shows the spinner over the header's right end.
+    QTest::mouseClick(header, Qt::LeftButton, {},
+                      QPoint(header->width() - 3, header->height() / 2));
+    QVERIFY(spinner->isVisible());
+    QCOMPARE(spinner->geometry().right(), child<QPushButton>("cNav_1")->x() - 1);
+    // Its up arrow raises the year: 29 February 2004 becomes 28 February 2005.
+    spinner->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(m_cal->selectedDate(), sd(2005, 2, 28));
+    QCOMPARE(m_cal->headerText(), QStringLiteral("Monday, February 28, 2005"));
+    QCOMPARE(m_cal->store().notesYear().year(), 2005);
+    spinner->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(m_cal->selectedDate().year, 1995);
+    // A second click on the header hides it.
+    QTest::mouseClick(header, Qt::LeftButton, {},
+                      QPoint(header->width() - 3, header->height() / 2));
+    QVERIFY(!spinner->isVisible());
+}
+
+void TestCalendarWindow::dateBox()
+{
+    openWindow();
+    m_cal->selectDate(sd(2004, 1, 20));
+    auto *header = child<QLabel>("Label1");
+    auto *box = child<QLineEdit>("Text1");
+    QTest::mouseDClick(header, Qt::LeftButton, {}, header->rect().center());
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("Tuesday, January 20, 2004"));
+    QCOMPARE(box->geometry().left(), header->geometry().left());
+    box->setText(QStringLiteral("February 31, 2004"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(m_prompter.texts, QStringList{QStringLiteral("invalid date")});
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 20));
+
+    QTest::mouseDClick(header, Qt::LeftButton, {}, header->rect().center());
+    box->setText(QStringLiteral("3/5/2004"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 3, 5));
+    QCOMPARE(m_cal->headerText(), QStringLiteral("Friday, March 5, 2004"));
+    QCOMPARE(m_cal->store().scheduleMonth().month(), 3);
+
+    // Escape keeps the selection.
+    QTest::mouseDClick(header, Qt::LeftButton, {}, header->rect().center());
+    box->setText(QStringLiteral("4/1/2004"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 3, 5));
+    QCOMPARE(m_prompter.texts.size(), 1);
+}
+
+void TestCalendarWindow::monthYearHeaderKeepsItsText()
+{
+    openWindow();
+    m_cal->ApplyHeaderFormat(MonthYearFormat);
+    QCOMPARE(AppSettings().DatePickFormat, qint16(3));
+    QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
+    QVERIFY(m_cal->action(QStringLiteral("mnuDPF2"))->isChecked());
+    QTest::keyClick(m_cal->grid(), Qt::Key_Left);
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 30));
+    QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
+    m_cal->action(QStringLiteral("mnuDPF1"))->trigger();
+    QCOMPARE(m_cal->headerText(), QStringLiteral("1/30/2004"));
+    QCOMPARE(AppSettings().DatePickFormat, qint16(1));
+}
+
+void TestCalendarWindow::miniModeAndHeaderFormat()
+{
+    openWindow();
+    QVERIFY(!m_cal->isMiniMode());
+    QVERIFY(m_cal->menuBar()->isVisible());
+    const QSize screen = m_cal->screen()->geometry().size();
+    // Narrower than a third of the screen (but taller than a third): mini mode.
+    m_cal->resize(screen.width() / 3 - 20, screen.height() / 2);
+    QTRY_VERIFY(m_cal->isMiniMode());
+    QVERIFY(!m_cal->menuBar()->isVisible());
+    QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
+    QCOMPARE(AppSettings().DatePickFormat, qint16(0));
+    QVERIFY(!child<QLabel>("Label2_0")->isVisible());
+    QCOMPARE(m_cal->grid()->geometry().barH, 0);
+    QCOMPARE(m_cal->grid()->y(), 20);
+    QVERIFY(!m_cal->action(QStringLiteral("mnuDPF3"))->isVisible());
+    m_cal->resize(760, 560);
+    QTRY_VERIFY(!m_cal->isMiniMode());
+    QVERIFY(m_cal->menuBar()->isVisible());
+    QCOMPARE(m_cal->headerText(), QStringLiteral("Saturday, January 31, 2004"));
+    QVERIFY(m_cal->action(QStringLiteral("mnuDPF3"))->isVisible());
+
+    // Only "Long Date" is switched: a short date stays as it is.
+    m_cal->ApplyHeaderFormat(ShortDateFormat);
+    m_cal->resize(760, screen.height() / 3 - 40);
+    QTRY_VERIFY(m_cal->isMiniMode());
+    QCOMPARE(m_cal->headerText(), QStringLiteral("1/31/2004"));
+    m_cal->resize(760, 560);
+    QTRY_VERIFY(!m_cal->isMiniMode());
+    QCOMPARE(m_cal->headerText(), QStringLiteral("1/31/2004"));
+}
+
+void TestCalendarWindow::statusBarReserve()
+{
+    openWindow();
+    QWidget *client = m_cal->centralWidget();
+    auto *header = child<QLabel>("Label1");
+    auto *status = child<QLabel>("Label2_1");
+    auto *clock = child<QLabel>("Label2_0");
+    const int formH = client->height();
+    QVERIFY(status->isVisible() && clock->isVisible());
+    QCOMPARE(m_cal->grid()->y(), header->y() * 3 / 2 + header->height());
+    QCOMPARE(m_cal->grid()->height(), formH - (header->height() + status->height() + 10) - 2);
+    QCOMPARE(m_cal->grid()->width(), client->width() - 4);
+    QCOMPARE(clock->geometry(), QRect(8, formH - clock->height() - 1, 73, clock->height()));
+    QCOMPARE(status->x(), 8 + 73 + 3);
+    QCOMPARE(status->width(), client->width() - (8 + 73 + 5));
+    QVERIFY(!clock->text().isEmpty());
+
+    m_cal->action(QStringLiteral("mnuViewStat"))->trigger();
+    QVERIFY(!AppSettings().UseStatusBar);
+    QVERIFY(!m_cal->action(QStringLiteral("mnuViewStat"))->isChecked());
+    QCOMPARE(m_cal->grid()->height(), client->height() - 32 + 2);
+    QVERIFY(!status->isVisible() && !clock->isVisible());
+}
+
+void TestCalendarWindow::monthSwitchSavesAndLoads()
+{
+    openWindow();
+    const QString file = App().DataDir + NotesYearFileName(2004);
+    m_cal->store().setNoteEntry(1, 15, QStringLiteral("dentist"));
+    QVERIFY(!QFileInfo::exists(file));
+    QTest::mouseClick(child<QPushButton>("cNav_1"), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 2, 29));
+    // The next year: the year's file was written, the new one loaded empty.
+    m_cal->selectDate(sd(2005, 6, 1));
+    QCOMPARE(m_cal->store().notesYear().year(), 2005);
+    m_cal->selectDate(sd(2004, 1, 3));
+    QCOMPARE(m_cal->store().notesYear().entry(1, 15), QStringLiteral("dentist"));
+    // Moving inside the month switches nothing.
+    m_cal->store().setNoteEntry(1, 16, QStringLiteral("unsaved"));
+    QTest::keyClick(m_cal->grid(), Qt::Key_Right);
+    QVERIFY(!test::readFile(file).contains("unsaved"));
+}
+
+void TestCalendarWindow::hoverAndStatusCheck()
+{
+    AppSettings().StatLab[1] = QStringLiteral("Important");
+    openWindow();
+    m_cal->selectDate(sd(2004, 1, 14));
+    m_cal->store().setNoteEntry(1, 15, "first" + Sep + "<C1>second" + Sep + "third");
+    m_cal->grid()->fullRepaint();
+    const NotePosition second = m_cal->grid()->notePositions().entries[15][2];
+    QVERIFY(second.y > 0);
+    const QPoint over(cellOrigin(15).x() + 10, second.y + second.height / 2);
+    QTest::mouseMove(m_cal->grid(), over);
+    QTRY_COMPARE(m_cal->hoveredNote(), 2);
+    QCOMPARE(m_cal->hoveredDay(), 15);
+    QCOMPARE(m_cal->NoteToShow(), 2);
+    QCOMPARE(m_cal->grid()->cursor().shape(), Qt::UpArrowCursor);
+    // A right click there selects the day and checks the second note's label.
+    QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, over);
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 15));
+    QTRY_VERIFY(m_cal->popupMenu()->isVisible());
+    QVERIFY(m_cal->action(QStringLiteral("mnuStat1"))->isChecked());
+    QCOMPARE(m_cal->action(QStringLiteral("mnuStat1"))->text(), QStringLiteral("Important"));
+    QVERIFY(m_cal->popupMenu()
+                ->findChild<QMenu *>(QStringLiteral("mnuStat"))
+                ->menuAction()
+                ->isVisible());
+    // Choosing "Priority" marks the hovered second note only.
+    m_cal->action(QStringLiteral("mnuStat2"))->trigger();
+    QCOMPARE(m_cal->store().notesYear().entry(1, 15), "first" + Sep + "<C2>second" + Sep + "third");
+    m_cal->popupMenu()->close();
+    // Over the day number: the first note counts.
+    const QPoint number = cellOrigin(15) + QPoint(4, 4);
+    QTest::mouseMove(m_cal->grid(), number);
+    QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, number);
+    QTRY_VERIFY(m_cal->popupMenu()->isVisible());
+    QVERIFY(m_cal->action(QStringLiteral("mnuStatX"))->isChecked());
+    m_cal->action(QStringLiteral("mnuStat0"))->trigger();
+    QCOMPARE(m_cal->store().notesYear().entry(1, 15),
+             "<C0>first" + Sep + "<C2>second" + Sep + "third");
+    m_cal->popupMenu()->close();
+    // A day without notes has no status submenu.
+    QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, cellCentre(20));
+    QTRY_VERIFY(m_cal->popupMenu()->isVisible());
+    QVERIFY(!m_cal->popupMenu()
+                 ->findChild<QMenu *>(QStringLiteral("mnuStat"))
+                 ->menuAction()
+                 ->isVisible());
+    m_cal->popupMenu()->close();
+}
+
+void TestCalendarWindow::doubleClicksOpenEditors()
+{
+    QStringList opened;
+    CalendarWindowHooks().showAudio = [&](CalendarWindow *) { opened << "audio"; };
+    openWindow();
+    QVERIFY(m_cal->action(QStringLiteral("mnuWNotes"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuWAudio"))->isEnabled());
+    ScheduleSlot slot;
+    slot.text = QStringLiteral("meeting");
+    m_cal->store().setScheduleSlot(15, 9, 0, slot);
+    m_cal->grid()->fullRepaint();
+    const PaintMetrics &m = m_cal->grid()->metrics();
+    const int cellW = m_cal->grid()->geometry().cellW;
+    auto schedule = [&] { return m_cal->findChild<ScheduleEditor *>(QStringLiteral("frmSched")); };
+    // The schedule indicator of a day with a schedule opens the schedule
+    // editor whatever dcAction says.
+    const QPoint schedIcon =
+        cellOrigin(15) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
+    QTest::mouseMove(m_cal->grid(), schedIcon);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, schedIcon);
+    QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, schedIcon);
+    QVERIFY(schedule() && schedule()->isVisible());
+    QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
+    QVERIFY(m_cal->scheduleWindowOpen());
+    QVERIFY(!OpenNotesEditor());
+    // The same place on a day without schedule: the dcAction editor (notes).
+    const QPoint plain =
+        cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
+    QTest::mouseMove(m_cal->grid(), plain);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, plain);
+    QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, plain);
+    QVERIFY(OpenNotesEditor() && OpenNotesEditor()->isVisible());
+    QCOMPARE(OpenNotesEditor()->shownDate(), sd(2004, 1, 16));
+    // Selecting the day with a schedule refreshes the open schedule editor.
+    QTest::keyClick(m_cal->grid(), Qt::Key_Left);
+    QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
+    // Enter opens the dcAction editor too.
+    AppSettings().dcAction = 2;
+    QTest::keyClick(m_cal->grid(), Qt::Key_Return);
+    QCOMPARE(opened, QStringList{"audio"});
+    // Closing the calendar closes its editors.
+    QPointer<ScheduleEditor> sched = schedule();
+    m_cal->close();
+    QTRY_VERIFY(!sched || !sched->isVisible());
+    QTRY_VERIFY(!OpenNotesEditor() || !OpenNotesEditor()->isVisible());
+}
+
+void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
+{
+    Settings &s = AppSettings();
+    s.DinkPosX = 30 * 15;
+    s.DinkPosY = 30 * 15;
+    s.DinkPosW = 230 * 15;
+    s.DinkPosH = 180 * 15;
+    openWindow();
+    // January 2004 begins on a Thursday: row 0, column 0 is blank.
+    const QPoint blank = cellCentre(1) - QPoint(4 * m_cal->grid()->geometry().cellW, 0);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, blank);
+    QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, blank);
+    QTRY_VERIFY(m_cal->isMiniMode());
+    QCOMPARE(m_cal->size(), QSize(230, 180));
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 31));
+    // In mini mode there is no bar; January 2004's blank cell is still at column 0.
+    const GridGeometry &g = m_cal->grid()->geometry();
+    const QPoint miniBlank(g.cellW / 2, g.cellH / 2);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, miniBlank);
+    QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, miniBlank);
+    QTRY_VERIFY(!m_cal->isMiniMode());
+}
+
+void TestCalendarWindow::weekdayAlignment()
+{
+    openWindow();
+    QVERIFY(m_cal->action(QStringLiteral("mnuWDA_L"))->isChecked());
+    const QImage left = m_cal->grid()->surfaceImage();
+    m_cal->action(QStringLiteral("mnuWDA_R"))->trigger();
+    QCOMPARE(AppSettings().WdayAlign, qint16(1));
+    QVERIFY(m_cal->action(QStringLiteral("mnuWDA_R"))->isChecked());
+    const QImage right = m_cal->grid()->surfaceImage();
+    const int barH = m_cal->grid()->geometry().barH;
+    QVERIFY(left.copy(0, 0, left.width(), barH) != right.copy(0, 0, right.width(), barH));
+    QCOMPARE(left.copy(0, barH + 2, left.width(), 50), right.copy(0, barH + 2, right.width(), 50));
+    // View > Weekdays takes the bar away.
+    m_cal->action(QStringLiteral("mnuViewWD"))->trigger();
+    QVERIFY(!AppSettings().UseWeekBar);
+    QCOMPARE(m_cal->grid()->geometry().barH, 0);
+}
+
+void TestCalendarWindow::pressAndHoldStartsADrag()
+{
+    QList<int> dragged;
+    CalendarWindowHooks().startDrag = [&](CalendarWindow *, int day) { dragged << day; };
+    openWindow();
+    m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
+    // Held without moving for 0.7 seconds: the day is dragged.
+    QTest::mousePress(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    QTRY_COMPARE_WITH_TIMEOUT(dragged, QList<int>{15}, 2000);
+    QTest::mouseRelease(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    // Released early, or held on an empty day: nothing.
+    QTest::mousePress(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    QTest::qWait(200);
+    QTest::mouseRelease(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    QTest::mousePress(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
+    QTest::qWait(1000);
+    QTest::mouseRelease(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
+    QCOMPARE(dragged, QList<int>{15});
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 16));
+}
+
+void TestCalendarWindow::fileErrorsAreShownWithThePath()
+{
+    // A year whose file cannot be read is reported with its path, and the
+    // unreadable file is not written over when the year is left.
+    const QString blocked = App().DataDir + NotesYearFileName(2005);
+    QVERIFY(QDir().mkpath(blocked));
+    openWindow();
+    m_cal->selectDate(sd(2005, 3, 1));
+    QCOMPARE(m_prompter.texts.size(), 1);
+    QVERIFY2(m_prompter.texts.first().contains(blocked), qPrintable(m_prompter.texts.first()));
+    m_cal->store().setNoteEntry(3, 2, QStringLiteral("typed into an unreadable year"));
+    m_cal->selectDate(sd(2004, 3, 1));
+    QVERIFY(QFileInfo(blocked).isDir());
+}
+
+void TestCalendarWindow::midnightSelectsTheNewDay()
+{
+    m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(23, 59, 58)));
+    openWindow();
+    m_cal->selectDate(sd(2004, 1, 20));
+    m_clock.set(QDateTime(QDate(2004, 2, 1), QTime(0, 0, 1)));
+    QTRY_COMPARE(m_cal->selectedDate(), sd(2004, 2, 1));
+    QCOMPARE(m_cal->store().scheduleMonth().month(), 2);
+    QTRY_COMPARE(child<QLabel>("Label2_0")->text(), QStringLiteral("12:00:01 AM"));
+}
+
+void TestCalendarWindow::optionsDialogsRepaintTheGrid()
+{
+    openWindow();
+    m_cal->store().setNoteEntry(1, 15, QStringLiteral("<C1>marked"));
+    const GridGeometry &g = m_cal->grid()->geometry();
+    const QPoint inside = cellOrigin(15) + QPoint(g.cellW - 5, g.cellH - 5);
+    // The label window changes a label's back colour while it is open; OK keeps it.
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog && dialog->objectName() == QLatin1String("frmLabel"));
+        AppSettings().StatbkCol[1] = 0x00FFFF; // yellow
+        dialog->accept();
+    });
+    m_cal->action(QStringLiteral("mnuLabels"))->trigger();
+    QCOMPARE(m_cal->grid()->surfaceImage().pixelColor(inside), QColor(255, 255, 0));
+    // The holidays dialog opens over the calendar.
+    bool shown = false;
+    QTimer::singleShot(0, this, [&shown] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        shown = dialog && dialog->objectName() == QLatin1String("frmHoliday");
+        if (dialog)
+            dialog->close();
+    });
+    m_cal->action(QStringLiteral("Holidays"))->trigger();
+    QVERIFY(shown);
+}
+
+TELLARO_GUI_TEST_MAIN(TestCalendarWindow)
+#include "tst_calendarwindow.moc"

@@ -1,0 +1,165 @@
+#include "core/settings/sessionstate.h"
+#include "core/settings/helppages.h"
+#include "ui/widgets/helpwindow.h"
+#include "testenv.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace tellaro;
+
+// Stands in for the desktop's browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyTopicHasAPage();
+    void installKeepsUserPages();
+    void linksStayInsideTheHelp();
+    void showHelpKnownTopic();
+    void showHelpUnknownTopic();
+    void showHelpPageMissing();
+    void indexOpensInBrowser();
+
+private:
+    QString helpDir() const { return test::appDir() + QStringLiteral("help/"); }
+};
+
+void TestHelp::init()
+{
+    QDir(helpDir()).removeRecursively();
+    App().AppDir = test::appDir();
+    App().HelpOpened = false;
+}
+
+void TestHelp::cleanup()
+{
+    QuitHelp();
+}
+
+void TestHelp::everyTopicHasAPage()
+{
+    QVERIFY(InstallHelpPages(test::appDir()));
+    QVERIFY(QFile::exists(helpDir() + HelpContentsPageName()));
+    const QByteArray contents = test::readFile(helpDir() + HelpContentsPageName());
+    // Every topic number the program hands to the help window.
+    for (int topic : {2, 3, 6, 7, 8, 9, 13, 15, 16, 19, 21, 22, 24, 28}) {
+        const QString page = HelpPageName(topic);
+        QVERIFY2(!page.isEmpty(), qPrintable(QString::number(topic)));
+        const QByteArray html = test::readFile(helpDir() + page);
+        QVERIFY2(html.contains("<h1>"), qPrintable(page));
+        QVERIFY2(contents.contains(QByteArray("href=\"" + page.toLatin1() + "\"")),
+                 qPrintable(page));
+    }
+    QVERIFY(HelpPageName(1).isEmpty());
+    QVERIFY(HelpPageName(0).isEmpty());
+}
+
+void TestHelp::installKeepsUserPages()
+{
+    QVERIFY(InstallHelpPages(test::appDir()));
+    const QString page = helpDir() + QStringLiteral("support.html");
+    QVERIFY(test::writeFile(page, "<h1>our own support desk</h1>"));
+    QVERIFY(QFile::remove(helpDir() + QStringLiteral("overview.html")));
+    QVERIFY(InstallHelpPages(test::appDir()));
+    QCOMPARE(test::readFile(page), QByteArray("<h1>our own support desk</h1>"));
+    QVERIFY(QFile::exists(helpDir() + QStringLiteral("overview.html")));
+    // The copies can be changed by their owner.
+    QVERIFY(QFileInfo(helpDir() + QStringLiteral("overview.html")).isWritable());
+
+    QString error;
+    QVERIFY(test::writeFile(test::homeDir() + QStringLiteral("/plainfile"), "x"));
+    QVERIFY(!InstallHelpPages(test::homeDir() + QStringLiteral("/plainfile"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestHelp::linksStayInsideTheHelp()
+{
+    // Every link between the pages leads to a page that ships.
+    QVERIFY(InstallHelpPages(test::appDir()));
+    const QStringList pages = QDir(helpDir()).entryList({QStringLiteral("*.html")});
+    QVERIFY(pages.size() >= 15);
+    const QRegularExpression href(QStringLiteral("href=\"([^\"#]+)"));
+    for (const QString &page : pages) {
+        const QString html = QString::fromUtf8(test::readFile(helpDir() + page));
+        for (auto it = href.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            QVERIFY2(QFile::exists(helpDir() + target), qPrintable(page + " -> " + target));
+        }
+    }
+}
+
+void TestHelp::showHelpKnownTopic()
+{
+    QVERIFY(ShowHelp(6));
+    QVERIFY(App().HelpOpened);
+    HelpWindow *w = HelpWindow::instance();
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QStringLiteral("frmHelp"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->browser()->source().fileName(), HelpPageName(6));
+    QVERIFY(w->browser()->toPlainText().contains(QStringLiteral("Overview")));
+
+    // A second topic reuses the window; a link moves inside it.
+    QVERIFY(ShowHelp(16));
+    QCOMPARE(HelpWindow::instance(), w);
+    QCOMPARE(w->browser()->source().fileName(), HelpPageName(16));
+    Q_EMIT w->browser()->anchorClicked(QUrl(QStringLiteral("actions.html")));
+    QCOMPARE(w->browser()->source().fileName(), QStringLiteral("actions.html"));
+    w->browser()->backward();
+    QCOMPARE(w->browser()->source().fileName(), HelpPageName(16));
+
+    QuitHelp();
+    QVERIFY(!App().HelpOpened);
+    QTRY_VERIFY(!HelpWindow::instance());
+}
+
+void TestHelp::showHelpUnknownTopic()
+{
+    QVERIFY(!ShowHelp(999));
+    QVERIFY(!App().HelpOpened);
+    QVERIFY(!HelpWindow::instance());
+}
+
+void TestHelp::showHelpPageMissing()
+{
+    // The pages cannot be there: the help folder's place is a plain file.
+    QVERIFY(test::writeFile(test::homeDir() + QStringLiteral("/notadir"), "x"));
+    App().AppDir = test::homeDir() + QStringLiteral("/notadir/");
+    QVERIFY(!ShowHelp(6));
+    QVERIFY(!App().HelpOpened);
+    QVERIFY(!HelpWindow::instance());
+    QVERIFY(!OpenHelpIndex());
+}
+
+void TestHelp::indexOpensInBrowser()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const bool opened = OpenHelpIndex();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(opened);
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().toLocalFile(), helpDir() + HelpContentsPageName());
+    // The pages were installed on the way.
+    QVERIFY(QFile::exists(helpDir() + HelpContentsPageName()));
+    QVERIFY(!App().HelpOpened);
+}
+
+TELLARO_GUI_TEST_MAIN(TestHelp)
+#include "tst_help.moc"
