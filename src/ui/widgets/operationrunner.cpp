@@ -1,0 +1,66 @@
+#include "ui/widgets/operationrunner.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace tellaro {
+
+OperationRunner::OperationRunner(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<tellaro::OperationProgress>();
+    connect(&m_watcher, &QFutureWatcher<bool>::finished, this, [this] {
+        m_running = false;
+        const bool succeeded = !m_watcher.future().isCanceled() && m_watcher.result();
+        Q_EMIT finished(succeeded, m_control.isCancelled());
+    });
+}
+
+OperationRunner::~OperationRunner()
+{
+    if (m_running) {
+        m_control.cancel();
+        m_watcher.disconnect(this);
+        m_watcher.waitForFinished();
+    }
+}
+
+bool OperationRunner::start(Work work)
+{
+    if (m_running)
+        return false;
+    QPointer<OperationRunner> self(this);
+    // A fresh control per run: a stop mark left from the last run must not end this one.
+    m_control = OperationControl([self](const OperationProgress &p) {
+        QMetaObject::invokeMethod(
+            self.data(), [self, p] { if (self) Q_EMIT self->progressed(p); }, Qt::QueuedConnection);
+    });
+    m_running = true;
+    const OperationControl control = m_control;
+    m_watcher.setFuture(QtConcurrent::run([work = std::move(work), control] { return work(control); }));
+    return true;
+}
+
+bool OperationRunner::isRunning() const
+{
+    return m_running;
+}
+
+void OperationRunner::waitForFinished()
+{
+    if (!m_running)
+        return;
+    m_watcher.waitForFinished();
+    // The watcher's finished signal is queued to this thread; deliver it now.
+    while (m_running)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void OperationRunner::cancel()
+{
+    if (m_running)
+        m_control.cancel();
+}
+
+} // namespace tellaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/platform/operationcontrol.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <functional>
+
+namespace tellaro {
+
+// Runs one long core operation at a time on a worker thread, so its window
+// stays responsive: progress comes back as signals on the GUI thread and
+// cancel() sets the operation's stop mark. Every long operation (export,
+// import, web pages, upload, print ranges, find) goes through this runner.
+//
+// The work must not touch objects that live on the GUI thread (the shown
+// month's store among them): give it its own store over the data directory
+// after the GUI's store has written what it holds.
+class OperationRunner : public QObject
+{
+    Q_OBJECT
+public:
+    // The work returns true when it completed; false when it failed or saw
+    // the stop mark. It reports through the control it is given.
+    using Work = std::function<bool(const OperationControl &)>;
+
+    explicit OperationRunner(QObject *parent = nullptr);
+    // Stops a running operation and waits for it; no signal follows.
+    ~OperationRunner() override;
+
+    // Starts work; false (and nothing started) while another one runs.
+    bool start(Work work);
+    bool isRunning() const;
+    // Blocks until the running operation has ended and finished() was sent.
+    void waitForFinished();
+
+public Q_SLOTS:
+    // Asks the running operation to stop; finished() follows when it has.
+    void cancel();
+
+Q_SIGNALS:
+    void progressed(const tellaro::OperationProgress &progress);
+    // succeeded: the work returned true; cancelled: cancel() was called.
+    void finished(bool succeeded, bool cancelled);
+
+private:
+    QFutureWatcher<bool> m_watcher;
+    OperationControl m_control;
+    bool m_running = false;
+};
+
+} // namespace tellaro
