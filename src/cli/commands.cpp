@@ -12,6 +12,7 @@ const QList<Command> &Commands()
         {"kinds", "kinds DATE", &RunKinds},
         {"purge", "purge --age N --unit days|weeks|months [--today YYYY-MM-DD]", &RunPurge},
         {"holidays", "holidays list | holidays show YYYY-MM [--set NAME]", &RunHolidays},
+        {"upload", "upload [--dir DIR] [--verbose]", &RunUpload},
     };
     return commands;
 }

@@ -11,5 +11,6 @@ int RunSched(Context &ctx);  // cmd_data.cpp
 int RunKinds(Context &ctx);  // cmd_data.cpp
 int RunPurge(Context &ctx);  // cmd_data.cpp
 int RunHolidays(Context &ctx);  // cmd_holidays.cpp
+int RunUpload(Context &ctx);    // cmd_upload.cpp
 
 } // namespace tellaro::cli

@@ -314,6 +314,9 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("AutoUpload", Kind::Text, &s.AutoUpload, "False");
     for (qsizetype i = firstPerCalendar; i < t.size(); ++i)
         t[i].perCalendar = true;
+    // Certificates trusted for an upload server's TLS besides the system's (a
+    // server with its own certificate); empty: the system's only.
+    addS("INSTrustedCerts", Kind::Text, &s.INSTrustedCerts, "");
 
     section = QStringLiteral("Holidays");
     addS("HolidayDisp", Kind::Int16, &s.HolidayDisp, "0");

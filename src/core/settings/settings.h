@@ -205,6 +205,7 @@ struct Settings
     QString INSProxy;
     QString INSPassive = QStringLiteral("0");
     QString AutoUpload = QStringLiteral("False");
+    QString INSTrustedCerts; // PEM file trusted for the upload server's TLS (not per calendar)
 
     // --- "Holidays"
     qint16 HolidayDisp = 0;

@@ -1,0 +1,54 @@
+#include "cli/commands_p.h"
+
+#include "core/operations/ftpupload.h"
+#include "core/settings/settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tellaro::cli {
+
+// upload [--dir DIR] [--verbose]: sends the web calendar in DIR (the HTML
+// export directory by default) to the upload server of the calendar.
+int RunUpload(Context &ctx)
+{
+    QString dir;
+    bool verbose = false;
+    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
+        const QString &a = ctx.args.at(i);
+        if (a == QLatin1String("--verbose")) {
+            verbose = true;
+        } else if (a == QLatin1String("--dir") && i + 1 < ctx.args.size()) {
+            dir = ctx.args.at(++i);
+        } else {
+            return Usage(ctx, QStringLiteral("usage: upload [--dir DIR] [--verbose]"));
+        }
+    }
+    QString error;
+    if (ResolveCalendar(ctx, &error).isEmpty()) {
+        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        return Failed;
+    }
+    if (dir.isEmpty())
+        dir = AppSettings().htmExpDir;
+
+    const auto say = [&ctx](const QString &line) { ctx.err << line << Qt::endl; };
+    const OperationControl control(verbose ? OperationControl::Reporter(
+                                                 [&say](const OperationProgress &p) { say(p.status); })
+                                           : OperationControl::Reporter());
+    const UploadResult result = UploadHtmlCalendar(UploadSettingsFrom(AppSettings()), dir, control,
+                                                   verbose ? std::function<void(const QString &)>(say)
+                                                           : std::function<void(const QString &)>());
+    if (!result.succeeded) {
+        ctx.err << "tellaro-cli: " << result.text << Qt::endl;
+        return Failed;
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("result"), result.text);
+    o.insert(QStringLiteral("sent"), QJsonArray::fromStringList(result.sent));
+    ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
+    return Ok;
+}
+
+} // namespace tellaro::cli
