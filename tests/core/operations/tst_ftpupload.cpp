@@ -1,27 +1,16 @@
 #include "core/operations/ftpupload.h"
 
+#include "ftptestserver.h"
+#include "testenv.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace tellaro;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A 250-byte page with CR LF line ends.
 QByteArray page250()
@@ -42,48 +31,15 @@ QByteArray binaryBytes(int n)
     return b;
 }
 
-// One local FTP server from tests/support/ftpserver.py, stopped with the object.
-class FtpServer
+UploadSettings settingsFor(const test::FtpTestServer &server, bool passive = true)
 {
-public:
-    FtpServer(const QString &mode, const QString &certFile = {})
-    {
-        m_root.setAutoRemove(true);
-        m_logPath = m_scratch.filePath(QStringLiteral("server.log"));
-        QStringList args{QString::fromLocal8Bit(qgetenv("TELLARO_SOURCE_DIR")) +
-                             QStringLiteral("/tests/support/ftpserver.py"),
-                         m_root.path(), mode, m_logPath};
-        if (!certFile.isEmpty())
-            args << certFile;
-        m_process.start(QStringLiteral("/usr/bin/python3"), args);
-        if (m_process.waitForReadyRead(10000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~FtpServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    int port() const { return m_port; }
-    QString root() const { return m_root.path(); }
-    QString log() const { return QString::fromUtf8(readAll(m_logPath)); }
-    UploadSettings settings(bool passive = true) const
-    {
-        UploadSettings s;
-        s.server = QStringLiteral("127.0.0.1:%1").arg(m_port);
-        s.user = QStringLiteral("tellaro");
-        s.password = QStringLiteral("s3cret-pass");
-        s.passive = passive;
-        return s;
-    }
-
-private:
-    QTemporaryDir m_root;
-    QTemporaryDir m_scratch;
-    QString m_logPath;
-    QProcess m_process;
-    int m_port = 0;
-};
+    UploadSettings s;
+    s.server = server.address();
+    s.user = test::FtpTestServer::user();
+    s.password = test::FtpTestServer::password();
+    s.passive = passive;
+    return s;
+}
 
 // Records every progress text and can cancel when one appears.
 struct Recorder
@@ -125,25 +81,17 @@ private:
 void TestFtpUpload::initTestCase()
 {
     QVERIFY(m_export.isValid());
-    writeFile(m_export.filePath(QStringLiteral("TL032004.htm")), page250());
-    writeFile(m_export.filePath(QStringLiteral("TL042004.htm")), QByteArray(200, 'x'));
-    writeFile(m_export.filePath(QStringLiteral("back.gif")), binaryBytes(333));
+    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("TL032004.htm")), page250()));
+    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("TL042004.htm")), QByteArray(200, 'x')));
+    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("back.gif")), binaryBytes(333)));
     // Large enough that a server dropping the line catches it mid-file.
-    writeFile(m_export.filePath(QStringLiteral("03152004.wav")), binaryBytes(300000));
-    writeFile(m_export.filePath(QStringLiteral("nwwnd.js")), "function go(u) {}\r\n");
-    writeFile(m_export.filePath(QStringLiteral("notes.txt")), "not a web file\r\n");
+    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("03152004.wav")), binaryBytes(300000)));
+    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("nwwnd.js")), "function go(u) {}\r\n"));
+    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("notes.txt")), "not a web file\r\n"));
 
     // A throwaway certificate for 127.0.0.1, made for this run only.
     m_certFile = m_certDir.filePath(QStringLiteral("server.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                   QStringLiteral("-keyout"), m_certFile, QStringLiteral("-out"), m_certFile});
-    QVERIFY(openssl.waitForFinished(30000));
-    QCOMPARE(openssl.exitCode(), 0);
+    QVERIFY(test::makeServerCertificate(m_certFile));
 }
 
 void TestFtpUpload::transferTypes_data()
@@ -184,10 +132,10 @@ void TestFtpUpload::uploadsEveryWebFile_data()
 void TestFtpUpload::uploadsEveryWebFile()
 {
     QFETCH(bool, passive);
-    FtpServer server(QStringLiteral("plain"));
+    test::FtpTestServer server(QStringLiteral("plain"));
     QVERIFY(server.port() > 0);
     Recorder rec;
-    const UploadResult r = UploadHtmlCalendar(server.settings(passive), m_export.path(), rec.control);
+    const UploadResult r = UploadHtmlCalendar(settingsFor(server, passive), m_export.path(), rec.control);
     QVERIFY2(r.succeeded, qPrintable(r.text));
     QCOMPARE(r.text, QStringLiteral("Upload complete"));
     QCOMPARE(r.sent, UploadFileNames(m_export.path()));
@@ -195,11 +143,11 @@ void TestFtpUpload::uploadsEveryWebFile()
     // Binary files arrive byte for byte; pages go in ASCII mode and arrive as
     // the server stores text.
     const QDir remote(server.root());
-    QCOMPARE(readAll(remote.filePath(QStringLiteral("back.gif"))),
-             readAll(m_export.filePath(QStringLiteral("back.gif"))));
-    QCOMPARE(readAll(remote.filePath(QStringLiteral("03152004.wav"))),
-             readAll(m_export.filePath(QStringLiteral("03152004.wav"))));
-    QCOMPARE(readAll(remote.filePath(QStringLiteral("TL032004.htm"))).replace("\r\n", "\n"),
+    QCOMPARE(test::readFile(remote.filePath(QStringLiteral("back.gif"))),
+             test::readFile(m_export.filePath(QStringLiteral("back.gif"))));
+    QCOMPARE(test::readFile(remote.filePath(QStringLiteral("03152004.wav"))),
+             test::readFile(m_export.filePath(QStringLiteral("03152004.wav"))));
+    QCOMPARE(test::readFile(remote.filePath(QStringLiteral("TL032004.htm"))).replace("\r\n", "\n"),
              page250().replace("\r\n", "\n"));
     const QString log = server.log();
     const auto typeBefore = [&log](const QString &name) {
@@ -218,20 +166,20 @@ void TestFtpUpload::uploadsEveryWebFile()
     QCOMPARE(sawActive, !passive);
 
     // The 250-byte page went as 100, 100 and a last 50.
-    const qsizetype first = rec.texts.indexOf(QStringLiteral("Upload: TL032004.htm to ") + server.settings().server);
+    const qsizetype first = rec.texts.indexOf(QStringLiteral("Upload: TL032004.htm to ") + settingsFor(server).server);
     QVERIFY(first > 0);
     QCOMPARE(rec.texts.mid(first + 1, 3),
              (QStringList{QStringLiteral("Uploaded: 100"), QStringLiteral("Uploaded: 200"),
                           QStringLiteral("Uploaded TL032004.htm")}));
     QCOMPARE(rec.texts.first(), QStringLiteral("Opened network connection"));
-    QCOMPARE(rec.texts.at(1), QStringLiteral("Connected to ") + server.settings().server);
+    QCOMPARE(rec.texts.at(1), QStringLiteral("Connected to ") + settingsFor(server).server);
 }
 
 void TestFtpUpload::intoRemoteDirectory()
 {
-    FtpServer server(QStringLiteral("plain"));
+    test::FtpTestServer server(QStringLiteral("plain"));
     QVERIFY(QDir(server.root()).mkpath(QStringLiteral("public_html/calendar")));
-    UploadSettings s = server.settings();
+    UploadSettings s = settingsFor(server);
     s.directory = QStringLiteral("public_html/calendar");
     Recorder rec;
     const UploadResult r = UploadHtmlCalendar(s, m_export.path(), rec.control);
@@ -264,9 +212,9 @@ void TestFtpUpload::failures()
     QFETCH(QString, mode);
     QFETCH(QString, change);
     QFETCH(QString, text);
-    FtpServer server(mode);
+    test::FtpTestServer server(mode);
     QVERIFY(server.port() > 0);
-    UploadSettings s = server.settings();
+    UploadSettings s = settingsFor(server);
     QString exportDir = m_export.path();
     QTemporaryDir empty;
     const QString key = change.section(QLatin1Char('='), 0, 0);
@@ -292,23 +240,23 @@ void TestFtpUpload::failures()
 
 void TestFtpUpload::cancelDuringSecondFile()
 {
-    FtpServer server(QStringLiteral("plain"));
+    test::FtpTestServer server(QStringLiteral("plain"));
     Recorder rec;
-    rec.cancelAt = QStringLiteral("Upload: TL032004.htm to ") + server.settings().server;
-    const UploadResult r = UploadHtmlCalendar(server.settings(), m_export.path(), rec.control);
+    rec.cancelAt = QStringLiteral("Upload: TL032004.htm to ") + settingsFor(server).server;
+    const UploadResult r = UploadHtmlCalendar(settingsFor(server), m_export.path(), rec.control);
     QVERIFY(!r.succeeded);
     QCOMPARE(r.text, QStringLiteral("User aborted upload"));
     QCOMPARE(r.sent, QStringList{QStringLiteral("03152004.wav")});
-    QCOMPARE(readAll(server.root() + QStringLiteral("/03152004.wav")),
-             readAll(m_export.filePath(QStringLiteral("03152004.wav"))));
+    QCOMPARE(test::readFile(server.root() + QStringLiteral("/03152004.wav")),
+             test::readFile(m_export.filePath(QStringLiteral("03152004.wav"))));
     QVERIFY(!QFile::exists(server.root() + QStringLiteral("/TL042004.htm")));
 }
 
 void TestFtpUpload::tlsLoginIsEncrypted()
 {
-    FtpServer server(QStringLiteral("tls"), m_certFile);
+    test::FtpTestServer server(QStringLiteral("tls"), m_certFile);
     QVERIFY(server.port() > 0);
-    UploadSettings s = server.settings();
+    UploadSettings s = settingsFor(server);
     s.trustedCertificates = m_certFile;
     Recorder rec;
     const UploadResult r = UploadHtmlCalendar(s, m_export.path(), rec.control);
@@ -317,19 +265,19 @@ void TestFtpUpload::tlsLoginIsEncrypted()
     QVERIFY2(log.contains(QLatin1String("AUTH TLS")), qPrintable(log));
     QVERIFY2(log.contains(QLatin1String("PASS secured")), qPrintable(log));
     QVERIFY(!log.contains(QLatin1String("PASS clear")));
-    QCOMPARE(readAll(server.root() + QStringLiteral("/back.gif")),
-             readAll(m_export.filePath(QStringLiteral("back.gif"))));
+    QCOMPARE(test::readFile(server.root() + QStringLiteral("/back.gif")),
+             test::readFile(m_export.filePath(QStringLiteral("back.gif"))));
 }
 
 void TestFtpUpload::untrustedTlsServerGetsNoPassword()
 {
-    FtpServer server(QStringLiteral("tls"), m_certFile);
+    test::FtpTestServer server(QStringLiteral("tls"), m_certFile);
     Recorder rec;
-    const UploadResult r = UploadHtmlCalendar(server.settings(), m_export.path(), rec.control);
+    const UploadResult r = UploadHtmlCalendar(settingsFor(server), m_export.path(), rec.control);
     QVERIFY(!r.succeeded);
     QVERIFY(r.text.startsWith(QLatin1String("Err: Unable to connect to FTP server.")));
     QVERIFY2(!server.log().contains(QLatin1String("PASS")), qPrintable(server.log()));
 }
 
-QTEST_GUILESS_MAIN(TestFtpUpload)
+TELLARO_CORE_TEST_MAIN(TestFtpUpload)
 #include "tst_ftpupload.moc"
