@@ -12,6 +12,8 @@ const QList<Command> &Commands()
         {"kinds", "kinds DATE", &RunKinds},
         {"purge", "purge --age N --unit days|weeks|months [--today YYYY-MM-DD]", &RunPurge},
         {"holidays", "holidays list | holidays show YYYY-MM [--set NAME]", &RunHolidays},
+        {"export-html", "export-html --from DATE --to DATE --dir DIR [--sched] [--audio] [--js] [--note-chars N]",
+         &RunExportHtml},
         {"upload", "upload [--dir DIR] [--verbose]", &RunUpload},
     };
     return commands;

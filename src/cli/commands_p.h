@@ -12,5 +12,6 @@ int RunKinds(Context &ctx);  // cmd_data.cpp
 int RunPurge(Context &ctx);  // cmd_data.cpp
 int RunHolidays(Context &ctx);  // cmd_holidays.cpp
 int RunUpload(Context &ctx);    // cmd_upload.cpp
+int RunExportHtml(Context &ctx); // cmd_exporthtml.cpp
 
 } // namespace tellaro::cli

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/calendar/holidaytable.h"
+#include "core/platform/operationcontrol.h"
+#include "core/settings/settings.h"
+#include "core/store/fileerror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tellaro {
+
+// Everything a web calendar export reads, copied so it can run off the GUI
+// thread: the settings (export options, fonts, colours, labels, holidays
+// display), the holiday rules, the texts of the locale and the directories.
+struct HtmlExportJob
+{
+    QDate start;
+    QDate end;
+    QString dataDir;    // where the notes, schedules and audio notes are read
+    QString exportDir;  // where the pages go
+    QString imagesDir;  // the installed pictures (AppDir); built-in ones otherwise
+    Settings settings;
+    HolidayTable holidays;
+    QStringList weekdayNames; // short names, Sunday first
+    QString versionText;
+    QDateTime now;
+    // Gives the plain colour (red in the lowest byte) of a stored colour that
+    // may be a system colour reference. Empty: the classic system colours.
+    std::function<Colour(Colour)> resolveColour;
+};
+
+struct HtmlExportResult
+{
+    bool succeeded = false;
+    QString lastPageName;  // the last month page written
+    QString lastPagePath;
+    QStringList written;   // every page, wave file, script and picture written
+    FileError error;       // what stopped the export, when it failed
+};
+
+// The six upper-case hex digits (red, green, blue) of a plain colour.
+QString HtmlColourHex(Colour plainColour);
+
+// The classic colour of a system colour reference (plain colours unchanged).
+Colour ClassicSystemColour(Colour value);
+
+// True when dir is, or looks like, a calendar's data directory (it holds a
+// notes year file or a calendar profile): an export there would replace and
+// delete the calendar's own audio notes.
+bool IsCalendarDataDirectory(const QString &dir);
+
+// Writes the web calendar of the months from job.start to job.end into
+// job.exportDir: a page per month, a page per day with a schedule and pages
+// for long or several notes (when chosen), the days' audio notes, the pop-up
+// script and the pictures the pages use. Old schedule pages and wave files of
+// the exported months' days that have none now are removed. Texts of notes,
+// schedules, holidays and the title are HTML-escaped. A page whose text does
+// not fit Windows-1252 is written in UTF-8 and says so. Fails (nothing more
+// written) when the export directory is a calendar's data directory, when a
+// data file cannot be read or a page cannot be written, or when control is
+// cancelled; result.error then names the file and the reason.
+HtmlExportResult ExportHtmlCalendar(const HtmlExportJob &job, const OperationControl &control);
+
+} // namespace tellaro
