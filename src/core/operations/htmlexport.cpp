@@ -620,6 +620,33 @@ Colour ClassicSystemColour(Colour value)
     return Colour(index < table.size() ? table[index] : 0);
 }
 
+QStringList HtmlPictureNames()
+{
+    return {QStringLiteral("tl_mb.gif"),   QStringLiteral("tl_mf.gif"),    QStringLiteral("tl_sched.gif"),
+            QStringLiteral("tl_spac.gif"), QStringLiteral("tl_spkr.gif"),  QStringLiteral("tl_nb.gif"),
+            QStringLiteral("tl_nf.gif"),   QStringLiteral("tl_nb-g.gif"), QStringLiteral("tl_nf-g.gif")};
+}
+
+bool InstallHtmlPictures(const QString &appDir, FileError *error)
+{
+    const QDir dir(appDir);
+    const QStringList pictures = HtmlPictureNames();
+    for (const QString &name : pictures) {
+        const QString target = dir.filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile source(QStringLiteral(":/html/") + name);
+        if (!source.copy(target)) {
+            if (error)
+                *error = FileError{target, source.errorString()};
+            return false;
+        }
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
+    }
+    return true;
+}
+
 bool IsCalendarDataDirectory(const QString &dir)
 {
     const QDir d(dir);

@@ -54,6 +54,14 @@ Colour ClassicSystemColour(Colour value);
 // delete the calendar's own audio notes.
 bool IsCalendarDataDirectory(const QString &dir);
 
+// The names of the pictures the pages use.
+QStringList HtmlPictureNames();
+
+// Copies the built-in pictures into appDir where a file of that name is
+// missing (a user's own pictures are kept). False with *error naming the file
+// that could not be written.
+bool InstallHtmlPictures(const QString &appDir, FileError *error = nullptr);
+
 // Writes the web calendar of the months from job.start to job.end into
 // job.exportDir: a page per month, a page per day with a schedule and pages
 // for long or several notes (when chosen), the days' audio notes, the pop-up

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void pagesOutsideWindows1252AreUtf8();
     void refusesACalendarDirectory();
     void systemColoursResolved();
+    void picturesInstalledOnce();
 
 private:
     void note(const QDate &d, const QString &entry);
@@ -386,6 +387,24 @@ void TestHtmlExport::systemColoursResolved()
     QVERIFY(pageLines(page(QStringLiteral("TL.htm"))).contains(QStringLiteral("font-size: 12px; color: #996633;")));
     QCOMPARE(HtmlColourHex(0x0080FF), QStringLiteral("FF8000"));
     QCOMPARE(HtmlColourHex(ClassicSystemColour(qint32(0x8000000E))), QStringLiteral("FFFFFF"));
+}
+
+void TestHtmlExport::picturesInstalledOnce()
+{
+    QTemporaryDir app;
+    QVERIFY(test::writeFile(app.filePath(QStringLiteral("tl_mb.gif")), "mine"));
+    FileError error;
+    QVERIFY(InstallHtmlPictures(app.path(), &error));
+    for (const QString &name : HtmlPictureNames())
+        QVERIFY2(QFile::exists(app.filePath(name)), qPrintable(name));
+    QCOMPARE(test::readFile(app.filePath(QStringLiteral("tl_mb.gif"))), QByteArray("mine"));
+    QVERIFY(test::readFile(app.filePath(QStringLiteral("tl_spkr.gif"))).startsWith("GIF89a"));
+    // The export takes the installed copy.
+    m_job.imagesDir = app.path();
+    note(QDate(2004, 3, 1), QStringLiteral("x"));
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 4, 30)).succeeded);
+    QCOMPARE(test::readFile(page(QStringLiteral("tl_mf.gif"))), test::readFile(app.filePath(QStringLiteral("tl_mf.gif"))));
+    QCOMPARE(test::readFile(page(QStringLiteral("tl_mb.gif"))), QByteArray("mine"));
 }
 
 TELLARO_CORE_TEST_MAIN(TestHtmlExport)
