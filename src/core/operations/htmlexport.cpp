@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <array>
 
@@ -131,6 +130,7 @@ private:
     bool copyPicturesAndScript();
     bool writePage(const QString &name, QStringList lines);
     bool copyInto(const QString &from, const QString &name);
+    bool writeBytes(const QString &name, const QByteArray &bytes);
     bool removeIfThere(const QString &name);
     bool fail(const QString &path, const QString &reason);
     void step();
@@ -183,8 +183,18 @@ bool HtmlWriter::writePage(const QString &name, QStringList lines)
         lines.insert(1, QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">"));
         bytes = (lines.join(kCrLf) + kCrLf).toUtf8();
     }
-    QSaveFile file(m_dir + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    return writeBytes(name, bytes);
+}
+
+// Pages are output, made again by the next export: written in place, without
+// the temporary file and sync that data files get.
+bool HtmlWriter::writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(m_dir + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return fail(m_dir + name, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
         return fail(m_dir + name, file.errorString());
     result.written << name;
     return true;
@@ -195,12 +205,7 @@ bool HtmlWriter::copyInto(const QString &from, const QString &name)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return fail(from, source.errorString());
-    const QByteArray bytes = source.readAll();
-    QSaveFile file(m_dir + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(m_dir + name, file.errorString());
-    result.written << name;
-    return true;
+    return writeBytes(name, source.readAll());
 }
 
 bool HtmlWriter::removeIfThere(const QString &name)
