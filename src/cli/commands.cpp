@@ -15,6 +15,8 @@ const QList<Command> &Commands()
         {"export-html", "export-html --from DATE --to DATE --dir DIR [--sched] [--audio] [--js] [--note-chars N]",
          &RunExportHtml},
         {"upload", "upload [--dir DIR] [--verbose]", &RunUpload},
+        {"export-ics", "export-ics --from DATE --to DATE --file PATH", &RunExportIcs},
+        {"import-ics", "import-ics PATH --mode replace|merge [--from DATE --to DATE]", &RunImportIcs},
     };
     return commands;
 }

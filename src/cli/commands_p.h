@@ -13,5 +13,7 @@ int RunPurge(Context &ctx);  // cmd_data.cpp
 int RunHolidays(Context &ctx);  // cmd_holidays.cpp
 int RunUpload(Context &ctx);    // cmd_upload.cpp
 int RunExportHtml(Context &ctx); // cmd_exporthtml.cpp
+int RunExportIcs(Context &ctx);  // cmd_ical.cpp
+int RunImportIcs(Context &ctx);  // cmd_ical.cpp
 
 } // namespace tellaro::cli
