@@ -191,6 +191,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     add(QStringLiteral("AlarmPath"), Kind::Text, &s.AlarmPath, fixed(appDir));
     addS("AlrmSnd", Kind::Text, &s.AlrmSnd, "F");
     addS("AudPlay", Kind::Text, &s.AudPlay, "F");
+    // A desktop notification beside the alarm window (on unless turned off).
+    addS("AlarmNotify", Kind::Flag, &s.AlarmNotify, "1");
 
     section = QStringLiteral("Interface");
     addS("useTips", Kind::TrueFalse, &s.useTips, "True");

@@ -114,6 +114,7 @@ struct Settings
     QString AlarmPath; // default AppDir
     QString AlrmSnd = QStringLiteral("F");
     QString AudPlay = QStringLiteral("F");
+    bool AlarmNotify = true; // also tell the desktop's notification service
 
     // --- "Interface"
     bool useTips = true; // stored "True"/"False"

@@ -1,0 +1,67 @@
+#include "ui/widgets/desktopnotifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QLoggingCategory>
+#include <QVariantMap>
+
+namespace tellaro {
+
+Q_LOGGING_CATEGORY(lcNotify, "tellaro.notify")
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+DesktopNotifier::DesktopNotifier(QObject *parent)
+    : QObject(parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                    SLOT(onActionInvoked(uint, QString)));
+}
+
+bool DesktopNotifier::isAvailable() const
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService);
+}
+
+void DesktopNotifier::notify(const QString &summary, const QString &body, const QString &actionLabel,
+                             const QString &tag)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QStringList actions = actionLabel.isEmpty() ? QStringList() : QStringList{QStringLiteral("default"), actionLabel};
+    call << QStringLiteral("Tellaro") << uint(0) << QStringLiteral("com.norvalesoftware.Tellaro") << summary << body
+         << actions << QVariantMap{{QStringLiteral("category"), QStringLiteral("reminder")}} << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, tag] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isError()) {
+            qCInfo(lcNotify) << "no notification shown:" << reply.error().message();
+            return;
+        }
+        m_tags.insert(reply.value(), tag);
+        Q_EMIT sent(tag, reply.value());
+    });
+}
+
+void DesktopNotifier::onActionInvoked(uint id, const QString &actionKey)
+{
+    Q_UNUSED(actionKey);
+    const auto it = m_tags.constFind(id);
+    if (it != m_tags.constEnd())
+        Q_EMIT actionInvoked(it.value());
+}
+
+} // namespace tellaro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+namespace tellaro {
+
+// Sends notifications to the desktop's notification service
+// (org.freedesktop.Notifications on the session bus), where they stay in the
+// notification centre for a user who was away. Calls never block the window:
+// the id of a sent notification arrives with sent(). Without a session bus or
+// service nothing is shown and nothing fails.
+class DesktopNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DesktopNotifier(QObject *parent = nullptr);
+
+    // True while a notification service is registered on the session bus.
+    bool isAvailable() const;
+    // Asks the service to show a notification with a default action named
+    // actionLabel (none when empty); `tag` comes back with sent() and
+    // actionInvoked() so the caller knows which notification it was.
+    void notify(const QString &summary, const QString &body, const QString &actionLabel, const QString &tag);
+
+Q_SIGNALS:
+    void sent(const QString &tag, uint id);
+    // The user chose the notification's action (clicked it).
+    void actionInvoked(const QString &tag);
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString &actionKey);
+
+private:
+    QHash<uint, QString> m_tags;
+};
+
+} // namespace tellaro
