@@ -57,10 +57,10 @@ bool CalendarStore::saveNotesYear(FileError *error)
         return true;
     if (m_notesUnreadable) {
         // What is in memory is not the file's content: never write it over.
-        return report({m_notes.path(),
+        return report(FileError::make(FileError::Failed, {}, m_notes.path(),
                        QCoreApplication::translate("tellaro::CalendarStore",
                                                    "the file could not be read, so it was not "
-                                                   "overwritten")},
+                                                   "overwritten")),
                       error);
     }
     FileError e;
@@ -76,10 +76,10 @@ bool CalendarStore::saveScheduleMonth(FileError *error)
     if (!hasScheduleMonth())
         return true;
     if (m_scheduleUnreadable) {
-        return report({m_schedule.path(),
+        return report(FileError::make(FileError::Failed, {}, m_schedule.path(),
                        QCoreApplication::translate("tellaro::CalendarStore",
                                                    "the file could not be read, so it was not "
-                                                   "overwritten")},
+                                                   "overwritten")),
                       error);
     }
     FileError e;

@@ -13,11 +13,6 @@
 
 namespace tellaro {
 
-QString FileError::text() const
-{
-    return path + QStringLiteral(": ") + reason;
-}
-
 namespace {
 
 constexpr QChar kCR = QLatin1Char('\r');
@@ -147,7 +142,7 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
     const QByteArray bytes = opened ? file.readAll() : QByteArray();
     if (!opened || file.error() != QFileDevice::NoError) {
         if (error)
-            *error = {path, file.errorString()};
+            *error = FileError::fromFile(file);
         qCWarning(lcStore) << "cannot read" << path << file.errorString();
         return false;
     }
@@ -176,7 +171,7 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         const QString reason = file.errorString();
         file.cancelWriting();
         if (error)
-            *error = {path, reason};
+            *error = FileError::make(FileError::kindFor(file.error(), path), {}, path, reason);
         qCWarning(lcStore) << "cannot write" << path << reason;
         return false;
     }
@@ -193,7 +188,7 @@ bool RemoveDataFile(const QString &path, FileError *error)
     if (file.remove())
         return true;
     if (error)
-        *error = {path, file.errorString()};
+        *error = FileError::fromFile(file);
     qCWarning(lcStore) << "cannot delete" << path << file.errorString();
     return false;
 }

@@ -192,7 +192,7 @@ AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
     setFixedSize(373, 110);
 
     m_device = new AudioNoteDevice(this);
-    connect(m_device, &AudioNoteDevice::errorOccurred, this, [this](const AudioError &error) {
+    connect(m_device, &AudioNoteDevice::errorOccurred, this, [this](const FileError &error) {
         report(error);
         statusUpdate();
     });
@@ -479,7 +479,7 @@ bool AudioNoteWindow::openDay(const SelectedDate &date)
 {
     m_openDate = date;
     m_openPath = dayPath(date);
-    AudioError error;
+    FileError error;
     bool ok;
     if (QFileInfo(m_openPath).isFile())
         ok = m_device->open(m_openPath, &error);
@@ -499,7 +499,7 @@ bool AudioNoteWindow::openDay(const SelectedDate &date)
     showInsertion(QStringLiteral(" "));
     m_bar->update();
     if (!ok) {
-        qCInfo(lcAudioWindow) << "cannot open" << m_openPath << error.detail;
+        qCInfo(lcAudioWindow) << "cannot open" << m_openPath << error.text();
         report(error);
     }
     return ok;
@@ -512,7 +512,7 @@ bool AudioNoteWindow::saveWaveFile()
     if (m_device->mode() == AudioNoteDevice::Mode::NotOpen || !m_device->isModified())
         return true;
     const bool existed = QFileInfo::exists(m_openPath);
-    AudioError error;
+    FileError error;
     bool ok;
     if (m_device->lengthMs() <= 0) {
         // An empty recording leaves no file.
@@ -537,7 +537,7 @@ bool AudioNoteWindow::saveNow()
     if (m_device->mode() == AudioNoteDevice::Mode::NotOpen)
         return false;
     const bool existed = QFileInfo::exists(m_openPath);
-    AudioError error;
+    FileError error;
     if (!m_device->save(m_openPath, true, &error)) {
         report(error);
         return false;
@@ -555,7 +555,7 @@ void AudioNoteWindow::notifyFileChanged()
         m_store->markChanged();
 }
 
-void AudioNoteWindow::report(const AudioError &error)
+void AudioNoteWindow::report(const FileError &error)
 {
     ReportAudioError(error);
 }
@@ -571,8 +571,7 @@ void AudioNoteWindow::eraseFile()
             notifyFileChanged();
         } else {
             report(
-                AudioError::make(AudioError::Failed,
-                                 tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
+                FileError::make(FileError::Failed, {}, {}, tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
         }
     }
     activateWindow();
@@ -595,7 +594,7 @@ void AudioNoteWindow::revert()
 void AudioNoteWindow::clickButton(int button)
 {
     const bool open = m_device->mode() != AudioNoteDevice::Mode::NotOpen;
-    AudioError error;
+    FileError error;
     switch (button) {
     case 1:
         saveNow();

@@ -112,7 +112,7 @@ private:
     void eraseFile();
     void revert();
     void notifyFileChanged();
-    void report(const AudioError &error);
+    void report(const FileError &error);
     qint64 insertionFor(int xTwips) const;
     void showPosition();
     void showLength();

@@ -357,7 +357,7 @@ void TestAudioNoteWindow::playRunsPlayingToStopped()
     }
     QVERIFY(!w->device()->isModified());
     w->close();
-    QCOMPARE(WavFile().load(dayFile(3, 15, 2004)), WavFile::ReadStatus::Ok);
+    QVERIFY(WavFile().load(dayFile(3, 15, 2004)));
 }
 
 void TestAudioNoteWindow::seekButtons()
@@ -602,7 +602,7 @@ void TestAudioNoteWindow::unsavedRecordingSurvivesReactivation()
     QTRY_COMPARE(w->windowTitle(), QStringLiteral("Audio for 3/16/04"));
     QCOMPARE(w->lengthMs(), 0);
     WavFile saved;
-    QCOMPARE(saved.load(first), WavFile::ReadStatus::Ok);
+    QVERIFY(saved.load(first));
     QCOMPARE(saved.durationMs(), longer);
     QVERIFY(!QFile::exists(dayFile(3, 16, 2004)));
 }

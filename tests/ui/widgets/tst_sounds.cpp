@@ -63,7 +63,7 @@ void SoundsTest::builtInSoundsAreShortWaves()
         QFile file(QStringLiteral(":/sounds/%1.wav").arg(n));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         WavFile wav;
-        QCOMPARE(wav.parse(file.readAll()), WavFile::ReadStatus::Ok);
+        QVERIFY(wav.parse(file.readAll()));
         QCOMPARE(wav.format(), WavFormat::forAudFmt(0)); // 8-bit, 11,025 Hz, mono
         QVERIFY(wav.frameCount() > 0);
         QVERIFY2(wav.durationMs() < 1000, qPrintable(QString::number(n)));
@@ -232,7 +232,7 @@ void SoundsTest::soundsReachTheSoundServer()
     const QString path = m_dir.filePath("heard.wav");
     QVERIFY(recorder.save(path, true));
     WavFile heard;
-    QCOMPARE(heard.load(path), WavFile::ReadStatus::Ok);
+    QVERIFY(heard.load(path));
     const WavFile tail(heard.format(), heard.data().mid(heard.data().size() / 2 & ~qsizetype(1)));
     QVERIFY2(test::peakOf(tail) > 0.1, qPrintable(QString::number(test::peakOf(tail))));
 }
