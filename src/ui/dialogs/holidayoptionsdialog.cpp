@@ -200,7 +200,7 @@ void HolidayOptionsDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
 }
 
 void HolidayOptionsDialog::accept()

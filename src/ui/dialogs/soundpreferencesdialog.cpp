@@ -231,7 +231,7 @@ void SoundPreferencesDialog::scrollChanged(int step)
     m_soundBox->setText(alarmSoundName(s.AlarmSnd));
     // Dragging the thumb only changes the value.
     if (m_active && !m_scroll->isSliderDown())
-        PlayNumberedSound(s.AlarmSnd + 10);
+        PlaySound(AlarmSoundFor(s.AlarmSnd));
 }
 
 bool SoundPreferencesDialog::Open_wave()
@@ -267,7 +267,7 @@ void SoundPreferencesDialog::reject()
 void SoundPreferencesDialog::activated()
 {
     m_active = true;
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
 }
 
 bool SoundPreferencesDialog::event(QEvent *e)

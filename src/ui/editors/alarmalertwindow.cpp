@@ -157,7 +157,7 @@ void AlarmAlertWindow::buttonPressed()
 {
     m_pressed = true;
     if (AppSettings().LoopAlarm)
-        PlayNumberedSound(0);
+        PlaySound(Sound::Stop);
     enableButtons(false);
 }
 
@@ -262,7 +262,7 @@ void AlarmAlertWindow::saveAlarmMonth(const QList<std::array<int, 3>> &cells)
 void AlarmAlertWindow::finish()
 {
     m_closing = true;
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     accept();
 }
 

@@ -444,7 +444,7 @@ void AudioNoteWindow::activate()
     m_activating = true;
     const bool first = !m_activatedOnce;
     m_activatedOnce = true;
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     if (first) {
         for (QLabel *l : m_labels)
             l->show();

@@ -180,7 +180,7 @@ void StatusLabelsDialog::firstActivation()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, buttonFace());
     setPalette(pal);
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
     m_names->setCurrentIndex(0);
     labelChosen(0);
     update();

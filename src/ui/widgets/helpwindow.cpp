@@ -105,9 +105,14 @@ void HelpWindow::openLink(const QUrl &url)
 
 bool ShowHelp(int topic)
 {
+    return ShowHelp(HelpTopic(topic));
+}
+
+bool ShowHelp(HelpTopic topic)
+{
     const QString path = installedPage(HelpPageName(topic));
     if (path.isEmpty()) {
-        qCInfo(lcHelpWindow) << "no help page for topic" << topic;
+        qCInfo(lcHelpWindow) << "no help page for topic" << int(topic);
         return false;
     }
     if (!g_window)

@@ -119,7 +119,7 @@ void YesNoDialog::showEvent(QShowEvent *e)
     if (!e->spontaneous()) {
         PlaceWindow(this, this);
         m_buttons[0]->setFocus();
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     QDialog::showEvent(e);
 }
@@ -215,7 +215,7 @@ void MergeReplaceDialog::showEvent(QShowEvent *e)
         }
         if (focus)
             focus->setFocus();
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     QDialog::showEvent(e);
 }

@@ -285,7 +285,7 @@ void TestSndOpt::scrollPlaysTheChosenSound()
     QCOMPARE(AppSettings().AlarmSnd, 3);
     QTRY_VERIFY(player->isPlaying());
     QCOMPARE(player->currentSource(), QUrl("qrc:/sounds/13.wav"));
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
 }
 
 TELLARO_GUI_TEST_MAIN(TestSndOpt)

@@ -665,7 +665,7 @@ void TestAudioNoteWindow::playDayAudioNote()
     const QString path = dayFile(3, 15, 2004);
     QVERIFY(tone(0, 1500).save(path));
     SoundPlayer *player = SoundPlayer::instance();
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     QTRY_VERIFY(!player->isPlaying());
 
     AppSettings().AudPlay = QStringLiteral("F");
@@ -677,7 +677,7 @@ void TestAudioNoteWindow::playDayAudioNote()
     QVERIFY(PlayDayAudioNote(m_dataDir, {2004, 3, 15}));
     QTRY_VERIFY(player->isPlaying());
     QCOMPARE(player->currentSource().toLocalFile(), path);
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
 }
 
 void TestAudioNoteWindow::noAudioServer()
