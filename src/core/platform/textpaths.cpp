@@ -124,16 +124,6 @@ QString CutAtNul(const QString &text)
     return i < 0 ? text : text.left(i);
 }
 
-int TwipsToPixels(int twips)
-{
-    return twips / TwipsPerPixel;
-}
-
-int PixelsToTwips(int pixels)
-{
-    return pixels * TwipsPerPixel;
-}
-
 QString ToEditText(const QString &stored)
 {
     QString t = stored;

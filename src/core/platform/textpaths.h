@@ -56,16 +56,9 @@ MonthShapeInfo MonthShape(int year, int month);
 // The text up to its first NUL character, or the whole text without one.
 QString CutAtNul(const QString &text);
 
-// Screen metrics: settings keep window rectangles in twips, Qt works in
-// device-independent pixels, 15 twips each.
-inline constexpr int TwipsPerPixel = 15;
 // A stored text (lines ending in CR LF, or a lone CR) as a text box shows it,
 // with LF line ends; and back, every line end as CR LF.
 QString ToEditText(const QString &stored);
 QString ToStoredText(const QString &edited);
-
-// Twips to pixels and back, integer division with the remainder dropped.
-int TwipsToPixels(int twips);
-int PixelsToTwips(int pixels);
 
 } // namespace tellaro

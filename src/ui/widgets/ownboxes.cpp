@@ -1,6 +1,7 @@
 #include "ui/widgets/ownboxes.h"
 
 #include "ui/widgets/placewindow.h"
+#include "core/platform/twips.h"
 #include "core/platform/textpaths.h"
 #include "ui/widgets/sounds.h"
 #include "core/settings/settings.h"
