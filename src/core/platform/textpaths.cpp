@@ -79,11 +79,11 @@ QString SizeText(qint64 bytes)
     return text + QLatin1String(units[unit]);
 }
 
-QString ColourToHtml(quint32 colour)
+QString ColourToHtml(Colour colour)
 {
-    const quint32 r = colour & 0xFF;
-    const quint32 g = (colour >> 8) & 0xFF;
-    const quint32 b = (colour >> 16) & 0xFF;
+    const int r = ColourRed(colour);
+    const int g = ColourGreen(colour);
+    const int b = ColourBlue(colour);
     return QStringLiteral("%1%2%3")
         .arg(r, 2, 16, QLatin1Char('0'))
         .arg(g, 2, 16, QLatin1Char('0'))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/colour.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -36,7 +38,7 @@ QString SizeText(qint64 bytes);
 // The colour's six hexadecimal digits in red, green, blue order, upper case,
 // for HTML. colour is red + 256 * green + 65536 * blue; the top byte is
 // ignored, so resolve system-colour references before calling.
-QString ColourToHtml(quint32 colour);
+QString ColourToHtml(Colour colour);
 
 // Takes the next piece for word wrapping off the front of text: up to and
 // including the first blank, CR, LF or "-". Without any of them the whole

@@ -2,18 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include "core/platform/colour.h"
+
 #include <array>
 
 namespace tellaro {
 
-// A colour as the settings hold it: a plain colour (red in the lowest byte, then
-// green, then blue) or, with the top bit set (negative), a system colour
-// reference whose low bits are the system colour index. Resolved when drawn.
-using Colour = qint32;
-
 // System colour references used as defaults.
-inline constexpr Colour SystemWindowTextColour = qint32(0x80000008);    // -2147483640
-inline constexpr Colour SystemHighlightTextColour = qint32(0x8000000E); // -2147483634
+inline constexpr Colour SystemWindowTextColour = SystemColour(8);     // -2147483640
+inline constexpr Colour SystemHighlightTextColour = SystemColour(14); // -2147483634
 
 namespace detail {
 template <std::size_t N> constexpr std::array<Colour, N> filledColours(Colour c)

@@ -64,7 +64,7 @@ NotePrintStyle NotePrintStyleFromSettings()
     st.size = s.EditFontSize > 0 ? s.EditFontSize : 12;
     st.bold = s.EditFontBold;
     st.italic = s.EditFontItal;
-    st.colour = ResolveColour(quint32(s.EditFontCol));
+    st.colour = ResolveColour(s.EditFontCol);
     return st;
 }
 

@@ -206,20 +206,20 @@ void TestTextPaths::sizeText()
 
 void TestTextPaths::colourToHtml_data()
 {
-    QTest::addColumn<quint32>("colour");
+    QTest::addColumn<Colour>("colour");
     QTest::addColumn<QString>("html");
-    QTest::newRow("red") << quint32(0x0000FF) << "FF0000";
-    QTest::newRow("green") << quint32(0x00FF00) << "00FF00";
-    QTest::newRow("blue") << quint32(0xFF0000) << "0000FF";
-    QTest::newRow("mixed") << quint32(0x0A0B0C) << "0C0B0A";
-    QTest::newRow("black") << quint32(0) << "000000";
-    QTest::newRow("white") << quint32(0xFFFFFF) << "FFFFFF";
-    QTest::newRow("lower-case hex") << quint32(0xabcdef) << "EFCDAB";
+    QTest::newRow("red") << Colour(0x0000FF) << "FF0000";
+    QTest::newRow("green") << Colour(0x00FF00) << "00FF00";
+    QTest::newRow("blue") << Colour(0xFF0000) << "0000FF";
+    QTest::newRow("mixed") << Colour(0x0A0B0C) << "0C0B0A";
+    QTest::newRow("black") << Colour(0) << "000000";
+    QTest::newRow("white") << Colour(0xFFFFFF) << "FFFFFF";
+    QTest::newRow("lower-case hex") << Colour(0xabcdef) << "EFCDAB";
 }
 
 void TestTextPaths::colourToHtml()
 {
-    QFETCH(quint32, colour);
+    QFETCH(Colour, colour);
     QFETCH(QString, html);
     QCOMPARE(ColourToHtml(colour), html);
 }
