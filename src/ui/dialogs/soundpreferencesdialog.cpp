@@ -234,7 +234,7 @@ void SoundPreferencesDialog::scrollChanged(int step)
         PlaySound(AlarmSoundFor(s.AlarmSnd));
 }
 
-bool SoundPreferencesDialog::Open_wave()
+bool SoundPreferencesDialog::chooseAlarmWave()
 {
     Settings &s = AppSettings();
     FileChooserRequest request;
@@ -298,7 +298,7 @@ bool SoundPreferencesDialog::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_soundBox && e->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton && m_soundBox->isEnabled()) {
-        Open_wave();
+        chooseAlarmWave();
         return true;
     }
     if (e->type() == QEvent::MouseMove && (watched == m_low || watched == m_high)) {

@@ -20,7 +20,7 @@ class AudioBar;
 class AudioButton;
 class CalendarStore;
 
-// The audio window frmAudio: records, plays, seeks, saves, reverts and erases
+// The audio window, object name frmAudio: records, plays, seeks, saves, reverts and erases
 // the audio note of one day (or of a month, day 32) in the store's data
 // directory, through an AudioNoteDevice. Every activation that comes from
 // another window of the program saves a changed recording to its own day's

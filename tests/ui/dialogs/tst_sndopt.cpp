@@ -178,7 +178,7 @@ void TestSndOpt::cancelRestoresSixValues()
     child<QScrollBar>(dialog, "VScroll1")->setValue(3);
     child<QCheckBox>(dialog, "chkLoop")->click();
     child<QCheckBox>(dialog, "chkAudPlay")->click();
-    QVERIFY(dialog->Open_wave());
+    QVERIFY(dialog->chooseAlarmWave());
     // Esc cancels like the button does.
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
@@ -246,7 +246,7 @@ void TestSndOpt::openWave()
     answer = m_dir->filePath("sounds/bell.wav");
     QVERIFY(test::writeFile(answer, "RIFF"));
     s.AlarmPath.clear();
-    QVERIFY(dialog.Open_wave());
+    QVERIFY(dialog.chooseAlarmWave());
     QCOMPARE(asked[1].initialDirectory, App().DataDir); // no AlarmPath: the data directory
     QCOMPARE(s.AlarmPath, m_dir->filePath("sounds/"));
     QCOMPARE(s.AlrmFile, QStringLiteral("bell.wav"));
