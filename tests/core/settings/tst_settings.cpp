@@ -79,6 +79,7 @@ private Q_SLOTS:
     void resetWindowPositions();
     void passwordNeverInClear();
     void scrambledPasswordReadAndResaved();
+    void scrambledPasswordHandWritten();
     void missingKeyFileGivesEmptyPassword();
     void setSettingTextRefusesBadValues();
     void saveFailureReported();
@@ -572,6 +573,24 @@ void TestSettings::scrambledPasswordReadAndResaved()
     AppSettings() = Settings();
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QStringLiteral("old pass"));
+}
+
+void TestSettings::scrambledPasswordHandWritten()
+{
+    // "pass" scrambled by hand: the marker makes "~T~pass" (7 characters);
+    // its checksum is |126 - 84 + 126 - 112 + 97 - 115 + 115| = 153; so
+    // "153" + "~T~pass" + " 7", every code XORed with 0x80.
+    const QString fixture = QStringLiteral(
+        "\u00B1\u00B5\u00B3\u00FE\u00D4\u00FE\u00F0\u00E1\u00F3\u00F3\u00A0\u00B7");
+    QCOMPARE(UnscramblePassword(fixture), QStringLiteral("pass"));
+    QCOMPARE(PasswordFromStored(fixture), QStringLiteral("pass"));
+    QCOMPARE(ScramblePassword(QStringLiteral("pass")), fixture);
+    // A checksum one off, or a length that does not frame the text, leaves it as it is.
+    QString badSum = fixture;
+    badSum[2] = QChar(u'4' ^ 0x80); // "154"
+    QCOMPARE(UnscramblePassword(badSum), badSum);
+    const QString badLength = fixture.left(11) + QChar(u'8' ^ 0x80); // " 8"
+    QCOMPARE(UnscramblePassword(badLength), badLength);
 }
 
 void TestSettings::missingKeyFileGivesEmptyPassword()
