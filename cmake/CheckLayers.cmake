@@ -18,7 +18,7 @@ cmake_policy(VERSION 3.25)
 
 # C and system headers a core file may use.
 set(_core_c_headers
-    "^sodium\\.h$" "^curl/curl\\.h$" "^sys/[a-z]+\\.h$" "^(unistd|fcntl|errno|signal|pwd)\\.h$")
+    "^sodium\\.h$" "^curl/curl\\.h$" "^libical/ical\\.h$" "^sys/[a-z]+\\.h$" "^(unistd|fcntl|errno|signal|pwd)\\.h$")
 
 # TEMPORARY: the calendar window still reaches the editors, the dialogs and the
 # application object directly. Its rewiring by signals removes these includes;

@@ -78,36 +78,36 @@ Application *Application::instance()
 
 bool Application::start()
 {
-    SessionState &app = App();
-    app.VersionText = VersionText();
+    SessionState &app = sessionState();
+    app.versionText = VersionText();
 
     m_splash = new SplashWindow;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     m_splash->show();
     QCoreApplication::processEvents();
 
-    app.AppDir = DefaultAppDir();
-    QDir().mkpath(app.AppDir);
+    app.appDir = DefaultAppDir();
+    QDir().mkpath(app.appDir);
     // Files we ship are copied at first start; a user's own copies are kept.
     QString copyError;
-    if (!InstallShippedHolidays(app.AppDir, &copyError))
+    if (!InstallShippedHolidays(app.appDir, &copyError))
         qCWarning(lcApp) << copyError;
-    if (!InstallHelpPages(app.AppDir, &copyError))
+    if (!InstallHelpPages(app.appDir, &copyError))
         qCWarning(lcApp) << copyError;
 
     const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
     if (!cl.message.isEmpty())
         ShowMessage(cl.message);
-    app.DataDirFromCommandLine = cl.dataDirFromCommandLine;
-    app.ResetWindowPositions = cl.resetWindowPositions;
-    app.ExitAfterStart = cl.exitAfterStart;
-    app.DataDir = withSlash(ChooseDataDir(cl.dataDir, app.AppDir));
+    app.dataDirFromCommandLine = cl.dataDirFromCommandLine;
+    app.resetWindowPositions = cl.resetWindowPositions;
+    app.exitAfterStart = cl.exitAfterStart;
+    app.dataDir = withSlash(ChooseDataDir(cl.dataDir, app.appDir));
     QString error;
     if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isEmpty())
         ShowMessage(error);
 
-    app.WeekdayNames = BuildWeekdayNames();
-    app.SlotCaptions = BuildSlotCaptions();
+    app.weekdayNames = BuildWeekdayNames();
+    app.slotCaptions = BuildSlotCaptions();
 
     reloadPass();
     return true;
@@ -129,16 +129,16 @@ void Application::reloadPass()
 
 void Application::RequestReload(const QString &name)
 {
-    App().PendingCalendar = name;
-    App().ReloadRequested = true;
+    sessionState().pendingCalendar = name;
+    sessionState().reloadRequested = true;
     if (m_cal)
         m_cal->close();
 }
 
 void Application::closeForExit()
 {
-    App().ReloadRequested = false;
-    App().PendingCalendar.clear();
+    sessionState().reloadRequested = false;
+    sessionState().pendingCalendar.clear();
     if (QWidget *modal = QApplication::activeModalWidget()) {
         // A modal box holds the close up: dismiss it, let its caller finish,
         // then try again.
@@ -155,8 +155,8 @@ void Application::closeForExit()
 
 void Application::calendarUnloaded()
 {
-    SessionState &app = App();
-    if (!app.ReloadRequested) {
+    SessionState &app = sessionState();
+    if (!app.reloadRequested) {
         if (m_splash)
             m_splash->close();
         Q_EMIT finished();
@@ -177,11 +177,11 @@ void Application::calendarUnloaded()
 
 void Application::removeDeletedCalendar()
 {
-    SessionState &app = App();
-    const QString target = app.CalendarToRemove;
-    app.CalendarToRemove.clear();
+    SessionState &app = sessionState();
+    const QString target = app.calendarToRemove;
+    app.calendarToRemove.clear();
     // Only a calendar directory directly inside AppDir is ever emptied.
-    if (target.isEmpty() || !IsCalendarDirectoryInside(target, app.AppDir))
+    if (target.isEmpty() || !IsCalendarDirectoryInside(target, app.appDir))
         return;
     // Only the calendar's own files go; a directory that still holds
     // subdirectories stays, as does anything we cannot remove.
@@ -194,15 +194,15 @@ void Application::removeDeletedCalendar()
 
 void Application::switchCalendar()
 {
-    SessionState &app = App();
-    app.ActiveCalendarName = app.PendingCalendar;
-    if (app.ActiveCalendarName.isEmpty()
-        || app.ActiveCalendarName.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
-        app.DataDir = app.AppDir;
+    SessionState &app = sessionState();
+    app.activeCalendarName = app.pendingCalendar;
+    if (app.activeCalendarName.isEmpty()
+        || app.activeCalendarName.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+        app.dataDir = app.appDir;
     else
-        app.DataDir = app.AppDir + app.ActiveCalendarName + QLatin1Char('/');
-    app.ReloadRequested = false;
-    app.PendingCalendar.clear();
+        app.dataDir = app.appDir + app.activeCalendarName + QLatin1Char('/');
+    app.reloadRequested = false;
+    app.pendingCalendar.clear();
 }
 
 

@@ -63,7 +63,7 @@ bool SetStartAtLogin(bool on, const QString &programPath, FileError *error)
         QFile entry(path);
         if (entry.exists() && !entry.remove()) {
             if (error)
-                *error = FileError{path, entry.errorString()};
+                *error = FileError::fromFile(entry, QStringLiteral("Cannot write"));
             return false;
         }
         return true;
@@ -73,7 +73,7 @@ bool SetStartAtLogin(bool on, const QString &programPath, FileError *error)
     const QByteArray bytes = AutostartEntryText(programPath).toUtf8();
     if (!entry.open(QIODevice::WriteOnly) || entry.write(bytes) != bytes.size() || !entry.commit()) {
         if (error)
-            *error = FileError{path, entry.errorString()};
+            *error = FileError::fromFile(entry, QStringLiteral("Cannot write"));
         return false;
     }
     return true;

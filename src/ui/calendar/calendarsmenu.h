@@ -16,9 +16,9 @@ class CalendarWindow;
 // fills the menu again. Does nothing for a null window or one without the menu.
 void AttachCalendarMenu(CalendarWindow *window);
 
-// Fills the menu from App().UserCalendars: "&Default" is ticked while the
+// Fills the menu from sessionState().userCalendars: "&Default" is ticked while the
 // default calendar is active, each user calendar's item is ticked when its
-// name equals App().ActiveCalendarName exactly. With no user calendars the
+// name equals sessionState().activeCalendarName exactly. With no user calendars the
 // first user item stays, hidden. Does nothing before AttachCalendarMenu.
 void Load_Calmenu(CalendarWindow *window);
 
@@ -32,7 +32,7 @@ void NewCalendar(CalendarWindow *window);
 // Asks whether to delete the active user calendar and, when confirmed, marks
 // its directory for removal and reopens the default calendar. Refuses (with a
 // message) the default calendar, and any data directory that is not a real
-// subdirectory directly inside App().AppDir.
+// subdirectory directly inside sessionState().appDir.
 void DeleteCalendar(CalendarWindow *window);
 
 // True when dir is a directory directly inside appDir (not appDir itself, not

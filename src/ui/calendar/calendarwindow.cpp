@@ -512,7 +512,7 @@ void CalendarWindow::applyHeaderStyle()
 void CalendarWindow::load()
 {
     Settings &s = AppSettings();
-    SessionState &app = App();
+    SessionState &app = sessionState();
     m_sel = SelectedDate::fromDate(Clock::instance()->today());
     applyHeaderStyle();
     ApplyHeaderFormat(s.DatePickFormat == 1 || s.DatePickFormat == 3 ? s.DatePickFormat : 0);
@@ -520,7 +520,7 @@ void CalendarWindow::load()
     if (s.mWState == 2) {
         setWindowState(Qt::WindowMaximized);
     } else {
-        app.PaintSuppressed = true;
+        app.paintSuppressed = true;
         const bool mini = s.isMini;
         const int x = (mini ? s.DinkPosX : s.CalPosX) / TwipsPerPixelNow;
         const int y = (mini ? s.DinkPosY : s.CalPosY) / TwipsPerPixelNow;
@@ -532,14 +532,14 @@ void CalendarWindow::load()
         }
         if (s.mWState == 1)
             setWindowState(Qt::WindowMinimized);
-        app.PaintSuppressed = false;
+        app.paintSuppressed = false;
     }
 
     m_store.clear();
-    m_store.setDataDir(app.DataDir);
-    m_lock = std::make_unique<DataDirLock>(app.DataDir);
+    m_store.setDataDir(app.dataDir);
+    m_lock = std::make_unique<DataDirLock>(app.dataDir);
     if (!m_lock->acquire())
-        qCWarning(lcCalendar) << "data directory is held by another process:" << app.DataDir;
+        qCWarning(lcCalendar) << "data directory is held by another process:" << app.dataDir;
 
     action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
     action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
@@ -645,7 +645,7 @@ void CalendarWindow::firstActivation()
     if (gone())
         return;
 
-    if (App().ExitAfterStart) {
+    if (sessionState().exitAfterStart) {
         close();
         return;
     }
@@ -696,7 +696,7 @@ void CalendarWindow::recordWindowRect()
 void CalendarWindow::queryUnload()
 {
     Settings &s = AppSettings();
-    App().PaintSuppressed = true;
+    sessionState().paintSuppressed = true;
     setCursor(Qt::WaitCursor);
     if (m_alarmTimer)
         m_alarmTimer->timer()->stop();
@@ -721,13 +721,13 @@ void CalendarWindow::queryUnload()
 
 void CalendarWindow::unload()
 {
-    if (App().HelpOpened)
+    if (sessionState().helpOpened)
         QuitHelp();
     m_store.saveNotesYear();
     QString error;
     if (!SaveSettings(&error))
         ShowMessage(error);
-    if (!App().ReloadRequested && !WriteProfile(&error))
+    if (!sessionState().reloadRequested && !WriteProfile(&error))
         ShowMessage(error);
     unsetCursor();
     if (m_lock)
@@ -822,11 +822,11 @@ void CalendarWindow::relayout()
         m_grid->setGeometry(0, 20, formW, std::max(1, formH - 20));
         Move_DateNav();
     } else {
-        App().PaintSuppressed = true;
+        sessionState().paintSuppressed = true;
         if (m_miniSwitchedHeader) {
             m_miniSwitchedHeader = false;
             ApplyHeaderFormat(LongDateFormat);
-            App().PaintSuppressed = true;
+            sessionState().paintSuppressed = true;
         }
         Move_DateNav();
         const int tpp = TwipsPerPixelNow;
@@ -853,7 +853,7 @@ void CalendarWindow::relayout()
     }
     if (m_firstActivationDone)
         m_grid->show();
-    App().PaintSuppressed = false;
+    sessionState().paintSuppressed = false;
     m_relayoutRunning = false;
     if (m_firstActivationDone) {
         m_grid->fullRepaint();
@@ -926,17 +926,17 @@ void CalendarWindow::ApplyHeaderFormat(int format)
                                                   : "mnuDPF2";
     action(QLatin1String(item))->setChecked(true);
     m_headerFormatText = HeaderFormatText(format);
-    App().PaintSuppressed = true;
+    sessionState().paintSuppressed = true;
     setHeaderText(HeaderText(format, m_sel.toDate()));
     Move_DateNav();
-    App().PaintSuppressed = false;
+    sessionState().paintSuppressed = false;
 }
 
 void CalendarWindow::setHeaderText(const QString &text)
 {
     const bool changed = m_label1->text() != text;
     m_label1->setText(text);
-    if (App().PaintSuppressed || m_inShowMonth)
+    if (sessionState().paintSuppressed || m_inShowMonth)
         return;
     const bool otherMonth = m_data.year != m_sel.year || m_data.month != m_sel.month;
     if (changed || otherMonth) {
@@ -947,9 +947,9 @@ void CalendarWindow::setHeaderText(const QString &text)
 
 void CalendarWindow::setHeaderTextQuietly()
 {
-    App().PaintSuppressed = true;
+    sessionState().paintSuppressed = true;
     setHeaderText(HeaderText(m_headerFormat, m_sel.toDate()));
-    App().PaintSuppressed = false;
+    sessionState().paintSuppressed = false;
 }
 
 void CalendarWindow::ShowSelectedMonth()

@@ -84,7 +84,7 @@ void MonthGridView::redrawWeekdayBar()
 
 void MonthGridView::Paint()
 {
-    if (App().PaintSuppressed) {
+    if (sessionState().paintSuppressed) {
         m_needsFull = true;
         return;
     }
@@ -127,7 +127,7 @@ void MonthGridView::resizeEvent(QResizeEvent *e)
 
 void MonthGridView::paintEvent(QPaintEvent *e)
 {
-    if (m_needsFull && !App().PaintSuppressed) {
+    if (m_needsFull && !sessionState().paintSuppressed) {
         const PaintRequest saved = m_state;
         m_state.partial = false;
         m_state.hover = false;

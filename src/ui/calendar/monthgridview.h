@@ -12,7 +12,7 @@ namespace tellaro {
 // The calendar window's grid surface. Keeps two images: the persistent
 // background (grid lines and weekday bar, redrawn on every resize) and the
 // painted surface (background plus cells), which paint events only copy to the
-// screen. The repaint modes draw into the surface; while App().PaintSuppressed
+// screen. The repaint modes draw into the surface; while sessionState().paintSuppressed
 // is set they do nothing and the next chance repaints in full.
 class MonthGridView : public QWidget
 {

@@ -59,7 +59,7 @@ MonthLook MonthLookFromSettings()
         ls.bold = s.StatBold[i];
         ls.italic = s.StatItalic[i];
     }
-    l.weekdayNames = App().WeekdayNames.size() == 7 ? App().WeekdayNames : BuildWeekdayNames();
+    l.weekdayNames = sessionState().weekdayNames.size() == 7 ? sessionState().weekdayNames : BuildWeekdayNames();
     l.buttonFace = ResolveSystemColour(15);
     l.infoText = ResolveSystemColour(23);
     l.highlight = ResolveSystemColour(13);

@@ -51,7 +51,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
 
     auto *nameLabel = new QLabel(tr("Calendar name"), this);
     nameLabel->setObjectName(QStringLiteral("Label1_0"));
-    m_name = new QLineEdit(ProposeCalendarName(App().AppDir), this);
+    m_name = new QLineEdit(ProposeCalendarName(sessionState().appDir), this);
     m_name->setObjectName(QStringLiteral("Text1_0"));
     nameLabel->setBuddy(m_name);
     auto *titleLabel = new QLabel(tr("Calendar titles"), this);
@@ -166,8 +166,8 @@ bool NewCalendarDialog::Create_New_Cal()
         return false;
     }
 
-    const SessionState &app = App();
-    const QString dir = app.AppDir + name;
+    const SessionState &app = sessionState();
+    const QString dir = app.appDir + name;
     if (QFileInfo(dir).isDir()) {
         const QString question =
             tr("Folder ") + dir + tr(" already exists.") + QStringLiteral("\n\n") +
@@ -197,15 +197,15 @@ bool NewCalendarDialog::Create_New_Cal()
     if (!WriteCalendarProfile(profile, dataDir, name, &error))
         ShowMessage(error);
 
-    App().PendingCalendar = name;
-    App().ReloadRequested = true;
+    sessionState().pendingCalendar = name;
+    sessionState().reloadRequested = true;
     accept();
     return true;
 }
 
 void NewCalendarDialog::copyCalendarData(const QString &toDir)
 {
-    const QString fromDir = App().DataDir;
+    const QString fromDir = sessionState().dataDir;
     // Creating over the active calendar's own directory: copying onto
     // themselves would destroy the files.
     const QString from = QFileInfo(fromDir).canonicalFilePath();

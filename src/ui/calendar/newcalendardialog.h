@@ -37,9 +37,9 @@ public:
     // the focus back on the name box when it is not a plain directory name or
     // names the default calendar), asks before using an existing directory,
     // creates it (a message when that fails), copies the *.dat and *.wav files
-    // of App().DataDir when asked (a failed copy is logged, not shown), writes
+    // of sessionState().dataDir when asked (a failed copy is logged, not shown), writes
     // the profile with the typed title (a failed write is shown, the calendar
-    // still opens), then sets App().PendingCalendar and App().ReloadRequested
+    // still opens), then sets sessionState().pendingCalendar and sessionState().reloadRequested
     // and accepts the dialog. False when it stopped before that.
     bool Create_New_Cal();
 

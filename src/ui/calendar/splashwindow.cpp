@@ -20,7 +20,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    m_label2 = new QLabel(App().VersionText, this);
+    m_label2 = new QLabel(sessionState().versionText, this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     QFont f2 = m_label2->font();
     f2.setBold(true);

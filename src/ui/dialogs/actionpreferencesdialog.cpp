@@ -139,7 +139,7 @@ QWidget *ActionPreferencesDialog::buildChoices()
     hours->setObjectName(QStringLiteral("Combo3"));
     hours->addItem(tr("Current Hour"));
     for (int h = 1; h <= 24; ++h)
-        hours->addItem(App().SlotCaptions[0][h]);
+        hours->addItem(sessionState().slotCaptions[0][h]);
     hours->setCurrentIndex(s.OpenSchedHour >= 0 && s.OpenSchedHour <= 24 ? s.OpenSchedHour : 0);
     connect(hours, &QComboBox::currentIndexChanged, this,
             [](int index) { AppSettings().OpenSchedHour = qint16(index); });

@@ -241,7 +241,7 @@ bool SoundPreferencesDialog::chooseAlarmWave()
     request.mode = FileChooserRequest::Open;
     request.title = tr("Select Alarm wave file");
     request.filter = tr("Wave Files") + QStringLiteral(" (*.wav)");
-    request.initialDirectory = s.AlarmPath.isEmpty() ? App().DataDir : s.AlarmPath;
+    request.initialDirectory = s.AlarmPath.isEmpty() ? sessionState().dataDir : s.AlarmPath;
     request.defaultSuffix = QStringLiteral("wav");
     const QString path = ChooseFile(this, request);
     if (path.isEmpty())

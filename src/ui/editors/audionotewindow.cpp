@@ -367,7 +367,7 @@ QString AudioNoteWindow::dataDir() const
 {
     if (m_store && !m_store->dataDir().isEmpty())
         return m_store->dataDir();
-    return App().DataDir;
+    return sessionState().dataDir;
 }
 
 QString AudioNoteWindow::dayPath(const SelectedDate &date) const

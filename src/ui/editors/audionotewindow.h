@@ -34,7 +34,7 @@ class AudioNoteWindow : public QWidget
     Q_OBJECT
 public:
     // calendarWindow (may be null) owns the window while NSOnTop is set. With
-    // no store, files are taken from App().DataDir.
+    // no store, files are taken from sessionState().dataDir.
     explicit AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
                       QWidget *calendarWindow = nullptr);
     ~AudioNoteWindow() override;

@@ -164,7 +164,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
         resize(420, 300);
     }
     if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        App().LayeredWindowsAvailable) {
+        sessionState().layeredWindowsAvailable) {
         const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
         setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
     }
@@ -745,7 +745,7 @@ void NotesEditor::filePrint()
         safe.replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString path =
             ChooseSaveFile(this, tr("Print Notes"), tr("PDF file (*.pdf)"),
-                           tr("Notes %1.pdf").arg(safe), App().DataDir, QStringLiteral("pdf"));
+                           tr("Notes %1.pdf").arg(safe), sessionState().dataDir, QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);

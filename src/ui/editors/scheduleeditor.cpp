@@ -58,7 +58,7 @@ const QColor EditBoxColour(0xC0, 0xFF, 0xFF); // &H00FFFFC0& as blue-green-red
 const std::array<std::array<QString, 25>, 4> &slotCaptions()
 {
     static const auto built = BuildSlotCaptions();
-    return App().SlotCaptions[0][1].isEmpty() ? built : App().SlotCaptions;
+    return sessionState().slotCaptions[0][1].isEmpty() ? built : sessionState().slotCaptions;
 }
 
 QPixmap schedulePicture(int number)
@@ -184,7 +184,7 @@ QString ScheduleGridText(const QString &text)
 void ApplyDialogTransparency(QWidget *window)
 {
     const Settings &s = AppSettings();
-    if (!App().LayeredWindowsAvailable)
+    if (!sessionState().layeredWindowsAvailable)
         return;
     if (s.TranspWind != QLatin1String("All") || s.TranspLevel <= 0) {
         window->setWindowOpacity(1.0);
@@ -993,7 +993,7 @@ void ScheduleEditor::filePrint()
         const QDate d(m_date.year, m_date.month, m_date.day);
         const QString name = QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate));
         const QString path = ChooseSaveFile(this, tr("Print Schedule"), tr("PDF file (*.pdf)"),
-                                            name, App().DataDir, QStringLiteral("pdf"));
+                                            name, sessionState().dataDir, QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -31,8 +31,8 @@ private:
     QTextBrowser *m_browser;
 };
 
-// Opens the help window at the page of topic from App().AppDir + "help/" and
-// sets App().HelpOpened. A topic without a page, or a page missing on disk,
+// Opens the help window at the page of topic from sessionState().appDir + "help/" and
+// sets sessionState().helpOpened. A topic without a page, or a page missing on disk,
 // shows nothing, leaves HelpOpened as it was and returns false.
 bool ShowHelp(HelpTopic topic);
 
@@ -40,7 +40,7 @@ bool ShowHelp(HelpTopic topic);
 // ShowHelp(HelpTopic(topic)). Remove once every caller names its topic.
 bool ShowHelp(int topic);
 
-// Closes the help window when it is open and clears App().HelpOpened.
+// Closes the help window when it is open and clears sessionState().helpOpened.
 void QuitHelp();
 
 // Opens the contents page in the desktop's default browser (installing the

@@ -104,7 +104,7 @@ private:
 
 void TestCalendarWindow::initTestCase()
 {
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().weekdayNames = BuildWeekdayNames();
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
 }
@@ -112,8 +112,8 @@ void TestCalendarWindow::initTestCase()
 void TestCalendarWindow::init()
 {
     AppSettings() = Settings();
-    App().DataDir = m_data.path() + QLatin1Char('/');
-    App().PaintSuppressed = false;
+    sessionState().dataDir = m_data.path() + QLatin1Char('/');
+    sessionState().paintSuppressed = false;
     m_prompter.texts.clear();
     CalendarWindowHooks() = CalendarHooks();
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0)));
@@ -355,7 +355,7 @@ void TestCalendarWindow::statusBarReserve()
 void TestCalendarWindow::monthSwitchSavesAndLoads()
 {
     openWindow();
-    const QString file = App().DataDir + NotesYearFileName(2004);
+    const QString file = sessionState().dataDir + NotesYearFileName(2004);
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("dentist"));
     QVERIFY(!QFileInfo::exists(file));
     QTest::mouseClick(child<QPushButton>("cNav_1"), Qt::LeftButton);
@@ -534,7 +534,7 @@ void TestCalendarWindow::fileErrorsAreShownWithThePath()
 {
     // A year whose file cannot be read is reported with its path, and the
     // unreadable file is not written over when the year is left.
-    const QString blocked = App().DataDir + NotesYearFileName(2005);
+    const QString blocked = sessionState().dataDir + NotesYearFileName(2005);
     QVERIFY(QDir().mkpath(blocked));
     openWindow();
     m_cal->selectDate(sd(2005, 3, 1));

@@ -45,12 +45,12 @@ void TestCalWindow::screenshotOfABusyMonth()
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
     FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 41, 5)));
     Clock::setInstance(&clock);
-    SessionState &app = App();
-    app.AppDir = test::appDir();
-    app.DataDir = test::appDir();
-    app.WeekdayNames = BuildWeekdayNames();
+    SessionState &app = sessionState();
+    app.appDir = test::appDir();
+    app.dataDir = test::appDir();
+    app.weekdayNames = BuildWeekdayNames();
 
-    QVERIFY(test::writeFile(app.DataDir + "holidays.tlh",
+    QVERIFY(test::writeFile(app.dataDir + "holidays.tlh",
                             "#Test holidays\r\nSt. Patrick's Day|monthday|3-17\r\n"
                             "First Day of Spring|monthday|3-20\r\n#end\r\n"));
     Settings &s = AppSettings();
@@ -97,7 +97,7 @@ void TestCalWindow::screenshotOfABusyMonth()
     for (int day : {3, 10, 18, 22})
         store.setScheduleSlot(day, 10, 0, slot);
     for (int day : {12, 32})
-        QVERIFY(test::writeFile(app.DataDir + AudioNoteFileName(3, day, 2004), "RIFF"));
+        QVERIFY(test::writeFile(app.dataDir + AudioNoteFileName(3, day, 2004), "RIFF"));
     store.markChanged(); // as the audio window does after recording
     cal->selectDate({2004, 3, 10});
     cal->grid()->fullRepaint();

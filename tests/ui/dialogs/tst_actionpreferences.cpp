@@ -43,7 +43,7 @@ private:
 
 void TestActionPreferences::initTestCase()
 {
-    App().SlotCaptions = BuildSlotCaptions();
+    sessionState().slotCaptions = BuildSlotCaptions();
 }
 
 void TestActionPreferences::init()

@@ -57,8 +57,8 @@ void TestSndOpt::init()
 {
     AppSettings() = Settings{};
     m_dir = new QTemporaryDir;
-    App().DataDir = m_dir->path() + QLatin1Char('/');
-    AppSettings().AlarmPath = App().DataDir;
+    sessionState().dataDir = m_dir->path() + QLatin1Char('/');
+    AppSettings().AlarmPath = sessionState().dataDir;
 }
 
 void TestSndOpt::cleanup()
@@ -247,7 +247,7 @@ void TestSndOpt::openWave()
     QVERIFY(test::writeFile(answer, "RIFF"));
     s.AlarmPath.clear();
     QVERIFY(dialog.chooseAlarmWave());
-    QCOMPARE(asked[1].initialDirectory, App().DataDir); // no AlarmPath: the data directory
+    QCOMPARE(asked[1].initialDirectory, sessionState().dataDir); // no AlarmPath: the data directory
     QCOMPARE(s.AlarmPath, m_dir->filePath("sounds/"));
     QCOMPARE(s.AlrmFile, QStringLiteral("bell.wav"));
     QCOMPARE(boxText(&dialog), QStringLiteral("bell.wav"));

@@ -156,7 +156,7 @@ void TestAudioNoteWindow::init()
     AppSettings() = Settings{};
     m_dir = new QTemporaryDir;
     m_dataDir = m_dir->path() + QLatin1Char('/');
-    App().DataDir = m_dataDir;
+    sessionState().dataDir = m_dataDir;
     m_store = new CalendarStore;
     m_store->setDataDir(m_dataDir);
     m_store->SwitchNotesYear(2004);

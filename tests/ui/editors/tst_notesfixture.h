@@ -48,7 +48,7 @@ struct NotesFixture
     {
         AppSettings() = Settings{};
         dataDir = dir.path() + QLatin1Char('/');
-        App().DataDir = dataDir;
+        sessionState().dataDir = dataDir;
         store.setDataDir(dataDir);
         store.SwitchNotesYear(2004);
         Prompter::setInstance(&prompter);

@@ -43,8 +43,8 @@ private:
 void TestHelp::init()
 {
     QDir(helpDir()).removeRecursively();
-    App().AppDir = test::appDir();
-    App().HelpOpened = false;
+    sessionState().appDir = test::appDir();
+    sessionState().helpOpened = false;
 }
 
 void TestHelp::cleanup()
@@ -130,7 +130,7 @@ void TestHelp::linksStayInsideTheHelp()
 void TestHelp::showHelpKnownTopic()
 {
     QVERIFY(ShowHelp(HelpTopic::Overview));
-    QVERIFY(App().HelpOpened);
+    QVERIFY(sessionState().helpOpened);
     HelpWindow *w = HelpWindow::instance();
     QVERIFY(w);
     QCOMPARE(w->objectName(), QStringLiteral("frmHelp"));
@@ -148,14 +148,14 @@ void TestHelp::showHelpKnownTopic()
     QCOMPARE(w->browser()->source().fileName(), HelpPageName(HelpTopic::RangeDelete));
 
     QuitHelp();
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!sessionState().helpOpened);
     QTRY_VERIFY(!HelpWindow::instance());
 }
 
 void TestHelp::showHelpUnknownTopic()
 {
     QVERIFY(!ShowHelp(HelpTopic(999)));
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!sessionState().helpOpened);
     QVERIFY(!HelpWindow::instance());
 }
 
@@ -163,9 +163,9 @@ void TestHelp::showHelpPageMissing()
 {
     // The pages cannot be there: the help folder's place is a plain file.
     QVERIFY(test::writeFile(test::homeDir() + QStringLiteral("/notadir"), "x"));
-    App().AppDir = test::homeDir() + QStringLiteral("/notadir/");
+    sessionState().appDir = test::homeDir() + QStringLiteral("/notadir/");
     QVERIFY(!ShowHelp(HelpTopic::Overview));
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!sessionState().helpOpened);
     QVERIFY(!HelpWindow::instance());
     QVERIFY(!OpenHelpIndex());
 }
@@ -181,7 +181,7 @@ void TestHelp::indexOpensInBrowser()
     QCOMPARE(catcher.urls.first().toLocalFile(), helpDir() + HelpContentsPageName());
     // The pages were installed on the way.
     QVERIFY(QFile::exists(helpDir() + HelpContentsPageName()));
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!sessionState().helpOpened);
 }
 
 TELLARO_GUI_TEST_MAIN(TestHelp)
