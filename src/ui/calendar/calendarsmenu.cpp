@@ -1,6 +1,5 @@
 #include "ui/calendar/calendarsmenu.h"
 
-#include "app/application.h"
 #include "core/settings/sessionstate.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/sounds.h"
@@ -142,10 +141,8 @@ void Load_Calmenu(CalendarWindow *window)
 
 void RequestCalendarReload(CalendarWindow *window, const QString &name)
 {
-    if (Application *application = Application::instance()) {
-        application->RequestReload(name);
-        return;
-    }
+    // The application's reload loop opens the pending calendar once the
+    // window has closed.
     App().PendingCalendar = name;
     App().ReloadRequested = true;
     if (window)

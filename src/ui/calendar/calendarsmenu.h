@@ -40,8 +40,8 @@ void DeleteCalendar(CalendarWindow *window);
 // anything outside the program's directory.
 bool IsCalendarDirectoryInside(const QString &dir, const QString &appDir);
 
-// Asks the reload loop to open calendar name: through the running Application,
-// or, without one, by setting the pending reload and closing window.
+// Asks the reload loop to open calendar name: sets the pending reload and
+// closes window.
 void RequestCalendarReload(CalendarWindow *window, const QString &name);
 
 } // namespace tellaro

@@ -1,52 +1,40 @@
 #include "ui/calendar/calendarwindow.h"
 
-#include "app/application.h"
-#include "core/settings/sessionstate.h"
-#include "ui/calendar/splashwindow.h"
-#include "ui/widgets/helpwindow.h"
-#include "core/platform/startuptexts.h"
-#include "ui/calendar/monthlook.h"
-#include "ui/calendar/monthgridview.h"
-#include "ui/widgets/colours.h"
-#include "ui/widgets/statustext.h"
-#include "core/platform/textpaths.h"
-#include "ui/editors/alarmtimer.h"
-#include "ui/editors/audionotewindow.h"
-#include "ui/editors/statuslabelsdialog.h"
-#include "ui/editors/noteseditor.h"
-#include "ui/editors/scheduleeditor.h"
-#include "ui/dialogs/soundpreferencesdialog.h"
-#include "ui/widgets/sounds.h"
-#include "core/calendar/statuslabel.h"
-#include "ui/dialogs/holidayoptionsdialog.h"
 #include "core/calendar/holidays.h"
+#include "core/calendar/statuslabel.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
-#include "ui/calendar/calendarsmenu.h"
+#include "core/platform/startuptexts.h"
+#include "core/platform/textpaths.h"
 #include "core/settings/calendarprofile.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/datadirlock.h"
 #include "core/store/daydatakinds.h"
 #include "core/store/notesyear.h"
 #include "core/store/purge.h"
+#include "ui/calendar/calendaractions.h"
+#include "ui/calendar/calendarsmenu.h"
+#include "ui/calendar/dateheader.h"
+#include "ui/calendar/monthgridview.h"
+#include "ui/calendar/monthlook.h"
+#include "ui/calendar/splashwindow.h"
+#include "ui/widgets/colours.h"
+#include "ui/widgets/helpwindow.h"
+#include "ui/widgets/sounds.h"
+#include "ui/widgets/statustext.h"
 
-#include <QActionGroup>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
-#include <cstdlib>
-#include <tuple>
 
 namespace tellaro {
 
@@ -54,29 +42,13 @@ Q_LOGGING_CATEGORY(lcCalendar, "tellaro.calendar")
 
 namespace {
 
-constexpr int NavButtonWidth = 24;
-constexpr int SpinnerWidth = 17;
 constexpr int ClockLeft = 8;
 constexpr int ClockWidth = 73;
 constexpr int TwipsPerPixelNow = 15; // Qt works in device-independent pixels
-constexpr int SpinnerBase = 10099;   // the spinner's value is 10099 - year, so "up" raises the year
-
-QString headerHelpText()
-{
-    return QObject::tr("Click to the right of the year to change years.  Double-click to enter a "
-                       "date directly.  Right-click for more options.");
-}
 
 QColor systemColour(int index)
 {
     return ResolveColour(SystemColourFlag | quint32(index));
-}
-
-// An action that a later part of the program has connected sets this
-// property; until then the calendar keeps it disabled.
-bool isWired(const QAction *a)
-{
-    return a && a->property("wired").toBool();
 }
 
 QString clockText(const QTime &t)
@@ -86,36 +58,30 @@ QString clockText(const QTime &t)
     return QLocale().toString(t, format.trimmed());
 }
 
-} // namespace
-
-CalendarHooks &CalendarWindowHooks()
+void playSound(int number)
 {
-    static CalendarHooks hooks = [] {
-        CalendarHooks h;
-        h.showAudio = [](CalendarWindow *c) {
-            ShowAudioWindow(&c->store(), c, [c] { return c->selectedDate(); });
-        };
-        return h;
-    }();
-    return hooks;
+    PlayNumberedSound(number);
 }
+
+} // namespace
 
 CalendarWindow::CalendarWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmCal"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_selection = new CalendarSelection(this);
     // 3000 x 2500 twips.
     setMinimumSize(3000 / TwipsPerPixelNow, 2500 / TwipsPerPixelNow);
-    buildMenus();
-    buildPopups();
+    m_actions = new CalendarActions(this);
+    connectActions();
     buildControls();
     connect(&m_store, &CalendarStore::fileError, this, &CalendarWindow::showFileError);
     connect(&m_store, &CalendarStore::changed, this, [this] {
         rebuildMonthData();
         // Before the first activation the grid is hidden and is painted in full then.
         if (!m_inShowMonth && m_firstActivationDone)
-            SelectionRepaint();
+            repaintSelection();
     });
     resize(800, 600);
     load();
@@ -123,273 +89,63 @@ CalendarWindow::CalendarWindow(QWidget *parent)
 
 CalendarWindow::~CalendarWindow()
 {
-    if (StatusTextLabel() == m_label2[1])
+    if (StatusTextLabel() == m_statusPanes[1])
         RegisterStatusTextLabel(nullptr);
 }
 
 QAction *CalendarWindow::action(const QString &name) const
 {
-    return m_actions.value(name);
+    return m_actions->action(name);
 }
 
-QAction *CalendarWindow::addItem(QMenu *menu, const char *name, const QString &caption,
-                         const QKeySequence &shortcut, bool enabled)
+QMenu *CalendarWindow::popupMenu() const
 {
-    auto *a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    a->setEnabled(enabled);
-    if (menu)
-        menu->addAction(a);
-    m_actions.insert(a->objectName(), a);
-    return a;
+    return m_actions->popupMenu();
+}
+
+QMenu *CalendarWindow::datePopup() const
+{
+    return m_actions->datePopup();
+}
+
+QMenu *CalendarWindow::weekdayPopup() const
+{
+    return m_actions->weekdayPopup();
+}
+
+void CalendarWindow::setEditors(CalendarEditors *editors)
+{
+    m_editors = editors;
+    updateEditorItems();
+}
+
+void CalendarWindow::setSplash(SplashWindow *splash)
+{
+    m_splash = splash;
+}
+
+bool CalendarWindow::scheduleWindowOpen() const
+{
+    return m_editors && m_editors->isOpen(EditorKind::Schedule);
 }
 
 // ---------------------------------------------------------------------------
 // Building the window
 
-void CalendarWindow::buildMenus()
+void CalendarWindow::connectActions()
 {
-    QMenuBar *bar = menuBar();
-    auto top = [&](const QString &caption, const char *name) {
-        QMenu *m = bar->addMenu(caption);
-        m->setObjectName(QLatin1String(name));
-        m_topMenus << m;
-        return m;
-    };
-    QMenu *file = top(tr("&File"), "mnuFile");
-    QMenu *cal = file->addMenu(tr("&Calendars"));
-    cal->setObjectName(QStringLiteral("mnuFCal"));
-    addItem(file, "mnuFSave", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    file->addSeparator();
-    addItem(file, "mnuFImport", tr("&Import"), {}, false);
-    addItem(file, "mnuFExport1", tr("Export to &TLD"), {}, false);
-    addItem(file, "mnuFExportW", tr("Export to &Html"), {}, false);
-    file->addSeparator();
-    addItem(file, "mnuFPrn", tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), false);
-    addItem(file, "mnuFPrnMore", tr("Print R&ange"), QKeySequence(Qt::CTRL | Qt::Key_A), false);
-    addItem(file, "mnuFPrnSet", tr("Page Se&tup"), {}, false);
-    file->addSeparator();
-    addItem(file, "mnuFPaper", tr("Make &Wallpaper"), {}, false);
-    addItem(file, "mnuFPaperC", tr("&Clear Wallpaper"), {}, false);
-    file->addSeparator();
-    addItem(file, "mnuFExit", tr("E&xit"));
-    // Not in the menu, but its shortcut works.
-    QAction *restore =
-        addItem(nullptr, "mnuFRestore", tr("&Restore"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    addAction(restore);
-
-    QMenu *edit = top(tr("&Edit"), "mnuEdit");
-    addItem(edit, "mnuECopy", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), false);
-    addItem(edit, "mnuEPaste", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), false);
-    addItem(edit, "mnuEDelete", tr("&Delete"), QKeySequence(Qt::Key_Delete), false);
-    edit->addSeparator();
-    addItem(edit, "mnuEDupe", tr("Duplicate"), {}, false);
-    addItem(edit, "mnuERangeDel", tr("Range Delete"), {}, false);
-
-    QMenu *view = top(tr("&View"), "mnuView");
-    addItem(view, "mnuViewWD", tr("&Weekdays"))->setCheckable(true);
-    addItem(view, "mnuViewStat", tr("&StatusBar"))->setCheckable(true);
-
-    QMenu *search = top(tr("&Search"), "mnuSearch");
-    addItem(search, "mnuSFind", tr("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F), false);
-    addItem(search, "mnuSDate", tr("&Date"), QKeySequence(Qt::CTRL | Qt::Key_D), false);
-
-    QMenu *options = top(tr("&Options"), "mnuOptions");
-    QMenu *pref = options->addMenu(tr("&Preferences"));
-    pref->setObjectName(QStringLiteral("mnuPref"));
-    addItem(pref, "mnuPrefA", tr("&Actions"), {}, false);
-    addItem(pref, "mnuPrefD", tr("&Display"), {}, false);
-    addItem(pref, "mnuSound", tr("&Sounds"));
-    addItem(options, "mnuLabels", tr("Status &Labels"));
-    addItem(options, "Holidays", tr("&Holidays"));
-    connect(pref, &QMenu::aboutToShow, this, [this] { playSound(15); });
-
-    QMenu *windows = top(tr("&Windows"), "mnuWindows");
-    addItem(windows, "mnuWNotes", tr("&Notes"), {}, false);
-    addItem(windows, "mnuWSched", tr("&Schedule"), {}, false);
-    addItem(windows, "mnuWAudio", tr("&Audio"), {}, false);
-
-    QMenu *help = top(tr("&Help"), "mnuHelp");
-    addItem(help, "mnuHIndex", tr("&Index"));
-    addItem(help, "mnuHOverview", tr("&Overview"));
-    addItem(help, "mnuHSupport", tr("&Support"));
-    help->addSeparator();
-    addItem(help, "mnuTOD", tr("&Tip of the day"), {}, false);
-    addItem(help, "mnuHAbout", tr("&About"), {}, false);
-
-    // Ctrl+G works anywhere in the window.
-    QAction *findDate =
-        addItem(nullptr, "mnuFindDateKey", tr("Find Date"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    addAction(findDate);
-
-    auto on = [this](const char *name, auto slot) {
-        connect(action(QLatin1String(name)), &QAction::triggered, this, slot);
-    };
-    on("mnuFExit", [this] {
-        playSound(14);
-        close();
-    });
-    on("mnuFSave", &CalendarWindow::fileSave);
-    connect(restore, &QAction::triggered, this, &CalendarWindow::fileRestore);
-    on("mnuViewWD", &CalendarWindow::toggleWeekBar);
-    on("mnuViewStat", &CalendarWindow::toggleStatusBar);
-    on("mnuWNotes", [this] { openEditor(0); });
-    on("mnuWSched", [this] { openEditor(1); });
-    on("mnuWAudio", [this] { openEditor(2); });
-    on("mnuHIndex", [] { OpenHelpIndex(); });
-    on("mnuHOverview", [] { ShowHelp(6); });
-    on("mnuHSupport", [] { ShowHelp(3); });
-    for (const char *name : {"mnuHIndex", "mnuHOverview", "mnuHSupport"})
-        connect(action(QLatin1String(name)), &QAction::triggered, this, [this] { playSound(14); });
-    on("mnuTOD", [this] {
-        if (CalendarWindowHooks().tipOfTheDay)
-            CalendarWindowHooks().tipOfTheDay(this);
-    });
-    on("mnuHAbout", [this] {
-        playSound(14);
-        if (CalendarWindowHooks().about)
-            CalendarWindowHooks().about(this);
-    });
-    on("mnuSDate", [this] {
-        if (CalendarWindowHooks().findDate)
-            CalendarWindowHooks().findDate(this);
-    });
-    on("mnuFindDateKey", [this] {
-        if (CalendarWindowHooks().findDate)
-            CalendarWindowHooks().findDate(this);
-    });
-    on("mnuPrefD", [this] {
-        if (CalendarWindowHooks().displayPreferences)
-            CalendarWindowHooks().displayPreferences(this, QString());
-    });
-    on("mnuPrefA", [this] {
-        if (CalendarWindowHooks().actionPreferences)
-            CalendarWindowHooks().actionPreferences(this);
-    });
-    on("mnuSound", [this] {
-        playSound(14);
-        ShowSoundPreferences(this);
-    });
-    on("mnuLabels", [this] {
-        playSound(14);
-        StatusLabelsDialog dialog(this);
-        dialog.exec();
-        // OK keeps new names and styles, Cancel restores them: repaint either way.
-        applyLook();
-    });
-    on("Holidays", [this] {
-        playSound(14);
-        HolidayOptionsDialog dialog(this);
-        connect(&dialog, &HolidayOptionsDialog::holidaysChanged, this, [this] {
-            rebuildMonthData();
-            applyLook();
-        });
-        dialog.exec();
-    });
-}
-
-void CalendarWindow::buildPopups()
-{
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("mnuPopup"));
-    addItem(m_popup, "mnuPShowNotes", tr("Show Notes"));
-    addItem(m_popup, "mnuPShowSched", tr("Show Sched"));
-    addItem(m_popup, "mnuPShowAudio", tr("Show Audio"));
-    m_popup->addSeparator();
-    addItem(m_popup, "mnuPCopy", tr("Copy"), {}, false);
-    addItem(m_popup, "mnuPPaste", tr("Paste"), {}, false);
-    addItem(m_popup, "mnuPDelete", tr("Delete"), {}, false);
-    addItem(m_popup, "mnuPDupe", tr("Duplicate"), {}, false);
-    m_popup->addSeparator();
-    m_statusMenu = m_popup->addMenu(tr("&Status"));
-    m_statusMenu->setObjectName(QStringLiteral("mnuStat"));
-    auto *group = new QActionGroup(this);
-    for (int i = 0; i <= 5; ++i) {
-        const QByteArray name =
-            i < 5 ? QByteArray("mnuStat") + QByteArray::number(i) : QByteArray("mnuStatX");
-        QAction *a = addItem(m_statusMenu, name.constData(), i < 5 ? QString() : tr("None"));
-        a->setCheckable(true);
-        group->addAction(a);
-        const int label = i < 5 ? i : -1;
-        connect(a, &QAction::triggered, this, [this, label] {
-            playSound(14);
-            // The store's changed() brings the selection repaint.
-            ChangeStat(m_store, m_sel.year, m_sel.month, m_sel.day, m_hoveredDay, m_hoveredNote,
-                       label);
-        });
-    }
-    connect(action(QStringLiteral("mnuPShowNotes")), &QAction::triggered, this,
-            [this] { openEditor(0); });
-    connect(action(QStringLiteral("mnuPShowSched")), &QAction::triggered, this,
-            [this] { openEditor(1); });
-    connect(action(QStringLiteral("mnuPShowAudio")), &QAction::triggered, this,
-            [this] { openEditor(2); });
-    connect(m_popup, &QMenu::aboutToShow, this, [this] { playSound(15); });
-
-    m_dpMenu = new QMenu(this);
-    m_dpMenu->setObjectName(QStringLiteral("mnuDP"));
-    addItem(m_dpMenu, "mnuDPToday", tr("Goto Today"));
-    addItem(m_dpMenu, "mnuDPFind", tr("Find Date"), {}, false);
-    addItem(m_dpMenu, "mnuDPFormat", tr("Format Date"), {}, false);
-    QMenu *displayAs = m_dpMenu->addMenu(tr("Display as"));
-    displayAs->setObjectName(QStringLiteral("mnuDPF"));
-    auto *formats = new QActionGroup(this);
-    for (auto [name, caption, format] :
-         {std::tuple{"mnuDPF1", tr("Short Date"), 1}, std::tuple{"mnuDPF2", tr("Month, Year"), 3},
-          std::tuple{"mnuDPF3", tr("Long Date"), 0}}) {
-        QAction *a = addItem(displayAs, name, caption);
-        a->setCheckable(true);
-        formats->addAction(a);
-        const int f = format;
-        connect(a, &QAction::triggered, this, [this, f] {
-            playSound(14);
-            ApplyHeaderFormat(f);
-        });
-    }
-    connect(action(QStringLiteral("mnuDPToday")), &QAction::triggered, this, &CalendarWindow::gotoToday);
-    connect(action(QStringLiteral("mnuDPFind")), &QAction::triggered, this, [this] {
-        if (CalendarWindowHooks().findDate)
-            CalendarWindowHooks().findDate(this);
-    });
-    connect(action(QStringLiteral("mnuDPFormat")), &QAction::triggered, this, [this] {
-        if (CalendarWindowHooks().displayPreferences)
-            CalendarWindowHooks().displayPreferences(this, QStringLiteral("Calendar Month"));
-    });
-
-    m_wdMenu = new QMenu(this);
-    m_wdMenu->setObjectName(QStringLiteral("mnuWD"));
-    addItem(m_wdMenu, "mnuWDF", tr("Format WeekDay"), {}, false);
-    addItem(m_wdMenu, "mnuWDH", tr("Hide Weekday"));
-    m_alignMenu = m_wdMenu->addMenu(tr("Align Weekday"));
-    m_alignMenu->setObjectName(QStringLiteral("mnuWDA"));
-    auto *aligns = new QActionGroup(this);
-    for (auto [name, caption, align] :
-         {std::tuple{"mnuWDA_L", tr("Left"), 0}, std::tuple{"mnuWDA_C", tr("Center"), 2},
-          std::tuple{"mnuWDA_R", tr("Right"), 1}}) {
-        QAction *a = addItem(m_alignMenu, name, caption);
-        a->setCheckable(true);
-        aligns->addAction(a);
-        const int value = align;
-        connect(a, &QAction::triggered, this, [this, value] { setWeekdayAlign(value); });
-    }
-    connect(action(QStringLiteral("mnuWDH")), &QAction::triggered, this, &CalendarWindow::toggleWeekBar);
-    connect(action(QStringLiteral("mnuWDF")), &QAction::triggered, this, [this] {
-        if (!CalendarWindowHooks().displayPreferences)
-            return;
-        const bool calendar = action(QStringLiteral("mnuWDF"))->text() == tr("Format Calendar");
-        CalendarWindowHooks().displayPreferences(this, calendar
-                                                           ? QStringLiteral("Calendar dates")
-                                                           : QStringLiteral("Calendar weekdays"));
-    });
-    // The blank-cell form of the menu hides two items; they come back afterwards.
-    connect(m_wdMenu, &QMenu::aboutToHide, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            action(QStringLiteral("mnuWDH"))->setVisible(true);
-            m_alignMenu->menuAction()->setVisible(true);
-        });
-    });
+    CalendarActions *a = m_actions;
+    connect(a, &CalendarActions::exitRequested, this, &QWidget::close);
+    connect(a, &CalendarActions::saveRequested, this, &CalendarWindow::fileSave);
+    connect(a, &CalendarActions::restoreRequested, this, &CalendarWindow::fileRestore);
+    connect(a, &CalendarActions::weekBarToggleRequested, this, &CalendarWindow::toggleWeekBar);
+    connect(a, &CalendarActions::statusBarToggleRequested, this,
+            &CalendarWindow::toggleStatusBar);
+    connect(a, &CalendarActions::editorRequested, this, &CalendarWindow::openEditor);
+    connect(a, &CalendarActions::statusChosen, this, &CalendarWindow::changeStatus);
+    connect(a, &CalendarActions::headerFormatChosen, this, &CalendarWindow::applyHeaderFormat);
+    connect(a, &CalendarActions::todayRequested, this, &CalendarWindow::gotoToday);
+    connect(a, &CalendarActions::weekdayAlignChosen, this, &CalendarWindow::setWeekdayAlign);
 }
 
 void CalendarWindow::buildControls()
@@ -401,78 +157,72 @@ void CalendarWindow::buildControls()
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
 
-    m_label3 = new QFrame(m_client);
-    m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setFrameShape(QFrame::Box);
-    m_label3->setAutoFillBackground(true);
-    {
-        QPalette pal = m_label3->palette();
-        pal.setColor(QPalette::Window, QColor(128, 128, 128));
-        pal.setColor(QPalette::WindowText, QColor(96, 96, 96));
-        m_label3->setPalette(pal);
-    }
+    m_topLine = new QFrame(m_client);
+    m_topLine->setObjectName(QStringLiteral("Label3"));
+    m_topLine->setFrameShape(QFrame::Box);
+    m_topLine->setAutoFillBackground(true);
+    QPalette pal = m_topLine->palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    pal.setColor(QPalette::WindowText, QColor(96, 96, 96));
+    m_topLine->setPalette(pal);
 
-    m_label1 = new QLabel(m_client);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setAlignment(Qt::AlignCenter);
-    m_label1->setAutoFillBackground(true);
-    m_label1->setMouseTracking(true);
-    m_label1->installEventFilter(this);
-
-    for (int i = 0; i < 2; ++i) {
-        m_nav[i] = new QPushButton(i == 0 ? QStringLiteral("<") : QStringLiteral(">"), m_client);
-        m_nav[i]->setObjectName(i == 0 ? QStringLiteral("cNav_0") : QStringLiteral("cNav_1"));
-        m_nav[i]->setFocusPolicy(Qt::StrongFocus);
-        m_nav[i]->setMouseTracking(true);
-        m_nav[i]->installEventFilter(this);
-        m_nav[i]->resize(NavButtonWidth, 22);
-        connect(m_nav[i], &QPushButton::clicked, this, [this, i] { monthButton(i == 0 ? -1 : 1); });
-    }
-
-    m_vscroll = new QScrollBar(Qt::Vertical, m_client);
-    m_vscroll->setObjectName(QStringLiteral("VScroll1"));
-    m_vscroll->setRange(100, 9999);
-    m_vscroll->setSingleStep(1);
-    m_vscroll->setPageStep(10);
-    m_vscroll->resize(SpinnerWidth, 24);
-    m_vscroll->hide();
-    m_vscroll->installEventFilter(this);
-    connect(m_vscroll, &QScrollBar::valueChanged, this, &CalendarWindow::spinnerChanged);
-
-    m_text1 = new QLineEdit(m_client);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->hide();
-    m_text1->installEventFilter(this);
+    buildHeader();
 
     m_grid = new MonthGridView(m_client);
-    m_grid->installEventFilter(this);
     m_grid->setDataSource([this] { return m_data; });
     m_grid->hide();
+    connect(m_grid, &MonthGridView::pressed, m_header, &DateHeader::hideSpinner);
+    connect(m_grid, &MonthGridView::focusEntered, this, [this] {
+        m_header->hideSpinner();
+        if (m_firstActivationDone)
+            repaintSelection();
+    });
+    connect(m_grid, &MonthGridView::dayHovered, this, [this](int day, int note) {
+        m_hoveredDay = day;
+        m_hoveredNote = note;
+        m_selection->setNoteToShow(note);
+    });
+    connect(m_grid, &MonthGridView::daySelected, this, &CalendarWindow::daySelected);
+    connect(m_grid, &MonthGridView::dayPressed, this, &CalendarWindow::dayPressed);
+    connect(m_grid, &MonthGridView::weekdayMenuRequested, m_actions,
+            &CalendarActions::openWeekdayPopup);
+    connect(m_grid, &MonthGridView::dayActivated, this, &CalendarWindow::dayActivated);
+    connect(m_grid, &MonthGridView::blankCellActivated, this, &CalendarWindow::toggleMini);
+    connect(m_grid, &MonthGridView::dragStarted, this, &CalendarWindow::dragStarted);
+    connect(m_grid, &MonthGridView::enterPressed, this, &CalendarWindow::openEditorByAction);
+    connect(m_grid, &MonthGridView::menuKeyPressed, this, &CalendarWindow::openDayPopupByKey);
+    connect(m_grid, &MonthGridView::arrowKeyPressed, this, &CalendarWindow::arrowKey);
 
     for (int i = 0; i < 2; ++i) {
-        m_label2[i] = new QLabel(m_client);
-        m_label2[i]->setObjectName(i == 0 ? QStringLiteral("Label2_0")
-                                          : QStringLiteral("Label2_1"));
-        m_label2[i]->setFrameShape(QFrame::Panel);
-        m_label2[i]->setFrameShadow(QFrame::Sunken);
-        m_label2[i]->setAutoFillBackground(true);
-        m_label2[i]->setMouseTracking(true);
-        m_label2[i]->installEventFilter(this);
-        m_label2[i]->setIndent(4);
-        m_label2[i]->resize(ClockWidth, m_label2[i]->fontMetrics().height() + 6);
-        m_label2[i]->hide();
+        QLabel *pane = new QLabel(m_client);
+        pane->setObjectName(i == 0 ? QStringLiteral("Label2_0") : QStringLiteral("Label2_1"));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAutoFillBackground(true);
+        pane->setMouseTracking(true);
+        pane->installEventFilter(this);
+        pane->setIndent(4);
+        pane->resize(ClockWidth, pane->fontMetrics().height() + 6);
+        pane->hide();
+        m_statusPanes[i] = pane;
     }
-    m_label2[0]->setAlignment(Qt::AlignCenter);
-    RegisterStatusTextLabel(m_label2[1]);
+    m_statusPanes[0]->setAlignment(Qt::AlignCenter);
+    RegisterStatusTextLabel(m_statusPanes[1]);
 
-    m_picture2 = new QLabel(m_client);
-    m_picture2->setObjectName(QStringLiteral("Picture2"));
-    m_picture2->hide();
+    m_indicatorLoader = new QLabel(m_client);
+    m_indicatorLoader->setObjectName(QStringLiteral("Picture2"));
+    m_indicatorLoader->hide();
+}
 
-    m_hold = new QTimer(this);
-    m_hold->setSingleShot(true);
-    m_hold->setInterval(700);
-    connect(m_hold, &QTimer::timeout, this, &CalendarWindow::holdElapsed);
+void CalendarWindow::buildHeader()
+{
+    m_header = new DateHeader(m_client, m_selection);
+    connect(m_header, &DateHeader::monthStepRequested, this, &CalendarWindow::monthButton);
+    connect(m_header, &DateHeader::yearChosen, this, &CalendarWindow::spinnerChanged);
+    connect(m_header, &DateHeader::dateTyped, this, &CalendarWindow::dateTyped);
+    connect(m_header, &DateHeader::dateBoxClosed, this, [this] { m_grid->setFocus(); });
+    connect(m_header, &DateHeader::popupRequested, this,
+            [this](const QPoint &at) { m_actions->datePopup()->popup(at); });
 }
 
 void CalendarWindow::applyLook()
@@ -482,23 +232,30 @@ void CalendarWindow::applyLook()
     m_grid->fullRepaint();
 }
 
+void CalendarWindow::holidaysChanged()
+{
+    rebuildMonthData();
+    applyLook();
+}
+
 void CalendarWindow::applyHeaderStyle()
 {
     const Settings &s = AppSettings();
-    QPalette pal = m_label1->palette();
+    QLabel *label = m_header->label();
+    QPalette pal = label->palette();
     pal.setColor(QPalette::Window, systemColour(15));
     pal.setColor(QPalette::WindowText, ResolveColour(quint32(s.MonthFontCol)));
-    m_label1->setPalette(pal);
+    label->setPalette(pal);
     QFont f(s.MonthFontName);
     f.setPointSizeF(m_mini ? 8 : std::max(1.0, s.MonthFontSize));
     f.setBold(s.MonthFontBold);
     f.setItalic(s.MonthFontItal);
-    m_label1->setFont(f);
+    label->setFont(f);
 
     QPalette clientPal = m_client->palette();
     clientPal.setColor(QPalette::Window, systemColour(15));
     m_client->setPalette(clientPal);
-    for (QLabel *l : m_label2) {
+    for (QLabel *l : m_statusPanes) {
         QPalette p = l->palette();
         p.setColor(QPalette::Window, systemColour(24));
         p.setColor(QPalette::WindowText, systemColour(23));
@@ -513,27 +270,10 @@ void CalendarWindow::load()
 {
     Settings &s = AppSettings();
     SessionState &app = App();
-    m_sel = SelectedDate::fromDate(Clock::instance()->today());
+    m_selection->setDate(SelectedDate::fromDate(Clock::instance()->today()));
     applyHeaderStyle();
-    ApplyHeaderFormat(s.DatePickFormat == 1 || s.DatePickFormat == 3 ? s.DatePickFormat : 0);
-
-    if (s.mWState == 2) {
-        setWindowState(Qt::WindowMaximized);
-    } else {
-        app.PaintSuppressed = true;
-        const bool mini = s.isMini;
-        const int x = (mini ? s.DinkPosX : s.CalPosX) / TwipsPerPixelNow;
-        const int y = (mini ? s.DinkPosY : s.CalPosY) / TwipsPerPixelNow;
-        const int w = (mini ? s.DinkPosW : s.CalPosW) / TwipsPerPixelNow;
-        const int h = (mini ? s.DinkPosH : s.CalPosH) / TwipsPerPixelNow;
-        if (w > 0 && h > 0) {
-            move(x, y);
-            resize(w, h);
-        }
-        if (s.mWState == 1)
-            setWindowState(Qt::WindowMinimized);
-        app.PaintSuppressed = false;
-    }
+    applyHeaderFormat(s.DatePickFormat == 1 || s.DatePickFormat == 3 ? s.DatePickFormat : 0);
+    placeWindow();
 
     m_store.clear();
     m_store.setDataDir(app.DataDir);
@@ -544,46 +284,54 @@ void CalendarWindow::load()
     action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
     action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
     AttachCalendarMenu(this);
-    for (int i = 0; i < 5; ++i)
-        action(QStringLiteral("mnuStat%1").arg(i))->setText(s.StatLab[i]);
-    updateHookedItems();
+    m_actions->setStatusLabelNames(QStringList(s.StatLab.begin(), s.StatLab.end()));
+    updateEditorItems();
 
     m_grid->monthPainter().setLook(MonthLookFromSettings());
-    set_wd_check();
+    updateWeekdayChecks();
     setWindowTitle(s.CalendarTitle);
     updateClock();
-    // Timer1: the status-bar clock, the day change at midnight and the alarms.
-    m_alarmTimer = new AlarmTimer(&m_store, this);
-    connect(m_alarmTimer, &AlarmTimer::clockTextChanged, m_label2[0], &QLabel::setText);
-    connect(m_alarmTimer, &AlarmTimer::midnightPassed, this, [this](const QDate &today) {
-        const SelectedDate now = SelectedDate::fromDate(today);
-        if (now == m_sel)
-            return;
-        m_sel = now;
-        ShowSelectedMonth();
-    });
 }
 
-void CalendarWindow::updateHookedItems()
+void CalendarWindow::placeWindow()
 {
-    const CalendarHooks &h = CalendarWindowHooks();
-    auto enable = [this](const char *name, bool on) {
-        action(QLatin1String(name))->setEnabled(on);
-    };
-    enable("mnuWNotes", true);
-    enable("mnuWSched", m_sel.day != 32);
-    enable("mnuWAudio", bool(h.showAudio));
-    enable("mnuPShowNotes", true);
-    enable("mnuPShowSched", true);
-    enable("mnuPShowAudio", bool(h.showAudio));
-    enable("mnuSDate", bool(h.findDate));
-    enable("mnuDPFind", bool(h.findDate));
-    enable("mnuDPFormat", bool(h.displayPreferences));
-    enable("mnuWDF", bool(h.displayPreferences));
-    enable("mnuPrefD", bool(h.displayPreferences));
-    enable("mnuPrefA", bool(h.actionPreferences));
-    enable("mnuTOD", bool(h.tipOfTheDay));
-    enable("mnuHAbout", bool(h.about));
+    const Settings &s = AppSettings();
+    if (s.mWState == 2) {
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    App().PaintSuppressed = true;
+    const bool mini = s.isMini;
+    const int x = (mini ? s.DinkPosX : s.CalPosX) / TwipsPerPixelNow;
+    const int y = (mini ? s.DinkPosY : s.CalPosY) / TwipsPerPixelNow;
+    const int w = (mini ? s.DinkPosW : s.CalPosW) / TwipsPerPixelNow;
+    const int h = (mini ? s.DinkPosH : s.CalPosH) / TwipsPerPixelNow;
+    if (w > 0 && h > 0) {
+        move(x, y);
+        resize(w, h);
+    }
+    if (s.mWState == 1)
+        setWindowState(Qt::WindowMinimized);
+    App().PaintSuppressed = false;
+}
+
+void CalendarWindow::setClockText(const QString &text)
+{
+    m_statusPanes[0]->setText(text);
+}
+
+void CalendarWindow::midnightPassed(const QDate &today)
+{
+    const SelectedDate now = SelectedDate::fromDate(today);
+    if (now == sel())
+        return;
+    m_selection->setDate(now);
+    showSelectedMonth();
+}
+
+void CalendarWindow::updateEditorItems()
+{
+    m_actions->enableEditorItems(m_editors, sel().day == 32);
 }
 
 bool CalendarWindow::event(QEvent *e)
@@ -605,41 +353,30 @@ void CalendarWindow::firstActivation()
     // Events let through below may close (and delete) this window.
     const QPointer<CalendarWindow> self(this);
     const auto gone = [&self] { return !self || self->m_closing; };
-    Settings &s = AppSettings();
-    ShowSelectedMonth();
+    showSelectedMonth();
 
     std::array<QImage, 4> pictures;
     for (int i = 0; i < 4; ++i) {
         const QImage img(QStringLiteral(":/calendar/indicator%1.png").arg(17 + i));
-        m_picture2->setPixmap(QPixmap::fromImage(img));
-        m_picture2->adjustSize();
+        m_indicatorLoader->setPixmap(QPixmap::fromImage(img));
+        m_indicatorLoader->adjustSize();
         pictures[i] = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     m_grid->monthPainter().setIndicators(pictures);
     QCoreApplication::processEvents();
     if (gone())
         return;
-
-    if (s.purge && s.purgeW == 0) {
-        SplashWindow *splash = Application::instance() ? Application::instance()->splash() : nullptr;
-        PurgeCallbacks cb;
-        cb.splashText = [splash](const QString &t) {
-            if (splash)
-                splash->setActivity(t);
-        };
-        cb.statusText = [](const QString &t) { SetStatusText(t); };
-        PurgeOldData(m_store,
-                     PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)), cb);
-        rebuildMonthData();
+    if (runStartupPurge()) {
         QCoreApplication::processEvents();
-    if (gone())
-        return;
+        if (gone())
+            return;
     }
 
-    if (Application::instance() && Application::instance()->splash())
-        Application::instance()->splash()->close();
+    if (m_splash)
+        m_splash->close();
     unsetCursor();
     m_firstActivationDone = true;
+    m_grid->setInputActive(true);
     relayout(); // shows the grid now that the start-up work is done
     QCoreApplication::processEvents();
     if (gone())
@@ -649,20 +386,43 @@ void CalendarWindow::firstActivation()
         close();
         return;
     }
-    const CalendarHooks &h = CalendarWindowHooks();
-    if (s.useTips && h.tipOfTheDay)
-        h.tipOfTheDay(this);
-    const QDate today = Clock::instance()->today();
-    if (m_sel.year == today.year() && m_sel.month == today.month()) {
-        const int kinds = m_data.kinds[today.day()];
-        if (s.autoN && (kinds & KindNotes))
-            openEditor(0);
-        if (s.autoS && (kinds & KindSchedule))
-            openEditor(1);
-        if (s.autoA && (kinds & KindAudio))
-            openEditor(2);
-    }
+    if (AppSettings().useTips && m_actions->isAvailable(CalendarFeature::TipOfTheDay))
+        Q_EMIT m_actions->tipOfTheDayRequested();
+    openStartupEditors();
     m_grid->setFocus();
+}
+
+bool CalendarWindow::runStartupPurge()
+{
+    const Settings &s = AppSettings();
+    if (!s.purge || s.purgeW != 0)
+        return false;
+    QPointer<SplashWindow> splash = m_splash;
+    PurgeCallbacks cb;
+    cb.splashText = [splash](const QString &t) {
+        if (splash)
+            splash->setActivity(t);
+    };
+    cb.statusText = [](const QString &t) { SetStatusText(t); };
+    PurgeOldData(m_store, PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)),
+                 cb);
+    rebuildMonthData();
+    return true;
+}
+
+void CalendarWindow::openStartupEditors()
+{
+    const Settings &s = AppSettings();
+    const QDate today = Clock::instance()->today();
+    if (sel().year != today.year() || sel().month != today.month())
+        return;
+    const int kinds = m_data.kinds[today.day()];
+    if (s.autoN && (kinds & KindNotes))
+        openEditor(EditorKind::Notes);
+    if (s.autoS && (kinds & KindSchedule))
+        openEditor(EditorKind::Schedule);
+    if (s.autoA && (kinds & KindAudio))
+        openEditor(EditorKind::Audio);
 }
 
 void CalendarWindow::closeEvent(QCloseEvent *e)
@@ -698,9 +458,8 @@ void CalendarWindow::queryUnload()
     Settings &s = AppSettings();
     App().PaintSuppressed = true;
     setCursor(Qt::WaitCursor);
-    if (m_alarmTimer)
-        m_alarmTimer->timer()->stop();
-    cancelHold();
+    Q_EMIT closing();
+    m_grid->cancelHold();
 
     s.isMini = false;
     s.mWState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
@@ -711,8 +470,8 @@ void CalendarWindow::queryUnload()
     closeEditors();
     m_grid->monthPainter().setIndicators({});
 
-    m_sel = SelectedDate::fromDate(Clock::instance()->today());
-    ShowSelectedMonth();
+    m_selection->setDate(SelectedDate::fromDate(Clock::instance()->today()));
+    showSelectedMonth();
 
     if (s.purge && s.purgeW == 1)
         PurgeOldData(m_store,
@@ -760,11 +519,6 @@ void CalendarWindow::showFileError(const FileError &error)
     ShowMessage(error.text(), windowTitle(), PromptIcon::Warning);
 }
 
-void CalendarWindow::playSound(int number)
-{
-    PlayNumberedSound(number);
-}
-
 void CalendarWindow::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
@@ -779,14 +533,13 @@ void CalendarWindow::relayout()
 {
     if (m_relayoutRunning || m_closing)
         return;
-    const Settings &s = AppSettings();
     if (isMinimized()) {
         minimiseEditors(true);
         return;
     }
     m_relayoutRunning = true;
-    m_text1->hide();
-    m_dateBoxOpen = false;
+    m_header->setRelayoutRunning(true);
+    m_header->closeDateBox();
     const int formW = m_client->width();
     const int formH = m_client->height();
     const QRect outer = frameGeometry();
@@ -794,17 +547,11 @@ void CalendarWindow::relayout()
     const bool mini =
         outer.height() < screenRect.height() / 3 || outer.width() < screenRect.width() / 3;
 
-    if (!m_prevMiniKnown || mini != m_prevMini) {
-        for (QMenu *m : std::as_const(m_topMenus))
-            m->menuAction()->setVisible(!mini);
-        menuBar()->setVisible(!mini);
-        action(QStringLiteral("mnuDPF3"))->setVisible(!mini);
-    }
-    for (QLabel *l : m_label2)
+    if (!m_prevMiniKnown || mini != m_prevMini)
+        m_actions->setMiniMode(mini);
+    for (QLabel *l : m_statusPanes)
         l->hide();
-    m_nav[0]->hide();
-    m_nav[1]->hide();
-    m_label3->hide();
+    m_topLine->hide();
     m_mini = mini;
     m_grid->setMini(mini);
     m_grid->setFormSize(formW, formH);
@@ -815,95 +562,67 @@ void CalendarWindow::relayout()
         if (windowState() == Qt::WindowNoState)
             recordWindowRect();
         m_grid->hide();
-        if (m_headerFormat == LongDateFormat && !m_miniSwitchedHeader) {
+        if (m_header->format() == LongDateFormat && !m_miniSwitchedHeader) {
             m_miniSwitchedHeader = true;
-            ApplyHeaderFormat(MiniMonthYearFormat);
+            applyHeaderFormat(MiniMonthYearFormat);
         }
         m_grid->setGeometry(0, 20, formW, std::max(1, formH - 20));
-        Move_DateNav();
+        layoutDateHeader();
     } else {
-        App().PaintSuppressed = true;
-        if (m_miniSwitchedHeader) {
-            m_miniSwitchedHeader = false;
-            ApplyHeaderFormat(LongDateFormat);
-            App().PaintSuppressed = true;
-        }
-        Move_DateNav();
-        const int tpp = TwipsPerPixelNow;
-        const int reserve = s.UseStatusBar
-                                ? m_label1->height() + m_label2[1]->height() + 10 + 2 * (15 - tpp)
-                                : 32 + 3 * (15 - tpp);
-        m_grid->hide();
-        const int top = m_label1->y() * 3 / 2 + m_label1->height();
-        const int height = s.UseStatusBar ? formH - reserve - 2 : formH - reserve + 2;
-        m_grid->setGeometry(2, top, std::max(1, formW - 4), std::max(1, height));
-        m_label3->setGeometry(-2, 0, formW + 4, 4);
-        if (windowState() == Qt::WindowNoState)
-            recordWindowRect();
-        m_label3->show();
-        if (s.UseStatusBar) {
-            QLabel *clock = m_label2[0];
-            QLabel *text = m_label2[1];
-            clock->setGeometry(ClockLeft, formH - clock->height() - 1, ClockWidth, clock->height());
-            text->setGeometry(ClockLeft + ClockWidth + 3, formH - text->height() - 1,
-                              std::max(1, formW - (ClockLeft + ClockWidth + 5)), text->height());
-            clock->show();
-            text->show();
-        }
+        layoutFullSize(formW, formH);
     }
     if (m_firstActivationDone)
         m_grid->show();
     App().PaintSuppressed = false;
     m_relayoutRunning = false;
+    m_header->setRelayoutRunning(false);
     if (m_firstActivationDone) {
         m_grid->fullRepaint();
         update();
     }
-    if (s.NSOnTop && m_firstActivationDone)
+    if (AppSettings().NSOnTop && m_firstActivationDone)
         minimiseEditors(false);
     m_prevMini = mini;
     m_prevMiniKnown = true;
 }
 
-void CalendarWindow::Move_DateNav()
+void CalendarWindow::layoutFullSize(int formW, int formH)
 {
     const Settings &s = AppSettings();
-    m_label1->hide();
-    m_nav[0]->hide();
-    m_nav[1]->hide();
-    const QString sample = HeaderText(m_headerFormat, QDate(2000, 12, 27));
-    QFont f = m_label1->font();
-    int top;
-    int navTop;
-    if (m_mini) {
-        f.setPointSizeF(8);
-        top = 2;
-        navTop = 0;
-        m_vscroll->resize(SpinnerWidth, 19);
-    } else {
-        f.setPointSizeF(std::max(1.0, s.MonthFontSize));
-        top = 8;
-        navTop = 6;
-        m_vscroll->resize(SpinnerWidth, 24);
+    App().PaintSuppressed = true;
+    if (m_miniSwitchedHeader) {
+        m_miniSwitchedHeader = false;
+        applyHeaderFormat(LongDateFormat);
+        App().PaintSuppressed = true;
     }
-    m_label1->setFont(f);
-    const QFontMetrics fm(f);
-    const int labelH = fm.height() + 2;
-    const int labelW = fm.horizontalAdvance(sample) + 2 * m_vscroll->width();
-    const int formW = m_client->width();
-    const int left = formW / 2 - labelW / 2;
-    m_label1->setGeometry(left, top, labelW, labelH);
-    m_nav[0]->setGeometry(left - NavButtonWidth - 1, navTop, NavButtonWidth, labelH + 3);
-    m_nav[1]->setGeometry(left + labelW + 1, navTop, NavButtonWidth, labelH + 3);
-    m_label1->show();
-    m_nav[0]->show();
-    m_nav[1]->show();
-    placeSpinner();
+    layoutDateHeader();
+    const int tpp = TwipsPerPixelNow;
+    const QLabel *header = m_header->label();
+    const int reserve = s.UseStatusBar
+                            ? header->height() + m_statusPanes[1]->height() + 10 + 2 * (15 - tpp)
+                            : 32 + 3 * (15 - tpp);
+    m_grid->hide();
+    const int top = header->y() * 3 / 2 + header->height();
+    const int height = s.UseStatusBar ? formH - reserve - 2 : formH - reserve + 2;
+    m_grid->setGeometry(2, top, std::max(1, formW - 4), std::max(1, height));
+    m_topLine->setGeometry(-2, 0, formW + 4, 4);
+    if (windowState() == Qt::WindowNoState)
+        recordWindowRect();
+    m_topLine->show();
+    if (s.UseStatusBar) {
+        QLabel *clock = m_statusPanes[0];
+        QLabel *text = m_statusPanes[1];
+        clock->setGeometry(ClockLeft, formH - clock->height() - 1, ClockWidth, clock->height());
+        text->setGeometry(ClockLeft + ClockWidth + 3, formH - text->height() - 1,
+                          std::max(1, formW - (ClockLeft + ClockWidth + 5)), text->height());
+        clock->show();
+        text->show();
+    }
 }
 
-void CalendarWindow::placeSpinner()
+void CalendarWindow::layoutDateHeader()
 {
-    m_vscroll->move(m_nav[1]->x() - m_vscroll->width(), m_mini ? 0 : 3);
+    m_header->layoutDateHeader(m_client->width(), m_mini, AppSettings().MonthFontSize);
 }
 
 // ---------------------------------------------------------------------------
@@ -911,162 +630,126 @@ void CalendarWindow::placeSpinner()
 
 QString CalendarWindow::headerText() const
 {
-    return m_label1->text();
+    return m_header->text();
 }
 
-void CalendarWindow::ApplyHeaderFormat(int format)
+int CalendarWindow::headerFormat() const
+{
+    return m_header->format();
+}
+
+void CalendarWindow::applyHeaderFormat(int format)
 {
     if (format != ShortDateFormat && format != MonthYearFormat && format != MiniMonthYearFormat)
         format = LongDateFormat;
     if (format != MiniMonthYearFormat)
         AppSettings().DatePickFormat = qint16(format);
-    m_headerFormat = format;
-    const char *item = format == ShortDateFormat  ? "mnuDPF1"
-                       : format == LongDateFormat ? "mnuDPF3"
-                                                  : "mnuDPF2";
-    action(QLatin1String(item))->setChecked(true);
-    m_headerFormatText = HeaderFormatText(format);
+    m_header->setFormat(format);
+    m_actions->checkHeaderFormat(format);
     App().PaintSuppressed = true;
-    setHeaderText(HeaderText(format, m_sel.toDate()));
-    Move_DateNav();
+    setHeaderText(HeaderText(format, sel().toDate()));
+    layoutDateHeader();
     App().PaintSuppressed = false;
 }
 
 void CalendarWindow::setHeaderText(const QString &text)
 {
-    const bool changed = m_label1->text() != text;
-    m_label1->setText(text);
+    const bool changed = m_header->text() != text;
+    m_header->setText(text);
     if (App().PaintSuppressed || m_inShowMonth)
         return;
-    const bool otherMonth = m_data.year != m_sel.year || m_data.month != m_sel.month;
+    const bool otherMonth = m_data.year != sel().year || m_data.month != sel().month;
     if (changed || otherMonth) {
-        ShowSelectedMonth();
-        placeSpinner();
+        showSelectedMonth();
+        m_header->placeSpinner();
     }
 }
 
 void CalendarWindow::setHeaderTextQuietly()
 {
     App().PaintSuppressed = true;
-    setHeaderText(HeaderText(m_headerFormat, m_sel.toDate()));
+    setHeaderText(HeaderText(m_header->format(), sel().toDate()));
     App().PaintSuppressed = false;
 }
 
-void CalendarWindow::ShowSelectedMonth()
+void CalendarWindow::showSelectedMonth()
 {
     if (m_inShowMonth)
         return;
     m_inShowMonth = true;
-    m_label1->setText(HeaderText(m_headerFormat, m_sel.toDate()));
-    placeSpinner();
-    m_store.SwitchScheduleMonth(m_sel.month, m_sel.year);
-    m_store.SwitchNotesYear(m_sel.year);
+    m_header->setText(HeaderText(m_header->format(), sel().toDate()));
+    m_header->placeSpinner();
+    m_store.SwitchScheduleMonth(sel().month, sel().year);
+    m_store.SwitchNotesYear(sel().year);
     rebuildMonthData();
     PaintRequest &st = m_grid->state();
     st.partial = false;
     st.hover = false;
-    st.selectedDay = m_sel.day;
-    st.previousDay = m_sel.day;
+    st.selectedDay = sel().day;
+    st.previousDay = sel().day;
     st.hoverDay = 0;
     st.hoverNote = 0;
-    m_prevHoverDay = 0;
-    m_prevHoverNote = 0;
+    m_grid->clearHover();
     m_grid->fullRepaint();
     m_inShowMonth = false;
-    updateHookedItems();
+    updateEditorItems();
 }
 
 void CalendarWindow::selectDate(const SelectedDate &date)
 {
     const bool otherMonth =
-        !date.sameMonth(m_sel) || m_data.year != date.year || m_data.month != date.month;
-    m_sel = date;
+        !date.sameMonth(sel()) || m_data.year != date.year || m_data.month != date.month;
+    m_selection->setDate(date);
     if (otherMonth) {
-        ShowSelectedMonth();
+        showSelectedMonth();
         return;
     }
-    if (m_sel.day != 32)
+    if (sel().day != 32)
         setHeaderTextQuietly();
-    SelectionRepaint();
-    updateHookedItems();
+    repaintSelection();
+    updateEditorItems();
 }
 
 void CalendarWindow::rebuildMonthData()
 {
-    const bool notesHere = m_store.notesYear().year() == m_sel.year;
+    const bool notesHere = m_store.notesYear().year() == sel().year;
     const ScheduleMonth &sched = m_store.scheduleMonth();
-    const bool schedHere = sched.year() == m_sel.year && sched.month() == m_sel.month;
+    const bool schedHere = sched.year() == sel().year && sched.month() == sel().month;
     // While an operation walks other months, the grid keeps what it shows.
-    if (!notesHere && !schedHere && m_data.year == m_sel.year && m_data.month == m_sel.month)
+    if (!notesHere && !schedHere && m_data.year == sel().year && m_data.month == sel().month)
         return;
-    m_data = MonthDataFromStore(m_store, m_sel.year, m_sel.month);
+    m_data = MonthDataFromStore(m_store, sel().year, sel().month);
 }
 
-int CalendarWindow::monthLength() const
-{
-    return MonthLength(m_sel.year, m_sel.month);
-}
-
-int CalendarWindow::weekStart() const
-{
-    return m_grid->monthPainter().look().WeekStartDay;
-}
-
-int CalendarWindow::firstWeekday() const
-{
-    return MonthShape(m_sel.year, m_sel.month).firstWeekday;
-}
-
-bool CalendarWindow::isDayOrMonthNote(int day) const
-{
-    return day == 32 || (day >= 1 && day <= monthLength());
-}
-
-void CalendarWindow::SelectionRepaint()
+void CalendarWindow::repaintSelection()
 {
     PaintRequest &st = m_grid->state();
-    st.selectedDay = m_sel.day;
+    st.selectedDay = sel().day;
     st.partial = true;
     st.hover = false;
-    m_grid->Paint();
+    m_grid->paintCells();
     st.partial = false;
     st.previousDay = st.selectedDay;
 }
 
-void CalendarWindow::set_wd_check()
+void CalendarWindow::updateWeekdayChecks()
 {
     if (m_firstActivationDone)
         m_grid->redrawWeekdayBar();
-    const int align = AppSettings().WdayAlign;
-    action(QStringLiteral("mnuWDA_L"))->setChecked(align == 0);
-    action(QStringLiteral("mnuWDA_R"))->setChecked(align == 1);
-    action(QStringLiteral("mnuWDA_C"))->setChecked(align == 2);
+    m_actions->checkWeekdayAlign(AppSettings().WdayAlign);
 }
 
-int CalendarWindow::hoveredDay() const
+void CalendarWindow::refreshEditorsQuietly()
 {
-    return m_hoveredDay;
-}
-
-int CalendarWindow::hoveredNote() const
-{
-    return m_hoveredNote;
-}
-
-void CalendarWindow::QuietRefreshEditors()
-{
-    const int kinds = m_sel.day >= 1 && m_sel.day <= 32 ? m_data.kinds[m_sel.day] : 0;
-    if ((kinds & KindSchedule) && m_scheduleWindowOpen && m_sched) {
+    if (!m_editors)
+        return;
+    const int kinds = sel().day >= 1 && sel().day <= 32 ? m_data.kinds[sel().day] : 0;
+    for (auto [kind, bit] : {std::pair{EditorKind::Schedule, int(KindSchedule)},
+                             std::pair{EditorKind::Notes, int(KindNotes)}}) {
+        if (!(kinds & bit) || !m_editors->isOpen(kind))
+            continue;
         m_editorRefreshInProgress = true;
-        m_sched->setSelectedDate(m_sel);
-        m_sched->refreshQuietly();
-        QCoreApplication::processEvents();
-        m_editorRefreshInProgress = false;
-        m_grid->setFocus();
-    }
-    if ((kinds & KindNotes) && NotesEditorVisible()) {
-        m_editorRefreshInProgress = true;
-        RefreshNotesEditorQuietly();
+        m_editors->refreshQuietly(kind);
         QCoreApplication::processEvents();
         m_editorRefreshInProgress = false;
         m_grid->setFocus();
@@ -1079,105 +762,21 @@ void CalendarWindow::QuietRefreshEditors()
 bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type type = e->type();
-    if (watched == m_grid) {
-        switch (type) {
-        case QEvent::MouseMove:
-            gridMouseMove(static_cast<QMouseEvent *>(e)->position().toPoint(), false);
-            return false;
-        case QEvent::MouseButtonPress:
-            gridMousePress(static_cast<QMouseEvent *>(e));
-            return true;
-        case QEvent::MouseButtonRelease:
-            gridMouseRelease(static_cast<QMouseEvent *>(e));
-            return true;
-        case QEvent::MouseButtonDblClick:
-            gridDoubleClick(static_cast<QMouseEvent *>(e));
-            return true;
-        case QEvent::KeyPress:
-            gridKey(static_cast<QKeyEvent *>(e));
-            return e->isAccepted();
-        case QEvent::FocusIn:
-            hideSpinner();
-            if (m_firstActivationDone)
-                SelectionRepaint();
-            return false;
-        default:
-            return false;
-        }
-    }
     if (watched == m_client) {
         if (type == QEvent::Resize) {
             relayout();
         } else if (type == QEvent::MouseMove) {
             SetStatusText(QString());
         } else if (type == QEvent::MouseButtonPress) {
-            hideSpinner();
+            m_header->hideSpinner();
         }
         return false;
     }
-    if (watched == m_label1) {
-        if (type == QEvent::MouseMove || type == QEvent::Enter)
-            SetStatusText(headerHelpText());
-        else if (type == QEvent::MouseButtonPress) {
-            headerPress(static_cast<QMouseEvent *>(e));
-            return true;
-        } else if (type == QEvent::MouseButtonDblClick) {
-            if (!m_relayoutRunning)
-                openDateBox();
-            return true;
-        }
-        return false;
-    }
-    if (watched == m_nav[0] || watched == m_nav[1]) {
-        if (type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::FocusIn)
-            SetStatusText(headerHelpText());
-        if (type == QEvent::FocusIn)
-            hideSpinner();
-        if (type == QEvent::MouseButtonPress) {
-            hideSpinner();
-            auto *me = static_cast<QMouseEvent *>(e);
-            if (me->button() == Qt::RightButton) {
-                m_dpMenu->popup(me->globalPosition().toPoint());
-                return true;
-            }
-        }
-        return false;
-    }
-    if (watched == m_vscroll) {
-        if (type == QEvent::FocusOut)
-            hideSpinner();
-        return false;
-    }
-    if (watched == m_text1) {
-        if (type == QEvent::KeyPress) {
-            auto *ke = static_cast<QKeyEvent *>(e);
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                commitDateBox();
-                return true;
-            }
-            if (ke->key() == Qt::Key_Escape) {
-                // Escape leaves the selection as it was.
-                m_dateBoxOpen = false;
-                m_text1->setText(m_label1->text());
-                m_text1->hide();
-                m_grid->setFocus();
-                return true;
-            }
-        } else if (type == QEvent::MouseButtonDblClick) {
-            commitDateBox();
-            return true;
-        } else if (type == QEvent::FocusOut) {
-            commitDateBox();
-        } else if (type == QEvent::FocusIn) {
-            hideSpinner();
-        }
-        return false;
-    }
-    if (watched == m_label2[0] && type == QEvent::MouseMove) {
+    if (watched == m_statusPanes[0] && type == QEvent::MouseMove) {
         SetStatusText(tr("Current system time."));
         return false;
     }
-    if (watched == m_label2[1] && type == QEvent::MouseMove) {
+    if (watched == m_statusPanes[1] && type == QEvent::MouseMove) {
         SetStatusText(tr("?Helpful? Information."));
         return false;
     }
@@ -1185,166 +784,61 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
 }
 
 // ---------------------------------------------------------------------------
-// The grid: mouse
+// The grid
 
-void CalendarWindow::gridMouseMove(const QPoint &pos, bool forceHover)
+void CalendarWindow::daySelected(int day)
 {
-    if (!m_firstActivationDone)
-        return;
-    m_noteToShow = 0;
-    const int offset = m_grid->offset();
-    SetStatusText(pos.y() >= offset ? tr("Click to select a day.  Right click for more options.")
-                                    : tr("Right click to select weekday font/color."));
-    if (m_holdPending) {
-        if (!m_holdPosKnown) {
-            m_holdPos = pos;
-            m_holdPosKnown = true;
-        } else if (std::abs(pos.x() - m_holdPos.x()) > 1 || std::abs(pos.y() - m_holdPos.y()) > 1) {
-            cancelHold();
-        }
-    }
-    const GridGeometry &g = m_grid->geometry();
-    const GridHit hit = HitTest(g, offset, pos.x(), pos.y(), weekStart(), firstWeekday());
-    m_dayUnderMouse = hit.inBar ? 0 : hit.day;
-    m_indicatorUnderMouse = 0;
-    m_hoveredNote = 0;
-    m_hoveredDay = 0;
-    int note = 0;
-    if (!hit.inBar) {
-        const PaintMetrics &m = m_grid->metrics();
-        if (hit.insideY < m.numberBoxH) {
-            const int kinds = isDayOrMonthNote(hit.day) ? m_data.kinds[hit.day] : 0;
-            m_indicatorUnderMouse = IndicatorAt(hit.insideX, hit.insideY, g.cellW, m.indicatorW,
-                                                m.numberBoxH, kinds, AppSettings().DispNote);
-        } else if (isDayOrMonthNote(hit.day)) {
-            note = m_grid->notePositions().noteAt(hit.day, pos.y());
-            const int day = note ? hit.day : 0;
-            m_hoveredNote = note;
-            m_hoveredDay = day;
-            if (note)
-                m_noteToShow = note;
-            if (note != m_prevHoverNote || day != m_prevHoverDay || forceHover) {
-                PaintRequest &st = m_grid->state();
-                st.hoverDay = day;
-                st.hoverNote = note;
-                st.previousHoverDay = m_prevHoverDay;
-                st.partial = true;
-                st.hover = true;
-                if (m_prevHoverDay != 0 && m_prevHoverDay != day) {
-                    st.previousDay = m_prevHoverDay;
-                    m_grid->Paint();
-                    st.previousDay = st.selectedDay;
-                }
-                m_grid->Paint();
-                st.partial = false;
-                st.hover = false;
-            }
-            m_prevHoverNote = note;
-            m_prevHoverDay = day;
-        }
-    }
-    m_grid->setCursor(m_indicatorUnderMouse || note ? Qt::UpArrowCursor : Qt::ArrowCursor);
-}
-
-void CalendarWindow::gridMousePress(QMouseEvent *e)
-{
-    cancelHold();
-    hideSpinner();
-    m_grid->setFocus();
-    const QPoint pos = e->position().toPoint();
-    const QPoint global = e->globalPosition().toPoint();
-    const int offset = m_grid->offset();
-    if (pos.y() < offset) {
-        if (e->button() == Qt::RightButton)
-            openWeekdayPopup(global, false);
-        return;
-    }
-    const GridHit hit =
-        HitTest(m_grid->geometry(), offset, pos.x(), pos.y(), weekStart(), firstWeekday());
-    const int day = hit.day;
-    m_lastPressedDay = day;
-    if (!isDayOrMonthNote(day)) {
-        if (e->button() == Qt::RightButton)
-            openWeekdayPopup(global, true);
-        return;
-    }
-
     playSound(17);
-    m_sel.day = day;
+    m_selection->setDate({sel().year, sel().month, day});
     if (day != 32)
         setHeaderTextQuietly();
-    updateHookedItems();
-
+    updateEditorItems();
     PaintRequest &st = m_grid->state();
     st.selectedDay = day;
     st.partial = true;
     st.hover = false;
-    m_grid->Paint();
-    gridMouseMove(pos, true);
+    m_grid->paintCells();
+}
+
+void CalendarWindow::dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos)
+{
+    PaintRequest &st = m_grid->state();
     st.partial = false;
     st.previousDay = st.selectedDay;
 
     const int kinds = m_data.kinds[day];
-    if (kinds & KindAudio)
-        PlayDayAudioNote(m_store.dataDir(), m_sel);
-    QuietRefreshEditors();
-    enableDataItems(kinds);
+    if ((kinds & KindAudio) && m_editors)
+        m_editors->playDayAudio(sel());
+    refreshEditorsQuietly();
+    m_actions->enableDataItems(kinds);
 
-    if (e->button() == Qt::RightButton) {
+    if (button == Qt::RightButton) {
         const bool hovered = m_hoveredDay == day && m_hoveredNote > 0;
         QString note = m_data.notes[day];
         if (hovered)
             note = SplitNotes(note).value(m_hoveredNote - 1);
-        prepareStatusMenu(kinds & KindNotes, note);
-        openPopup(global, day == 32);
-        return;
-    }
-    if (e->button() == Qt::LeftButton && kinds != 0) {
-        m_holdPending = true;
-        m_holdPosKnown = false;
-        m_holdDay = day;
-        m_hold->start();
+        m_actions->prepareStatusMenu(kinds & KindNotes, note);
+        m_actions->openDayPopup(globalPos, day == 32);
     }
 }
 
-void CalendarWindow::gridMouseRelease(QMouseEvent *)
+void CalendarWindow::dayActivated(int day, int indicator)
 {
-    cancelHold();
-}
-
-void CalendarWindow::cancelHold()
-{
-    m_holdPending = false;
-    m_holdPosKnown = false;
-    m_hold->stop();
-}
-
-void CalendarWindow::holdElapsed()
-{
-    if (!m_holdPending)
-        return;
-    m_holdPending = false;
-    if (CalendarWindowHooks().startDrag)
-        CalendarWindowHooks().startDrag(this, m_holdDay);
-}
-
-void CalendarWindow::gridDoubleClick(QMouseEvent *e)
-{
-    cancelHold();
-    if (!isDayOrMonthNote(m_lastPressedDay)) {
-        if (e->button() == Qt::LeftButton)
-            toggleMini();
-        return;
-    }
-    const int kinds = m_data.kinds[m_lastPressedDay];
-    if (m_indicatorUnderMouse == 1 && (kinds & KindNotes))
-        openEditor(0);
-    else if (m_indicatorUnderMouse == 2 && (kinds & KindSchedule))
-        openEditor(1);
-    else if (m_indicatorUnderMouse == 3 && (kinds & KindAudio))
-        openEditor(2);
+    const int kinds = m_data.kinds[day];
+    if (indicator == 1 && (kinds & KindNotes))
+        openEditor(EditorKind::Notes);
+    else if (indicator == 2 && (kinds & KindSchedule))
+        openEditor(EditorKind::Schedule);
+    else if (indicator == 3 && (kinds & KindAudio))
+        openEditor(EditorKind::Audio);
     else
         openEditorByAction();
+}
+
+void CalendarWindow::changeStatus(int label)
+{
+    // The store's changed() brings the selection repaint.
+    ChangeStat(m_store, sel().year, sel().month, sel().day, m_hoveredDay, m_hoveredNote, label);
 }
 
 void CalendarWindow::toggleMini()
@@ -1376,259 +870,107 @@ void CalendarWindow::toggleMini()
     }
 }
 
+void CalendarWindow::openDayPopupByKey()
+{
+    const int kinds = m_data.kinds[sel().day];
+    m_actions->enableDataItems(sel().day != 32 ? kinds : 0);
+    m_actions->prepareStatusMenu(kinds & KindNotes, m_data.notes[sel().day]);
+    const GridGeometry &g = m_grid->geometry();
+    QPoint at;
+    if (sel().day == 32) {
+        at = QPoint(3 * g.cellW + 1, g.barH + 5 * g.cellH + 1);
+    } else {
+        const CellOrigin o = m_grid->metrics().selectedCell;
+        at = QPoint(o.x0 + 1, std::max(0, o.y0 + 1));
+    }
+    m_actions->openDayPopup(m_grid->mapToGlobal(at), sel().day == 32);
+}
+
+void CalendarWindow::arrowKey(int key)
+{
+    const SelectedDate to = ArrowKeyMove(sel(), key);
+    const bool otherMonth = !to.sameMonth(sel());
+    m_selection->setDate(to);
+    if (otherMonth) {
+        showSelectedMonth();
+    } else {
+        action(QStringLiteral("mnuPShowSched"))->setVisible(sel().day != 32);
+        if (sel().day != 32)
+            setHeaderTextQuietly();
+        updateEditorItems();
+    }
+    if (otherMonth && key != Qt::Key_Left)
+        return;
+    playSound(17);
+    repaintSelection();
+    SetStatusText(
+        tr("Keyboard controls: Arrow keys (change day), Enter (dbl-click) and Spacebar (menu)."));
+    refreshEditorsQuietly();
+}
+
+// ---------------------------------------------------------------------------
+// The editors
+
 void CalendarWindow::openEditorByAction()
 {
     const int action = AppSettings().dcAction;
-    openEditor(action == 0 ? 0 : action == 1 ? 1 : 2);
+    openEditor(action == 0   ? EditorKind::Notes
+               : action == 1 ? EditorKind::Schedule
+                             : EditorKind::Audio);
 }
 
-void CalendarWindow::openEditor(int kind)
+void CalendarWindow::openEditor(EditorKind kind)
 {
-    const std::function<void(CalendarWindow *)> &audio = CalendarWindowHooks().showAudio;
-    if (kind == 2 && !audio)
+    if (!m_editors || !m_editors->provides(kind))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (kind == 0) {
-        NotesEditorSource source;
-        source.selectedDate = [this] { return m_sel; };
-        source.noteToShow = [this] { return m_noteToShow; };
-        ShowNotesEditor(&m_store, this, source);
-    } else if (kind == 1) {
-        if (!m_sched) {
-            m_sched = new ScheduleEditor(&m_store, m_sel, this);
-            connect(m_sched, &ScheduleEditor::unloaded, this, [this] { m_scheduleWindowOpen = false; });
-        }
-        m_scheduleWindowOpen = true;
-        m_sched->setSelectedDate(m_sel);
-        if (m_sched->isMinimized())
-            m_sched->showNormal();
-        else
-            m_sched->show();
-        m_sched->raise();
-        m_sched->activateWindow();
-        // Activation may come late or not at all (no window manager): load now.
-        m_sched->refreshQuietly();
-    } else {
-        audio(this);
-    }
+    m_editors->open(kind);
     QApplication::restoreOverrideCursor();
 }
 
 void CalendarWindow::closeEditors()
 {
-    if (m_sched)
-        m_sched->close();
-    CloseNotesEditor();
-    CloseAudioWindow();
-    if (CalendarWindowHooks().closeEditors)
-        CalendarWindowHooks().closeEditors(this);
+    if (m_editors)
+        m_editors->closeAll();
 }
 
 void CalendarWindow::minimiseEditors(bool minimise)
 {
-    MinimiseNotesEditor(minimise);
-    MinimiseAudioWindow(minimise);
-    if (m_sched && m_sched->isVisible()) {
-        if (minimise)
-            m_sched->showMinimized();
-        else if (m_sched->isMinimized() && AppSettings().NSOnTop)
-            m_sched->showNormal();
-    }
-    if (CalendarWindowHooks().minimiseEditors)
-        CalendarWindowHooks().minimiseEditors(this, minimise);
-}
-
-void CalendarWindow::enableDataItems(int kinds)
-{
-    for (const char *name : {"mnuPCopy", "mnuPDelete", "mnuPDupe", "mnuECopy", "mnuEDelete"}) {
-        QAction *a = action(QLatin1String(name));
-        a->setEnabled(kinds != 0 && isWired(a));
-    }
-}
-
-void CalendarWindow::prepareStatusMenu(bool hasNotes, const QString &note)
-{
-    QAction *menu = m_statusMenu->menuAction();
-    if (!hasNotes) {
-        menu->setVisible(false);
-        return;
-    }
-    menu->setVisible(true);
-    const int label = NoteStatus(note);
-    const QString name = label >= 0 && label <= 4 ? QStringLiteral("mnuStat%1").arg(label)
-                                                  : QStringLiteral("mnuStatX");
-    action(name)->setChecked(true);
-}
-
-void CalendarWindow::openPopup(const QPoint &globalPos, bool hideSched)
-{
-    action(QStringLiteral("mnuPShowSched"))->setVisible(!hideSched);
-    m_popup->popup(globalPos);
-}
-
-void CalendarWindow::openWeekdayPopup(const QPoint &globalPos, bool blankCell)
-{
-    action(QStringLiteral("mnuWDF"))
-        ->setText(blankCell ? tr("Format Calendar") : tr("Format Weekday"));
-    action(QStringLiteral("mnuWDH"))->setVisible(!blankCell);
-    m_alignMenu->menuAction()->setVisible(!blankCell);
-    m_wdMenu->popup(globalPos);
+    if (m_editors)
+        m_editors->minimiseAll(minimise);
 }
 
 // ---------------------------------------------------------------------------
-// The grid: keyboard
-
-void CalendarWindow::gridKey(QKeyEvent *e)
-{
-    const int key = e->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        openEditorByAction();
-        e->accept();
-        return;
-    }
-    if (key == Qt::Key_Space) {
-        const int kinds = m_data.kinds[m_sel.day];
-        enableDataItems(m_sel.day != 32 ? kinds : 0);
-        prepareStatusMenu(kinds & KindNotes, m_data.notes[m_sel.day]);
-        const GridGeometry &g = m_grid->geometry();
-        QPoint at;
-        if (m_sel.day == 32) {
-            at = QPoint(3 * g.cellW + 1, g.barH + 5 * g.cellH + 1);
-        } else {
-            const CellOrigin o = m_grid->metrics().selectedCell;
-            at = QPoint(o.x0 + 1, std::max(0, o.y0 + 1));
-        }
-        openPopup(m_grid->mapToGlobal(at), m_sel.day == 32);
-        e->accept();
-        return;
-    }
-    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    const SelectedDate to = ArrowKeyMove(m_sel, key);
-    const bool otherMonth = !to.sameMonth(m_sel);
-    m_sel = to;
-    if (otherMonth) {
-        ShowSelectedMonth();
-    } else {
-        action(QStringLiteral("mnuPShowSched"))->setVisible(m_sel.day != 32);
-        if (m_sel.day != 32)
-            setHeaderTextQuietly();
-        updateHookedItems();
-    }
-    if (otherMonth && key != Qt::Key_Left)
-        return;
-    playSound(17);
-    SelectionRepaint();
-    SetStatusText(
-        tr("Keyboard controls: Arrow keys (change day), Enter (dbl-click) and Spacebar (menu)."));
-    QuietRefreshEditors();
-}
-
-// ---------------------------------------------------------------------------
-// Header, month buttons, year spinner and date box
+// Month buttons, year spinner, date box
 
 void CalendarWindow::monthButton(int delta)
 {
-    hideSpinner();
+    m_header->hideSpinner();
     SelectedDate to;
-    if (!MonthButtonMove(m_sel, delta, &to))
+    if (!MonthButtonMove(sel(), delta, &to))
         return;
-    m_sel = to;
-    setHeaderText(HeaderText(m_headerFormat, m_sel.toDate()));
+    m_selection->setDate(to);
+    setHeaderText(HeaderText(m_header->format(), sel().toDate()));
 }
 
-void CalendarWindow::hideSpinner()
+void CalendarWindow::spinnerChanged(int year)
 {
-    m_vscroll->hide();
+    m_selection->setDate(YearSpinnerMove(sel(), year));
+    setHeaderText(HeaderText(m_header->format(), sel().toDate()));
 }
 
-void CalendarWindow::spinnerChanged(int value)
+void CalendarWindow::dateTyped(const QDate &date)
 {
-    if (m_spinnerSetting)
-        return;
-    m_sel = YearSpinnerMove(m_sel, SpinnerBase - value);
-    setHeaderText(HeaderText(m_headerFormat, m_sel.toDate()));
-}
-
-void CalendarWindow::headerPress(QMouseEvent *e)
-{
-    if (e->button() == Qt::RightButton) {
-        hideSpinner();
-        m_dpMenu->popup(e->globalPosition().toPoint());
-        return;
-    }
-    if (e->button() != Qt::LeftButton)
-        return;
-    if (m_vscroll->isVisible()) {
-        hideSpinner();
-        return;
-    }
-    const QFontMetrics fm(m_label1->font());
-    const int zone = m_label1->width() -
-                     fm.horizontalAdvance(QLatin1Char(' ') + QString::number(m_sel.year)) - 1;
-    if (e->position().x() > zone) {
-        m_spinnerSetting = true;
-        m_vscroll->setValue(SpinnerBase - m_sel.year);
-        m_spinnerSetting = false;
-        placeSpinner();
-        m_vscroll->show();
-        m_vscroll->raise();
-        m_vscroll->setFocus();
-    }
-}
-
-void CalendarWindow::openDateBox()
-{
-    QString text = m_label1->text();
-    if (!ParseTypedDate(text).isValid()) {
-        const int f = m_headerFormat == MiniMonthYearFormat ? MonthYearFormat : m_headerFormat;
-        text = QLocale().toString(m_sel.toDate(),
-                                  f == 0 ? QStringLiteral("MMMM dd, yyyy") : HeaderFormatText(f));
-    }
-    m_text1->setText(text);
-    m_text1->setFont(m_label1->font());
-    m_text1->setGeometry(m_label1->x(), m_label1->y() - 5, m_label1->width(),
-                         std::max(m_label1->height(), m_text1->sizeHint().height()));
-    m_text1->setProperty("openedWith", text);
-    m_dateBoxOpen = true;
-    m_text1->show();
-    m_text1->raise();
-    m_text1->setFocus();
-    m_text1->selectAll();
-}
-
-void CalendarWindow::commitDateBox()
-{
-    if (!m_dateBoxOpen)
-        return;
-    m_dateBoxOpen = false;
-    const QString text = m_text1->text();
-    m_text1->hide();
-    // A text left as it was opened changes nothing (a month and year alone
-    // would otherwise move the selection to the 1st).
-    if (text == m_text1->property("openedWith").toString()) {
-        m_grid->setFocus();
-        return;
-    }
-    const QDate d = ParseTypedDate(text);
-    if (d.isValid()) {
-        m_sel = SelectedDate::fromDate(d);
-        setHeaderText(HeaderText(m_headerFormat, d));
-        if (m_data.year == m_sel.year && m_data.month == m_sel.month)
-            SelectionRepaint();
-    } else {
-        ShowMessage(tr("invalid date"));
-    }
-    m_grid->setFocus();
+    m_selection->setDate(SelectedDate::fromDate(date));
+    setHeaderText(HeaderText(m_header->format(), date));
+    if (m_data.year == sel().year && m_data.month == sel().month)
+        repaintSelection();
 }
 
 void CalendarWindow::gotoToday()
 {
     playSound(14);
-    hideSpinner();
+    m_header->hideSpinner();
     selectDate(SelectedDate::fromDate(Clock::instance()->today()));
 }
 
@@ -1658,7 +1000,7 @@ void CalendarWindow::setWeekdayAlign(int align)
     playSound(14);
     AppSettings().WdayAlign = qint16(align);
     m_grid->monthPainter().setLook(MonthLookFromSettings());
-    set_wd_check();
+    updateWeekdayChecks();
 }
 
 void CalendarWindow::updateClock()
@@ -1666,8 +1008,8 @@ void CalendarWindow::updateClock()
     if (isMinimized() || !AppSettings().UseStatusBar)
         return;
     const QString text = clockText(Clock::instance()->now().time());
-    if (m_label2[0]->text() != text)
-        m_label2[0]->setText(text);
+    if (m_statusPanes[0]->text() != text)
+        m_statusPanes[0]->setText(text);
 }
 
 } // namespace tellaro

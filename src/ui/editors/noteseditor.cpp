@@ -47,12 +47,6 @@ constexpr int tw(int twips)
 
 constexpr int ChooserNone = 5;
 
-QPointer<NotesEditor> &theEditor()
-{
-    static QPointer<NotesEditor> editor;
-    return editor;
-}
-
 std::function<bool(QWidget *)> &formatTextHook()
 {
     static std::function<bool(QWidget *)> hook;
@@ -178,11 +172,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     updateEditable();
 }
 
-NotesEditor::~NotesEditor()
-{
-    if (theEditor() == this)
-        theEditor() = nullptr;
-}
+NotesEditor::~NotesEditor() = default;
 
 void NotesEditor::buildControls()
 {
@@ -296,9 +286,9 @@ QString NotesEditor::captionFor(const SelectedDate &date)
            QLocale().toString(QDate(date.year, date.month, date.day), QLocale::ShortFormat);
 }
 
-void NotesEditor::setSource(const NotesEditorSource &source)
+void NotesEditor::setSelection(CalendarSelection *selection)
 {
-    m_source = source;
+    m_selection = selection;
 }
 
 void NotesEditor::setSelectedDate(const SelectedDate &date)
@@ -361,11 +351,9 @@ void NotesEditor::activate(bool useSource)
     if (m_unloading)
         return;
     m_activatedOnce = true;
-    if (useSource) {
-        if (m_source.selectedDate)
-            m_date = m_source.selectedDate();
-        if (m_source.noteToShow)
-            m_noteToShow = m_source.noteToShow();
+    if (useSource && m_selection) {
+        m_date = m_selection->date();
+        m_noteToShow = m_selection->noteToShow();
     }
     applyColoursAndFont();
     fillChooser();
@@ -785,62 +773,6 @@ void NotesEditor::closeEvent(QCloseEvent *e)
         Q_EMIT unloaded();
     }
     e->accept();
-}
-
-// ---------------------------------------------------------------- the one editor
-
-NotesEditor *ShowNotesEditor(CalendarStore *store, QWidget *calendarWindow,
-                          const NotesEditorSource &source)
-{
-    QPointer<NotesEditor> &editor = theEditor();
-    if (!editor) {
-        const SelectedDate date = source.selectedDate ? source.selectedDate() : SelectedDate{};
-        editor = new NotesEditor(store, date, calendarWindow);
-    }
-    editor->setSource(source);
-    if (editor->isMinimized())
-        editor->showNormal();
-    else
-        editor->show();
-    editor->raise();
-    editor->activateWindow();
-    // Activation is asynchronous and a window manager may refuse it, or the
-    // editor may be the active window already: reload now in any case.
-    editor->refreshQuietly();
-    return editor;
-}
-
-NotesEditor *OpenNotesEditor()
-{
-    return theEditor();
-}
-
-bool NotesEditorVisible()
-{
-    return theEditor() && theEditor()->isVisible();
-}
-
-void RefreshNotesEditorQuietly()
-{
-    if (NotesEditorVisible())
-        theEditor()->refreshQuietly();
-}
-
-void CloseNotesEditor()
-{
-    if (theEditor())
-        theEditor()->close();
-}
-
-void MinimiseNotesEditor(bool minimise)
-{
-    NotesEditor *editor = theEditor();
-    if (!editor || !editor->isVisible())
-        return;
-    if (minimise)
-        editor->showMinimized();
-    else if (editor->isMinimized() && AppSettings().NSOnTop)
-        editor->showNormal();
 }
 
 void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook)

@@ -1,10 +1,13 @@
 // The calendar window offscreen: navigation, the header, mini mode, layout and
 // the month switch that saves and loads.
+#include "app/application.h"
+#include "app/editorwindows.h"
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
 #include "core/platform/textpaths.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
 #include "core/platform/clock.h"
@@ -99,6 +102,7 @@ private:
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
     RecordingPrompter m_prompter;
     QPointer<CalendarWindow> m_cal;
+    EditorWindows *m_editors = nullptr;
     QTemporaryDir m_data;
 };
 
@@ -115,7 +119,6 @@ void TestCalendarWindow::init()
     App().DataDir = m_data.path() + QLatin1Char('/');
     App().PaintSuppressed = false;
     m_prompter.texts.clear();
-    CalendarWindowHooks() = CalendarHooks();
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0)));
 }
 
@@ -132,6 +135,7 @@ void TestCalendarWindow::cleanup()
 void TestCalendarWindow::openWindow()
 {
     m_cal = new CalendarWindow;
+    m_editors = Application::wireCalendarWindow(m_cal);
     m_cal->resize(760, 560);
     m_cal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_cal));
@@ -284,7 +288,7 @@ void TestCalendarWindow::dateBox()
 void TestCalendarWindow::monthYearHeaderKeepsItsText()
 {
     openWindow();
-    m_cal->ApplyHeaderFormat(MonthYearFormat);
+    m_cal->applyHeaderFormat(MonthYearFormat);
     QCOMPARE(AppSettings().DatePickFormat, qint16(3));
     QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
     QVERIFY(m_cal->action(QStringLiteral("mnuDPF2"))->isChecked());
@@ -319,7 +323,7 @@ void TestCalendarWindow::miniModeAndHeaderFormat()
     QVERIFY(m_cal->action(QStringLiteral("mnuDPF3"))->isVisible());
 
     // Only "Long Date" is switched: a short date stays as it is.
-    m_cal->ApplyHeaderFormat(ShortDateFormat);
+    m_cal->applyHeaderFormat(ShortDateFormat);
     m_cal->resize(760, screen.height() / 3 - 40);
     QTRY_VERIFY(m_cal->isMiniMode());
     QCOMPARE(m_cal->headerText(), QStringLiteral("1/31/2004"));
@@ -385,7 +389,7 @@ void TestCalendarWindow::hoverAndStatusCheck()
     QTest::mouseMove(m_cal->grid(), over);
     QTRY_COMPARE(m_cal->hoveredNote(), 2);
     QCOMPARE(m_cal->hoveredDay(), 15);
-    QCOMPARE(m_cal->NoteToShow(), 2);
+    QCOMPARE(m_cal->selection()->noteToShow(), 2);
     QCOMPARE(m_cal->grid()->cursor().shape(), Qt::UpArrowCursor);
     // A right click there selects the day and checks the second note's label.
     QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, over);
@@ -423,8 +427,6 @@ void TestCalendarWindow::hoverAndStatusCheck()
 
 void TestCalendarWindow::doubleClicksOpenEditors()
 {
-    QStringList opened;
-    CalendarWindowHooks().showAudio = [&](CalendarWindow *) { opened << "audio"; };
     openWindow();
     QVERIFY(m_cal->action(QStringLiteral("mnuWNotes"))->isEnabled());
     QVERIFY(m_cal->action(QStringLiteral("mnuWAudio"))->isEnabled());
@@ -445,27 +447,29 @@ void TestCalendarWindow::doubleClicksOpenEditors()
     QVERIFY(schedule() && schedule()->isVisible());
     QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     QVERIFY(m_cal->scheduleWindowOpen());
-    QVERIFY(!OpenNotesEditor());
+    QVERIFY(!m_editors->notesEditor());
     // The same place on a day without schedule: the dcAction editor (notes).
     const QPoint plain =
         cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
     QTest::mouseMove(m_cal->grid(), plain);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, plain);
     QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, plain);
-    QVERIFY(OpenNotesEditor() && OpenNotesEditor()->isVisible());
-    QCOMPARE(OpenNotesEditor()->shownDate(), sd(2004, 1, 16));
+    QVERIFY(m_editors->notesEditor() && m_editors->notesEditor()->isVisible());
+    QCOMPARE(m_editors->notesEditor()->shownDate(), sd(2004, 1, 16));
     // Selecting the day with a schedule refreshes the open schedule editor.
     QTest::keyClick(m_cal->grid(), Qt::Key_Left);
     QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     // Enter opens the dcAction editor too.
     AppSettings().dcAction = 2;
     QTest::keyClick(m_cal->grid(), Qt::Key_Return);
-    QCOMPARE(opened, QStringList{"audio"});
+    QVERIFY(OpenAudioWindow() && OpenAudioWindow()->isVisible());
     // Closing the calendar closes its editors.
     QPointer<ScheduleEditor> sched = schedule();
+    QPointer<NotesEditor> notes = m_editors->notesEditor();
     m_cal->close();
     QTRY_VERIFY(!sched || !sched->isVisible());
-    QTRY_VERIFY(!OpenNotesEditor() || !OpenNotesEditor()->isVisible());
+    QTRY_VERIFY(!notes || !notes->isVisible());
+    QTRY_VERIFY(!OpenAudioWindow() || !OpenAudioWindow()->isVisible());
 }
 
 void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
@@ -512,8 +516,8 @@ void TestCalendarWindow::weekdayAlignment()
 void TestCalendarWindow::pressAndHoldStartsADrag()
 {
     QList<int> dragged;
-    CalendarWindowHooks().startDrag = [&](CalendarWindow *, int day) { dragged << day; };
     openWindow();
+    connect(m_cal, &CalendarWindow::dragStarted, this, [&](int day) { dragged << day; });
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
     // Held without moving for 0.7 seconds: the day is dragged.
     QTest::mousePress(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
