@@ -169,7 +169,7 @@ void Application::reloadPass()
     Q_EMIT calendarOpened(m_cal);
 }
 
-void Application::RequestReload(const QString &name)
+void Application::requestReload(const QString &name)
 {
     App().PendingCalendar = name;
     App().ReloadRequested = true;

@@ -24,7 +24,7 @@ public:
     bool start();
 
     // Asks the open calendar window to close and the reload loop to open name.
-    void RequestReload(const QString &name);
+    void requestReload(const QString &name);
 
     // Closes the calendar window as File > Exit does (saving everything);
     // ends at once when no calendar window is open.

@@ -37,7 +37,7 @@ void TestReload::switchesBetweenTwoDataDirectories()
     });
     CalendarWindow *first = app.calendarWindow();
     QSignalSpy gone(first, &CalendarWindow::unloaded);
-    app.RequestReload(QStringLiteral("work"));
+    app.requestReload(QStringLiteral("work"));
     QVERIFY(opened.wait(5000));
     QCOMPARE(gone.count(), 1);
     QCOMPARE(App().DataDir, work);
@@ -49,7 +49,7 @@ void TestReload::switchesBetweenTwoDataDirectories()
 
     // Deleting the active calendar: its files and directory go after the switch.
     App().CalendarToRemove = App().DataDir;
-    app.RequestReload(QStringLiteral("Default"));
+    app.requestReload(QStringLiteral("Default"));
     QVERIFY(opened.wait(5000));
     QCOMPARE(App().DataDir, test::appDir());
     QVERIFY(!QDir(work).exists());

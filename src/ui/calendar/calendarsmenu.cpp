@@ -98,10 +98,10 @@ void AttachCalendarMenu(CalendarWindow *window)
         QAction *del = addItem(menu, kDeleteItem, tr("&Delete"), false);
         QObject::connect(del, &QAction::triggered, window, [window] { DeleteCalendar(window); });
     }
-    Load_Calmenu(window);
+    FillCalendarMenu(window);
 }
 
-void Load_Calmenu(CalendarWindow *window)
+void FillCalendarMenu(CalendarWindow *window)
 {
     QMenu *menu = calendarsMenu(window);
     QAction *def = menu ? findItem(menu, kDefaultItem) : nullptr;

@@ -14,7 +14,9 @@
 #include "core/store/notesyear.h"
 #include "core/store/purge.h"
 #include "ui/calendar/calendaractions.h"
+#include "ui/calendar/calendarrectangle.h"
 #include "ui/calendar/calendarsmenu.h"
+#include "ui/calendar/calendarstatusbar.h"
 #include "ui/calendar/dateheader.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/calendar/monthlook.h"
@@ -42,20 +44,11 @@ Q_LOGGING_CATEGORY(lcCalendar, "tellaro.calendar")
 
 namespace {
 
-constexpr int ClockLeft = 8;
-constexpr int ClockWidth = 73;
 constexpr int TwipsPerPixelNow = 15; // Qt works in device-independent pixels
 
 QColor systemColour(int index)
 {
     return ResolveColour(SystemColourFlag | quint32(index));
-}
-
-QString clockText(const QTime &t)
-{
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale().toString(t, format.trimmed());
 }
 
 void playSound(int number)
@@ -87,11 +80,7 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     load();
 }
 
-CalendarWindow::~CalendarWindow()
-{
-    if (StatusTextLabel() == m_statusPanes[1])
-        RegisterStatusTextLabel(nullptr);
-}
+CalendarWindow::~CalendarWindow() = default;
 
 QAction *CalendarWindow::action(const QString &name) const
 {
@@ -193,21 +182,7 @@ void CalendarWindow::buildControls()
     connect(m_grid, &MonthGridView::menuKeyPressed, this, &CalendarWindow::openDayPopupByKey);
     connect(m_grid, &MonthGridView::arrowKeyPressed, this, &CalendarWindow::arrowKey);
 
-    for (int i = 0; i < 2; ++i) {
-        QLabel *pane = new QLabel(m_client);
-        pane->setObjectName(i == 0 ? QStringLiteral("Label2_0") : QStringLiteral("Label2_1"));
-        pane->setFrameShape(QFrame::Panel);
-        pane->setFrameShadow(QFrame::Sunken);
-        pane->setAutoFillBackground(true);
-        pane->setMouseTracking(true);
-        pane->installEventFilter(this);
-        pane->setIndent(4);
-        pane->resize(ClockWidth, pane->fontMetrics().height() + 6);
-        pane->hide();
-        m_statusPanes[i] = pane;
-    }
-    m_statusPanes[0]->setAlignment(Qt::AlignCenter);
-    RegisterStatusTextLabel(m_statusPanes[1]);
+    m_statusBar = new CalendarStatusBar(m_client);
 
     m_indicatorLoader = new QLabel(m_client);
     m_indicatorLoader->setObjectName(QStringLiteral("Picture2"));
@@ -255,12 +230,7 @@ void CalendarWindow::applyHeaderStyle()
     QPalette clientPal = m_client->palette();
     clientPal.setColor(QPalette::Window, systemColour(15));
     m_client->setPalette(clientPal);
-    for (QLabel *l : m_statusPanes) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, systemColour(24));
-        p.setColor(QPalette::WindowText, systemColour(23));
-        l->setPalette(p);
-    }
+    m_statusBar->applyColours();
 }
 
 // ---------------------------------------------------------------------------
@@ -290,7 +260,7 @@ void CalendarWindow::load()
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     updateWeekdayChecks();
     setWindowTitle(s.CalendarTitle);
-    updateClock();
+    m_statusBar->updateClock(isMinimized());
 }
 
 void CalendarWindow::placeWindow()
@@ -301,14 +271,10 @@ void CalendarWindow::placeWindow()
         return;
     }
     App().PaintSuppressed = true;
-    const bool mini = s.isMini;
-    const int x = (mini ? s.DinkPosX : s.CalPosX) / TwipsPerPixelNow;
-    const int y = (mini ? s.DinkPosY : s.CalPosY) / TwipsPerPixelNow;
-    const int w = (mini ? s.DinkPosW : s.CalPosW) / TwipsPerPixelNow;
-    const int h = (mini ? s.DinkPosH : s.CalPosH) / TwipsPerPixelNow;
-    if (w > 0 && h > 0) {
-        move(x, y);
-        resize(w, h);
+    const QRect r = RememberedCalendarRect(s.isMini);
+    if (r.width() > 0 && r.height() > 0) {
+        move(r.topLeft());
+        resize(r.size());
     }
     if (s.mWState == 1)
         setWindowState(Qt::WindowMinimized);
@@ -317,7 +283,7 @@ void CalendarWindow::placeWindow()
 
 void CalendarWindow::setClockText(const QString &text)
 {
-    m_statusPanes[0]->setText(text);
+    m_statusBar->setClockText(text);
 }
 
 void CalendarWindow::midnightPassed(const QDate &today)
@@ -438,19 +404,7 @@ void CalendarWindow::closeEvent(QCloseEvent *e)
 
 void CalendarWindow::recordWindowRect()
 {
-    Settings &s = AppSettings();
-    const QRect r(pos(), size());
-    if (m_mini) {
-        s.DinkPosX = r.x() * TwipsPerPixelNow;
-        s.DinkPosY = r.y() * TwipsPerPixelNow;
-        s.DinkPosW = r.width() * TwipsPerPixelNow;
-        s.DinkPosH = r.height() * TwipsPerPixelNow;
-    } else {
-        s.CalPosX = r.x() * TwipsPerPixelNow;
-        s.CalPosY = r.y() * TwipsPerPixelNow;
-        s.CalPosW = r.width() * TwipsPerPixelNow;
-        s.CalPosH = r.height() * TwipsPerPixelNow;
-    }
+    RememberCalendarRect(this, m_mini);
 }
 
 void CalendarWindow::queryUnload()
@@ -549,8 +503,7 @@ void CalendarWindow::relayout()
 
     if (!m_prevMiniKnown || mini != m_prevMini)
         m_actions->setMiniMode(mini);
-    for (QLabel *l : m_statusPanes)
-        l->hide();
+    m_statusBar->hide();
     m_topLine->hide();
     m_mini = mini;
     m_grid->setMini(mini);
@@ -599,7 +552,7 @@ void CalendarWindow::layoutFullSize(int formW, int formH)
     const int tpp = TwipsPerPixelNow;
     const QLabel *header = m_header->label();
     const int reserve = s.UseStatusBar
-                            ? header->height() + m_statusPanes[1]->height() + 10 + 2 * (15 - tpp)
+                            ? header->height() + m_statusBar->height() + 10 + 2 * (15 - tpp)
                             : 32 + 3 * (15 - tpp);
     m_grid->hide();
     const int top = header->y() * 3 / 2 + header->height();
@@ -609,15 +562,8 @@ void CalendarWindow::layoutFullSize(int formW, int formH)
     if (windowState() == Qt::WindowNoState)
         recordWindowRect();
     m_topLine->show();
-    if (s.UseStatusBar) {
-        QLabel *clock = m_statusPanes[0];
-        QLabel *text = m_statusPanes[1];
-        clock->setGeometry(ClockLeft, formH - clock->height() - 1, ClockWidth, clock->height());
-        text->setGeometry(ClockLeft + ClockWidth + 3, formH - text->height() - 1,
-                          std::max(1, formW - (ClockLeft + ClockWidth + 5)), text->height());
-        clock->show();
-        text->show();
-    }
+    if (s.UseStatusBar)
+        m_statusBar->place(formW, formH);
 }
 
 void CalendarWindow::layoutDateHeader()
@@ -772,14 +718,6 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
         }
         return false;
     }
-    if (watched == m_statusPanes[0] && type == QEvent::MouseMove) {
-        SetStatusText(tr("Current system time."));
-        return false;
-    }
-    if (watched == m_statusPanes[1] && type == QEvent::MouseMove) {
-        SetStatusText(tr("?Helpful? Information."));
-        return false;
-    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -843,13 +781,8 @@ void CalendarWindow::changeStatus(int label)
 
 void CalendarWindow::toggleMini()
 {
-    Settings &s = AppSettings();
-    auto rect = [](int x, int y, int w, int h) {
-        return QRect(x / TwipsPerPixelNow, y / TwipsPerPixelNow, w / TwipsPerPixelNow,
-                     h / TwipsPerPixelNow);
-    };
     if (m_mini) {
-        const QRect r = rect(s.CalPosX, s.CalPosY, s.CalPosW, s.CalPosH);
+        const QRect r = RememberedCalendarRect(false);
         const bool wasMax = m_miniWasMaximised;
         m_miniWasMaximised = false;
         if (r.width() > 0 && r.height() > 0) {
@@ -862,7 +795,7 @@ void CalendarWindow::toggleMini()
         m_miniWasMaximised = isMaximized();
         if (m_miniWasMaximised)
             showNormal();
-        QRect r = rect(s.DinkPosX, s.DinkPosY, s.DinkPosW, s.DinkPosH);
+        QRect r = RememberedCalendarRect(true);
         if (r.width() <= 0 || r.height() <= 0)
             r = QRect(pos(), size() / 3);
         move(r.topLeft());
@@ -1001,15 +934,6 @@ void CalendarWindow::setWeekdayAlign(int align)
     AppSettings().WdayAlign = qint16(align);
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     updateWeekdayChecks();
-}
-
-void CalendarWindow::updateClock()
-{
-    if (isMinimized() || !AppSettings().UseStatusBar)
-        return;
-    const QString text = clockText(Clock::instance()->now().time());
-    if (m_statusPanes[0]->text() != text)
-        m_statusPanes[0]->setText(text);
 }
 
 } // namespace tellaro

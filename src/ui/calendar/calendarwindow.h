@@ -19,6 +19,7 @@ class QTimer;
 namespace tellaro {
 
 class CalendarActions;
+class CalendarStatusBar;
 class DataDirLock;
 class DateHeader;
 class MonthGridView;
@@ -157,7 +158,6 @@ private:
     void toggleWeekBar();
     void toggleStatusBar();
     void setWeekdayAlign(int align);
-    void updateClock();
 
     CalendarActions *m_actions = nullptr;
     CalendarEditors *m_editors = nullptr;
@@ -166,7 +166,7 @@ private:
     QWidget *m_client = nullptr;
     MonthGridView *m_grid = nullptr;
     DateHeader *m_header = nullptr;
-    QLabel *m_statusPanes[2] = {nullptr, nullptr}; // the clock, the help text
+    CalendarStatusBar *m_statusBar = nullptr;
     QFrame *m_topLine = nullptr;
     QLabel *m_indicatorLoader = nullptr;
 

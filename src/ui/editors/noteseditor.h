@@ -21,7 +21,7 @@ class CalendarStore;
 class NoteImageButton;
 class NotesClient;
 
-// The notes window frmNotes: the notes of one day (or the month note, day 32)
+// The notes window, object name frmNotes: the notes of one day (or the month note, day 32)
 // of the store's loaded notes year, one note at a time, with a counter, note
 // buttons, the status chooser and printing. Every activation reloads the day
 // from the store; every change is written into the store at once at the day
@@ -128,17 +128,17 @@ private:
     int m_noteToShow = 0;
 
     NotesClient *m_client = nullptr;
-    QLabel *m_label2 = nullptr;       // "Note"
+    QLabel *m_noteCaption = nullptr;       // "Note"
     QLabel *m_curNote = nullptr;      // lbCurnote
     QLabel *m_noteNum = nullptr;      // lbNotenum
-    QLabel *m_label1 = nullptr;       // "Status "
-    QComboBox *m_combo = nullptr;     // Combo1
-    QPlainTextEdit *m_text = nullptr; // Text1
-    QFrame *m_line = nullptr;         // Line1
+    QLabel *m_statusCaption = nullptr;       // "Status "
+    QComboBox *m_statusChooser = nullptr;     // Combo1
+    QPlainTextEdit *m_noteText = nullptr; // Text1
+    QFrame *m_toolbarLine = nullptr;         // Line1
     std::array<NoteImageButton *, 4> m_buttons{};
-    std::array<QLabel *, 2> m_imgOn{};
-    std::array<QLabel *, 2> m_imgDis{};
-    std::array<int, 4> m_frame{}; // 0 none, 1 raised, 2 sunken
+    std::array<QLabel *, 2> m_enabledArrows{};
+    std::array<QLabel *, 2> m_disabledArrows{};
+    std::array<int, 4> m_buttonFrames{}; // 0 none, 1 raised, 2 sunken
     QAction *m_new = nullptr;
     QAction *m_del = nullptr;
     QAction *m_print = nullptr;

@@ -28,7 +28,7 @@ const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions();
 // the calendar window; otherwise opaque.
 void ApplyDialogTransparency(QWidget *window);
 
-// The schedule window of the selected day: the grid of 24 hours in the view
+// The schedule window of the selected day, object name frmSched: the grid of 24 hours in the view
 // of the SchedInt setting, the floating edit box that writes every keystroke
 // into the store's loaded ScheduleMonth, the Edit menu, the alarm editor
 // and printing. Works on its own given a store and a date, so the calendar

@@ -4,6 +4,7 @@
 #include "app/editorwindows.h"
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
+#include "ui/calendar/calendaractions.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
 #include "core/platform/textpaths.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void fileErrorsAreShownWithThePath();
     void midnightSelectsTheNewDay();
     void optionsDialogsRepaintTheGrid();
+    void menuItemsFollowTheirFeatures();
 
 private:
     void openWindow();
@@ -585,6 +587,56 @@ void TestCalendarWindow::optionsDialogsRepaintTheGrid()
     });
     m_cal->action(QStringLiteral("Holidays"))->trigger();
     QVERIFY(shown);
+}
+
+void TestCalendarWindow::menuItemsFollowTheirFeatures()
+{
+    // Without the application's wiring no editor can open.
+    {
+        CalendarWindow bare;
+        QVERIFY(!bare.action(QStringLiteral("mnuWNotes"))->isEnabled());
+        QVERIFY(!bare.action(QStringLiteral("mnuSound"))->isEnabled());
+    }
+    openWindow();
+    for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
+                             "Holidays", "mnuFSave", "mnuFExit"})
+        QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
+    // Features not built yet stay disabled.
+    for (const char *name :
+         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
+          "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
+          "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuECopy", "mnuEPaste",
+          "mnuEDelete", "mnuEDupe", "mnuERangeDel", "mnuPCopy", "mnuPPaste", "mnuPDelete",
+          "mnuPDupe"})
+        QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
+
+    // A feature is one connect and setAvailable; each of its items reaches it.
+    CalendarActions *actions = m_cal->actions();
+    int findDate = 0;
+    connect(actions, &CalendarActions::findDateRequested, this, [&] { ++findDate; });
+    actions->setAvailable(CalendarFeature::FindDate);
+    QVERIFY(m_cal->action(QStringLiteral("mnuSDate"))->isEnabled());
+    m_cal->action(QStringLiteral("mnuSDate"))->trigger();
+    m_cal->action(QStringLiteral("mnuDPFind"))->trigger();
+    QTest::keyClick(m_cal->grid(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(findDate, 3);
+    QStringList preferences;
+    connect(actions, &CalendarActions::displayPreferencesRequested, this,
+            [&](const QString &item) { preferences << item; });
+    actions->setAvailable(CalendarFeature::DisplayPreferences);
+    m_cal->action(QStringLiteral("mnuDPFormat"))->trigger();
+    QCOMPARE(preferences, QStringList{"Calendar Month"});
+
+    // Day-data items follow the pressed day as well as their feature.
+    actions->setAvailable(CalendarFeature::Copy);
+    QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+    m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    QVERIFY(m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuPCopy"))->isEnabled());
+    QVERIFY(!m_cal->action(QStringLiteral("mnuPDelete"))->isEnabled());
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
+    QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
 }
 
 TELLARO_GUI_TEST_MAIN(TestCalendarWindow)
