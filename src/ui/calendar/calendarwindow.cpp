@@ -1,11 +1,8 @@
 #include "ui/calendar/calendarwindow.h"
 
-#include "core/calendar/holidays.h"
 #include "core/calendar/statuslabel.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
-#include "core/platform/startuptexts.h"
-#include "core/platform/textpaths.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
@@ -18,23 +15,22 @@
 #include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarstatusbar.h"
 #include "ui/calendar/dateheader.h"
+#include "ui/calendar/editoropener.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/calendar/monthlook.h"
+#include "ui/calendar/monthnavigator.h"
 #include "ui/calendar/splashwindow.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/helpwindow.h"
 #include "ui/widgets/sounds.h"
 #include "ui/widgets/statustext.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -71,9 +67,9 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     buildControls();
     connect(&m_store, &CalendarStore::fileError, this, &CalendarWindow::showFileError);
     connect(&m_store, &CalendarStore::changed, this, [this] {
-        rebuildMonthData();
+        m_nav->rebuildMonthData();
         // Before the first activation the grid is hidden and is painted in full then.
-        if (!m_inShowMonth && m_firstActivationDone)
+        if (!m_nav->showingMonth() && m_firstActivationDone)
             repaintSelection();
     });
     resize(800, 600);
@@ -104,7 +100,7 @@ QMenu *CalendarWindow::weekdayPopup() const
 
 void CalendarWindow::setEditors(CalendarEditors *editors)
 {
-    m_editors = editors;
+    m_opener->setEditors(editors);
     updateEditorItems();
 }
 
@@ -113,9 +109,19 @@ void CalendarWindow::setSplash(SplashWindow *splash)
     m_splash = splash;
 }
 
+CalendarEditors *CalendarWindow::editors() const
+{
+    return m_opener->editors();
+}
+
+bool CalendarWindow::editorRefreshInProgress() const
+{
+    return m_opener->refreshInProgress();
+}
+
 bool CalendarWindow::scheduleWindowOpen() const
 {
-    return m_editors && m_editors->isOpen(EditorKind::Schedule);
+    return m_opener->isOpen(EditorKind::Schedule);
 }
 
 // ---------------------------------------------------------------------------
@@ -130,10 +136,8 @@ void CalendarWindow::connectActions()
     connect(a, &CalendarActions::weekBarToggleRequested, this, &CalendarWindow::toggleWeekBar);
     connect(a, &CalendarActions::statusBarToggleRequested, this,
             &CalendarWindow::toggleStatusBar);
-    connect(a, &CalendarActions::editorRequested, this, &CalendarWindow::openEditor);
     connect(a, &CalendarActions::statusChosen, this, &CalendarWindow::changeStatus);
     connect(a, &CalendarActions::headerFormatChosen, this, &CalendarWindow::applyHeaderFormat);
-    connect(a, &CalendarActions::todayRequested, this, &CalendarWindow::gotoToday);
     connect(a, &CalendarActions::weekdayAlignChosen, this, &CalendarWindow::setWeekdayAlign);
 }
 
@@ -155,11 +159,17 @@ void CalendarWindow::buildControls()
     pal.setColor(QPalette::WindowText, QColor(96, 96, 96));
     m_topLine->setPalette(pal);
 
-    buildHeader();
-
+    m_header = new DateHeader(m_client, m_selection);
     m_grid = new MonthGridView(m_client);
-    m_grid->setDataSource([this] { return m_data; });
+    m_grid->setDataSource([this] { return m_nav->data(); });
     m_grid->hide();
+    m_nav = new MonthNavigator(&m_store, m_selection, m_grid, m_header, m_actions, this);
+    connect(m_nav, &MonthNavigator::selectionMoved, this, &CalendarWindow::updateEditorItems);
+    m_opener = new EditorOpener(m_selection, m_nav, m_grid, this);
+    connect(m_nav, &MonthNavigator::editorsRefreshWanted, m_opener, &EditorOpener::refreshQuietly);
+    connect(m_actions, &CalendarActions::editorRequested, m_opener, &EditorOpener::open);
+    connect(m_actions, &CalendarActions::todayRequested, m_nav, &MonthNavigator::gotoToday);
+    connectHeader();
     connect(m_grid, &MonthGridView::pressed, m_header, &DateHeader::hideSpinner);
     connect(m_grid, &MonthGridView::focusEntered, this, [this] {
         m_header->hideSpinner();
@@ -171,16 +181,16 @@ void CalendarWindow::buildControls()
         m_hoveredNote = note;
         m_selection->setNoteToShow(note);
     });
-    connect(m_grid, &MonthGridView::daySelected, this, &CalendarWindow::daySelected);
+    connect(m_grid, &MonthGridView::daySelected, m_nav, &MonthNavigator::selectDay);
     connect(m_grid, &MonthGridView::dayPressed, this, &CalendarWindow::dayPressed);
     connect(m_grid, &MonthGridView::weekdayMenuRequested, m_actions,
             &CalendarActions::openWeekdayPopup);
-    connect(m_grid, &MonthGridView::dayActivated, this, &CalendarWindow::dayActivated);
+    connect(m_grid, &MonthGridView::dayActivated, m_opener, &EditorOpener::openForIndicator);
     connect(m_grid, &MonthGridView::blankCellActivated, this, &CalendarWindow::toggleMini);
     connect(m_grid, &MonthGridView::dragStarted, this, &CalendarWindow::dragStarted);
-    connect(m_grid, &MonthGridView::enterPressed, this, &CalendarWindow::openEditorByAction);
+    connect(m_grid, &MonthGridView::enterPressed, m_opener, &EditorOpener::openByAction);
     connect(m_grid, &MonthGridView::menuKeyPressed, this, &CalendarWindow::openDayPopupByKey);
-    connect(m_grid, &MonthGridView::arrowKeyPressed, this, &CalendarWindow::arrowKey);
+    connect(m_grid, &MonthGridView::arrowKeyPressed, m_nav, &MonthNavigator::arrowKey);
 
     m_statusBar = new CalendarStatusBar(m_client);
 
@@ -189,12 +199,11 @@ void CalendarWindow::buildControls()
     m_indicatorLoader->hide();
 }
 
-void CalendarWindow::buildHeader()
+void CalendarWindow::connectHeader()
 {
-    m_header = new DateHeader(m_client, m_selection);
-    connect(m_header, &DateHeader::monthStepRequested, this, &CalendarWindow::monthButton);
-    connect(m_header, &DateHeader::yearChosen, this, &CalendarWindow::spinnerChanged);
-    connect(m_header, &DateHeader::dateTyped, this, &CalendarWindow::dateTyped);
+    connect(m_header, &DateHeader::monthStepRequested, m_nav, &MonthNavigator::monthButton);
+    connect(m_header, &DateHeader::yearChosen, m_nav, &MonthNavigator::yearChosen);
+    connect(m_header, &DateHeader::dateTyped, m_nav, &MonthNavigator::dateTyped);
     connect(m_header, &DateHeader::dateBoxClosed, this, [this] { m_grid->setFocus(); });
     connect(m_header, &DateHeader::popupRequested, this,
             [this](const QPoint &at) { m_actions->datePopup()->popup(at); });
@@ -209,24 +218,13 @@ void CalendarWindow::applyLook()
 
 void CalendarWindow::holidaysChanged()
 {
-    rebuildMonthData();
+    m_nav->rebuildMonthData();
     applyLook();
 }
 
 void CalendarWindow::applyHeaderStyle()
 {
-    const Settings &s = AppSettings();
-    QLabel *label = m_header->label();
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, systemColour(15));
-    pal.setColor(QPalette::WindowText, ResolveColour(quint32(s.MonthFontCol)));
-    label->setPalette(pal);
-    QFont f(s.MonthFontName);
-    f.setPointSizeF(m_mini ? 8 : std::max(1.0, s.MonthFontSize));
-    f.setBold(s.MonthFontBold);
-    f.setItalic(s.MonthFontItal);
-    label->setFont(f);
-
+    m_header->applyStyle(m_mini, systemColour(15));
     QPalette clientPal = m_client->palette();
     clientPal.setColor(QPalette::Window, systemColour(15));
     m_client->setPalette(clientPal);
@@ -288,16 +286,12 @@ void CalendarWindow::setClockText(const QString &text)
 
 void CalendarWindow::midnightPassed(const QDate &today)
 {
-    const SelectedDate now = SelectedDate::fromDate(today);
-    if (now == sel())
-        return;
-    m_selection->setDate(now);
-    showSelectedMonth();
+    m_nav->midnightPassed(today);
 }
 
 void CalendarWindow::updateEditorItems()
 {
-    m_actions->enableEditorItems(m_editors, sel().day == 32);
+    m_actions->enableEditorItems(m_opener->editors(), sel().day == 32);
 }
 
 bool CalendarWindow::event(QEvent *e)
@@ -354,7 +348,7 @@ void CalendarWindow::firstActivation()
     }
     if (AppSettings().useTips && m_actions->isAvailable(CalendarFeature::TipOfTheDay))
         Q_EMIT m_actions->tipOfTheDayRequested();
-    openStartupEditors();
+    m_opener->openAtStartup();
     m_grid->setFocus();
 }
 
@@ -372,23 +366,8 @@ bool CalendarWindow::runStartupPurge()
     cb.statusText = [](const QString &t) { SetStatusText(t); };
     PurgeOldData(m_store, PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)),
                  cb);
-    rebuildMonthData();
+    m_nav->rebuildMonthData();
     return true;
-}
-
-void CalendarWindow::openStartupEditors()
-{
-    const Settings &s = AppSettings();
-    const QDate today = Clock::instance()->today();
-    if (sel().year != today.year() || sel().month != today.month())
-        return;
-    const int kinds = m_data.kinds[today.day()];
-    if (s.autoN && (kinds & KindNotes))
-        openEditor(EditorKind::Notes);
-    if (s.autoS && (kinds & KindSchedule))
-        openEditor(EditorKind::Schedule);
-    if (s.autoA && (kinds & KindAudio))
-        openEditor(EditorKind::Audio);
 }
 
 void CalendarWindow::closeEvent(QCloseEvent *e)
@@ -421,7 +400,7 @@ void CalendarWindow::queryUnload()
         recordWindowRect();
         s.isMini = m_mini;
     }
-    closeEditors();
+    m_opener->closeAll();
     m_grid->monthPainter().setIndicators({});
 
     m_selection->setDate(SelectedDate::fromDate(Clock::instance()->today()));
@@ -464,7 +443,7 @@ void CalendarWindow::fileRestore()
 {
     playSound(14);
     m_store.reloadNotesYear();
-    rebuildMonthData();
+    m_nav->rebuildMonthData();
     m_grid->fullRepaint();
 }
 
@@ -488,7 +467,7 @@ void CalendarWindow::relayout()
     if (m_relayoutRunning || m_closing)
         return;
     if (isMinimized()) {
-        minimiseEditors(true);
+        m_opener->minimiseAll(true);
         return;
     }
     m_relayoutRunning = true;
@@ -534,7 +513,7 @@ void CalendarWindow::relayout()
         update();
     }
     if (AppSettings().NSOnTop && m_firstActivationDone)
-        minimiseEditors(false);
+        m_opener->minimiseAll(false);
     m_prevMini = mini;
     m_prevMiniKnown = true;
 }
@@ -593,89 +572,24 @@ void CalendarWindow::applyHeaderFormat(int format)
     m_header->setFormat(format);
     m_actions->checkHeaderFormat(format);
     App().PaintSuppressed = true;
-    setHeaderText(HeaderText(format, sel().toDate()));
+    m_nav->setHeaderText(HeaderText(format, sel().toDate()));
     layoutDateHeader();
-    App().PaintSuppressed = false;
-}
-
-void CalendarWindow::setHeaderText(const QString &text)
-{
-    const bool changed = m_header->text() != text;
-    m_header->setText(text);
-    if (App().PaintSuppressed || m_inShowMonth)
-        return;
-    const bool otherMonth = m_data.year != sel().year || m_data.month != sel().month;
-    if (changed || otherMonth) {
-        showSelectedMonth();
-        m_header->placeSpinner();
-    }
-}
-
-void CalendarWindow::setHeaderTextQuietly()
-{
-    App().PaintSuppressed = true;
-    setHeaderText(HeaderText(m_header->format(), sel().toDate()));
     App().PaintSuppressed = false;
 }
 
 void CalendarWindow::showSelectedMonth()
 {
-    if (m_inShowMonth)
-        return;
-    m_inShowMonth = true;
-    m_header->setText(HeaderText(m_header->format(), sel().toDate()));
-    m_header->placeSpinner();
-    m_store.SwitchScheduleMonth(sel().month, sel().year);
-    m_store.SwitchNotesYear(sel().year);
-    rebuildMonthData();
-    PaintRequest &st = m_grid->state();
-    st.partial = false;
-    st.hover = false;
-    st.selectedDay = sel().day;
-    st.previousDay = sel().day;
-    st.hoverDay = 0;
-    st.hoverNote = 0;
-    m_grid->clearHover();
-    m_grid->fullRepaint();
-    m_inShowMonth = false;
-    updateEditorItems();
+    m_nav->showSelectedMonth();
 }
 
 void CalendarWindow::selectDate(const SelectedDate &date)
 {
-    const bool otherMonth =
-        !date.sameMonth(sel()) || m_data.year != date.year || m_data.month != date.month;
-    m_selection->setDate(date);
-    if (otherMonth) {
-        showSelectedMonth();
-        return;
-    }
-    if (sel().day != 32)
-        setHeaderTextQuietly();
-    repaintSelection();
-    updateEditorItems();
-}
-
-void CalendarWindow::rebuildMonthData()
-{
-    const bool notesHere = m_store.notesYear().year() == sel().year;
-    const ScheduleMonth &sched = m_store.scheduleMonth();
-    const bool schedHere = sched.year() == sel().year && sched.month() == sel().month;
-    // While an operation walks other months, the grid keeps what it shows.
-    if (!notesHere && !schedHere && m_data.year == sel().year && m_data.month == sel().month)
-        return;
-    m_data = MonthDataFromStore(m_store, sel().year, sel().month);
+    m_nav->selectDate(date);
 }
 
 void CalendarWindow::repaintSelection()
 {
-    PaintRequest &st = m_grid->state();
-    st.selectedDay = sel().day;
-    st.partial = true;
-    st.hover = false;
-    m_grid->paintCells();
-    st.partial = false;
-    st.previousDay = st.selectedDay;
+    m_nav->repaintSelection();
 }
 
 void CalendarWindow::updateWeekdayChecks()
@@ -683,23 +597,6 @@ void CalendarWindow::updateWeekdayChecks()
     if (m_firstActivationDone)
         m_grid->redrawWeekdayBar();
     m_actions->checkWeekdayAlign(AppSettings().WdayAlign);
-}
-
-void CalendarWindow::refreshEditorsQuietly()
-{
-    if (!m_editors)
-        return;
-    const int kinds = sel().day >= 1 && sel().day <= 32 ? m_data.kinds[sel().day] : 0;
-    for (auto [kind, bit] : {std::pair{EditorKind::Schedule, int(KindSchedule)},
-                             std::pair{EditorKind::Notes, int(KindNotes)}}) {
-        if (!(kinds & bit) || !m_editors->isOpen(kind))
-            continue;
-        m_editorRefreshInProgress = true;
-        m_editors->refreshQuietly(kind);
-        QCoreApplication::processEvents();
-        m_editorRefreshInProgress = false;
-        m_grid->setFocus();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -724,53 +621,25 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
 // ---------------------------------------------------------------------------
 // The grid
 
-void CalendarWindow::daySelected(int day)
-{
-    playSound(17);
-    m_selection->setDate({sel().year, sel().month, day});
-    if (day != 32)
-        setHeaderTextQuietly();
-    updateEditorItems();
-    PaintRequest &st = m_grid->state();
-    st.selectedDay = day;
-    st.partial = true;
-    st.hover = false;
-    m_grid->paintCells();
-}
-
 void CalendarWindow::dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos)
 {
     PaintRequest &st = m_grid->state();
     st.partial = false;
     st.previousDay = st.selectedDay;
 
-    const int kinds = m_data.kinds[day];
-    if ((kinds & KindAudio) && m_editors)
-        m_editors->playDayAudio(sel());
-    refreshEditorsQuietly();
+    const int kinds = m_nav->data().kinds[day];
+    m_opener->dayPressed(day);
+    m_opener->refreshQuietly();
     m_actions->enableDataItems(kinds);
 
     if (button == Qt::RightButton) {
         const bool hovered = m_hoveredDay == day && m_hoveredNote > 0;
-        QString note = m_data.notes[day];
+        QString note = m_nav->data().notes[day];
         if (hovered)
             note = SplitNotes(note).value(m_hoveredNote - 1);
         m_actions->prepareStatusMenu(kinds & KindNotes, note);
         m_actions->openDayPopup(globalPos, day == 32);
     }
-}
-
-void CalendarWindow::dayActivated(int day, int indicator)
-{
-    const int kinds = m_data.kinds[day];
-    if (indicator == 1 && (kinds & KindNotes))
-        openEditor(EditorKind::Notes);
-    else if (indicator == 2 && (kinds & KindSchedule))
-        openEditor(EditorKind::Schedule);
-    else if (indicator == 3 && (kinds & KindAudio))
-        openEditor(EditorKind::Audio);
-    else
-        openEditorByAction();
 }
 
 void CalendarWindow::changeStatus(int label)
@@ -805,107 +674,17 @@ void CalendarWindow::toggleMini()
 
 void CalendarWindow::openDayPopupByKey()
 {
-    const int kinds = m_data.kinds[sel().day];
+    const int kinds = m_nav->data().kinds[sel().day];
     m_actions->enableDataItems(sel().day != 32 ? kinds : 0);
-    m_actions->prepareStatusMenu(kinds & KindNotes, m_data.notes[sel().day]);
-    const GridGeometry &g = m_grid->geometry();
-    QPoint at;
-    if (sel().day == 32) {
-        at = QPoint(3 * g.cellW + 1, g.barH + 5 * g.cellH + 1);
-    } else {
-        const CellOrigin o = m_grid->metrics().selectedCell;
-        at = QPoint(o.x0 + 1, std::max(0, o.y0 + 1));
-    }
-    m_actions->openDayPopup(m_grid->mapToGlobal(at), sel().day == 32);
-}
-
-void CalendarWindow::arrowKey(int key)
-{
-    const SelectedDate to = ArrowKeyMove(sel(), key);
-    const bool otherMonth = !to.sameMonth(sel());
-    m_selection->setDate(to);
-    if (otherMonth) {
-        showSelectedMonth();
-    } else {
-        action(QStringLiteral("mnuPShowSched"))->setVisible(sel().day != 32);
-        if (sel().day != 32)
-            setHeaderTextQuietly();
-        updateEditorItems();
-    }
-    if (otherMonth && key != Qt::Key_Left)
-        return;
-    playSound(17);
-    repaintSelection();
-    SetStatusText(
-        tr("Keyboard controls: Arrow keys (change day), Enter (dbl-click) and Spacebar (menu)."));
-    refreshEditorsQuietly();
+    m_actions->prepareStatusMenu(kinds & KindNotes, m_nav->data().notes[sel().day]);
+    m_actions->openDayPopup(m_grid->selectedCellAnchor(sel().day == 32), sel().day == 32);
 }
 
 // ---------------------------------------------------------------------------
 // The editors
 
-void CalendarWindow::openEditorByAction()
-{
-    const int action = AppSettings().dcAction;
-    openEditor(action == 0   ? EditorKind::Notes
-               : action == 1 ? EditorKind::Schedule
-                             : EditorKind::Audio);
-}
-
-void CalendarWindow::openEditor(EditorKind kind)
-{
-    if (!m_editors || !m_editors->provides(kind))
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_editors->open(kind);
-    QApplication::restoreOverrideCursor();
-}
-
-void CalendarWindow::closeEditors()
-{
-    if (m_editors)
-        m_editors->closeAll();
-}
-
-void CalendarWindow::minimiseEditors(bool minimise)
-{
-    if (m_editors)
-        m_editors->minimiseAll(minimise);
-}
-
 // ---------------------------------------------------------------------------
 // Month buttons, year spinner, date box
-
-void CalendarWindow::monthButton(int delta)
-{
-    m_header->hideSpinner();
-    SelectedDate to;
-    if (!MonthButtonMove(sel(), delta, &to))
-        return;
-    m_selection->setDate(to);
-    setHeaderText(HeaderText(m_header->format(), sel().toDate()));
-}
-
-void CalendarWindow::spinnerChanged(int year)
-{
-    m_selection->setDate(YearSpinnerMove(sel(), year));
-    setHeaderText(HeaderText(m_header->format(), sel().toDate()));
-}
-
-void CalendarWindow::dateTyped(const QDate &date)
-{
-    m_selection->setDate(SelectedDate::fromDate(date));
-    setHeaderText(HeaderText(m_header->format(), date));
-    if (m_data.year == sel().year && m_data.month == sel().month)
-        repaintSelection();
-}
-
-void CalendarWindow::gotoToday()
-{
-    playSound(14);
-    m_header->hideSpinner();
-    selectDate(SelectedDate::fromDate(Clock::instance()->today()));
-}
 
 // ---------------------------------------------------------------------------
 // View menu, weekday popup, clock

@@ -22,7 +22,9 @@ class CalendarActions;
 class CalendarStatusBar;
 class DataDirLock;
 class DateHeader;
+class EditorOpener;
 class MonthGridView;
+class MonthNavigator;
 class SplashWindow;
 
 // The calendar's main window, object name frmCal: the month grid
@@ -49,7 +51,7 @@ public:
     // The windows the calendar opens over its selection (not owned; may be
     // null, which leaves their items disabled). Enables their items.
     void setEditors(CalendarEditors *editors);
-    CalendarEditors *editors() const { return m_editors; }
+    CalendarEditors *editors() const;
     // The splash the first activation updates and closes (may be null).
     void setSplash(SplashWindow *splash);
 
@@ -76,8 +78,6 @@ public:
     // Repaints the selected and previously selected cells after a change of
     // the selected day's data in memory.
     void repaintSelection();
-    // Re-activates the open editors after a change of selection.
-    void refreshEditorsQuietly();
     // Rebuilds the grid's look from the settings (after a preference change).
     void applyLook();
     // The holiday rules changed: the month's titles and the look follow.
@@ -92,7 +92,7 @@ public:
     int hoveredDay() const { return m_hoveredDay; }
     int hoveredNote() const { return m_hoveredNote; }
     bool scheduleWindowOpen() const;
-    bool editorRefreshInProgress() const { return m_editorRefreshInProgress; }
+    bool editorRefreshInProgress() const;
 
     // The menus the grid and the header open.
     QMenu *popupMenu() const;
@@ -116,13 +116,12 @@ protected:
 private:
     const SelectedDate &sel() const { return m_selection->date(); }
     void buildControls();
-    void buildHeader();
+    void connectHeader();
     void connectActions();
     void load();
     void placeWindow();
     void firstActivation();
     bool runStartupPurge();
-    void openStartupEditors();
     void queryUnload();
     void unload();
     void fileSave();
@@ -136,43 +135,29 @@ private:
     void applyHeaderStyle();
 
     // Navigation and selection.
-    void rebuildMonthData();
-    void setHeaderText(const QString &text);
-    void setHeaderTextQuietly();
-    void daySelected(int day);
     void dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos);
-    void dayActivated(int day, int indicator);
-    void arrowKey(int key);
     void openDayPopupByKey();
     void changeStatus(int label);
-    void openEditorByAction();
-    void openEditor(EditorKind kind);
-    void closeEditors();
-    void minimiseEditors(bool minimise);
     void toggleMini();
     void updateEditorItems();
-    void monthButton(int delta);
-    void spinnerChanged(int year);
-    void dateTyped(const QDate &date);
-    void gotoToday();
     void toggleWeekBar();
     void toggleStatusBar();
     void setWeekdayAlign(int align);
 
     CalendarActions *m_actions = nullptr;
-    CalendarEditors *m_editors = nullptr;
+    EditorOpener *m_opener = nullptr;
     QPointer<SplashWindow> m_splash;
 
     QWidget *m_client = nullptr;
     MonthGridView *m_grid = nullptr;
     DateHeader *m_header = nullptr;
+    MonthNavigator *m_nav = nullptr;
     CalendarStatusBar *m_statusBar = nullptr;
     QFrame *m_topLine = nullptr;
     QLabel *m_indicatorLoader = nullptr;
 
     CalendarStore m_store;
     std::unique_ptr<DataDirLock> m_lock;
-    MonthData m_data;
     CalendarSelection *m_selection = nullptr;
 
     bool m_miniSwitchedHeader = false;
@@ -181,12 +166,10 @@ private:
     bool m_prevMiniKnown = false;
     bool m_relayoutRunning = false;
     bool m_miniWasMaximised = false;
-    bool m_inShowMonth = false;
 
     int m_hoveredDay = 0; // of the last mouse move; 0 when no note was under it
     int m_hoveredNote = 0;
 
-    bool m_editorRefreshInProgress = false;
     bool m_activationStarted = false;
     bool m_firstActivationDone = false;
     bool m_closing = false;

@@ -3,6 +3,8 @@
 #include "core/calendar/calendarselection.h"
 #include "core/calendar/selecteddate.h"
 #include "core/platform/prompter.h"
+#include "core/settings/settings.h"
+#include "ui/widgets/colours.h"
 #include "ui/widgets/statustext.h"
 
 #include <QEvent>
@@ -69,6 +71,20 @@ DateHeader::DateHeader(QWidget *client, CalendarSelection *selection)
     m_dateBox->setObjectName(QStringLiteral("Text1"));
     m_dateBox->hide();
     m_dateBox->installEventFilter(this);
+}
+
+void DateHeader::applyStyle(bool mini, const QColor &back)
+{
+    const Settings &s = AppSettings();
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::WindowText, ResolveColour(quint32(s.MonthFontCol)));
+    m_label->setPalette(pal);
+    QFont f(s.MonthFontName);
+    f.setPointSizeF(mini ? 8 : std::max(1.0, s.MonthFontSize));
+    f.setBold(s.MonthFontBold);
+    f.setItalic(s.MonthFontItal);
+    m_label->setFont(f);
 }
 
 QString DateHeader::text() const

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class QColor;
 class QDate;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,9 @@ public:
     QString text() const;
     void setText(const QString &text);
 
+    // The header's colours and font from the settings (8 points in mini
+    // mode) on back colour back.
+    void applyStyle(bool mini, const QColor &back);
     // The header format (0, 1, 3 or 99, see HeaderFormat).
     int format() const { return m_format; }
     void setFormat(int format) { m_format = format; }

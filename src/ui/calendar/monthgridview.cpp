@@ -180,6 +180,19 @@ GridHit MonthGridView::hitAt(const MonthData &data, const QPoint &pos) const
                    MonthShape(data.year, data.month).firstWeekday);
 }
 
+QPoint MonthGridView::selectedCellAnchor(bool monthNote) const
+{
+    const GridGeometry &g = m_geometry;
+    QPoint at;
+    if (monthNote) {
+        at = QPoint(3 * g.cellW + 1, g.barH + 5 * g.cellH + 1);
+    } else {
+        const CellOrigin o = m_metrics.selectedCell;
+        at = QPoint(o.x0 + 1, std::max(0, o.y0 + 1));
+    }
+    return mapToGlobal(at);
+}
+
 void MonthGridView::clearHover()
 {
     m_prevHoverDay = 0;

@@ -66,6 +66,9 @@ public:
     // The indicator (1 notes, 2 schedule, 3 audio) under the mouse at its last
     // move, else 0.
     int indicatorUnderMouse() const { return m_indicatorUnderMouse; }
+    // Where the keyboard opens the day popup, in global coordinates: the
+    // selected cell's corner, or the month-note area.
+    QPoint selectedCellAnchor(bool monthNote) const;
     // Forgets the hovered note (a new month is shown).
     void clearHover();
     // Stops a pending press-and-hold.
