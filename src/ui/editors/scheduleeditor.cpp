@@ -89,10 +89,10 @@ void ApplyDialogTransparency(QWidget *window)
 // ---------------------------------------------------------------- the grid
 
 // Picture2: paints through the window and hands mouse and keys to it.
-class SchedGrid : public QWidget
+class ScheduleGridView : public QWidget
 {
 public:
-    explicit SchedGrid(ScheduleEditor *window, QWidget *parent)
+    explicit ScheduleGridView(ScheduleEditor *window, QWidget *parent)
         : QWidget(parent)
         , m_window(window)
     {
@@ -146,7 +146,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     central->installEventFilter(this);
     setCentralWidget(central);
 
-    m_grid = new SchedGrid(this, central);
+    m_grid = new ScheduleGridView(this, central);
     m_scroll = new QScrollBar(Qt::Vertical, central);
     m_scroll->setObjectName(QStringLiteral("VScroll1"));
     m_scroll->setRange(0, 8);

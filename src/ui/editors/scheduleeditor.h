@@ -18,7 +18,7 @@ class QScrollBar;
 namespace tellaro {
 
 class CalendarStore;
-class SchedGrid;
+class ScheduleGridView;
 
 // The captions of the time column: [slot][hour], from the session's texts.
 const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions();
@@ -96,7 +96,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    friend class SchedGrid;
+    friend class ScheduleGridView;
 
     void buildMenus();
     void activate(bool quiet);
@@ -143,7 +143,7 @@ private:
     SelectedDate m_date;
     SelectedDate m_pendingDate;
 
-    SchedGrid *m_grid = nullptr;      // Picture2
+    ScheduleGridView *m_grid = nullptr;      // Picture2
     QPlainTextEdit *m_edit = nullptr; // Text1
     QScrollBar *m_scroll = nullptr;   // VScroll1
     QMenu *m_optionsMenu = nullptr;
