@@ -86,10 +86,10 @@ void EditorWindows::openSchedule()
         connect(m_schedule, &ScheduleEditor::unloaded, this, [this] { m_scheduleOpen = false; });
     }
     m_scheduleOpen = true;
-    m_schedule->setSelectedDate(m_calendar->selectedDate());
+    m_schedule->setSelection(m_calendar->selection());
     bringUp(m_schedule);
-    // Activation may come late or not at all (no window manager): load now.
-    m_schedule->refreshQuietly();
+    // Activation may come late or not at all (no window manager): run it now.
+    m_schedule->activateNow();
 }
 
 bool EditorWindows::isOpen(EditorKind kind) const

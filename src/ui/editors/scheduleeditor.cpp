@@ -313,10 +313,24 @@ void ScheduleEditor::refreshQuietly()
     activate(true);
 }
 
+void ScheduleEditor::setSelection(CalendarSelection *selection)
+{
+    m_selection = selection;
+}
+
+void ScheduleEditor::activateNow()
+{
+    activate(false);
+}
+
 void ScheduleEditor::activate(bool quiet)
 {
     if (m_unloading)
         return;
+    // Every activation follows the calendar, so a key typed after it lands
+    // on the day the caption shows.
+    if (m_selection)
+        m_pendingDate = m_selection->date();
     const bool newDate = !(m_pendingDate == m_date);
     m_date = m_pendingDate;
     if (m_date.day == 32) {
@@ -363,7 +377,10 @@ void ScheduleEditor::activate(bool quiet)
     if (first || m_findHour > 0)
         scrollToEditBox();
     m_ready = true;
-    m_activatedOnce = true;
+    // A quiet refresh is no activation: the first real one still places the
+    // cursor at OpenSchedHour.
+    if (!quiet)
+        m_activatedOnce = true;
 }
 
 void ScheduleEditor::applyEditorFont()

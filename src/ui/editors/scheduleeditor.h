@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/calendar/calendarselection.h"
 #include "core/calendar/schedulegrid.h"
 #include "core/calendar/selecteddate.h"
 
@@ -55,6 +56,13 @@ public:
     // The calendar's quiet refresh after a date change: caption, texts and grid
     // reload without touching fonts, view, hour or scroll position.
     void refreshQuietly();
+    // The calendar's selection, read at every activation: the window always
+    // activates on the selected day (may be null: the date set stays).
+    void setSelection(CalendarSelection *selection);
+    // Runs the activation now, as when the window becomes active (the opener
+    // does this: activation may come late or never without a window
+    // manager). The first one places the cursor at OpenSchedHour.
+    void activateNow();
     // Opens at a search result: at every activation the cursor goes to this
     // hour, slot 0 (0 = no result).
     void setFindResultHour(int hour);
@@ -142,6 +150,7 @@ private:
     QPointer<QWidget> m_calendarWindow;
     SelectedDate m_date;
     SelectedDate m_pendingDate;
+    QPointer<CalendarSelection> m_selection;
 
     ScheduleGridView *m_grid = nullptr;      // Picture2
     QPlainTextEdit *m_edit = nullptr; // Text1

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void midnightSelectsTheNewDay();
     void optionsDialogsRepaintTheGrid();
     void menuItemsFollowTheirFeatures();
+    void scheduleEditorFollowsTheSelection();
+    void scheduleEditorOpensAtOpenSchedHour();
 
 private:
     void openWindow();
@@ -637,6 +640,93 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     QVERIFY(!m_cal->action(QStringLiteral("mnuPDelete"))->isEnabled());
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
     QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+}
+
+namespace {
+
+// Makes window the active one, as a click on it would.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+} // namespace
+
+void TestCalendarWindow::scheduleEditorFollowsTheSelection()
+{
+    openWindow();
+    ScheduleSlot meeting;
+    meeting.text = QStringLiteral("meeting");
+    m_cal->store().setScheduleSlot(15, 9, 0, meeting);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    m_cal->action(QStringLiteral("mnuWSched"))->trigger();
+    ScheduleEditor *sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QCOMPARE(sched->windowTitle(), ScheduleEditor::captionFor(sd(2004, 1, 15)));
+    auto *edit = sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    QVERIFY(edit);
+
+    // A day without a schedule: the window follows once it is activated, and
+    // what is typed lands on the day its caption shows.
+    QVERIFY(activate(m_cal));
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(20));
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 20));
+    QVERIFY(activate(sched));
+    QTRY_COMPARE(sched->windowTitle(), ScheduleEditor::captionFor(sd(2004, 1, 20)));
+    QTRY_VERIFY(edit->isVisible());
+    const int hour = sched->currentEditHour();
+    const int slot = sched->editSlot();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "lunch");
+    const ScheduleMonth &month = m_cal->store().scheduleMonth();
+    QCOMPARE(month.field(20, hour, slot, 1), QStringLiteral("lunch"));
+    QCOMPARE(month.field(15, 9, 0, 1), QStringLiteral("meeting"));
+    QVERIFY(!month.field(15, hour, slot, 1).endsWith(QStringLiteral("lunch")));
+
+    // The month note: "Invalid Schedule Date", and typing stores nothing.
+    QVERIFY(activate(m_cal));
+    m_cal->selectDate(sd(2004, 1, 32));
+    QVERIFY(activate(sched));
+    QTRY_COMPARE(sched->windowTitle(), QStringLiteral("Invalid Schedule Date"));
+    QVERIFY(!edit->isVisible());
+    QTest::keyClicks(sched, "x");
+    QCOMPARE(month.field(20, hour, slot, 1), QStringLiteral("lunch"));
+    QCOMPARE(month.field(32, hour, slot, 1), QString());
+}
+
+void TestCalendarWindow::scheduleEditorOpensAtOpenSchedHour()
+{
+    // A set hour, opened from the Windows menu.
+    AppSettings().OpenSchedHour = 14;
+    openWindow();
+    m_cal->selectDate(sd(2004, 1, 15));
+    m_cal->action(QStringLiteral("mnuWSched"))->trigger();
+    QPointer<ScheduleEditor> sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QTRY_COMPARE(sched->cursor().hour, 14);
+    QCOMPARE(sched->currentEditHour(), 14);
+    QTRY_VERIFY(sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->isVisible());
+    sched->close();
+    QTRY_VERIFY(!sched);
+
+    // 0: the clock's hour (10 am), opened by a double-click on the schedule icon.
+    AppSettings().OpenSchedHour = 0;
+    ScheduleSlot meeting;
+    meeting.text = QStringLiteral("meeting");
+    m_cal->store().setScheduleSlot(16, 9, 0, meeting);
+    m_cal->grid()->fullRepaint();
+    const PaintMetrics &m = m_cal->grid()->metrics();
+    const int cellW = m_cal->grid()->geometry().cellW;
+    const QPoint icon = cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
+    QTest::mouseMove(m_cal->grid(), icon);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, icon);
+    QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, icon);
+    sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QTRY_COMPARE(sched->cursor().hour, 10);
+    QTRY_VERIFY(sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->isVisible());
 }
 
 TELLARO_GUI_TEST_MAIN(TestCalendarWindow)
