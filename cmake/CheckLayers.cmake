@@ -20,21 +20,6 @@ cmake_policy(VERSION 3.25)
 set(_core_c_headers
     "^sodium\\.h$" "^curl/curl\\.h$" "^libical/ical\\.h$" "^sys/[a-z]+\\.h$" "^(unistd|fcntl|errno|signal|pwd)\\.h$")
 
-# TEMPORARY: the calendar window still reaches the editors, the dialogs and the
-# application object directly. Its rewiring by signals removes these includes;
-# delete this list when it has landed. One line per file and included header.
-set(_temporary_allowed
-    "ui/calendar/calendarsmenu.cpp -> app/application.h"
-    "ui/calendar/calendarwindow.cpp -> app/application.h"
-    "ui/calendar/calendarwindow.cpp -> ui/editors/alarmtimer.h"
-    "ui/calendar/calendarwindow.cpp -> ui/editors/audionotewindow.h"
-    "ui/calendar/calendarwindow.cpp -> ui/editors/statuslabelsdialog.h"
-    "ui/calendar/calendarwindow.cpp -> ui/editors/noteseditor.h"
-    "ui/calendar/calendarwindow.cpp -> ui/editors/scheduleeditor.h"
-    "ui/calendar/calendarwindow.cpp -> ui/dialogs/soundpreferencesdialog.h"
-    "ui/calendar/calendarwindow.cpp -> ui/dialogs/holidayoptionsdialog.h"
-)
-
 foreach(v SOURCE_ROOT QTCORE_DIR CORE_FOLDERS UI_FOLDERS)
     if(NOT ${v})
         message(FATAL_ERROR "CheckLayers.cmake: ${v} not set")
@@ -121,10 +106,6 @@ foreach(f ${_files})
             endif()
         endif()
         if(_to STREQUAL _from)
-            continue()
-        endif()
-        list(FIND _temporary_allowed "${f} -> ${hdr}" _allowed)
-        if(_allowed GREATER -1)
             continue()
         endif()
         list(APPEND _edges "${_from}>${_to}")

@@ -1,14 +1,21 @@
 #include "app/application.h"
 
+#include "app/editorwindows.h"
+#include "ui/calendar/calendaractions.h"
+#include "ui/dialogs/holidayoptionsdialog.h"
+#include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/editors/alarmtimer.h"
+#include "ui/editors/statuslabelsdialog.h"
+
 #include "core/settings/sessionstate.h"
 #include "core/settings/commandline.h"
 #include "ui/calendar/splashwindow.h"
 #include "core/settings/helppages.h"
 #include "core/platform/startuptexts.h"
+#include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarwindow.h"
 #include "core/calendar/holidays.h"
 #include "core/platform/prompter.h"
-#include "ui/calendar/calendarsmenu.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/settings.h"
 #include "core/platform/systemdirs.h"
@@ -76,6 +83,41 @@ Application *Application::instance()
     return g_app;
 }
 
+EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWindow *splash)
+{
+    window->setSplash(splash);
+    auto *editors = new EditorWindows(window);
+    window->setEditors(editors);
+
+    // Timer1: the status-bar clock, the day change at midnight and the alarms.
+    auto *ticker = new AlarmTimer(&window->store(), window);
+    connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
+    connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
+    connect(window, &CalendarWindow::closing, ticker, [ticker] { ticker->timer()->stop(); });
+
+    // A feature is hooked up here: one connect to its CalendarActions signal
+    // and setAvailable, which enables its menu items.
+    CalendarActions *actions = window->actions();
+    connect(actions, &CalendarActions::soundPreferencesRequested, window,
+            [window] { ShowSoundPreferences(window); });
+    actions->setAvailable(CalendarFeature::SoundPreferences);
+    connect(actions, &CalendarActions::statusLabelsRequested, window, [window] {
+        StatusLabelsDialog dialog(window);
+        dialog.exec();
+        // OK keeps new names and styles, Cancel restores them: repaint either way.
+        window->applyLook();
+    });
+    actions->setAvailable(CalendarFeature::StatusLabels);
+    connect(actions, &CalendarActions::holidaysRequested, window, [window] {
+        HolidayOptionsDialog dialog(window);
+        connect(&dialog, &HolidayOptionsDialog::holidaysChanged, window,
+                &CalendarWindow::holidaysChanged);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::Holidays);
+    return editors;
+}
+
 bool Application::start()
 {
     SessionState &app = sessionState();
@@ -122,12 +164,12 @@ void Application::reloadPass()
     LoadHolidayRules();
     m_cal = new CalendarWindow;
     connect(m_cal, &CalendarWindow::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
-    AttachCalendarMenu(m_cal);
+    wireCalendarWindow(m_cal, m_splash);
     m_cal->show();
     Q_EMIT calendarOpened(m_cal);
 }
 
-void Application::RequestReload(const QString &name)
+void Application::requestReload(const QString &name)
 {
     sessionState().pendingCalendar = name;
     sessionState().reloadRequested = true;

@@ -37,7 +37,7 @@ void TestReload::switchesBetweenTwoDataDirectories()
     });
     CalendarWindow *first = app.calendarWindow();
     QSignalSpy gone(first, &CalendarWindow::unloaded);
-    app.RequestReload(QStringLiteral("work"));
+    app.requestReload(QStringLiteral("work"));
     QVERIFY(opened.wait(5000));
     QCOMPARE(gone.count(), 1);
     QCOMPARE(sessionState().dataDir, work);
@@ -49,7 +49,7 @@ void TestReload::switchesBetweenTwoDataDirectories()
 
     // Deleting the active calendar: its files and directory go after the switch.
     sessionState().calendarToRemove = sessionState().dataDir;
-    app.RequestReload(QStringLiteral("Default"));
+    app.requestReload(QStringLiteral("Default"));
     QVERIFY(opened.wait(5000));
     QCOMPARE(sessionState().dataDir, test::appDir());
     QVERIFY(!QDir(work).exists());

@@ -1,6 +1,5 @@
 #include "ui/calendar/calendarsmenu.h"
 
-#include "app/application.h"
 #include "core/settings/sessionstate.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/sounds.h"
@@ -99,10 +98,10 @@ void AttachCalendarMenu(CalendarWindow *window)
         QAction *del = addItem(menu, kDeleteItem, tr("&Delete"), false);
         QObject::connect(del, &QAction::triggered, window, [window] { DeleteCalendar(window); });
     }
-    Load_Calmenu(window);
+    FillCalendarMenu(window);
 }
 
-void Load_Calmenu(CalendarWindow *window)
+void FillCalendarMenu(CalendarWindow *window)
 {
     QMenu *menu = calendarsMenu(window);
     QAction *def = menu ? findItem(menu, kDefaultItem) : nullptr;
@@ -142,10 +141,8 @@ void Load_Calmenu(CalendarWindow *window)
 
 void RequestCalendarReload(CalendarWindow *window, const QString &name)
 {
-    if (Application *application = Application::instance()) {
-        application->RequestReload(name);
-        return;
-    }
+    // The application's reload loop opens the pending calendar once the
+    // window has closed.
     sessionState().pendingCalendar = name;
     sessionState().reloadRequested = true;
     if (window)

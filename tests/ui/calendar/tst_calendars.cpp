@@ -135,7 +135,7 @@ void TestCalendars::proposesFreeName()
         else
             QVERIFY(QDir().mkpath(m_app + p));
     }
-    QCOMPARE(NewCalendarDialog::ProposeCalendarName(m_app), proposed);
+    QCOMPARE(NewCalendarDialog::proposeCalendarName(m_app), proposed);
     NewCalendarDialog dialog;
     QCOMPARE(child<QLineEdit>(&dialog, "Text1_0")->text(), proposed);
 }
@@ -216,7 +216,7 @@ void TestCalendars::refusesNames()
     auto *nameBox = child<QLineEdit>(&dialog, "Text1_0");
     nameBox->setText(name);
     child<QLineEdit>(&dialog, "Text1_1")->setFocus();
-    QVERIFY(!dialog.Create_New_Cal());
+    QVERIFY(!dialog.createCalendar());
 
     QCOMPARE(m_prompter.texts(), QStringList{message});
     QCOMPARE(dialog.focusWidget(), nameBox);
@@ -248,7 +248,7 @@ void TestCalendars::existingFolder()
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
     child<QLineEdit>(&dialog, "Text1_1")->setText(QStringLiteral("Club"));
     child<QRadioButton>(&dialog, "Option1_1")->setChecked(true);
-    QCOMPARE(dialog.Create_New_Cal(), yes);
+    QCOMPARE(dialog.createCalendar(), yes);
 
     QVERIFY(!m_prompter.asked.isEmpty());
     const PromptRequest question = m_prompter.asked.first();
@@ -293,7 +293,7 @@ void TestCalendars::copyOntoActiveCalendarKeepsItsFiles()
     NewCalendarDialog dialog;
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
     child<QRadioButton>(&dialog, "Option1_1")->setChecked(true);
-    QVERIFY(dialog.Create_New_Cal());
+    QVERIFY(dialog.createCalendar());
     QCOMPARE(test::readFile(club + QStringLiteral("TL2004.DAT")), QByteArray("notes"));
     QCOMPARE(test::readFile(club + QStringLiteral("03152004.wav")), QByteArray("RIFF"));
 }
@@ -303,7 +303,7 @@ void TestCalendars::unableToCreateDirectory()
     QVERIFY(test::writeFile(m_app + QStringLiteral("club"), "a file, not a directory"));
     NewCalendarDialog dialog;
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
-    QVERIFY(!dialog.Create_New_Cal());
+    QVERIFY(!dialog.createCalendar());
     QCOMPARE(m_prompter.texts(),
              QStringList{QStringLiteral(
                  "Sorry, unable to create calendar directory!\n\nCalendar generation cancelled.")});

@@ -124,8 +124,6 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
 
     Application app({});
     m_app = &app;
-    // The lead wires this in Application; attaching twice is harmless.
-    connect(&app, &Application::calendarOpened, this, [](CalendarWindow *w) { AttachCalendarMenu(w); });
     QSignalSpy opened(&app, &Application::calendarOpened);
     QVERIFY(app.start());
     QCOMPARE(opened.count(), 1);

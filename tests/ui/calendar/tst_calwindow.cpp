@@ -3,6 +3,7 @@
 // common window size. The screenshot is saved beside the test program as
 // calendar-window.png, and its pixels are checked where the window shows
 // the selected day, today, a labelled day and a holiday.
+#include "app/application.h"
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
 #include "ui/calendar/calendarwindow.h"
@@ -69,6 +70,7 @@ void TestCalWindow::screenshotOfABusyMonth()
     LoadHolidayRules();
 
     auto *cal = new CalendarWindow;
+    Application::wireCalendarWindow(cal);
     QPointer<CalendarWindow> guard(cal);
     CalendarStore &store = cal->store();
     cal->move(0, 0);

@@ -55,8 +55,10 @@ struct NotesFixture
     }
     ~NotesFixture()
     {
-        if (OpenNotesEditor())
-            delete OpenNotesEditor();
+        // A test that failed half-way leaves its editor behind.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *notes = qobject_cast<NotesEditor *>(w))
+                delete notes;
         Prompter::setInstance(nullptr);
     }
 
