@@ -17,6 +17,9 @@ const QList<Command> &Commands()
         {"upload", "upload [--dir DIR] [--verbose]", &RunUpload},
         {"export-ics", "export-ics --from DATE --to DATE --file PATH", &RunExportIcs},
         {"import-ics", "import-ics PATH --mode replace|merge [--from DATE --to DATE]", &RunImportIcs},
+        {"paste", "paste --from DATE --to DATE --mode replace|merge", &RunPaste},
+        {"delete-day", "delete-day DATE", &RunDeleteDay},
+        {"drop-files", "drop-files DATE FILE... [--mode replace|merge]", &RunDropFiles},
     };
     return commands;
 }
