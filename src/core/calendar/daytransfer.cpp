@@ -25,6 +25,14 @@ QString Tr(const char *text)
     return QCoreApplication::translate("tellaro::DayTransfer", text);
 }
 
+FileError ErrorAt(const QString &path, const QString &reason)
+{
+    FileError e;
+    e.path = path;
+    e.reason = reason;
+    return e;
+}
+
 bool IsLoaded(const CalendarStore &store, int month, int year, bool *scheduleLoaded)
 {
     *scheduleLoaded = store.hasScheduleMonth() && store.scheduleMonth().month() == month &&
@@ -116,20 +124,20 @@ bool CopyAudioFile(const QString &from, const QString &to, FileError *error)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = {from, in.errorString()};
+            *error = ErrorAt(from, in.errorString());
         return false;
     }
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = {to, out.errorString()};
+            *error = ErrorAt(to, out.errorString());
         return false;
     }
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
             if (error)
-                *error = {from, in.errorString()};
+                *error = ErrorAt(from, in.errorString());
             out.cancelWriting();
             return false;
         }
@@ -138,7 +146,7 @@ bool CopyAudioFile(const QString &from, const QString &to, FileError *error)
     }
     if (!out.commit()) {
         if (error)
-            *error = {to, out.errorString()};
+            *error = ErrorAt(to, out.errorString());
         return false;
     }
     return true;
@@ -154,7 +162,7 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
     bool scheduleLoaded = false;
     if (copy.isEmpty() || !IsLoaded(store, month, year, &scheduleLoaded)) {
         if (error)
-            *error = {store.dataDir(), Tr("the day to copy to is not loaded")};
+            *error = ErrorAt(store.dataDir(), Tr("the day to copy to is not loaded"));
         return false;
     }
     const bool sameDay = copy.day == day && copy.month == month && copy.year == year;

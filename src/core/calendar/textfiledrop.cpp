@@ -30,6 +30,14 @@ double LeadingNumber(const QString &text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
+FileError ErrorAt(const QString &path, const QString &reason)
+{
+    FileError e;
+    e.path = path;
+    e.reason = reason;
+    return e;
+}
+
 QString TrimBlanks(const QString &text)
 {
     qsizetype b = 0;
@@ -154,13 +162,13 @@ TextDropReport DropTextFiles(CalendarStore &store, int day, int month, const QSt
 
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            report.errors.append({path, file.errorString()});
+            report.errors.append(ErrorAt(path, file.errorString()));
             result = DroppedFileResult::Unreadable;
             continue;
         }
         const QByteArray bytes = file.read(MaxDroppedTextBytes + 1);
         if (file.error() != QFileDevice::NoError) {
-            report.errors.append({path, file.errorString()});
+            report.errors.append(ErrorAt(path, file.errorString()));
             result = DroppedFileResult::Unreadable;
             continue;
         }
