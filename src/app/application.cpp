@@ -2,6 +2,9 @@
 
 #include "app/editorwindows.h"
 #include "ui/calendar/calendaractions.h"
+#include "ui/calendar/dayclipboard.h"
+#include "ui/calendar/monthgridview.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/editors/alarmtimer.h"
@@ -33,6 +36,41 @@ Q_LOGGING_CATEGORY(lcApp, "tellaro.app")
 
 namespace {
 Application *g_app = nullptr;
+
+// Copy, paste, delete and drag of days, and text files dropped onto them.
+void wireDayClipboard(CalendarWindow *window)
+{
+    auto *clipboard = new DayClipboard(&window->store(), window->grid(), window);
+    CalendarActions *actions = window->actions();
+    QObject::connect(actions, &CalendarActions::copyRequested, clipboard,
+                     [window, clipboard] { clipboard->copy(window->selectedDate()); });
+    QObject::connect(actions, &CalendarActions::pasteRequested, clipboard,
+                     [window, clipboard] { clipboard->paste(window->selectedDate()); });
+    QObject::connect(actions, &CalendarActions::deleteRequested, clipboard,
+                     [window, clipboard] { clipboard->deleteDay(window->selectedDate()); });
+    // Paste is there while something is copied.
+    QObject::connect(clipboard, &DayClipboard::pasteAvailableChanged, actions,
+                     [actions](bool available) {
+                         actions->setAvailable(CalendarFeature::Paste, available);
+                     });
+    actions->setAvailable(CalendarFeature::Copy);
+    actions->setAvailable(CalendarFeature::Delete);
+    QObject::connect(window, &CalendarWindow::dragStarted, clipboard, [window, clipboard](int day) {
+        SelectedDate source = window->selectedDate();
+        source.day = day;
+        clipboard->startDrag(source);
+    });
+    // An audio window showing the day lets its file go and opens it again.
+    QObject::connect(clipboard, &DayClipboard::audioAboutToChange, window,
+                     [](const SelectedDate &day) {
+                         if (AudioNoteWindow *audio = OpenAudioWindow())
+                             audio->releaseDay(day);
+                     });
+    QObject::connect(clipboard, &DayClipboard::audioChanged, window, [](const SelectedDate &day) {
+        if (AudioNoteWindow *audio = OpenAudioWindow())
+            audio->reopenDay(day);
+    });
+}
 
 // What the settings need to know of the screen, in their units.
 SettingsEnvironment screenEnvironment()
@@ -115,6 +153,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::Holidays);
+    wireDayClipboard(window);
     return editors;
 }
 

@@ -608,8 +608,7 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     for (const char *name :
          {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
           "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
-          "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuECopy", "mnuEPaste",
-          "mnuEDelete", "mnuEDupe", "mnuERangeDel", "mnuPCopy", "mnuPPaste", "mnuPDelete",
+          "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuEDupe", "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 
@@ -630,14 +629,17 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     m_cal->action(QStringLiteral("mnuDPFormat"))->trigger();
     QCOMPARE(preferences, QStringList{"Calendar Month"});
 
-    // Day-data items follow the pressed day as well as their feature.
-    actions->setAvailable(CalendarFeature::Copy);
-    QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+    // Day-data items follow the pressed day as well as their feature; Paste
+    // waits for a copy.
+    for (const char *name : {"mnuECopy", "mnuEDelete", "mnuEPaste", "mnuPPaste"})
+        QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
     QVERIFY(m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
     QVERIFY(m_cal->action(QStringLiteral("mnuPCopy"))->isEnabled());
-    QVERIFY(!m_cal->action(QStringLiteral("mnuPDelete"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuPDelete"))->isEnabled());
+    QVERIFY(!m_cal->action(QStringLiteral("mnuPDupe"))->isEnabled());
+    QVERIFY(!m_cal->action(QStringLiteral("mnuEPaste"))->isEnabled());
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
     QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
 }
