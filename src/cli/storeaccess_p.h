@@ -2,7 +2,7 @@
 
 #include "cli/cli.h"
 #include "core/store/calendarstore.h"
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 
 #include <QJsonObject>
 #include <QMultiHash>

@@ -64,14 +64,14 @@ DayClipboard::~DayClipboard() = default;
 
 void DayClipboard::copy(const SelectedDate &day)
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     m_copy = CopyDay(*m_store, day.day, day.month, day.year);
     Q_EMIT pasteAvailableChanged(true);
 }
 
 bool DayClipboard::paste(const SelectedDate &day)
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (m_copy.isEmpty())
         return false;
     const TransferChoice choice = ChoosePasteMode(*m_store, day.day, day.month, day.year);
@@ -92,7 +92,7 @@ bool DayClipboard::paste(const SelectedDate &day)
 
 bool DayClipboard::deleteDay(const SelectedDate &day)
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!ConfirmDeleteDay())
         return false;
     Q_EMIT audioAboutToChange(day);
@@ -100,7 +100,7 @@ bool DayClipboard::deleteDay(const SelectedDate &day)
     const bool ok = DeleteDayData(
         *m_store, day.day, day.month, day.year,
         // A note being played lets its file go before it is deleted.
-        [](const QString &) { PlayNumberedSound(0); }, nullptr, &error);
+        [](const QString &) { PlaySound(Sound::Stop); }, nullptr, &error);
     Q_EMIT audioChanged(day);
     m_copy = DayCopy();
     Q_EMIT pasteAvailableChanged(false);
@@ -128,7 +128,7 @@ bool DayClipboard::dropDay(const SelectedDate &source, const SelectedDate &targe
         choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace,
         NotesMerge::AppendNotes, &outcome, &error);
     Q_EMIT audioChanged(target);
-    PlayNumberedSound(12);
+    PlaySound(Sound::Drop);
     if (!ok)
         showError(tr("Drag and drop"), error);
     return outcome.anything();

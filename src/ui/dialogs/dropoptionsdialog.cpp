@@ -1,7 +1,7 @@
 #include "ui/dialogs/dropoptionsdialog.h"
 
 #include "core/platform/prompter.h"
-#include "core/platform/textpaths.h"
+#include "core/platform/twips.h"
 #include "core/settings/settings.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/sounds.h"
@@ -178,7 +178,7 @@ void DropOptionsDialog::showEvent(QShowEvent *e)
     if (!m_placed) {
         m_placed = true;
         PlaceWindow(this, m_owner ? m_owner : findCalendarWindow());
-        move(pos() + QPoint(250 / TwipsPerPixel, 0));
+        move(pos() + QPoint(TwipsToPixels(250), 0));
     }
 }
 
@@ -186,7 +186,7 @@ bool DropOptionsDialog::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     return QDialog::event(e);
 }

@@ -84,15 +84,15 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        App().WeekdayNames = BuildWeekdayNames();
+        sessionState().weekdayNames = BuildWeekdayNames();
         Clock::setInstance(&m_clock);
     }
 
     void init()
     {
         AppSettings() = Settings();
-        App().DataDir = dir();
-        App().PaintSuppressed = false;
+        sessionState().dataDir = dir();
+        sessionState().paintSuppressed = false;
         m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
     }
 

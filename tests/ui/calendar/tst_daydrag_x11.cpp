@@ -59,9 +59,9 @@ private Q_SLOTS:
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
-        App().AppDir = test::appDir();
-        App().DataDir = test::appDir();
-        App().WeekdayNames = BuildWeekdayNames();
+        sessionState().appDir = test::appDir();
+        sessionState().dataDir = test::appDir();
+        sessionState().weekdayNames = BuildWeekdayNames();
         AppSettings() = Settings();
 
         m_cal = new CalendarWindow;
