@@ -47,11 +47,6 @@ QColor systemColour(int index)
     return ResolveColour(SystemColourFlag | quint32(index));
 }
 
-void playSound(int number)
-{
-    PlayNumberedSound(number);
-}
-
 } // namespace
 
 CalendarWindow::CalendarWindow(QWidget *parent)
@@ -428,7 +423,7 @@ void CalendarWindow::unload()
 
 void CalendarWindow::fileSave()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     recordWindowRect();
     m_store.saveNotesYear();
     m_store.saveScheduleMonth();
@@ -441,7 +436,7 @@ void CalendarWindow::fileSave()
 
 void CalendarWindow::fileRestore()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     m_store.reloadNotesYear();
     m_nav->rebuildMonthData();
     m_grid->fullRepaint();
@@ -691,7 +686,7 @@ void CalendarWindow::openDayPopupByKey()
 
 void CalendarWindow::toggleWeekBar()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     Settings &s = AppSettings();
     s.UseWeekBar = !s.UseWeekBar;
     action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
@@ -700,7 +695,7 @@ void CalendarWindow::toggleWeekBar()
 
 void CalendarWindow::toggleStatusBar()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     Settings &s = AppSettings();
     s.UseStatusBar = !s.UseStatusBar;
     action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
@@ -709,7 +704,7 @@ void CalendarWindow::toggleStatusBar()
 
 void CalendarWindow::setWeekdayAlign(int align)
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     AppSettings().WdayAlign = qint16(align);
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     updateWeekdayChecks();

@@ -368,7 +368,7 @@ void NotesEditor::activate(bool useSource)
     m_noteText->setVisible(true);
     m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
     updateEditable();
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
 }
 
 void NotesEditor::applyColoursAndFont()
@@ -713,7 +713,7 @@ bool NotesEditor::eventFilter(QObject *watched, QEvent *e)
 
 void NotesEditor::formatText()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     const auto &hook = formatTextHook();
     if (hook && hook(this))
         applyColoursAndFont();
@@ -721,7 +721,7 @@ void NotesEditor::formatText()
 
 void NotesEditor::filePrint()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!AskYesNo(tr("Print"), tr("Print Notes?")))
         return;
 
@@ -741,7 +741,7 @@ void NotesEditor::filePrint()
     }
     QString error;
     if (!printNote(&printer, &error))
-        ReportError(tr("Print Notes"), PrinterError, error);
+        ReportError(tr("Print Notes"), FileError::make(FileError::PrinterFailed, {}, {}, error));
 }
 
 bool NotesEditor::printNote(QPagedPaintDevice *device, QString *error)

@@ -343,7 +343,7 @@ void ScheduleEditor::activate(bool quiet)
     const bool first = !m_activatedOnce && !quiet;
     if (!quiet) {
         if (!m_activatedOnce)
-            PlayNumberedSound(19);
+            PlaySound(Sound::WindowOpen);
         applyEditorFont();
         m_alarmWidth = tw(250);
         recomputeColumns();
@@ -867,7 +867,7 @@ void ScheduleEditor::editDelete()
 
 void ScheduleEditor::formatFont()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     Settings &s = AppSettings();
     const QString oldName = s.EditFontName;
     const double oldSize = s.EditFontSize;
@@ -890,7 +890,7 @@ void ScheduleEditor::formatFont()
 
 void ScheduleEditor::filePrint()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!canEdit())
         return;
     if (!AskYesNo(tr("Print"), tr("Print Schedule?")))
@@ -910,7 +910,7 @@ void ScheduleEditor::filePrint()
     }
     QString error;
     if (!printSchedule(&printer, &error))
-        ReportError(tr("Print Schedule"), PrinterError, error);
+        ReportError(tr("Print Schedule"), FileError::make(FileError::PrinterFailed, {}, {}, error));
 }
 
 void ScheduleEditor::openAlarmEditor()
