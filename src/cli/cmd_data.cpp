@@ -16,6 +16,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace tellaro::cli {
 
 namespace {
@@ -114,9 +116,12 @@ void PrintJson(Context &ctx, const QJsonObject &object)
 }
 
 // Points the store at the data directory; false (with the message printed)
-// when it cannot be read, or, for commands that write, while the calendar
-// holds it.
-bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
+// when it cannot be read. A command that writes passes its lock, which is
+// taken here and held until the command ends, so no other writer changes the
+// files between its read and its save; it is refused while the calendar holds
+// the directory, and waits a bounded time for another writer.
+bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock,
+               int *status)
 {
     // The store's own warnings would repeat the one line printed here.
     QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
@@ -126,12 +131,19 @@ bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
         *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
         return false;
     }
-    if (write && DataDirLock::isHeld(dir)) {
-        *status =
-            Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing its "
-                                      "data")
-                           .arg(dir));
-        return false;
+    if (lock) {
+        *lock = std::make_unique<DataDirLock>(dir, DataDirLock::Role::Writer);
+        if (!(*lock)->acquire()) {
+            // The calendar's hold is the caller's to end (status 2); a writer
+            // that kept the directory too long is a failure while working.
+            if ((*lock)->failure() == DataDirLock::Failure::HeldByCalendar) {
+                *status = Usage(ctx, (*lock)->errorText());
+            } else {
+                ctx.err << "tellaro-cli: " << (*lock)->errorText() << Qt::endl;
+                *status = Failed;
+            }
+            return false;
+        }
     }
     store.setDataDir(dir);
     return true;
@@ -172,7 +184,8 @@ int NotesCommand(Context &ctx)
 
     CalendarStore store;
     const bool write = verb != QLatin1String("get");
-    if (!OpenStore(ctx, store, write, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, write ? &lock : nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchNotesYear(date.year, &error))
@@ -238,7 +251,8 @@ int SchedCommand(Context &ctx)
     }
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, write, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, write ? &lock : nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchScheduleMonth(date.month, date.year, &error))
@@ -298,7 +312,7 @@ int RunKinds(Context &ctx)
         return BadDate(ctx, ctx.args.first(), true);
     CalendarStore store;
     int status = Ok;
-    if (!OpenStore(ctx, store, false, &status))
+    if (!OpenStore(ctx, store, nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchNotesYear(date.year, &error) ||
@@ -356,7 +370,8 @@ int RunPurge(Context &ctx)
         return Usage(ctx, QStringLiteral("the cut-off day lies before the year 100"));
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, true, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status))
         return status;
     QStringList messages;
     QStringList errors;
