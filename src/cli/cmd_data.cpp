@@ -44,7 +44,9 @@ struct DayArg
 
 bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})(?:-(\\d{2}))?$"));
+    // \z, not $: "$" would also match before a final line break.
+    static const QRegularExpression re(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})(?:-([0-9]{2}))?\\z"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;
@@ -65,8 +67,28 @@ bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
     return true;
 }
 
-int BadDate(Context &ctx, const QString &text, bool allowMonth)
+// A whole number written as plain decimal digits only (no sign, no blanks)
+// within [min, max]; false for anything else.
+bool ParseCount(const QString &text, int min, int max, int *out)
 {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int value = text.toInt();
+    if (value < min || value > max)
+        return false;
+    *out = value;
+    return true;
+}
+
+int BadDate(Context &ctx, const QString &input, bool allowMonth)
+{
+    // Line breaks are shown, not printed, so the message stays one line.
+    QString text = input;
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return Usage(ctx, allowMonth ? QStringLiteral("bad date \"%1\" (use YYYY-MM-DD, or YYYY-MM for "
                                                   "the month note)")
                                        .arg(text)
@@ -231,14 +253,11 @@ int SchedCommand(Context &ctx)
     int quarter = -1;
     const bool write = verb == QLatin1String("set");
     if (write) {
-        bool okRow = false;
-        bool okQuarter = false;
-        row = options.value(QStringLiteral("row")).toInt(&okRow);
-        quarter = options.value(QStringLiteral("quarter")).toInt(&okQuarter);
-        if (!okRow || row < 1 || row > ScheduleMonth::Hours)
+        if (!ParseCount(options.value(QStringLiteral("row")), 1, ScheduleMonth::Hours, &row))
             return Usage(ctx, QStringLiteral("bad row \"%1\" (1 to 24)")
                                   .arg(options.value(QStringLiteral("row"))));
-        if (!okQuarter || quarter < 0 || quarter >= ScheduleMonth::Quarters)
+        if (!ParseCount(options.value(QStringLiteral("quarter")), 0,
+                        ScheduleMonth::Quarters - 1, &quarter))
             return Usage(ctx, QStringLiteral("bad quarter \"%1\" (0 to 3)")
                                   .arg(options.value(QStringLiteral("quarter"))));
         const QString alarm = options.value(QStringLiteral("alarm"));
@@ -341,9 +360,8 @@ int RunPurge(Context &ctx)
         !options.contains(QStringLiteral("unit")))
         return Usage(ctx, usage);
 
-    bool okAge = false;
-    const int age = options.value(QStringLiteral("age")).toInt(&okAge);
-    if (!okAge || age < 1 || age > 99)
+    int age = 0;
+    if (!ParseCount(options.value(QStringLiteral("age")), 1, 99, &age))
         return Usage(
             ctx,
             QStringLiteral("bad age \"%1\" (1 to 99)").arg(options.value(QStringLiteral("age"))));
