@@ -592,9 +592,16 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QString());
     QVERIFY(!QFile::exists(SecretBox::keyFilePath())); // reading never makes a key
+    QVERIFY(PasswordReadProblem().contains(QLatin1String("cannot be read")));
+    // Saving does not replace the stored password with an empty one.
+    const QString kept = readRaw("Import Export", "INSPass").toString();
+    QVERIFY(kept.startsWith(QLatin1String("sbx1:")));
+    QVERIFY(SaveSettings());
+    QCOMPARE(readRaw("Import Export", "INSPass").toString(), kept);
 
     // A damaged key file: the same, and it is not replaced.
     QVERIFY(test::writeFile(SecretBox::keyFilePath(), "short"));
+    QVERIFY(QFile::setPermissions(SecretBox::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QString());
