@@ -88,7 +88,8 @@ int BadDate(Context &ctx, const QString &input, bool allowMonth)
 {
     // Line breaks are shown, not printed, so the message stays one line.
     QString text = input;
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return Usage(ctx, allowMonth ? QStringLiteral("bad date \"%1\" (use YYYY-MM-DD, or YYYY-MM for "
                                                   "the month note)")
                                        .arg(text)

@@ -37,7 +37,8 @@ int RunUpload(Context &ctx)
     // A stored password that cannot be read is said so, not sent as empty.
     if (AppSettings().INSPass.isEmpty()) {
         const SessionState &app = App();
-        QString problem = PasswordReadProblem(ProfilePasswordSlot(app.DataDir, app.ActiveCalendarName));
+        QString problem =
+            PasswordReadProblem(ProfilePasswordSlot(app.DataDir, app.ActiveCalendarName));
         if (problem.isEmpty())
             problem = PasswordReadProblem();
         if (!problem.isEmpty()) {

@@ -50,7 +50,8 @@ bool IsSystemDirectoryName(const QString &path)
     const QString p = QDir::cleanPath(path);
     if (p == QLatin1String("/"))
         return true;
-    for (const char *d : {"/bin", "/boot", "/dev", "/etc", "/proc", "/sbin", "/sys", "/usr", "/var"}) {
+    for (const char *d :
+         {"/bin", "/boot", "/dev", "/etc", "/proc", "/sbin", "/sys", "/usr", "/var"}) {
         if (p == QLatin1String(d))
             return true;
     }

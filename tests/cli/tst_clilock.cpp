@@ -82,10 +82,10 @@ private Q_SLOTS:
         const Result r = cli({"notes", "add", "2004-03-02", "from cron"}, env);
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains("the calendar has"), r.err.constData());
-        QCOMPARE(cli({"sched", "set", "2004-03-02", "--row", "9", "--quarter", "0", "--text", "x"},
-                     env)
-                     .status,
-                 2);
+        QCOMPARE(
+            cli({"sched", "set", "2004-03-02", "--row", "9", "--quarter", "0", "--text", "x"}, env)
+                .status,
+            2);
 
         calendar.setNoteEntry(3, 3, "later in the calendar");
         QVERIFY(calendar.saveNotesYear());
@@ -137,7 +137,8 @@ done
         QStringList reported;
         for (QProcess *p : writers) {
             QVERIFY(p->waitForFinished(120000));
-            reported += QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            reported +=
+                QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
             delete p;
         }
         qInfo() << reported.size() << "writes in" << timer.elapsed() << "ms";

@@ -24,8 +24,8 @@ private Q_SLOTS:
         }
         const QString home = tellaro::test::homeDir();
         QVERIFY(QDir().mkpath(home + "/runtime"));
-        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner);
+        QFile::setPermissions(home + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray password = "K3yring-Pa55-w0rd";
         // Set by one tellaro-cli, read back by another process; the daemon
         // ends with the bus when the session ends.

@@ -157,10 +157,12 @@ void TestSettingsCli::passwordNeverFromTheCommandLine()
 void TestSettingsCli::sharedKeyFileRefused()
 {
     QVERIFY(cli({"settings", "set", "Import Export", "INSPass"}, "pw\n").code == 0);
-    const QString key = tellaro::test::homeDir() + "/.local/state/Norvale Software/Tellaro/secret.key";
+    const QString key =
+        tellaro::test::homeDir() + "/.local/state/Norvale Software/Tellaro/secret.key";
     QVERIFY(QFile::exists(key));
     QVERIFY(!QFile::exists(tellaro::test::homeDir() + "/.config/Norvale Software/secret.key"));
-    QVERIFY(QFile::setPermissions(key, QFile::permissions(key) | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(key, QFile::permissions(key) | QFile::ReadGroup |
+                                           QFile::ReadOther));
     const QByteArray conf = tellaro::test::readFile(tellaro::test::homeDir() +
                                                     "/.config/Norvale Software/Tellaro.conf");
     Run r = cli({"settings", "get", "Import Export", "INSPass"});
@@ -180,7 +182,8 @@ void TestSettingsCli::sharedKeyFileRefused()
 void TestSettingsCli::unreadablePasswordReportedAndKept()
 {
     QVERIFY(cli({"settings", "set", "Import Export", "INSPass"}, "pw\n").code == 0);
-    const QString key = tellaro::test::homeDir() + "/.local/state/Norvale Software/Tellaro/secret.key";
+    const QString key =
+        tellaro::test::homeDir() + "/.local/state/Norvale Software/Tellaro/secret.key";
     const QString moved = key + ".away";
     QVERIFY(QFile::rename(key, moved));
     const QString conf = tellaro::test::homeDir() + "/.config/Norvale Software/Tellaro.conf";

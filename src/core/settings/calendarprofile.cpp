@@ -127,7 +127,8 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
         // be destroyed by the cut, so it is taken whole.
         if (!(isPasswordKey(k) && SecretBox::isProtected(v)))
             v.truncate(kProfileValueMax);
-        s.*k.field = isPasswordKey(k) ? PasswordFromStored(v, ProfilePasswordSlot(dataDir, name)) : v;
+        s.*k.field =
+            isPasswordKey(k) ? PasswordFromStored(v, ProfilePasswordSlot(dataDir, name)) : v;
     }
     return true;
 }

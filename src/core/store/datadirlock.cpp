@@ -130,15 +130,15 @@ bool DataDirLock::acquire(int waitMs)
         // A writer never waits on a calendar: that one keeps the directory
         // until it is closed.
         if (m_role == Role::Writer && byteHeldByOther(m_fd, kCalendarByte))
-            return fail(Failure::HeldByCalendar,
-                        tr("the calendar has %1 open; close it before changing its data")
-                            .arg(m_dir));
+            return fail(
+                Failure::HeldByCalendar,
+                tr("the calendar has %1 open; close it before changing its data").arg(m_dir));
         if (tryLockByte(m_fd, kWriterByte))
             return true;
         if (deadline.hasExpired())
-            return fail(Failure::Busy,
-                        tr("another program is changing the data in %1; try again later")
-                            .arg(m_dir));
+            return fail(
+                Failure::Busy,
+                tr("another program is changing the data in %1; try again later").arg(m_dir));
         pause();
     }
 }

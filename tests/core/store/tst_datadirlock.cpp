@@ -88,7 +88,8 @@ private Q_SLOTS:
         DataDirLock calendar(dir(), Role::Calendar);
         QElapsedTimer t;
         t.start();
-        auto result = std::async(std::launch::async, [&calendar] { return calendar.acquire(5000); });
+        auto result =
+            std::async(std::launch::async, [&calendar] { return calendar.acquire(5000); });
         QThread::msleep(300);
         // Meanwhile a second writer is refused with the calendar's message.
         DataDirLock late(dir(), Role::Writer);

@@ -116,7 +116,8 @@ private Q_SLOTS:
         m_cal->store().setNoteEntry(1, 31, QStringLiteral("mine"));
         m_cal->findChild<QAction *>("mnuFSave")->trigger();
         QCOMPARE(m_prompter.texts.size(), 2);
-        QVERIFY2(m_prompter.texts.last().contains("Not saved"), qPrintable(m_prompter.texts.last()));
+        QVERIFY2(m_prompter.texts.last().contains("Not saved"),
+                 qPrintable(m_prompter.texts.last()));
         m_cal->close();
         QCOMPARE(test::readFile(dir() + "TL2004.DAT"), before);
     }
