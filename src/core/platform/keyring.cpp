@@ -19,41 +19,56 @@ namespace {
 const QLatin1String kService("Norvale Software Tellaro");
 constexpr int kTimeoutMs = 15000;
 
-// The one place that waits for the service: QtKeychain answers through a
-// signal, and callers (settings load and save) need the answer now.
-Keyring::Result runJob(QKeychain::Job &job, QString *error)
+// What a job finished with; shared, as a job that outlives the wait (time
+// out) still reports into it before it deletes itself.
+struct JobOutcome
 {
-    job.setAutoDelete(false);
+    bool finished = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QString text;
+};
+
+// The one place that waits for the service: QtKeychain answers through a
+// signal, and callers (settings load and save) need the answer now. The job
+// is started on the heap and deletes itself when done, so giving up on a
+// service that does not answer never destroys a job still in flight.
+Keyring::Result runJob(QKeychain::Job *job, QString *text, QString *error)
+{
+    auto outcome = std::make_shared<JobOutcome>();
+    job->setAutoDelete(true);
     QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [outcome, &loop](QKeychain::Job *j) {
+        outcome->finished = true;
+        outcome->error = j->error();
+        outcome->errorText = j->errorString();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(j))
+            outcome->text = read->textData();
         loop.quit();
     });
-    timeout.start(kTimeoutMs);
-    job.start();
+    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    job->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (timedOut) {
+    if (!outcome->finished) {
         if (error)
             *error = QStringLiteral("The desktop's keyring did not answer.");
         return Keyring::Result::Failed;
     }
-    switch (job.error()) {
+    if (text)
+        *text = outcome->text;
+    switch (outcome->error) {
     case QKeychain::NoError:
         return Keyring::Result::Ok;
     case QKeychain::EntryNotFound:
         return Keyring::Result::NotFound;
     case QKeychain::NoBackendAvailable:
         if (error)
-            *error = job.errorString();
+            *error = outcome->errorText;
         return Keyring::Result::NoService;
     default:
         if (error)
-            *error = QStringLiteral("The desktop's keyring failed: %1").arg(job.errorString());
-        qCWarning(lcKeyring) << job.errorString();
+            *error = QStringLiteral("The desktop's keyring failed: %1").arg(outcome->errorText);
+        qCWarning(lcKeyring) << outcome->errorText;
         return Keyring::Result::Failed;
     }
 }
@@ -72,10 +87,10 @@ Keyring::Result Keyring::write(const QString &key, const QString &secret, QStrin
 {
     if (!sessionBusPresent())
         return Result::NoService;
-    QKeychain::WritePasswordJob job(kService);
-    job.setKey(key);
-    job.setTextData(secret);
-    return runJob(job, error);
+    auto *job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(key);
+    job->setTextData(secret);
+    return runJob(job, nullptr, error);
 }
 
 Keyring::Result Keyring::read(const QString &key, QString *secret, QString *error)
@@ -83,21 +98,18 @@ Keyring::Result Keyring::read(const QString &key, QString *secret, QString *erro
     secret->clear();
     if (!sessionBusPresent())
         return Result::NoService;
-    QKeychain::ReadPasswordJob job(kService);
-    job.setKey(key);
-    const Result r = runJob(job, error);
-    if (r == Result::Ok)
-        *secret = job.textData();
-    return r;
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(key);
+    return runJob(job, secret, error);
 }
 
 Keyring::Result Keyring::remove(const QString &key, QString *error)
 {
     if (!sessionBusPresent())
         return Result::NoService;
-    QKeychain::DeletePasswordJob job(kService);
-    job.setKey(key);
-    const Result r = runJob(job, error);
+    auto *job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
+    const Result r = runJob(job, nullptr, error);
     return r == Result::NotFound ? Result::Ok : r;
 }
 
