@@ -80,6 +80,7 @@ private Q_SLOTS:
     void passwordNeverInClear();
     void scrambledPasswordReadAndResaved();
     void missingKeyFileGivesEmptyPassword();
+    void keyLeftInTheSettingsFolderMovesOut();
     void setSettingTextRefusesBadValues();
     void saveFailureReported();
     void chooseCalendarData();
@@ -614,6 +615,23 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     QCOMPARE(test::readFile(SecretBox::keyFilePath()), QByteArray("short"));
     for (const QByteArray &bytes : allFiles())
         QVERIFY(!bytes.contains("=new"));
+}
+
+// Older versions kept the key beside the settings; it moves to its own place
+// the first time it is needed, and the password still opens.
+void TestSettings::keyLeftInTheSettingsFolderMovesOut()
+{
+    App().ActiveCalendarName = QStringLiteral("default");
+    AppSettings().INSPass = QStringLiteral("moved pw");
+    QVERIFY(SaveSettings());
+    QVERIFY(QDir().mkpath(SettingsDirectory()));
+    QVERIFY(QFile::rename(SecretBox::keyFilePath(), SecretBox::legacyKeyFilePath()));
+    AppSettings() = Settings();
+    QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
+    QCOMPARE(AppSettings().INSPass, QStringLiteral("moved pw"));
+    QVERIFY(!QFile::exists(SecretBox::legacyKeyFilePath()));
+    QVERIFY(QFile::exists(SecretBox::keyFilePath()));
+    QVERIFY(!SecretBox::keyFilePath().startsWith(SettingsDirectory()));
 }
 
 void TestSettings::setSettingTextRefusesBadValues()
