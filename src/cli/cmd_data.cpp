@@ -154,20 +154,8 @@ bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> 
         *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
         return false;
     }
-    if (lock) {
-        *lock = std::make_unique<DataDirLock>(dir, DataDirLock::Role::Writer);
-        if (!(*lock)->acquire()) {
-            // The calendar's hold is the caller's to end (status 2); a writer
-            // that kept the directory too long is a failure while working.
-            if ((*lock)->failure() == DataDirLock::Failure::HeldByCalendar) {
-                *status = Usage(ctx, (*lock)->errorText());
-            } else {
-                ctx.err << "tellaro-cli: " << (*lock)->errorText() << Qt::endl;
-                *status = Failed;
-            }
-            return false;
-        }
-    }
+    if (lock && (*status = LockForWriting(ctx, dir, lock)) != Ok)
+        return false;
     store.setDataDir(dir);
     return true;
 }

@@ -87,6 +87,16 @@ private Q_SLOTS:
                 .status,
             2);
 
+        QVERIFY(test::writeFile(m_tmp.path() + "/in.ics",
+                                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                                "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20040301T000000Z\r\n"
+                                "DTSTART;VALUE=DATE:20040302\r\nSUMMARY:imported\r\n"
+                                "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+        const Result imported =
+            cli({"import-ics", m_tmp.path() + "/in.ics", "--mode", "merge"}, env);
+        QCOMPARE(imported.status, 2);
+        QVERIFY2(imported.err.contains("the calendar has"), imported.err.constData());
+
         calendar.setNoteEntry(3, 3, "later in the calendar");
         QVERIFY(calendar.saveNotesYear());
         lock.release();
