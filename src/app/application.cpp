@@ -1,14 +1,21 @@
 #include "app/application.h"
 
+#include "app/editorwindows.h"
+#include "ui/calendar/calendaractions.h"
+#include "ui/dialogs/holidayoptionsdialog.h"
+#include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/editors/alarmtimer.h"
+#include "ui/editors/statuslabelsdialog.h"
+
 #include "core/settings/sessionstate.h"
 #include "core/settings/commandline.h"
 #include "ui/calendar/splashwindow.h"
 #include "core/settings/helppages.h"
 #include "core/platform/startuptexts.h"
+#include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarwindow.h"
 #include "core/calendar/holidays.h"
 #include "core/platform/prompter.h"
-#include "ui/calendar/calendarsmenu.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/settings.h"
 #include "core/platform/systemdirs.h"
@@ -76,38 +83,73 @@ Application *Application::instance()
     return g_app;
 }
 
+EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWindow *splash)
+{
+    window->setSplash(splash);
+    auto *editors = new EditorWindows(window);
+    window->setEditors(editors);
+
+    // Timer1: the status-bar clock, the day change at midnight and the alarms.
+    auto *ticker = new AlarmTimer(&window->store(), window);
+    connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
+    connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
+    connect(window, &CalendarWindow::closing, ticker, [ticker] { ticker->timer()->stop(); });
+
+    // A feature is hooked up here: one connect to its CalendarActions signal
+    // and setAvailable, which enables its menu items.
+    CalendarActions *actions = window->actions();
+    connect(actions, &CalendarActions::soundPreferencesRequested, window,
+            [window] { ShowSoundPreferences(window); });
+    actions->setAvailable(CalendarFeature::SoundPreferences);
+    connect(actions, &CalendarActions::statusLabelsRequested, window, [window] {
+        StatusLabelsDialog dialog(window);
+        dialog.exec();
+        // OK keeps new names and styles, Cancel restores them: repaint either way.
+        window->applyLook();
+    });
+    actions->setAvailable(CalendarFeature::StatusLabels);
+    connect(actions, &CalendarActions::holidaysRequested, window, [window] {
+        HolidayOptionsDialog dialog(window);
+        connect(&dialog, &HolidayOptionsDialog::holidaysChanged, window,
+                &CalendarWindow::holidaysChanged);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::Holidays);
+    return editors;
+}
+
 bool Application::start()
 {
-    SessionState &app = App();
-    app.VersionText = VersionText();
+    SessionState &app = sessionState();
+    app.versionText = VersionText();
 
     m_splash = new SplashWindow;
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     m_splash->show();
     QCoreApplication::processEvents();
 
-    app.AppDir = DefaultAppDir();
-    QDir().mkpath(app.AppDir);
+    app.appDir = DefaultAppDir();
+    QDir().mkpath(app.appDir);
     // Files we ship are copied at first start; a user's own copies are kept.
     QString copyError;
-    if (!InstallShippedHolidays(app.AppDir, &copyError))
+    if (!InstallShippedHolidays(app.appDir, &copyError))
         qCWarning(lcApp) << copyError;
-    if (!InstallHelpPages(app.AppDir, &copyError))
+    if (!InstallHelpPages(app.appDir, &copyError))
         qCWarning(lcApp) << copyError;
 
     const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
     if (!cl.message.isEmpty())
         ShowMessage(cl.message);
-    app.DataDirFromCommandLine = cl.dataDirFromCommandLine;
-    app.ResetWindowPositions = cl.resetWindowPositions;
-    app.ExitAfterStart = cl.exitAfterStart;
-    app.DataDir = withSlash(ChooseDataDir(cl.dataDir, app.AppDir));
+    app.dataDirFromCommandLine = cl.dataDirFromCommandLine;
+    app.resetWindowPositions = cl.resetWindowPositions;
+    app.exitAfterStart = cl.exitAfterStart;
+    app.dataDir = withSlash(ChooseDataDir(cl.dataDir, app.appDir));
     QString error;
     if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isEmpty())
         ShowMessage(error);
 
-    app.WeekdayNames = BuildWeekdayNames();
-    app.SlotCaptions = BuildSlotCaptions();
+    app.weekdayNames = BuildWeekdayNames();
+    app.slotCaptions = BuildSlotCaptions();
 
     reloadPass();
     return true;
@@ -122,23 +164,23 @@ void Application::reloadPass()
     LoadHolidayRules();
     m_cal = new CalendarWindow;
     connect(m_cal, &CalendarWindow::unloaded, this, &Application::calendarUnloaded, Qt::QueuedConnection);
-    AttachCalendarMenu(m_cal);
+    wireCalendarWindow(m_cal, m_splash);
     m_cal->show();
     Q_EMIT calendarOpened(m_cal);
 }
 
-void Application::RequestReload(const QString &name)
+void Application::requestReload(const QString &name)
 {
-    App().PendingCalendar = name;
-    App().ReloadRequested = true;
+    sessionState().pendingCalendar = name;
+    sessionState().reloadRequested = true;
     if (m_cal)
         m_cal->close();
 }
 
 void Application::closeForExit()
 {
-    App().ReloadRequested = false;
-    App().PendingCalendar.clear();
+    sessionState().reloadRequested = false;
+    sessionState().pendingCalendar.clear();
     if (QWidget *modal = QApplication::activeModalWidget()) {
         // A modal box holds the close up: dismiss it, let its caller finish,
         // then try again.
@@ -155,8 +197,8 @@ void Application::closeForExit()
 
 void Application::calendarUnloaded()
 {
-    SessionState &app = App();
-    if (!app.ReloadRequested) {
+    SessionState &app = sessionState();
+    if (!app.reloadRequested) {
         if (m_splash)
             m_splash->close();
         Q_EMIT finished();
@@ -177,11 +219,11 @@ void Application::calendarUnloaded()
 
 void Application::removeDeletedCalendar()
 {
-    SessionState &app = App();
-    const QString target = app.CalendarToRemove;
-    app.CalendarToRemove.clear();
+    SessionState &app = sessionState();
+    const QString target = app.calendarToRemove;
+    app.calendarToRemove.clear();
     // Only a calendar directory directly inside AppDir is ever emptied.
-    if (target.isEmpty() || !IsCalendarDirectoryInside(target, app.AppDir))
+    if (target.isEmpty() || !IsCalendarDirectoryInside(target, app.appDir))
         return;
     // Only the calendar's own files go; a directory that still holds
     // subdirectories stays, as does anything we cannot remove.
@@ -194,15 +236,15 @@ void Application::removeDeletedCalendar()
 
 void Application::switchCalendar()
 {
-    SessionState &app = App();
-    app.ActiveCalendarName = app.PendingCalendar;
-    if (app.ActiveCalendarName.isEmpty()
-        || app.ActiveCalendarName.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
-        app.DataDir = app.AppDir;
+    SessionState &app = sessionState();
+    app.activeCalendarName = app.pendingCalendar;
+    if (app.activeCalendarName.isEmpty()
+        || app.activeCalendarName.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+        app.dataDir = app.appDir;
     else
-        app.DataDir = app.AppDir + app.ActiveCalendarName + QLatin1Char('/');
-    app.ReloadRequested = false;
-    app.PendingCalendar.clear();
+        app.dataDir = app.appDir + app.activeCalendarName + QLatin1Char('/');
+    app.reloadRequested = false;
+    app.pendingCalendar.clear();
 }
 
 

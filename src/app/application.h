@@ -7,6 +7,7 @@
 namespace tellaro {
 
 class CalendarWindow;
+class EditorWindows;
 class SplashWindow;
 
 // Runs the program's life cycle: start-up, the reload loop that reopens the
@@ -23,11 +24,20 @@ public:
     bool start();
 
     // Asks the open calendar window to close and the reload loop to open name.
-    void RequestReload(const QString &name);
+    void requestReload(const QString &name);
 
     // Closes the calendar window as File > Exit does (saving everything);
     // ends at once when no calendar window is open.
     void closeForExit();
+
+    // Connects a new calendar window to the windows and features it opens:
+    // the editors, the alarm timer, the option dialogs and every feature of
+    // its menus (see CalendarActions). The program and the GUI tests build
+    // their calendar windows through this one function. Returns the editors
+    // (a child of window). splash, when given, is updated and closed by the
+    // window's first activation.
+    static EditorWindows *wireCalendarWindow(CalendarWindow *window,
+                                             SplashWindow *splash = nullptr);
 
     CalendarWindow *calendarWindow() const;
     SplashWindow *splash() const;

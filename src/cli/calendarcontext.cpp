@@ -8,17 +8,17 @@ namespace tellaro::cli {
 
 QString ResolveCalendar(const Context &ctx, QString *error)
 {
-    SessionState &app = App();
-    app.AppDir = ctx.home;
-    app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    SessionState &app = sessionState();
+    app.appDir = ctx.home;
+    app.dataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     // An explicit data directory is opened as the default calendar, as "/DFDIR" does.
-    app.DataDirFromCommandLine = !ctx.dataDir.isEmpty();
+    app.dataDirFromCommandLine = !ctx.dataDir.isEmpty();
     const SettingsEnvironment env;
     if (!LoadSettings(env, SettingsLoad::StartUp, error))
         return {};
     if (ctx.dataDir.isEmpty() && !ChooseCalendarData(env, error))
         return {};
-    return app.DataDir;
+    return app.dataDir;
 }
 
 } // namespace tellaro::cli

@@ -71,8 +71,8 @@ int RunExportHtml(Context &ctx)
         ctx.err << "tellaro-cli: " << error << Qt::endl;
         return Failed;
     }
-    SessionState &app = App();
-    app.WeekdayNames = BuildWeekdayNames();
+    SessionState &app = sessionState();
+    app.weekdayNames = BuildWeekdayNames();
     const QString holidayWarning = LoadHolidayRules();
     if (!holidayWarning.isEmpty())
         ctx.err << "tellaro-cli: warning: " << holidayWarning << Qt::endl;
@@ -82,7 +82,7 @@ int RunExportHtml(Context &ctx)
     job.end = to;
     job.dataDir = dataDir;
     job.exportDir = dir;
-    job.imagesDir = app.AppDir;
+    job.imagesDir = app.appDir;
     job.settings = AppSettings();
     job.settings.htmISched = sched;
     job.settings.htmIAudio = audio;
@@ -90,7 +90,7 @@ int RunExportHtml(Context &ctx)
     if (noteChars >= 0)
         job.settings.htmNoteChars = qint16(noteChars);
     job.holidays = CurrentHolidayRules();
-    job.weekdayNames = app.WeekdayNames;
+    job.weekdayNames = app.weekdayNames;
     job.versionText = VersionText();
     job.now = QDateTime::currentDateTime();
 

@@ -25,8 +25,8 @@ void printJson(Context &ctx, const QJsonObject &o)
 // setting HolidayDisp.
 int load(Context &ctx, const QString &setName)
 {
-    SessionState &app = App();
-    app.WeekdayNames = BuildWeekdayNames();
+    SessionState &app = sessionState();
+    app.weekdayNames = BuildWeekdayNames();
 
     QString error;
     if (ResolveCalendar(ctx, &error).isEmpty()) {
@@ -34,7 +34,7 @@ int load(Context &ctx, const QString &setName)
         return Failed;
     }
     if (!setName.isEmpty()) {
-        const QStringList names = HolidayTable::load(app.DataDir, app.AppDir, 0).setNames();
+        const QStringList names = HolidayTable::load(app.dataDir, app.appDir, 0).setNames();
         const qsizetype index = names.indexOf(setName, 1);
         if (index < 0)
             return Usage(ctx, QStringLiteral("holidays: no set named \"%1\"").arg(setName));

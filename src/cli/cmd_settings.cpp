@@ -67,9 +67,9 @@ int RunSettings(Context &ctx)
     const QString section = a.at(1);
     const QString key = a.at(2);
 
-    SessionState &app = App();
-    app.AppDir = ctx.home;
-    app.DataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    SessionState &app = sessionState();
+    app.appDir = ctx.home;
+    app.dataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     QString error;
     if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
         ctx.err << "tellaro-cli: " << error << Qt::endl;

@@ -36,9 +36,9 @@ int RunUpload(Context &ctx)
         dir = AppSettings().htmExpDir;
     // A stored password that cannot be read is said so, not sent as empty.
     if (AppSettings().INSPass.isEmpty()) {
-        const SessionState &app = App();
+        const SessionState &app = sessionState();
         QString problem =
-            PasswordReadProblem(ProfilePasswordSlot(app.DataDir, app.ActiveCalendarName));
+            PasswordReadProblem(ProfilePasswordSlot(app.dataDir, app.activeCalendarName));
         if (problem.isEmpty())
             problem = PasswordReadProblem();
         if (!problem.isEmpty()) {

@@ -33,36 +33,36 @@ RemoveDataDialog::RemoveDataDialog(QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Uninstall data files?"));
 
-    m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("Label1"));
     // Plain text: file names shown here must never be read as markup.
-    m_label1->setTextFormat(Qt::PlainText);
-    m_label1->setWordWrap(true);
-    m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_label1->setMargin(6);
-    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setBold(m_label1);
-    m_label1->setText(
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_message->setMargin(6);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setBold(m_message);
+    m_message->setText(
         tr("Selecting \"Yes\" will instruct the installer to remove all calendar data "
            "files (notes, schedules, audio).  This cannot be undone, and all "
            "calendar data will be lost!"));
 
-    m_command1 = new QPushButton(tr("Yes, remove data files"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    setBold(m_command1);
-    m_command2 = new QPushButton(tr("No, keep my data"), this);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    setBold(m_command2);
-    m_command2->setDefault(true);
+    m_removeButton = new QPushButton(tr("Yes, remove data files"), this);
+    m_removeButton->setObjectName(QStringLiteral("Command1"));
+    setBold(m_removeButton);
+    m_keepButton = new QPushButton(tr("No, keep my data"), this);
+    m_keepButton->setObjectName(QStringLiteral("Command2"));
+    setBold(m_keepButton);
+    m_keepButton->setDefault(true);
 
-    connect(m_command1, &QPushButton::clicked, this, &RemoveDataDialog::removeDataFiles);
-    connect(m_command2, &QPushButton::clicked, this, &RemoveDataDialog::reject);
+    connect(m_removeButton, &QPushButton::clicked, this, &RemoveDataDialog::removeDataFiles);
+    connect(m_keepButton, &QPushButton::clicked, this, &RemoveDataDialog::reject);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_command1);
-    buttons->addWidget(m_command2);
+    buttons->addWidget(m_removeButton);
+    buttons->addWidget(m_keepButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_label1, 1);
+    layout->addWidget(m_message, 1);
     layout->addLayout(buttons);
 
     setFixedSize(420, 180);
@@ -71,7 +71,7 @@ RemoveDataDialog::RemoveDataDialog(QWidget *parent)
         move(s.x() + std::max(0, (s.width() - width()) / 2),
              s.y() + std::max(0, (s.height() - height()) / 2));
     }
-    m_command2->setFocus();
+    m_keepButton->setFocus();
 }
 
 void RemoveDataDialog::reject()
@@ -83,7 +83,7 @@ void RemoveDataDialog::reject()
 void RemoveDataDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_removing)
-        m_command2->setFocus(Qt::ActiveWindowFocusReason);
+        m_keepButton->setFocus(Qt::ActiveWindowFocusReason);
     QDialog::changeEvent(event);
 }
 
@@ -101,13 +101,13 @@ void RemoveDataDialog::removeDataFiles()
     if (m_removing)
         return;
     m_removing = true;
-    m_command1->setEnabled(false);
-    m_command2->setEnabled(false);
+    m_removeButton->setEnabled(false);
+    m_keepButton->setEnabled(false);
 
     DataFileRemover remover(InstallDirectory());
     const QList<DataFileRemover::Failure> failures = remover.removeAll(
         [this](const QString &path) {
-            m_label1->setText(tr("Remove : ") + path);
+            m_message->setText(tr("Remove : ") + path);
             QCoreApplication::processEvents();
         },
         [] { QCoreApplication::processEvents(); });

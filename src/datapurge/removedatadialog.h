@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace tellaro {
 
-// The one window of the data-removal utility: asks whether the calendar's data
+// The one window of the data-removal utility, object name Form1: asks whether the calendar's data
 // files are to be removed. "No, keep my data", Enter and Esc reject and remove
 // nothing. "Yes, remove data files" removes them from InstallDirectory(),
 // showing each path, names every file it had to leave in one message, and then
@@ -28,9 +28,9 @@ protected:
 private:
     void removeDataFiles();
 
-    QLabel *m_label1;
-    QPushButton *m_command1;
-    QPushButton *m_command2;
+    QLabel *m_message;
+    QPushButton *m_removeButton;
+    QPushButton *m_keepButton;
     bool m_removing = false;
 };
 

@@ -24,7 +24,7 @@ void TestReload::switchesBetweenTwoDataDirectories()
     QSignalSpy opened(&app, &Application::calendarOpened);
     QVERIFY(app.start());
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(App().DataDir, test::appDir());
+    QCOMPARE(sessionState().dataDir, test::appDir());
 
     const QString work = test::appDir() + QStringLiteral("work/");
     QVERIFY(QDir().mkpath(work));
@@ -37,23 +37,23 @@ void TestReload::switchesBetweenTwoDataDirectories()
     });
     CalendarWindow *first = app.calendarWindow();
     QSignalSpy gone(first, &CalendarWindow::unloaded);
-    app.RequestReload(QStringLiteral("work"));
+    app.requestReload(QStringLiteral("work"));
     QVERIFY(opened.wait(5000));
     QCOMPARE(gone.count(), 1);
-    QCOMPARE(App().DataDir, work);
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("work"));
-    QVERIFY(!App().ReloadRequested);
-    QVERIFY(App().PendingCalendar.isEmpty());
+    QCOMPARE(sessionState().dataDir, work);
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("work"));
+    QVERIFY(!sessionState().reloadRequested);
+    QVERIFY(sessionState().pendingCalendar.isEmpty());
     QCOMPARE(splashText, QStringLiteral("Reloading calendar..."));
     QVERIFY(app.calendarWindow() && app.calendarWindow() != first);
 
     // Deleting the active calendar: its files and directory go after the switch.
-    App().CalendarToRemove = App().DataDir;
-    app.RequestReload(QStringLiteral("Default"));
+    sessionState().calendarToRemove = sessionState().dataDir;
+    app.requestReload(QStringLiteral("Default"));
     QVERIFY(opened.wait(5000));
-    QCOMPARE(App().DataDir, test::appDir());
+    QCOMPARE(sessionState().dataDir, test::appDir());
     QVERIFY(!QDir(work).exists());
-    QVERIFY(App().CalendarToRemove.isEmpty());
+    QVERIFY(sessionState().calendarToRemove.isEmpty());
     QVERIFY(QDir(test::appDir()).exists());
 
     // Closing without a reload ends the program.

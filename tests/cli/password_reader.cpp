@@ -15,8 +15,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     SetApplicationIdentity();
-    App().AppDir = DefaultAppDir();
-    App().DataDir = App().AppDir;
+    sessionState().appDir = DefaultAppDir();
+    sessionState().dataDir = sessionState().appDir;
     QTextStream out(stdout);
     QString error;
     if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {

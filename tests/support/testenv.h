@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,7 +24,7 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 } // namespace tellaro::test
 
 // Like QTEST_MAIN / QTEST_GUILESS_MAIN, with the test environment prepared.
-#define TELLARO_TEST_MAIN_IMPL(TestObject, AppClass)                                                \
+#define TELLARO_TEST_MAIN_IMPL(TestObject, AppClass, release)                                       \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         tellaro::test::prepareProcess();                                                           \
@@ -32,7 +33,20 @@ bool writeFile(const QString &path, const QByteArray &bytes);
         tellaro::test::pinLocale();                                                                \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        const int status = QTest::qExec(&tc, argc, argv);                                          \
+        release;                                                                                   \
+        return status;                                                                             \
     }
-#define TELLARO_CORE_TEST_MAIN(TestObject) TELLARO_TEST_MAIN_IMPL(TestObject, QCoreApplication)
-#define TELLARO_GUI_TEST_MAIN(TestObject) TELLARO_TEST_MAIN_IMPL(TestObject, QApplication)
+#define TELLARO_CORE_TEST_MAIN(TestObject) TELLARO_TEST_MAIN_IMPL(TestObject, QCoreApplication, (void)0)
+// Windows a test left open (and the sound devices they hold) go while the
+// application still runs: a sound device outliving it can abort the process
+// in the sound server's client library after every test has passed.
+#define TELLARO_GUI_TEST_MAIN(TestObject)                                                          \
+    TELLARO_TEST_MAIN_IMPL(TestObject, QApplication, {                                             \
+        QList<QPointer<QWidget>> windows;                                                          \
+        for (QWidget *w : QApplication::topLevelWidgets())                                         \
+            windows << w;                                                                          \
+        for (const QPointer<QWidget> &w : windows)                                                 \
+            delete w.data();                                                                       \
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);                       \
+    })

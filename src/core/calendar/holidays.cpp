@@ -25,8 +25,8 @@ HolidayTable &table()
 // command line) still gets the names of its locale.
 const QStringList &weekdayNames()
 {
-    if (App().WeekdayNames.size() == 7)
-        return App().WeekdayNames;
+    if (sessionState().weekdayNames.size() == 7)
+        return sessionState().weekdayNames;
     static const QStringList fallback = BuildWeekdayNames();
     return fallback;
 }
@@ -45,7 +45,7 @@ QStringList HolidaySetNames()
 
 QString LoadHolidayRules()
 {
-    table() = HolidayTable::load(App().DataDir, App().AppDir, AppSettings().HolidayDisp);
+    table() = HolidayTable::load(sessionState().dataDir, sessionState().appDir, AppSettings().HolidayDisp);
     const QString error = table().error();
     if (!error.isEmpty())
         ShowMessage(error, QString(), PromptIcon::Critical);

@@ -14,7 +14,7 @@ const HolidayTable &CurrentHolidayRules();
 // "None", then the set names of the holidays file as last loaded.
 QStringList HolidaySetNames();
 
-// Reads the holidays file from App().DataDir, else App().AppDir, keeping the
+// Reads the holidays file from sessionState().dataDir, else sessionState().appDir, keeping the
 // rules of the set AppSettings().HolidayDisp, and makes it the process-wide
 // table. A failure while reading is shown once per load through ShowMessage
 // (the other rules still load); a missing file gives only "None". Returns the

@@ -155,7 +155,7 @@ private:
 
 bool HtmlWriter::fail(const QString &path, const QString &reason)
 {
-    result.error = FileError{path, reason};
+    result.error = FileError::make(FileError::Failed, QString(), path, reason);
     return false;
 }
 
@@ -643,7 +643,7 @@ bool InstallHtmlPictures(const QString &appDir, FileError *error)
         QFile source(QStringLiteral(":/html/") + name);
         if (!source.copy(target)) {
             if (error)
-                *error = FileError{target, source.errorString()};
+                *error = FileError::make(FileError::Failed, QStringLiteral("Cannot copy to"), target, source.errorString());
             return false;
         }
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

@@ -3,7 +3,7 @@
 #include "core/calendar/holidaytable.h"
 #include "core/platform/operationcontrol.h"
 #include "core/settings/settings.h"
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -170,7 +170,7 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
     ScheduleMonth month;
     for (QDate first(from.year(), from.month(), 1); first <= to; first = first.addMonths(1)) {
         if (control.isCancelled()) {
-            result.error = FileError{file, QStringLiteral("Export cancelled")};
+            result.error = FileError::make(FileError::Failed, QString(), file, QStringLiteral("Export cancelled"));
             return result;
         }
         control.report(QStringLiteral("Exporting ") + QLocale().toString(first, QStringLiteral("MMMM yyyy")));
@@ -243,7 +243,7 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
     free(text);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        result.error = FileError{file, out.errorString()};
+        result.error = FileError::fromFile(out, QStringLiteral("Cannot write"));
         return result;
     }
     result.succeeded = true;
@@ -469,7 +469,7 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
     IcsImportResult result;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        result.error = FileError{file, in.errorString()};
+        result.error = FileError::fromFile(in, QStringLiteral("Cannot read"));
         result.message = result.error.text();
         return result;
     }

@@ -2,7 +2,7 @@
 
 #include "core/platform/operationcontrol.h"
 #include "core/settings/settings.h"
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 
 #include <QDate>
 #include <QString>

@@ -28,46 +28,36 @@ struct SettingsProgram
 
 } // namespace
 
-AudioError AudioError::make(Kind kind, const QString &detail)
+QString AudioErrorTitle(const FileError &error)
 {
-    AudioError e;
-    e.kind = kind;
-    e.detail = detail;
-    return e;
-}
-
-QString AudioErrorTitle(const AudioError &error)
-{
-    if (error.kind == AudioError::NoDevice || error.kind == AudioError::BadFile)
+    if (error.kind == FileError::NoDevice || error.kind == FileError::BadFormat)
         return tr("Unable to open audio");
     return {};
 }
 
-QString AudioErrorText(const AudioError &error)
+QString AudioErrorText(const FileError &error)
 {
     switch (error.kind) {
-    case AudioError::NoDevice:
+    case FileError::NoDevice:
         return tr("Make sure your sound card's wave driver is correctly installed and enabled, \n"
                   "and that an \"MCI WAVE\" device is enabled in Control Panel.\n\n"
                   "Set Windows Multimedia Properties now?");
-    case AudioError::BadFile:
+    case FileError::BadFormat:
         return tr("Cannot open sound file.  It may be corrupt, or in an incorrectformat.\n"
                   "Please delete this audio file and record your note again.");
-    case AudioError::Failed:
-        return error.detail;
-    case AudioError::None:
+    default:
         break;
     }
-    return {};
+    return error.text();
 }
 
-bool ReportAudioError(const AudioError &error)
+bool ReportAudioError(const FileError &error)
 {
-    if (!error.isError())
+    if (error.isNull())
         return false;
-    qCWarning(lcAudio) << "audio error" << error.kind << error.detail;
+    qCWarning(lcAudio) << "audio error" << error.kind << error.text();
     switch (error.kind) {
-    case AudioError::NoDevice:
+    case FileError::NoDevice:
         if (g_noDeviceShown)
             return false;
         g_noDeviceShown = true;
@@ -76,7 +66,7 @@ bool ReportAudioError(const AudioError &error)
             !OpenSoundSettings())
             qCInfo(lcAudio) << "no sound settings program found";
         return true;
-    case AudioError::BadFile:
+    case FileError::BadFormat:
         ShowMessage(AudioErrorText(error), AudioErrorTitle(error), PromptIcon::Critical);
         return true;
     default:

@@ -4,8 +4,6 @@
 #include "core/platform/prompter.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace tellaro {
 
@@ -15,62 +13,51 @@ QString tr(const char *text)
     return QCoreApplication::translate("ErrorReport", text);
 }
 
-QString kindText(int errorNumber, const QString &description)
+QString kindText(const FileError &error)
 {
-    switch (errorNumber) {
-    case OutOfMemory:
+    switch (error.kind) {
+    case FileError::OutOfMemory:
         return tr("Out of memory.");
-    case BadFileName:
+    case FileError::BadFileName:
         return tr("Bad file name. Please make sure the file or\ndirectory name doesn't contain "
                   "illegal characters such as \"'+,.:;=[]|");
-    case FileNotFound:
+    case FileError::NotFound:
         return tr("A required file cannot be found.  Please reinstall the program to restore the "
                   "missing file.");
-    case DeviceIOError:
-    case DeviceUnavailable:
-    case DiskNotReady:
+    case FileError::DeviceFailed:
+    case FileError::NoDevice:
         return tr("Could not access the selected drive.");
-    case PathFileAccessError:
-    case PathNotFound:
+    case FileError::AccessDenied:
+    case FileError::PathNotFound:
         return tr("Selected path cannot be found.");
-    case PrinterError:
-    case PrinterInfoUnavailable:
+    case FileError::PrinterFailed:
         return tr("Printer Error.  Please make sure your printer is installed, online and has "
                   "paper, then try again");
-    default:
-        return tr("Error # ") + QString::number(errorNumber) + QLatin1String(".  ") + description;
+    case FileError::Failed:
+    case FileError::BadFormat:
+        break;
     }
+    return error.text();
 }
 } // namespace
 
-QString ErrorReportText(const QString &title, int errorNumber, const QString &description)
+QString ErrorReportText(const QString &title, const FileError &error)
 {
-    return tr("Error in ") + title + QLatin1String(".  ") + kindText(errorNumber, description);
+    return tr("Error in ") + title + QLatin1String(".  ") + kindText(error);
+}
+
+void ReportError(const QString &title, const FileError &error)
+{
+    const QString text = ErrorReportText(title, error);
+    qCInfo(lcCommon).noquote() << "error report:" << text << "|" << error.text();
+    ShowMessage(text, QCoreApplication::applicationName(), PromptIcon::Warning);
 }
 
 void ReportError(const QString &title, int errorNumber, const QString &description)
 {
-    const QString text = ErrorReportText(title, errorNumber, description);
-    qCInfo(lcCommon).noquote() << "error report:" << text;
-    ShowMessage(text, QCoreApplication::applicationName(), PromptIcon::Warning);
-}
-
-int ErrorNumberFor(QFileDevice::FileError error, const QString &path)
-{
-    switch (error) {
-    case QFileDevice::NoError:
-        return 0;
-    case QFileDevice::OpenError: {
-        const QFileInfo info(path);
-        if (info.exists())
-            return PathFileAccessError;
-        return info.absoluteDir().exists() ? FileNotFound : PathNotFound;
-    }
-    case QFileDevice::PermissionsError:
-        return PathFileAccessError;
-    default:
-        return DeviceIOError;
-    }
+    const FileError::Kind kind = errorNumber == PrinterError ? FileError::PrinterFailed
+                                                              : FileError::Failed;
+    ReportError(title, FileError::make(kind, {}, {}, description));
 }
 
 } // namespace tellaro

@@ -1,37 +1,24 @@
 #pragma once
 
-#include <QFileDevice>
+#include "core/platform/fileerror.h"
+
 #include <QString>
 
 namespace tellaro {
 
-// Error kinds of the error report, by their fixed numbers. Any other number is
-// reported as "Error # n.  " + the caller's description.
-enum ErrorKind : int {
-    OutOfMemory = 7,
-    BadFileName = 52,
-    FileNotFound = 53,
-    DeviceIOError = 57,
-    DeviceUnavailable = 68,
-    DiskNotReady = 71,
-    PathFileAccessError = 75,
-    PathNotFound = 76,
-    PrinterError = 482,
-    PrinterInfoUnavailable = 484,
-};
-
 // The text of the error report: "Error in " + title + ".  " + the fixed text
-// of the error kind, or for an unknown number "Error # " + number + ".  " +
-// description.
-QString ErrorReportText(const QString &title, int errorNumber, const QString &description = {});
+// for the error's kind ("Printer Error.  ...", "Selected path cannot be
+// found.", ...); for FileError::Failed and BadFormat the error's own text().
+QString ErrorReportText(const QString &title, const FileError &error);
 
 // Shows the error report in a message box with the warning icon and one OK
 // button (through the Prompter) and returns; the caller decides what follows.
-void ReportError(const QString &title, int errorNumber, const QString &description = {});
+void ReportError(const QString &title, const FileError &error);
 
-// The error kind that matches a failed file operation on path: a missing
-// file 53, a missing directory 76, a refused access 75, other input/output
-// failures 57, anything else 0.
-int ErrorNumberFor(QFileDevice::FileError error, const QString &path);
+// TEMPORARY, for callers that still pass the old error numbers (the notes and
+// schedule editors' print commands): 482 reports a printer failure with
+// description as its reason. Remove once they pass a FileError.
+enum ErrorKind : int { PrinterError = 482 };
+void ReportError(const QString &title, int errorNumber, const QString &description = {});
 
 } // namespace tellaro

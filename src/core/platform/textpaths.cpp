@@ -79,11 +79,11 @@ QString SizeText(qint64 bytes)
     return text + QLatin1String(units[unit]);
 }
 
-QString ColourToHtml(quint32 colour)
+QString ColourToHtml(Colour colour)
 {
-    const quint32 r = colour & 0xFF;
-    const quint32 g = (colour >> 8) & 0xFF;
-    const quint32 b = (colour >> 16) & 0xFF;
+    const int r = ColourRed(colour);
+    const int g = ColourGreen(colour);
+    const int b = ColourBlue(colour);
     return QStringLiteral("%1%2%3")
         .arg(r, 2, 16, QLatin1Char('0'))
         .arg(g, 2, 16, QLatin1Char('0'))
@@ -122,16 +122,6 @@ QString CutAtNul(const QString &text)
 {
     const qsizetype i = text.indexOf(QChar(0));
     return i < 0 ? text : text.left(i);
-}
-
-int TwipsToPixels(int twips)
-{
-    return twips / TwipsPerPixel;
-}
-
-int PixelsToTwips(int pixels)
-{
-    return pixels * TwipsPerPixel;
 }
 
 QString ToEditText(const QString &stored)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/colour.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -36,7 +38,7 @@ QString SizeText(qint64 bytes);
 // The colour's six hexadecimal digits in red, green, blue order, upper case,
 // for HTML. colour is red + 256 * green + 65536 * blue; the top byte is
 // ignored, so resolve system-colour references before calling.
-QString ColourToHtml(quint32 colour);
+QString ColourToHtml(Colour colour);
 
 // Takes the next piece for word wrapping off the front of text: up to and
 // including the first blank, CR, LF or "-". Without any of them the whole
@@ -56,16 +58,9 @@ MonthShapeInfo MonthShape(int year, int month);
 // The text up to its first NUL character, or the whole text without one.
 QString CutAtNul(const QString &text);
 
-// Screen metrics: settings keep window rectangles in twips, Qt works in
-// device-independent pixels, 15 twips each.
-inline constexpr int TwipsPerPixel = 15;
 // A stored text (lines ending in CR LF, or a lone CR) as a text box shows it,
 // with LF line ends; and back, every line end as CR LF.
 QString ToEditText(const QString &stored);
 QString ToStoredText(const QString &edited);
-
-// Twips to pixels and back, integer division with the remainder dropped.
-int TwipsToPixels(int twips);
-int PixelsToTwips(int pixels);
 
 } // namespace tellaro

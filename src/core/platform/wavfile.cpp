@@ -44,11 +44,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("WavFile", text);
 }
 
-WavFile::ReadStatus badFormat(QString *error, const QString &why)
+bool badFormat(FileError *error, const QString &why)
 {
-    if (error)
-        *error = why;
-    return WavFile::ReadStatus::BadFormat;
+    return Fail(error, FileError::make(FileError::BadFormat, {}, {}, why));
 }
 
 } // namespace
@@ -87,7 +85,7 @@ qint64 WavFile::durationMs() const
     return m_format.sampleRate ? frameCount() * 1000 / m_format.sampleRate : 0;
 }
 
-WavFile::ReadStatus WavFile::parse(const QByteArray &bytes, QString *error)
+bool WavFile::parse(const QByteArray &bytes, FileError *error)
 {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return badFormat(error, tr("not a RIFF WAVE file"));
@@ -143,31 +141,23 @@ WavFile::ReadStatus WavFile::parse(const QByteArray &bytes, QString *error)
                                     .arg(fmt.bitsPerSample));
     m_format = fmt;
     m_data = bytes.mid(dataAt, dataSize - dataSize % fmt.blockAlign());
-    return ReadStatus::Ok;
+    return true;
 }
 
-WavFile::ReadStatus WavFile::load(const QString &path, QString *error)
+bool WavFile::load(const QString &path, FileError *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = tr("Cannot read %1: %2").arg(path, file.errorString());
-        return ReadStatus::IoError;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, FileError::fromFile(file, tr("Cannot read")));
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = tr("Cannot read %1: %2").arg(path, file.errorString());
-        return ReadStatus::IoError;
-    }
-    QString why;
-    const ReadStatus status = parse(bytes, &why);
-    if (status != ReadStatus::Ok) {
-        qCInfo(lcAudio) << "unusable wave file" << path << why;
-        if (error)
-            *error = tr("%1: %2").arg(path, why);
-    }
-    return status;
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, FileError::fromFile(file, tr("Cannot read")));
+    FileError why;
+    if (parse(bytes, &why))
+        return true;
+    qCInfo(lcAudio) << "unusable wave file" << path << why.reason;
+    why.path = path;
+    return Fail(error, why);
 }
 
 QByteArray WavFile::toBytes() const
@@ -202,26 +192,18 @@ QByteArray WavFile::toBytes() const
     return out;
 }
 
-bool WavFile::save(const QString &path, QString *error) const
+bool WavFile::save(const QString &path, FileError *error) const
 {
     // The RIFF size field is 32 bits and must cover the headers too.
-    if (m_data.size() > qsizetype(0xFFFFFFFFu) - 64) {
-        if (error)
-            *error = tr("Cannot write %1: the recording is too long for a wave file").arg(path);
-        return false;
-    }
+    if (m_data.size() > qsizetype(0xFFFFFFFFu) - 64)
+        return Fail(error, FileError::make(FileError::Failed, tr("Cannot write"), path,
+                                           tr("the recording is too long for a wave file")));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(error, FileError::fromFile(file, tr("Cannot write")));
     const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Fail(error, FileError::fromFile(file, tr("Cannot write")));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,8 +36,6 @@ struct WavFormat
 class WavFile
 {
 public:
-    enum class ReadStatus { Ok, IoError, BadFormat };
-
     WavFile() = default;
     WavFile(const WavFormat &format, const QByteArray &data);
 
@@ -47,18 +47,18 @@ public:
     // Parses a file image. Tolerates what common writers leave behind (an odd
     // RIFF size, a data chunk that claims more than the file holds, a trailing
     // partial frame); anything that is not a usable PCM or float wave gives
-    // BadFormat with *error saying why, and leaves this object unchanged.
-    ReadStatus parse(const QByteArray &bytes, QString *error = nullptr);
-    // Reads and parses path. A file that cannot be read gives IoError with the
-    // system's reason in *error.
-    ReadStatus load(const QString &path, QString *error = nullptr);
+    // false with a BadFormat error saying why, and leaves this object unchanged.
+    bool parse(const QByteArray &bytes, FileError *error = nullptr);
+    // Reads and parses path. False with a BadFormat error for an unusable
+    // file, or the file's kind and the system's reason when it cannot be read.
+    bool load(const QString &path, FileError *error = nullptr);
 
     // The canonical file image: RIFF header, a 16-byte "fmt " chunk and "data".
     QByteArray toBytes() const;
     // Writes the file image through a temporary file renamed over path, so a
     // failure leaves an older file whole. False with the path and the system's
     // reason in *error on failure, or when the data is too large for a wave file.
-    bool save(const QString &path, QString *error = nullptr) const;
+    bool save(const QString &path, FileError *error = nullptr) const;
 
 private:
     WavFormat m_format;

@@ -164,34 +164,34 @@ bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QStri
 
 bool ChooseCalendarData(const SettingsEnvironment &env, QString *error)
 {
-    SessionState &app = App();
-    app.UserCalendars = DiscoverUserCalendars(app.AppDir);
-    const QString name = app.ActiveCalendarName;
+    SessionState &app = sessionState();
+    app.userCalendars = DiscoverUserCalendars(app.appDir);
+    const QString name = app.activeCalendarName;
     if (!IsDefaultCalendarName(name)) {
         const bool plainName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
                                name != QLatin1String("..");
-        if (plainName && QFileInfo(app.AppDir + name).isDir()) {
-            app.DataDir = withSlash(app.AppDir + name);
+        if (plainName && QFileInfo(app.appDir + name).isDir()) {
+            app.dataDir = withSlash(app.appDir + name);
             QString why;
             if (!ReadProfile(&why))
                 qCInfo(lcProfile) << "calendar" << name << "opens without its profile:" << why;
             return true;
         }
         qCInfo(lcProfile) << "calendar" << name << "is not available; the default calendar opens";
-        app.ActiveCalendarName = QStringLiteral("default");
-        app.DataDir = app.AppDir;
+        app.activeCalendarName = QStringLiteral("default");
+        app.dataDir = app.appDir;
     }
     return LoadSettings(env, SettingsLoad::Reload, error);
 }
 
 bool ReadProfile(QString *error)
 {
-    return ReadCalendarProfile(AppSettings(), App().DataDir, App().ActiveCalendarName, error);
+    return ReadCalendarProfile(AppSettings(), sessionState().dataDir, sessionState().activeCalendarName, error);
 }
 
 bool WriteProfile(QString *error)
 {
-    return WriteCalendarProfile(AppSettings(), App().DataDir, App().ActiveCalendarName, error);
+    return WriteCalendarProfile(AppSettings(), sessionState().dataDir, sessionState().activeCalendarName, error);
 }
 
 QStringList DiscoverUserCalendars(const QString &appDir)

@@ -38,7 +38,7 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
 bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QString &name,
                           QString *error = nullptr);
 
-// The active calendar's profile (App().DataDir, App().ActiveCalendarName) read
+// The active calendar's profile (sessionState().dataDir, sessionState().activeCalendarName) read
 // into or written from AppSettings(), as above.
 bool ReadProfile(QString *error = nullptr);
 bool WriteProfile(QString *error = nullptr);
@@ -48,14 +48,14 @@ bool WriteProfile(QString *error = nullptr);
 // profile is missing or unreadable are skipped. Sorted by name.
 QStringList DiscoverUserCalendars(const QString &appDir);
 
-// Steps 1 and 2 of each pass of the reload loop: rebuilds App().UserCalendars
-// from App().AppDir, then chooses the data. For a user calendar whose directory
-// exists, App().DataDir becomes that directory and its profile is read over the
+// Steps 1 and 2 of each pass of the reload loop: rebuilds sessionState().userCalendars
+// from sessionState().appDir, then chooses the data. For a user calendar whose directory
+// exists, sessionState().dataDir becomes that directory and its profile is read over the
 // settings already loaded. Otherwise the settings are loaded again (leaving
-// App().ActiveCalendarName and App().DataDir alone); a user calendar that is
+// sessionState().activeCalendarName and sessionState().dataDir alone); a user calendar that is
 // not usable (its directory is gone, or the name is not a plain directory name
 // inside AppDir) falls back to the default calendar: the name becomes
-// "default" and App().DataDir App().AppDir, so nothing of the default calendar
+// "default" and sessionState().dataDir sessionState().appDir, so nothing of the default calendar
 // is saved under another calendar's name. Returns the settings load's result.
 bool ChooseCalendarData(const SettingsEnvironment &env, QString *error = nullptr);
 

@@ -15,17 +15,26 @@ const char kResourceRoot[] = ":/help";
 
 struct TopicPage
 {
-    int topic;
+    HelpTopic topic;
     const char *page;
 };
 
-// Every topic number the program hands to the help window, and its page.
+// Every topic the program hands to the help window, and its page.
 const TopicPage kTopics[] = {
-    {2, "calendardata.html"}, {3, "support.html"},       {6, "overview.html"},
-    {7, "actions.html"},      {8, "display.html"},       {9, "sounds.html"},
-    {13, "audionotes.html"},  {15, "duplicate.html"},    {16, "rangedelete.html"},
-    {19, "windowmodes.html"}, {21, "statuslabels.html"}, {22, "exporting.html"},
-    {24, "webexport.html"},   {28, "printing.html"},
+    {HelpTopic::CalendarData, "calendardata.html"},
+    {HelpTopic::Support, "support.html"},
+    {HelpTopic::Overview, "overview.html"},
+    {HelpTopic::Actions, "actions.html"},
+    {HelpTopic::Display, "display.html"},
+    {HelpTopic::Sounds, "sounds.html"},
+    {HelpTopic::AudioNotes, "audionotes.html"},
+    {HelpTopic::Duplicate, "duplicate.html"},
+    {HelpTopic::RangeDelete, "rangedelete.html"},
+    {HelpTopic::WindowModes, "windowmodes.html"},
+    {HelpTopic::StatusLabels, "statuslabels.html"},
+    {HelpTopic::Exporting, "exporting.html"},
+    {HelpTopic::WebExport, "webexport.html"},
+    {HelpTopic::Printing, "printing.html"},
 };
 } // namespace
 
@@ -37,7 +46,7 @@ QString HelpDirectory(const QString &appDir)
     return dir + QStringLiteral("help/");
 }
 
-QString HelpPageName(int topic)
+QString HelpPageName(HelpTopic topic)
 {
     for (const TopicPage &t : kTopics) {
         if (t.topic == topic)

@@ -10,9 +10,28 @@ namespace tellaro {
 // The folder of the installed pages: appDir + "help/".
 QString HelpDirectory(const QString &appDir);
 
-// The page of a help topic number ("overview.html" for 6 ...), or empty for a
-// number the program does not use.
-QString HelpPageName(int topic);
+// The topics the program opens help at; the values are the topic numbers the
+// help pages were written for.
+enum class HelpTopic : int {
+    CalendarData = 2,
+    Support = 3,
+    Overview = 6,
+    Actions = 7,
+    Display = 8,
+    Sounds = 9,
+    AudioNotes = 13,
+    Duplicate = 15,
+    RangeDelete = 16,
+    WindowModes = 19,
+    StatusLabels = 21,
+    Exporting = 22,
+    WebExport = 24,
+    Printing = 28,
+};
+
+// The page of a help topic ("overview.html" for Overview ...), or empty for a
+// value that is no topic.
+QString HelpPageName(HelpTopic topic);
 
 // The contents page: "index.html".
 QString HelpContentsPageName();

@@ -2,7 +2,7 @@
 
 namespace tellaro {
 
-SessionState &App()
+SessionState &sessionState()
 {
     static SessionState state;
     return state;

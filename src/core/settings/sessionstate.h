@@ -10,24 +10,24 @@ namespace tellaro {
 // the user-interface thread only. Directories are absolute and end in "/".
 struct SessionState
 {
-    QString AppDir;
-    QString DataDir;
-    QString ActiveCalendarName;
-    QString PendingCalendar;
-    bool ReloadRequested = false;
-    QString CalendarToRemove;
-    QStringList UserCalendars;
-    QString VersionText;
-    QStringList WeekdayNames;                       // 0 = Sunday
-    std::array<std::array<QString, 25>, 4> SlotCaptions; // [quarter][hour 1..24]
-    bool LayeredWindowsAvailable = true;
-    bool DataDirFromCommandLine = false;
-    bool ResetWindowPositions = false;
-    bool PaintSuppressed = false;
-    bool HelpOpened = false;
-    bool ExitAfterStart = false;                    // the "/X" switch
+    QString appDir;
+    QString dataDir;
+    QString activeCalendarName;
+    QString pendingCalendar;
+    bool reloadRequested = false;
+    QString calendarToRemove;
+    QStringList userCalendars;
+    QString versionText;
+    QStringList weekdayNames;                       // 0 = Sunday
+    std::array<std::array<QString, 25>, 4> slotCaptions; // [quarter][hour 1..24]
+    bool layeredWindowsAvailable = true;
+    bool dataDirFromCommandLine = false;
+    bool resetWindowPositions = false;
+    bool paintSuppressed = false;
+    bool helpOpened = false;
+    bool exitAfterStart = false;                    // the "/X" switch
 };
 
-SessionState &App();
+SessionState &sessionState();
 
 } // namespace tellaro

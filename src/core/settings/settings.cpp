@@ -612,32 +612,32 @@ DefaultRects ComputeDefaultRects(qint32 screenWidthTwips, qint32 screenHeightTwi
 
 bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, QString *error)
 {
-    SessionState &app = App();
+    SessionState &app = sessionState();
     Settings &s = AppSettings();
-    const bool ok = loadInto(s, env, app.AppDir, app.DataDir, app.ResetWindowPositions, error);
+    const bool ok = loadInto(s, env, app.appDir, app.dataDir, app.resetWindowPositions, error);
     if (kind == SettingsLoad::StartUp) {
-        app.ActiveCalendarName = s.ActiveCalendar;
-        if (app.DataDirFromCommandLine)
-            app.ActiveCalendarName = QStringLiteral("default");
+        app.activeCalendarName = s.ActiveCalendar;
+        if (app.dataDirFromCommandLine)
+            app.activeCalendarName = QStringLiteral("default");
     }
     return ok;
 }
 
 bool SaveSettings(QString *error)
 {
-    const SessionState &app = App();
+    const SessionState &app = sessionState();
     Settings &s = AppSettings();
-    const bool defaultActive = isDefaultCalendar(app.ActiveCalendarName);
+    const bool defaultActive = isDefaultCalendar(app.activeCalendarName);
     SettingsStore store;
     QString firstError;
-    const QList<Entry> table = buildTable(s, app.AppDir, app.DataDir, SettingsEnvironment());
+    const QList<Entry> table = buildTable(s, app.appDir, app.dataDir, SettingsEnvironment());
     for (const Entry &e : table) {
         if (e.perCalendar && !defaultActive)
             continue;
         QString text;
         QString why;
         if (e.section == QLatin1String("Calendars") && e.key == QLatin1String("ActiveCalendar")) {
-            text = app.PendingCalendar.isEmpty() ? app.ActiveCalendarName : app.PendingCalendar;
+            text = app.pendingCalendar.isEmpty() ? app.activeCalendarName : app.pendingCalendar;
         } else if (!storedText(e, &text, &why)) {
             qCWarning(lcSettings) << "not saved:" << e.section << e.key << why;
             if (firstError.isEmpty())

@@ -2,18 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include "core/platform/colour.h"
+
 #include <array>
 
 namespace tellaro {
 
-// A colour as the settings hold it: a plain colour (red in the lowest byte, then
-// green, then blue) or, with the top bit set (negative), a system colour
-// reference whose low bits are the system colour index. Resolved when drawn.
-using Colour = qint32;
-
 // System colour references used as defaults.
-inline constexpr Colour SystemWindowTextColour = qint32(0x80000008);    // -2147483640
-inline constexpr Colour SystemHighlightTextColour = qint32(0x8000000E); // -2147483634
+inline constexpr Colour SystemWindowTextColour = SystemColour(8);     // -2147483640
+inline constexpr Colour SystemHighlightTextColour = SystemColour(14); // -2147483634
 
 namespace detail {
 template <std::size_t N> constexpr std::array<Colour, N> filledColours(Colour c)
@@ -246,11 +243,11 @@ struct SettingsEnvironment
 };
 
 // Which load this is: only the start-up load takes ActiveCalendar into
-// App().ActiveCalendarName; a load inside the reload loop leaves it alone.
+// sessionState().activeCalendarName; a load inside the reload loop leaves it alone.
 enum class SettingsLoad { StartUp, Reload };
 
-// Reads every value into AppSettings() in load order, using App().AppDir,
-// App().DataDir and App().ResetWindowPositions. Missing, unreadable or
+// Reads every value into AppSettings() in load order, using sessionState().appDir,
+// sessionState().dataDir and sessionState().resetWindowPositions. Missing, unreadable or
 // overlong values give their defaults; a number too large for its field leaves
 // the field unchanged. Returns false with *error set when the settings file
 // could not be read (every value then holds its default); never throws.
@@ -258,7 +255,7 @@ bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, QString *er
 
 // Writes every value from AppSettings(). The per-calendar values are written
 // only while the default calendar is active; ActiveCalendar is written as
-// App().PendingCalendar when not empty, else App().ActiveCalendarName; the FTP
+// sessionState().pendingCalendar when not empty, else sessionState().activeCalendarName; the FTP
 // password only in protected form. Goes on past a value that cannot be written
 // and returns false with *error describing the first failure.
 bool SaveSettings(QString *error = nullptr);

@@ -60,7 +60,7 @@ void CalendarStore::setReadOnly(const QString &reason)
 
 bool CalendarStore::refuseWrite(const QString &path, FileError *out)
 {
-    return report({path, m_readOnlyReason}, out);
+    return report(FileError::make(FileError::Failed, {}, path, m_readOnlyReason), out);
 }
 
 bool CalendarStore::saveNotesYear(FileError *error)
@@ -71,10 +71,10 @@ bool CalendarStore::saveNotesYear(FileError *error)
         return m_notes == m_notesAsLoaded ? true : refuseWrite(m_notes.path(), error);
     if (m_notesUnreadable) {
         // What is in memory is not the file's content: never write it over.
-        return report({m_notes.path(),
+        return report(FileError::make(FileError::Failed, {}, m_notes.path(),
                        QCoreApplication::translate("tellaro::CalendarStore",
                                                    "the file could not be read, so it was not "
-                                                   "overwritten")},
+                                                   "overwritten")),
                       error);
     }
     FileError e;
@@ -92,10 +92,10 @@ bool CalendarStore::saveScheduleMonth(FileError *error)
     if (isReadOnly())
         return m_schedule == m_scheduleAsLoaded ? true : refuseWrite(m_schedule.path(), error);
     if (m_scheduleUnreadable) {
-        return report({m_schedule.path(),
+        return report(FileError::make(FileError::Failed, {}, m_schedule.path(),
                        QCoreApplication::translate("tellaro::CalendarStore",
                                                    "the file could not be read, so it was not "
-                                                   "overwritten")},
+                                                   "overwritten")),
                       error);
     }
     FileError e;

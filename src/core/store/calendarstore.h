@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 #include "core/store/notesyear.h"
 #include "core/store/schedulemonth.h"
 

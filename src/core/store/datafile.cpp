@@ -19,11 +19,6 @@
 
 namespace tellaro {
 
-QString FileError::text() const
-{
-    return path + QStringLiteral(": ") + reason;
-}
-
 namespace {
 
 constexpr QChar kCR = QLatin1Char('\r');
@@ -48,7 +43,7 @@ bool RefuseLink(const QString &path, FileError *error)
         "tellaro::DataFile", "the file is a symbolic link; a calendar's data files must be plain "
                              "files, so it is not read or written");
     if (error)
-        *error = {path, reason};
+        *error = FileError::make(FileError::Failed, {}, path, reason);
     qCWarning(lcStore) << "refused" << path << reason;
     return true;
 }
@@ -185,7 +180,7 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
     const QByteArray bytes = opened ? file.readAll() : QByteArray();
     if (!opened || file.error() != QFileDevice::NoError) {
         if (error)
-            *error = {path, file.errorString()};
+            *error = FileError::fromFile(file);
         qCWarning(lcStore) << "cannot read" << path << file.errorString();
         return false;
     }
@@ -216,14 +211,14 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         const QString reason = file.errorString();
         file.cancelWriting();
         if (error)
-            *error = {path, reason};
+            *error = FileError::make(FileError::kindFor(file.error(), path), {}, path, reason);
         qCWarning(lcStore) << "cannot write" << path << reason;
         return false;
     }
     QString reason;
     if (!SyncDirectoryOf(path, &reason)) {
         if (error)
-            *error = {path, reason};
+            *error = FileError::make(FileError::Failed, {}, path, reason);
         qCWarning(lcStore) << "cannot sync the directory of" << path << reason;
         return false;
     }
@@ -240,7 +235,7 @@ bool RemoveDataFile(const QString &path, FileError *error)
     if (file.remove())
         return true;
     if (error)
-        *error = {path, file.errorString()};
+        *error = FileError::fromFile(file);
     qCWarning(lcStore) << "cannot delete" << path << file.errorString();
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/store/datafile.h"
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,5 @@
 #include "ui/calendar/calendarsmenu.h"
 
-#include "app/application.h"
 #include "core/settings/sessionstate.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/sounds.h"
@@ -99,20 +98,20 @@ void AttachCalendarMenu(CalendarWindow *window)
         QAction *del = addItem(menu, kDeleteItem, tr("&Delete"), false);
         QObject::connect(del, &QAction::triggered, window, [window] { DeleteCalendar(window); });
     }
-    Load_Calmenu(window);
+    FillCalendarMenu(window);
 }
 
-void Load_Calmenu(CalendarWindow *window)
+void FillCalendarMenu(CalendarWindow *window)
 {
     QMenu *menu = calendarsMenu(window);
     QAction *def = menu ? findItem(menu, kDefaultItem) : nullptr;
     if (!def)
         return;
-    const SessionState &app = App();
-    def->setChecked(IsDefaultCalendarName(app.ActiveCalendarName));
+    const SessionState &app = sessionState();
+    def->setChecked(IsDefaultCalendarName(app.activeCalendarName));
 
     QAction *separator = findItem(menu, kSeparator);
-    const QStringList &names = app.UserCalendars;
+    const QStringList &names = app.userCalendars;
     for (qsizetype i = 0; i < names.size(); ++i) {
         QAction *item = findItem(menu, userItemName(i));
         if (!item) {
@@ -122,7 +121,7 @@ void Load_Calmenu(CalendarWindow *window)
         item->setText(captionFor(names.at(i)));
         item->setData(names.at(i));
         item->setVisible(true);
-        item->setChecked(names.at(i) == app.ActiveCalendarName);
+        item->setChecked(names.at(i) == app.activeCalendarName);
     }
     // Items left from a longer list go; the first one stays, hidden.
     for (qsizetype i = names.size();; ++i) {
@@ -142,12 +141,10 @@ void Load_Calmenu(CalendarWindow *window)
 
 void RequestCalendarReload(CalendarWindow *window, const QString &name)
 {
-    if (Application *application = Application::instance()) {
-        application->RequestReload(name);
-        return;
-    }
-    App().PendingCalendar = name;
-    App().ReloadRequested = true;
+    // The application's reload loop opens the pending calendar once the
+    // window has closed.
+    sessionState().pendingCalendar = name;
+    sessionState().reloadRequested = true;
     if (window)
         window->close();
 }
@@ -170,8 +167,8 @@ void NewCalendar(CalendarWindow *window)
     QObject::connect(
         dialog, &QDialog::accepted, window,
         [window] {
-            if (App().ReloadRequested)
-                RequestCalendarReload(window, App().PendingCalendar);
+            if (sessionState().reloadRequested)
+                RequestCalendarReload(window, sessionState().pendingCalendar);
         },
         Qt::QueuedConnection);
     dialog->show();
@@ -192,8 +189,8 @@ bool IsCalendarDirectoryInside(const QString &dir, const QString &appDir)
 void DeleteCalendar(CalendarWindow *window)
 {
     PlayNumberedSound(14);
-    SessionState &app = App();
-    const QString name = app.ActiveCalendarName;
+    SessionState &app = sessionState();
+    const QString name = app.activeCalendarName;
     if (IsDefaultCalendarName(name)) {
         ShowMessage(tr("You cannot delete the default calendar"));
         return;
@@ -203,21 +200,21 @@ void DeleteCalendar(CalendarWindow *window)
                         tr("Delete ") + name))
         return;
     const QString notActive = tr("Sorry, but ") + name + tr(" doesn't appear to be active.");
-    if (!app.DataDir.contains(name)) {
+    if (!app.dataDir.contains(name)) {
         ShowMessage(notActive);
         return;
     }
-    if (!QFileInfo(app.DataDir).isDir())
+    if (!QFileInfo(app.dataDir).isDir())
         return;
     // Everything in the directory goes after the switch: only the calendar's
     // own directory inside the program's directory may be named for that.
-    if (QFileInfo(QDir::cleanPath(app.DataDir)).fileName() != name ||
-        !IsCalendarDirectoryInside(app.DataDir, app.AppDir)) {
-        qCWarning(lcCalendarMenu) << "refusing to remove" << app.DataDir << "for calendar" << name;
+    if (QFileInfo(QDir::cleanPath(app.dataDir)).fileName() != name ||
+        !IsCalendarDirectoryInside(app.dataDir, app.appDir)) {
+        qCWarning(lcCalendarMenu) << "refusing to remove" << app.dataDir << "for calendar" << name;
         ShowMessage(notActive);
         return;
     }
-    app.CalendarToRemove = app.DataDir;
+    app.calendarToRemove = app.dataDir;
     RequestCalendarReload(window, QStringLiteral("Default"));
 }
 

@@ -12,15 +12,15 @@ class CalendarWindow;
 // data), "&New" (mnuFCal_New) and "&Delete" (mnuFCal_Del).
 
 // Adds the items and their commands to window's Calendars menu the first time,
-// then fills it (Load_Calmenu). Calling it again for the same window only
+// then fills it (FillCalendarMenu). Calling it again for the same window only
 // fills the menu again. Does nothing for a null window or one without the menu.
 void AttachCalendarMenu(CalendarWindow *window);
 
-// Fills the menu from App().UserCalendars: "&Default" is ticked while the
+// Fills the menu from sessionState().userCalendars: "&Default" is ticked while the
 // default calendar is active, each user calendar's item is ticked when its
-// name equals App().ActiveCalendarName exactly. With no user calendars the
+// name equals sessionState().activeCalendarName exactly. With no user calendars the
 // first user item stays, hidden. Does nothing before AttachCalendarMenu.
-void Load_Calmenu(CalendarWindow *window);
+void FillCalendarMenu(CalendarWindow *window);
 
 // Reopens the program on calendar name (the active one reloads too).
 void ChooseCalendar(CalendarWindow *window, const QString &name);
@@ -32,7 +32,7 @@ void NewCalendar(CalendarWindow *window);
 // Asks whether to delete the active user calendar and, when confirmed, marks
 // its directory for removal and reopens the default calendar. Refuses (with a
 // message) the default calendar, and any data directory that is not a real
-// subdirectory directly inside App().AppDir.
+// subdirectory directly inside sessionState().appDir.
 void DeleteCalendar(CalendarWindow *window);
 
 // True when dir is a directory directly inside appDir (not appDir itself, not
@@ -40,8 +40,8 @@ void DeleteCalendar(CalendarWindow *window);
 // anything outside the program's directory.
 bool IsCalendarDirectoryInside(const QString &dir, const QString &appDir);
 
-// Asks the reload loop to open calendar name: through the running Application,
-// or, without one, by setting the pending reload and closing window.
+// Asks the reload loop to open calendar name: sets the pending reload and
+// closes window.
 void RequestCalendarReload(CalendarWindow *window, const QString &name);
 
 } // namespace tellaro

@@ -1,57 +1,41 @@
 #pragma once
 
-#include "ui/calendar/monthpainter.h"
-#include "core/calendar/selecteddate.h"
+#include "core/calendar/calendarselection.h"
 #include "core/store/calendarstore.h"
+#include "ui/calendar/calendareditors.h"
+#include "ui/calendar/monthpainter.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 class QAction;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QScrollBar;
 class QTimer;
 
 namespace tellaro {
 
-class AlarmTimer;
+class CalendarActions;
+class CalendarStatusBar;
 class DataDirLock;
-class CalendarWindow;
-class ScheduleEditor;
+class DateHeader;
+class EditorOpener;
 class MonthGridView;
+class MonthNavigator;
+class SplashWindow;
 
-// What the calendar window asks of windows and features that live elsewhere.
-// Each is set once per process by the part that provides it; while one is
-// unset, its menu items stay disabled and the step that would call it is
-// skipped. Every hook gets the calendar window it works for.
-struct CalendarHooks
-{
-    std::function<void(CalendarWindow *)> showAudio;             // close a visible audio window, show it
-    std::function<void(CalendarWindow *)> closeEditors;          // the other windows, each saving its data
-    std::function<void(CalendarWindow *, bool)> minimiseEditors; // the other windows: minimise / restore
-    std::function<void(CalendarWindow *, int day)> startDrag;    // press-and-hold on a day
-    std::function<void(CalendarWindow *)> findDate;              // "Find Date", Ctrl+G
-    std::function<void(CalendarWindow *, const QString &item)> displayPreferences;
-    std::function<void(CalendarWindow *)> actionPreferences;
-    std::function<void(CalendarWindow *)> tipOfTheDay;
-    std::function<void(CalendarWindow *)> about;
-};
-CalendarHooks &CalendarWindowHooks();
-
-// The calendar window: the month grid MonthGridView with the date header above it
-// and the two-pane status bar below, the menus and the popups, navigation by
-// mouse and keyboard, the relayout into and out of mini mode, and the
-// window's life cycle (load, first activation, closing and unloading). It owns
-// the store of the shown month's data and holds the data directory's lock
-// while it is loaded. File errors are shown with their path.
+// The calendar's main window, object name frmCal: the month grid
+// (MonthGridView) with the date header (DateHeader) above it and the two-pane
+// status bar below, the menus and popups (CalendarActions), navigation by mouse
+// and keyboard, the relayout into and out of mini mode, and the window's life
+// cycle (load, first activation, closing and unloading). It owns the store of
+// the shown month's data and the selection, and holds the data directory's
+// lock while it is loaded. File errors are shown with their path. The windows
+// it opens are reached through CalendarEditors and the signals of
+// CalendarActions, both wired by the application.
 class CalendarWindow : public QMainWindow
 {
     Q_OBJECT
@@ -59,54 +43,69 @@ public:
     explicit CalendarWindow(QWidget *parent = nullptr);
     ~CalendarWindow() override;
 
-    // The menu action with this object name, or null.
+    // The menus and popups; the menu action with this object name, or null.
+    CalendarActions *actions() const { return m_actions; }
     QAction *action(const QString &name) const;
     bool firstActivationDone() const { return m_firstActivationDone; }
 
+    // The windows the calendar opens over its selection (not owned; may be
+    // null, which leaves their items disabled). Enables their items.
+    void setEditors(CalendarEditors *editors);
+    CalendarEditors *editors() const;
+    // The splash the first activation updates and closes (may be null).
+    void setSplash(SplashWindow *splash);
+
     CalendarStore &store() { return m_store; }
     MonthGridView *grid() const { return m_grid; }
-    SelectedDate selectedDate() const { return m_sel; }
+    SelectedDate selectedDate() const { return m_selection->date(); }
+    // The selection the editors read; lives as long as the window.
+    CalendarSelection *selection() const { return m_selection; }
     // Selects a date (day 32 for the month note) and shows its month: the
     // notes year and schedule month switch when they differ.
     void selectDate(const SelectedDate &date);
 
     // Header text, store switch (saving what it replaces), full repaint.
-    void ShowSelectedMonth();
+    void showSelectedMonth();
     // 0, 1 or 3 store the format in DatePickFormat; 99 shows "Month, Year"
     // without storing it.
-    void ApplyHeaderFormat(int format);
-    int headerFormat() const { return m_headerFormat; }
+    void applyHeaderFormat(int format);
+    int headerFormat() const;
     QString headerText() const;
     // Places the header, its month buttons and the year spinner.
-    void Move_DateNav();
+    void layoutDateHeader();
     // Redraws the weekday bar and sets the alignment check marks.
-    void set_wd_check();
+    void updateWeekdayChecks();
     // Repaints the selected and previously selected cells after a change of
     // the selected day's data in memory.
-    void SelectionRepaint();
-    // Re-activates the open editors after a change of selection.
-    void QuietRefreshEditors();
+    void repaintSelection();
     // Rebuilds the grid's look from the settings (after a preference change).
     void applyLook();
+    // The holiday rules changed: the month's titles and the look follow.
+    void holidaysChanged();
+    // The status-bar clock pane's text.
+    void setClockText(const QString &text);
+    // The clock passed midnight: today is selected unless it already is.
+    void midnightPassed(const QDate &today);
 
     bool isMiniMode() const { return m_mini; }
-    int NoteToShow() const { return m_noteToShow; }
     // The note under the mouse at the last mouse move and its day (0 when none).
-    int hoveredDay() const;
-    int hoveredNote() const;
-    bool scheduleWindowOpen() const { return m_scheduleWindowOpen; }
-    void setScheduleWindowOpen(bool open) { m_scheduleWindowOpen = open; }
-    bool editorRefreshInProgress() const { return m_editorRefreshInProgress; }
-    // Timer1 (clock, midnight, alarms); stops when the window closes.
-    AlarmTimer *alarmTimer() const { return m_alarmTimer; }
+    int hoveredDay() const { return m_hoveredDay; }
+    int hoveredNote() const { return m_hoveredNote; }
+    bool scheduleWindowOpen() const;
+    bool editorRefreshInProgress() const;
 
     // The menus the grid and the header open.
-    QMenu *popupMenu() const { return m_popup; }
-    QMenu *datePopup() const { return m_dpMenu; }
-    QMenu *weekdayPopup() const { return m_wdMenu; }
+    QMenu *popupMenu() const;
+    QMenu *datePopup() const;
+    QMenu *weekdayPopup() const;
 
 Q_SIGNALS:
+    // Closing starts: nothing may tick any more (the alarms stop here).
+    void closing();
+    // The window unloaded.
     void unloaded();
+    // A press held on a day with data.
+    void dragStarted(int day);
 
 protected:
     bool event(QEvent *e) override;
@@ -115,13 +114,14 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    const SelectedDate &sel() const { return m_selection->date(); }
     void buildControls();
-    void buildMenus();
-    void buildPopups();
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption,
-                     const QKeySequence &shortcut = {}, bool enabled = true);
+    void connectHeader();
+    void connectActions();
     void load();
+    void placeWindow();
     void firstActivation();
+    bool runStartupPurge();
     void queryUnload();
     void unload();
     void fileSave();
@@ -131,102 +131,45 @@ private:
 
     // Layout and mini mode.
     void relayout();
+    void layoutFullSize(int formW, int formH);
     void applyHeaderStyle();
-    void placeSpinner();
 
     // Navigation and selection.
-    MonthData monthData() const;
-    void rebuildMonthData();
-    int monthLength() const;
-    int weekStart() const;
-    int firstWeekday() const;
-    bool isDayOrMonthNote(int day) const;
-    void setHeaderText(const QString &text);
-    void setHeaderTextQuietly();
-    void selectionChangedInMonth();
-    void gridMouseMove(const QPoint &pos, bool forceHover);
-    void gridMousePress(QMouseEvent *e);
-    void gridMouseRelease(QMouseEvent *e);
-    void gridDoubleClick(QMouseEvent *e);
-    void gridKey(QKeyEvent *e);
-    void cancelHold();
-    void holdElapsed();
-    void openEditorByAction();
-    void openEditor(int kind);
-    void closeEditors();
-    void minimiseEditors(bool minimise);
+    void dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos);
+    void openDayPopupByKey();
+    void changeStatus(int label);
     void toggleMini();
-    void openPopup(const QPoint &globalPos, bool hideSched);
-    void openWeekdayPopup(const QPoint &globalPos, bool blankCell);
-    void prepareStatusMenu(bool hasNotes, const QString &note);
-    void enableDataItems(int kinds);
-    void monthButton(int delta);
-    void spinnerChanged(int value);
-    void hideSpinner();
-    void headerPress(QMouseEvent *e);
-    void openDateBox();
-    void commitDateBox();
-    void gotoToday();
+    void updateEditorItems();
     void toggleWeekBar();
     void toggleStatusBar();
     void setWeekdayAlign(int align);
-    void updateClock();
-    void updateHookedItems();
-    void playSound(int number);
 
-    QHash<QString, QAction *> m_actions;
-    QList<QMenu *> m_topMenus;
-    QMenu *m_popup = nullptr;
-    QMenu *m_statusMenu = nullptr;
-    QMenu *m_dpMenu = nullptr;
-    QMenu *m_wdMenu = nullptr;
-    QMenu *m_alignMenu = nullptr;
+    CalendarActions *m_actions = nullptr;
+    EditorOpener *m_opener = nullptr;
+    QPointer<SplashWindow> m_splash;
 
     QWidget *m_client = nullptr;
     MonthGridView *m_grid = nullptr;
-    QLabel *m_label1 = nullptr;
-    QPushButton *m_nav[2] = {nullptr, nullptr};
-    QScrollBar *m_vscroll = nullptr;
-    QLineEdit *m_text1 = nullptr;
-    QLabel *m_label2[2] = {nullptr, nullptr};
-    QFrame *m_label3 = nullptr;
-    QLabel *m_picture2 = nullptr;
-    AlarmTimer *m_alarmTimer = nullptr;
-    QPointer<ScheduleEditor> m_sched;
-    QTimer *m_hold = nullptr;
+    DateHeader *m_header = nullptr;
+    MonthNavigator *m_nav = nullptr;
+    CalendarStatusBar *m_statusBar = nullptr;
+    QFrame *m_topLine = nullptr;
+    QLabel *m_indicatorLoader = nullptr;
 
     CalendarStore m_store;
     std::unique_ptr<DataDirLock> m_lock;
-    MonthData m_data;
-    SelectedDate m_sel;
+    CalendarSelection *m_selection = nullptr;
 
-    int m_headerFormat = 0;
-    QString m_headerFormatText;
     bool m_miniSwitchedHeader = false;
     bool m_mini = false;
     bool m_prevMini = false;
     bool m_prevMiniKnown = false;
     bool m_relayoutRunning = false;
     bool m_miniWasMaximised = false;
-    bool m_inShowMonth = false;
-    bool m_spinnerSetting = false;
-    bool m_dateBoxOpen = false;
 
-    int m_dayUnderMouse = 0;
-    int m_indicatorUnderMouse = 0;
-    int m_lastPressedDay = 0;
-    int m_noteToShow = 0;
     int m_hoveredDay = 0; // of the last mouse move; 0 when no note was under it
     int m_hoveredNote = 0;
-    int m_prevHoverDay = 0;
-    int m_prevHoverNote = 0;
-    bool m_holdPending = false;
-    bool m_holdPosKnown = false;
-    QPoint m_holdPos;
-    int m_holdDay = 0;
 
-    bool m_scheduleWindowOpen = false;
-    bool m_editorRefreshInProgress = false;
     bool m_activationStarted = false;
     bool m_firstActivationDone = false;
     bool m_closing = false;

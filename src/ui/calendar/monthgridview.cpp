@@ -3,7 +3,16 @@
 #include "core/settings/sessionstate.h"
 #include "core/platform/clock.h"
 
+#include "core/calendar/selecteddate.h"
+#include "core/platform/textpaths.h"
+#include "core/settings/settings.h"
+#include "core/store/daydatakinds.h"
+#include "ui/widgets/statustext.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -16,6 +25,10 @@ MonthGridView::MonthGridView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    m_hold = new QTimer(this);
+    m_hold->setSingleShot(true);
+    m_hold->setInterval(700);
+    connect(m_hold, &QTimer::timeout, this, &MonthGridView::holdElapsed);
 }
 
 void MonthGridView::setDataSource(DataSource source)
@@ -82,9 +95,9 @@ void MonthGridView::redrawWeekdayBar()
     update(bar);
 }
 
-void MonthGridView::Paint()
+void MonthGridView::paintCells()
 {
-    if (App().PaintSuppressed) {
+    if (sessionState().paintSuppressed) {
         m_needsFull = true;
         return;
     }
@@ -115,7 +128,7 @@ void MonthGridView::fullRepaint()
     m_state.partial = false;
     m_state.hover = false;
     m_needsFull = true;
-    Paint();
+    paintCells();
 }
 
 void MonthGridView::resizeEvent(QResizeEvent *e)
@@ -127,12 +140,12 @@ void MonthGridView::resizeEvent(QResizeEvent *e)
 
 void MonthGridView::paintEvent(QPaintEvent *e)
 {
-    if (m_needsFull && !App().PaintSuppressed) {
+    if (m_needsFull && !sessionState().paintSuppressed) {
         const PaintRequest saved = m_state;
         m_state.partial = false;
         m_state.hover = false;
         m_inPaintEvent = true;
-        Paint();
+        paintCells();
         m_inPaintEvent = false;
         m_state = saved;
     }
@@ -146,6 +159,194 @@ void MonthGridView::paintEvent(QPaintEvent *e)
     p.drawImage(
         e->rect(), m_surface,
         QRectF(e->rect().topLeft() * devicePixelRatioF(), e->rect().size() * devicePixelRatioF()));
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+MonthData MonthGridView::data() const
+{
+    return m_source ? m_source() : MonthData();
+}
+
+bool MonthGridView::isDayOrMonthNote(const MonthData &data, int day) const
+{
+    return day == 32 || (day >= 1 && day <= MonthLength(data.year, data.month));
+}
+
+GridHit MonthGridView::hitAt(const MonthData &data, const QPoint &pos) const
+{
+    return HitTest(m_geometry, offset(), pos.x(), pos.y(), m_painter.look().WeekStartDay,
+                   MonthShape(data.year, data.month).firstWeekday);
+}
+
+QPoint MonthGridView::selectedCellAnchor(bool monthNote) const
+{
+    const GridGeometry &g = m_geometry;
+    QPoint at;
+    if (monthNote) {
+        at = QPoint(3 * g.cellW + 1, g.barH + 5 * g.cellH + 1);
+    } else {
+        const CellOrigin o = m_metrics.selectedCell;
+        at = QPoint(o.x0 + 1, std::max(0, o.y0 + 1));
+    }
+    return mapToGlobal(at);
+}
+
+void MonthGridView::clearHover()
+{
+    m_prevHoverDay = 0;
+    m_prevHoverNote = 0;
+}
+
+void MonthGridView::cancelHold()
+{
+    m_holdPending = false;
+    m_holdPosKnown = false;
+    m_hold->stop();
+}
+
+void MonthGridView::holdElapsed()
+{
+    if (!m_holdPending)
+        return;
+    m_holdPending = false;
+    Q_EMIT dragStarted(m_holdDay);
+}
+
+void MonthGridView::mouseMoveEvent(QMouseEvent *e)
+{
+    hoverAt(e->position().toPoint(), false);
+}
+
+void MonthGridView::hoverAt(const QPoint &pos, bool forceHover)
+{
+    if (!m_inputActive)
+        return;
+    SetStatusText(pos.y() >= offset() ? tr("Click to select a day.  Right click for more options.")
+                                      : tr("Right click to select weekday font/color."));
+    if (m_holdPending) {
+        if (!m_holdPosKnown) {
+            m_holdPos = pos;
+            m_holdPosKnown = true;
+        } else if (std::abs(pos.x() - m_holdPos.x()) > 1 || std::abs(pos.y() - m_holdPos.y()) > 1) {
+            cancelHold();
+        }
+    }
+    const MonthData d = data();
+    const GridHit hit = hitAt(d, pos);
+    m_indicatorUnderMouse = 0;
+    int note = 0;
+    int hoveredDay = 0;
+    if (!hit.inBar) {
+        if (hit.insideY < m_metrics.numberBoxH) {
+            const int kinds = isDayOrMonthNote(d, hit.day) ? d.kinds[hit.day] : 0;
+            m_indicatorUnderMouse =
+                IndicatorAt(hit.insideX, hit.insideY, m_geometry.cellW, m_metrics.indicatorW,
+                            m_metrics.numberBoxH, kinds, AppSettings().DispNote);
+        } else if (isDayOrMonthNote(d, hit.day)) {
+            note = m_positions.noteAt(hit.day, pos.y());
+            hoveredDay = note ? hit.day : 0;
+        }
+    }
+    Q_EMIT dayHovered(hoveredDay, note);
+    if (!hit.inBar && hit.insideY >= m_metrics.numberBoxH && isDayOrMonthNote(d, hit.day)) {
+        paintHover(hoveredDay, note, forceHover);
+        m_prevHoverNote = note;
+        m_prevHoverDay = hoveredDay;
+    }
+    setCursor(m_indicatorUnderMouse || note ? Qt::UpArrowCursor : Qt::ArrowCursor);
+}
+
+void MonthGridView::paintHover(int day, int note, bool forceHover)
+{
+    if (note == m_prevHoverNote && day == m_prevHoverDay && !forceHover)
+        return;
+    PaintRequest &st = m_state;
+    st.hoverDay = day;
+    st.hoverNote = note;
+    st.previousHoverDay = m_prevHoverDay;
+    st.partial = true;
+    st.hover = true;
+    if (m_prevHoverDay != 0 && m_prevHoverDay != day) {
+        st.previousDay = m_prevHoverDay;
+        paintCells();
+        st.previousDay = st.selectedDay;
+    }
+    paintCells();
+    st.partial = false;
+    st.hover = false;
+}
+
+void MonthGridView::mousePressEvent(QMouseEvent *e)
+{
+    cancelHold();
+    Q_EMIT pressed();
+    setFocus();
+    const QPoint pos = e->position().toPoint();
+    const QPoint global = e->globalPosition().toPoint();
+    if (pos.y() < offset()) {
+        if (e->button() == Qt::RightButton)
+            Q_EMIT weekdayMenuRequested(global, false);
+        return;
+    }
+    const MonthData d = data();
+    const int day = hitAt(d, pos).day;
+    m_lastPressedDay = day;
+    if (!isDayOrMonthNote(d, day)) {
+        if (e->button() == Qt::RightButton)
+            Q_EMIT weekdayMenuRequested(global, true);
+        return;
+    }
+    Q_EMIT daySelected(day);
+    hoverAt(pos, true);
+    Q_EMIT dayPressed(day, e->button(), global);
+    if (e->button() == Qt::LeftButton && data().kinds[day] != 0) {
+        m_holdPending = true;
+        m_holdPosKnown = false;
+        m_holdDay = day;
+        m_hold->start();
+    }
+}
+
+void MonthGridView::mouseReleaseEvent(QMouseEvent *)
+{
+    cancelHold();
+}
+
+void MonthGridView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    cancelHold();
+    if (!isDayOrMonthNote(data(), m_lastPressedDay)) {
+        if (e->button() == Qt::LeftButton)
+            Q_EMIT blankCellActivated();
+        return;
+    }
+    Q_EMIT dayActivated(m_lastPressedDay, m_indicatorUnderMouse);
+}
+
+void MonthGridView::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        e->accept();
+        Q_EMIT enterPressed();
+    } else if (key == Qt::Key_Space) {
+        e->accept();
+        Q_EMIT menuKeyPressed();
+    } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+               key == Qt::Key_Down) {
+        e->accept();
+        Q_EMIT arrowKeyPressed(key);
+    } else {
+        QWidget::keyPressEvent(e);
+    }
+}
+
+void MonthGridView::focusInEvent(QFocusEvent *e)
+{
+    QWidget::focusInEvent(e);
+    Q_EMIT focusEntered();
 }
 
 } // namespace tellaro

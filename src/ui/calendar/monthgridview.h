@@ -4,16 +4,25 @@
 #include "ui/calendar/monthpainter.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 
+class QTimer;
+
 namespace tellaro {
 
-// The calendar window's grid surface. Keeps two images: the persistent
-// background (grid lines and weekday bar, redrawn on every resize) and the
-// painted surface (background plus cells), which paint events only copy to the
-// screen. The repaint modes draw into the surface; while App().PaintSuppressed
-// is set they do nothing and the next chance repaints in full.
+// The calendar window's grid surface, object name Picture1. Keeps two images:
+// the persistent background (grid lines and weekday bar, redrawn on every
+// resize) and the painted surface (background plus cells), which paint events
+// only copy to the screen. The repaint modes draw into the surface; while
+// sessionState().paintSuppressed is set they do nothing and the next chance repaints in
+// full.
+//
+// It owns the grid's input: the mouse over days, notes and indicators (with
+// the hover repaint and the help text), the press held for 0.7 seconds on a
+// day with data, and the keys. It reports what happened through its signals;
+// the calendar window moves the selection.
 class MonthGridView : public QWidget
 {
     Q_OBJECT
@@ -36,7 +45,7 @@ public:
     PaintRequest &state() { return m_state; }
 
     // Paint with the current flags: a full, selection or hover repaint.
-    void Paint();
+    void paintCells();
     // Previously selected := selected, then a full repaint.
     void fullRepaint();
     // Recomputes the geometry and redraws the persistent background.
@@ -52,13 +61,62 @@ public:
     // The painted surface as it is shown (for the wallpaper and tests).
     QImage surfaceImage() const { return m_surface; }
 
+    // Input counts only after the calendar's first activation.
+    void setInputActive(bool active) { m_inputActive = active; }
+    // The indicator (1 notes, 2 schedule, 3 audio) under the mouse at its last
+    // move, else 0.
+    int indicatorUnderMouse() const { return m_indicatorUnderMouse; }
+    // Where the keyboard opens the day popup, in global coordinates: the
+    // selected cell's corner, or the month-note area.
+    QPoint selectedCellAnchor(bool monthNote) const;
+    // Forgets the hovered note (a new month is shown).
+    void clearHover();
+    // Stops a pending press-and-hold.
+    void cancelHold();
+
+Q_SIGNALS:
+    // The mouse moved: the note under it and its day (both 0 when none).
+    void dayHovered(int day, int note);
+    // A press on a day (or the month note, 32): selects it. dayPressed follows
+    // once the hover under the press is known.
+    void daySelected(int day);
+    void dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos);
+    // A right-click on the weekday bar (blankCell false) or on a blank cell.
+    void weekdayMenuRequested(const QPoint &globalPos, bool blankCell);
+    // Any press on the grid.
+    void pressed();
+    // A double-click on a day with the indicator under the mouse (0 for none).
+    void dayActivated(int day, int indicator);
+    // A left double-click on a blank cell.
+    void blankCellActivated();
+    // A left press held still for 0.7 seconds on a day with data.
+    void dragStarted(int day);
+    // Enter or Return, the space bar, an arrow key (Qt::Key_Left ...).
+    void enterPressed();
+    void menuKeyPressed();
+    void arrowKeyPressed(int key);
+    // The grid took the focus.
+    void focusEntered();
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
 
 private:
     QImage newImage() const;
     void ensureBackground();
+    MonthData data() const;
+    bool isDayOrMonthNote(const MonthData &data, int day) const;
+    GridHit hitAt(const MonthData &data, const QPoint &pos) const;
+    void hoverAt(const QPoint &pos, bool forceHover);
+    void paintHover(int day, int note, bool forceHover);
+    void holdElapsed();
 
     MonthPainter m_painter;
     DataSource m_source;
@@ -74,6 +132,17 @@ private:
     NotePositionTable m_positions;
     QImage m_background;
     QImage m_surface;
+
+    bool m_inputActive = false;
+    int m_indicatorUnderMouse = 0;
+    int m_lastPressedDay = 0;
+    int m_prevHoverDay = 0;
+    int m_prevHoverNote = 0;
+    QTimer *m_hold = nullptr;
+    bool m_holdPending = false;
+    bool m_holdPosKnown = false;
+    QPoint m_holdPos;
+    int m_holdDay = 0;
 };
 
 } // namespace tellaro

@@ -10,17 +10,10 @@
 
 namespace tellaro {
 
-namespace {
-QColor SystemColour(int index)
-{
-    return ResolveColour(SystemColourFlag | quint32(index));
-}
-} // namespace
-
 MonthLook MonthLookFromSettings()
 {
     const Settings &s = AppSettings();
-    auto c = [](Colour v) { return ResolveColour(quint32(v)); };
+    auto c = [](Colour v) { return ResolveColour(v); };
     MonthLook l;
     l.CalBKCol = c(s.CalBKCol);
     l.CdayBKCol = c(s.CdayBKCol);
@@ -66,11 +59,11 @@ MonthLook MonthLookFromSettings()
         ls.bold = s.StatBold[i];
         ls.italic = s.StatItalic[i];
     }
-    l.weekdayNames = App().WeekdayNames.size() == 7 ? App().WeekdayNames : BuildWeekdayNames();
-    l.buttonFace = SystemColour(15);
-    l.infoText = SystemColour(23);
-    l.highlight = SystemColour(13);
-    l.light3D = SystemColour(22);
+    l.weekdayNames = sessionState().weekdayNames.size() == 7 ? sessionState().weekdayNames : BuildWeekdayNames();
+    l.buttonFace = ResolveSystemColour(15);
+    l.infoText = ResolveSystemColour(23);
+    l.highlight = ResolveSystemColour(13);
+    l.light3D = ResolveSystemColour(22);
     return l;
 }
 

@@ -51,7 +51,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
 
     auto *nameLabel = new QLabel(tr("Calendar name"), this);
     nameLabel->setObjectName(QStringLiteral("Label1_0"));
-    m_name = new QLineEdit(ProposeCalendarName(App().AppDir), this);
+    m_name = new QLineEdit(proposeCalendarName(sessionState().appDir), this);
     m_name->setObjectName(QStringLiteral("Text1_0"));
     nameLabel->setBuddy(m_name);
     auto *titleLabel = new QLabel(tr("Calendar titles"), this);
@@ -111,7 +111,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
     // A fixed frame of 4110 x 2130 twips at least, grown to what the fonts need.
     setFixedSize(sizeHint().expandedTo(QSize(4110 / 15, 2130 / 15)));
 
-    connect(ok, &QPushButton::clicked, this, &NewCalendarDialog::Create_New_Cal);
+    connect(ok, &QPushButton::clicked, this, &NewCalendarDialog::createCalendar);
     connect(cancel, &QPushButton::clicked, this, &NewCalendarDialog::reject);
     m_name->setFocus();
     m_name->selectAll();
@@ -119,7 +119,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
 
 NewCalendarDialog::~NewCalendarDialog() = default;
 
-QString NewCalendarDialog::ProposeCalendarName(const QString &appDir)
+QString NewCalendarDialog::proposeCalendarName(const QString &appDir)
 {
     const QString stem = QStringLiteral("NewCal");
     QString name = stem;
@@ -128,7 +128,7 @@ QString NewCalendarDialog::ProposeCalendarName(const QString &appDir)
     return name;
 }
 
-QChar NewCalendarDialog::InvalidNameCharacter(const QString &name)
+QChar NewCalendarDialog::invalidNameCharacter(const QString &name)
 {
     for (const QChar c : kInvalidCharacters) {
         if (name.contains(c))
@@ -143,10 +143,10 @@ void NewCalendarDialog::refuseName(const QString &message)
     m_name->setFocus();
 }
 
-bool NewCalendarDialog::Create_New_Cal()
+bool NewCalendarDialog::createCalendar()
 {
     const QString name = m_name->text();
-    const QChar bad = InvalidNameCharacter(name);
+    const QChar bad = invalidNameCharacter(name);
     if (!bad.isNull()) {
         QString message = tr("Invalid character (") + bad + tr(") in calendar name.") +
                           QLatin1Char('\n') + tr("Please don't use characters ");
@@ -166,8 +166,8 @@ bool NewCalendarDialog::Create_New_Cal()
         return false;
     }
 
-    const SessionState &app = App();
-    const QString dir = app.AppDir + name;
+    const SessionState &app = sessionState();
+    const QString dir = app.appDir + name;
     if (QFileInfo(dir).isDir()) {
         const QString question =
             tr("Folder ") + dir + tr(" already exists.") + QStringLiteral("\n\n") +
@@ -197,15 +197,15 @@ bool NewCalendarDialog::Create_New_Cal()
     if (!WriteCalendarProfile(profile, dataDir, name, &error))
         ShowMessage(error);
 
-    App().PendingCalendar = name;
-    App().ReloadRequested = true;
+    sessionState().pendingCalendar = name;
+    sessionState().reloadRequested = true;
     accept();
     return true;
 }
 
 void NewCalendarDialog::copyCalendarData(const QString &toDir)
 {
-    const QString fromDir = App().DataDir;
+    const QString fromDir = sessionState().dataDir;
     // Creating over the active calendar's own directory: copying onto
     // themselves would destroy the files.
     const QString from = QFileInfo(fromDir).canonicalFilePath();

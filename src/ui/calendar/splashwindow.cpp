@@ -20,28 +20,28 @@ SplashWindow::SplashWindow(QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    m_label2 = new QLabel(App().VersionText, this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    QFont f2 = m_label2->font();
+    m_version = new QLabel(sessionState().versionText, this);
+    m_version->setObjectName(QStringLiteral("Label2"));
+    QFont f2 = m_version->font();
     f2.setBold(true);
     f2.setUnderline(true);
     f2.setPointSizeF(9.75);
-    m_label2->setFont(f2);
-    m_label2->setStyleSheet(QStringLiteral("color: blue;"));
-    m_label2->setAlignment(Qt::AlignCenter);
+    m_version->setFont(f2);
+    m_version->setStyleSheet(QStringLiteral("color: blue;"));
+    m_version->setAlignment(Qt::AlignCenter);
 
-    m_label1 = new QLabel(tr("Initializing..."), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    QFont f1 = m_label1->font();
+    m_activity = new QLabel(tr("Initializing..."), this);
+    m_activity->setObjectName(QStringLiteral("Label1"));
+    QFont f1 = m_activity->font();
     f1.setPointSizeF(13.5);
-    m_label1->setFont(f1);
-    m_label1->setAlignment(Qt::AlignCenter);
-    m_label1->installEventFilter(this);
+    m_activity->setFont(f1);
+    m_activity->setAlignment(Qt::AlignCenter);
+    m_activity->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_label2);
-    layout->addWidget(m_label1);
+    layout->addWidget(m_version);
+    layout->addWidget(m_activity);
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -49,17 +49,17 @@ SplashWindow::SplashWindow(QWidget *parent)
 
 void SplashWindow::setActivity(const QString &text)
 {
-    m_label1->setText(text);
+    m_activity->setText(text);
 }
 
 QString SplashWindow::activity() const
 {
-    return m_label1->text();
+    return m_activity->text();
 }
 
 bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_activity && event->type() == QEvent::MouseButtonRelease) {
         close();
         return true;
     }

@@ -6,7 +6,7 @@ class QLabel;
 
 namespace tellaro {
 
-// The splash window: version text and the current activity. A click on the
+// The splash window, object name frmEnd: version text and the current activity. A click on the
 // activity text closes it.
 class SplashWindow : public QDialog
 {
@@ -20,8 +20,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *m_label1;
-    QLabel *m_label2;
+    QLabel *m_activity;
+    QLabel *m_version;
 };
 
 } // namespace tellaro

@@ -35,7 +35,7 @@ void paintSwatch(QLabel *swatch, Colour value, bool on)
 {
     QPalette pal = swatch->palette();
     // Every colour group, so a disabled swatch still shows its colour.
-    pal.setColor(QPalette::Window, ResolveColour(quint32(value)));
+    pal.setColor(QPalette::Window, ResolveColour(value));
     swatch->setPalette(pal);
     swatch->setEnabled(on);
     swatch->setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
@@ -200,7 +200,7 @@ void HolidayOptionsDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
 }
 
 void HolidayOptionsDialog::accept()

@@ -10,7 +10,7 @@ class QLabel;
 
 namespace tellaro {
 
-// The Holidays dialog: the holiday set to show and how holidays are drawn.
+// The Holidays dialog, object name frmHoliday: the holiday set to show and how holidays are drawn.
 // Every control writes its setting in AppSettings() at once; OK reloads the
 // rules and emits holidaysChanged() so the grid repaints; Cancel, Esc and the
 // close box put back the eight values the dialog found when it opened.

@@ -231,17 +231,17 @@ void SoundPreferencesDialog::scrollChanged(int step)
     m_soundBox->setText(alarmSoundName(s.AlarmSnd));
     // Dragging the thumb only changes the value.
     if (m_active && !m_scroll->isSliderDown())
-        PlayNumberedSound(s.AlarmSnd + 10);
+        PlaySound(AlarmSoundFor(s.AlarmSnd));
 }
 
-bool SoundPreferencesDialog::Open_wave()
+bool SoundPreferencesDialog::chooseAlarmWave()
 {
     Settings &s = AppSettings();
     FileChooserRequest request;
     request.mode = FileChooserRequest::Open;
     request.title = tr("Select Alarm wave file");
     request.filter = tr("Wave Files") + QStringLiteral(" (*.wav)");
-    request.initialDirectory = s.AlarmPath.isEmpty() ? App().DataDir : s.AlarmPath;
+    request.initialDirectory = s.AlarmPath.isEmpty() ? sessionState().dataDir : s.AlarmPath;
     request.defaultSuffix = QStringLiteral("wav");
     const QString path = ChooseFile(this, request);
     if (path.isEmpty())
@@ -267,7 +267,7 @@ void SoundPreferencesDialog::reject()
 void SoundPreferencesDialog::activated()
 {
     m_active = true;
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
 }
 
 bool SoundPreferencesDialog::event(QEvent *e)
@@ -298,7 +298,7 @@ bool SoundPreferencesDialog::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_soundBox && e->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton && m_soundBox->isEnabled()) {
-        Open_wave();
+        chooseAlarmWave();
         return true;
     }
     if (e->type() == QEvent::MouseMove && (watched == m_low || watched == m_high)) {

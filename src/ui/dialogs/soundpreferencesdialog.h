@@ -10,7 +10,7 @@ class QScrollBar;
 
 namespace tellaro {
 
-// The sound preferences frmSndOpt: interface sounds, alarm playback, the
+// The sound preferences dialog, object name frmSndOpt: interface sounds, alarm playback, the
 // default alarm sound (with the user's own wave), looping, the audio-note
 // quality and autoplay on day selection. Every control writes its setting in
 // AppSettings() at once; Cancel, Esc and the close box put back the six values
@@ -29,7 +29,7 @@ public:
     // Lets the user choose the alarm wave file ("Select Alarm wave file");
     // on OK AlarmPath and AlrmFile take the choice and the box shows it. The
     // alarm sound itself is not changed. False when cancelled.
-    bool Open_wave();
+    bool chooseAlarmWave();
 
     // The scroll bar's four steps and the AlarmSnd values they stand for:
     // 0 BEEP = 1, 1 CHIME = 3, 2 CUKOO = 6, 3 the user's wave = 99. A value

@@ -51,7 +51,7 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
     m_form->addRow(m_passive);
 
     // Values that belong to a user calendar's profile are marked.
-    if (!IsDefaultCalendarName(App().ActiveCalendarName)) {
+    if (!IsDefaultCalendarName(sessionState().activeCalendarName)) {
         for (int row = 0; row < m_form->rowCount(); ++row) {
             if (QLayoutItem *item = m_form->itemAt(row, QFormLayout::LabelRole)) {
                 if (auto *label = qobject_cast<QLabel *>(item->widget()))

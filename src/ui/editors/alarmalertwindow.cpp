@@ -157,7 +157,7 @@ void AlarmAlertWindow::buttonPressed()
 {
     m_pressed = true;
     if (AppSettings().LoopAlarm)
-        PlayNumberedSound(0);
+        PlaySound(Sound::Stop);
     enableButtons(false);
 }
 
@@ -240,7 +240,7 @@ void AlarmAlertWindow::saveAlarmMonth(const QList<std::array<int, 3>> &cells)
     FileError error;
     if (!SaveScheduleMonth(m_month, &error)) {
         qCWarning(lcRunAlarm).noquote() << "alarm month not written:" << error.text();
-        ShowMessage(ErrorReportText(tr("Run Alarm"), PathFileAccessError) + QStringLiteral("\n\n") +
+        ShowMessage(ErrorReportText(tr("Run Alarm"), FileError::make(FileError::AccessDenied, {}, {})) + QStringLiteral("\n\n") +
                         error.text(),
                     QCoreApplication::applicationName(), PromptIcon::Warning);
     }
@@ -262,7 +262,7 @@ void AlarmAlertWindow::saveAlarmMonth(const QList<std::array<int, 3>> &cells)
 void AlarmAlertWindow::finish()
 {
     m_closing = true;
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     accept();
 }
 

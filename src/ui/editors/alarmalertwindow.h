@@ -16,7 +16,7 @@ namespace tellaro {
 
 class CalendarStore;
 
-// The alarm dialog: shows the message of a due alarm under its own time as
+// The alarm dialog (object name frmRunAlarm): shows the message of a due alarm under its own time as
 // caption, plays the alarm sound (looping with LoopAlarm), and ignores,
 // removes or reschedules the alarm. Removing and rescheduling change the
 // alarm's month as read from its file (AlarmMonth) and write it back; the

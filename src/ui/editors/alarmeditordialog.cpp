@@ -65,9 +65,9 @@ AlarmEditorDialog::AlarmEditorDialog(ScheduleEditor *schedule)
 
     auto *statusLabel = new QLabel(tr("Status "), this);
     statusLabel->setObjectName(QStringLiteral("Label2"));
-    m_check = new QCheckBox(tr("Off"), this);
-    m_check->setObjectName(QStringLiteral("Check1"));
-    tip(m_check, tr("Enable or disable this alarm."));
+    m_offBox = new QCheckBox(tr("Off"), this);
+    m_offBox->setObjectName(QStringLiteral("Check1"));
+    tip(m_offBox, tr("Enable or disable this alarm."));
 
     auto *soundLabel = new QLabel(tr("Sound "), this);
     soundLabel->setObjectName(QStringLiteral("Label3"));
@@ -81,11 +81,11 @@ AlarmEditorDialog::AlarmEditorDialog(ScheduleEditor *schedule)
     m_sound->setCursor(Qt::PointingHandCursor);
     tip(m_sound, tr("Click to select a new wave file to play when this alarm runs."));
 
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("Text1"));
-    m_text->setTabChangesFocus(true);
-    m_text->setMinimumHeight(80);
-    tip(m_text, tr("\"Alert\" message to display in alarm dialog."));
+    m_messageText = new QPlainTextEdit(this);
+    m_messageText->setObjectName(QStringLiteral("Text1"));
+    m_messageText->setTabChangesFocus(true);
+    m_messageText->setMinimumHeight(80);
+    tip(m_messageText, tr("\"Alert\" message to display in alarm dialog."));
 
     m_save = new QPushButton(tr("Save"), this);
     m_save->setObjectName(QStringLiteral("Command1_1"));
@@ -105,7 +105,7 @@ AlarmEditorDialog::AlarmEditorDialog(ScheduleEditor *schedule)
     top->addWidget(m_next);
     auto *grid = new QGridLayout;
     grid->addWidget(statusLabel, 0, 0);
-    grid->addWidget(m_check, 0, 1);
+    grid->addWidget(m_offBox, 0, 1);
     grid->addWidget(soundLabel, 1, 0);
     grid->addWidget(m_sound, 1, 1);
     auto *buttons = new QHBoxLayout;
@@ -115,18 +115,18 @@ AlarmEditorDialog::AlarmEditorDialog(ScheduleEditor *schedule)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(grid);
-    layout->addWidget(m_text, 1);
+    layout->addWidget(m_messageText, 1);
     layout->addLayout(buttons);
     setMouseTracking(true);
     installEventFilter(this);
 
     connect(m_prev, &QPushButton::clicked, this, [this] { step(false); });
     connect(m_next, &QPushButton::clicked, this, [this] { step(true); });
-    connect(m_check, &QCheckBox::clicked, this, &AlarmEditorDialog::checkClicked);
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_offBox, &QCheckBox::clicked, this, &AlarmEditorDialog::checkClicked);
+    connect(m_messageText, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;
-        m_message = m_text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        m_message = m_messageText->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         updateMarks();
     });
     connect(m_save, &QPushButton::clicked, this, &AlarmEditorDialog::save);
@@ -174,11 +174,11 @@ void AlarmEditorDialog::loadSlot()
     }
     QString shown = m_message;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_text->setPlainText(shown);
+    m_messageText->setPlainText(shown);
     m_sound->setText(FileNamePart(m_wave));
     const bool on = m_state == QLatin1String("T");
-    m_check->setChecked(on);
-    m_check->setText(on ? tr("On") : tr("Off"));
+    m_offBox->setChecked(on);
+    m_offBox->setText(on ? tr("On") : tr("Off"));
     m_sound->setEnabled(on);
     m_msgChanged = m_stateChanged = m_waveChanged = false;
     m_save->setEnabled(false);
@@ -198,9 +198,9 @@ void AlarmEditorDialog::updateMarks()
 
 void AlarmEditorDialog::checkClicked()
 {
-    const bool on = m_check->isChecked();
+    const bool on = m_offBox->isChecked();
     m_state = on ? QStringLiteral("T") : QString();
-    m_check->setText(on ? tr("On") : tr("Off"));
+    m_offBox->setText(on ? tr("On") : tr("Off"));
     m_sound->setEnabled(on);
     updateMarks();
 }

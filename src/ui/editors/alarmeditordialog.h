@@ -11,7 +11,7 @@ namespace tellaro {
 
 class ScheduleEditor;
 
-// The alarm editor ("Alarms"): edits the alarm of the schedule window's
+// The alarm editor ("Alarms"), object name frmSchAlm: edits the alarm of the schedule window's
 // current slot (on/off, own wave file, message), moves through the slots of
 // the view with "<" and ">", and writes the whole loaded month to its file at
 // every Save and Delete so the alarm check sees it at once. Modal over the
@@ -57,9 +57,9 @@ private:
     QPushButton *m_prev;
     QPushButton *m_next;
     QLabel *m_time;
-    QCheckBox *m_check;
+    QCheckBox *m_offBox;
     QLabel *m_sound;
-    QPlainTextEdit *m_text;
+    QPlainTextEdit *m_messageText;
     QPushButton *m_save;
     QPushButton *m_delete;
     QPushButton *m_exit;

@@ -78,7 +78,7 @@ void AlarmTimer::checkQuarters(const QDateTime &wallNow)
     if (quarters.isEmpty())
         return;
 
-    const QString dataDir = m_store ? m_store->dataDir() : App().DataDir;
+    const QString dataDir = m_store ? m_store->dataDir() : sessionState().dataDir;
     if (dataDir.isEmpty())
         return;
     QPointer<AlarmTimer> self(this);

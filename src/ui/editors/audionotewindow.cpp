@@ -1,5 +1,6 @@
 #include "ui/editors/audionotewindow.h"
 
+#include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/colours.h"
@@ -37,12 +38,6 @@ namespace tellaro {
 
 namespace {
 
-// Twips of the bar's drawing, as pixels.
-int px(int twips)
-{
-    return twips / TwipsPerPixel;
-}
-
 const QColor kBand(0, 192, 192);
 const QColor kMarker(0, 192, 255);
 const QColor kGridLine(0, 0, 255);
@@ -75,7 +70,7 @@ public:
         setMouseTracking(true);
     }
 
-    int innerWidthTwips() const { return contentsRect().width() * TwipsPerPixel; }
+    int innerWidthTwips() const { return PixelsToTwips(contentsRect().width()); }
 
 protected:
     void paintEvent(QPaintEvent *e) override
@@ -88,21 +83,21 @@ protected:
         const int w = c.width();
         const int wTwips = innerWidthTwips();
         p.fillRect(QRect(0, 0, w, c.height()), Qt::black);
-        p.fillRect(QRect(0, px(200), w, px(400) - px(200)), kBand);
+        p.fillRect(QRect(0, TwipsToPixels(200), w, TwipsToPixels(400) - TwipsToPixels(200)), kBand);
         p.setPen(kGridLine);
         for (int i = 1; i <= 10; ++i) {
-            const int x = px(i * wTwips / 10);
-            p.drawLine(x, 0, x, px(600));
+            const int x = TwipsToPixels(i * wTwips / 10);
+            p.drawLine(x, 0, x, TwipsToPixels(600));
         }
         // The marker's rows are cleared by these bands on every paint.
-        p.fillRect(QRect(0, 0, w, px(150)), Qt::black);
-        p.fillRect(QRect(0, px(450), w, px(600) - px(450)), Qt::black);
+        p.fillRect(QRect(0, 0, w, TwipsToPixels(150)), Qt::black);
+        p.fillRect(QRect(0, TwipsToPixels(450), w, TwipsToPixels(600) - TwipsToPixels(450)), Qt::black);
         p.setPen(kMarker);
         const int at = m_window->m_insertionX;
         for (int o = 0; o <= 60; o += 15) {
             for (int x = at - o; x <= at + o; x += 15) {
-                p.drawPoint(px(x), px(150 - o));
-                p.drawPoint(px(x), px(450 + o));
+                p.drawPoint(TwipsToPixels(x), TwipsToPixels(150 - o));
+                p.drawPoint(TwipsToPixels(x), TwipsToPixels(450 + o));
             }
         }
     }
@@ -110,7 +105,7 @@ protected:
     {
         if (e->button() != Qt::LeftButton)
             return;
-        const int x = (qRound(e->position().x()) - contentsRect().left()) * TwipsPerPixel;
+        const int x = PixelsToTwips(qRound(e->position().x()) - contentsRect().left());
         m_window->barPress(std::clamp(x, 0, innerWidthTwips()));
     }
     void mouseMoveEvent(QMouseEvent *) override
@@ -192,7 +187,7 @@ AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
     setFixedSize(373, 110);
 
     m_device = new AudioNoteDevice(this);
-    connect(m_device, &AudioNoteDevice::errorOccurred, this, [this](const AudioError &error) {
+    connect(m_device, &AudioNoteDevice::errorOccurred, this, [this](const FileError &error) {
         report(error);
         statusUpdate();
     });
@@ -372,7 +367,7 @@ QString AudioNoteWindow::dataDir() const
 {
     if (m_store && !m_store->dataDir().isEmpty())
         return m_store->dataDir();
-    return App().DataDir;
+    return sessionState().dataDir;
 }
 
 QString AudioNoteWindow::dayPath(const SelectedDate &date) const
@@ -444,7 +439,7 @@ void AudioNoteWindow::activate()
     m_activating = true;
     const bool first = !m_activatedOnce;
     m_activatedOnce = true;
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     if (first) {
         for (QLabel *l : m_labels)
             l->show();
@@ -479,7 +474,7 @@ bool AudioNoteWindow::openDay(const SelectedDate &date)
 {
     m_openDate = date;
     m_openPath = dayPath(date);
-    AudioError error;
+    FileError error;
     bool ok;
     if (QFileInfo(m_openPath).isFile())
         ok = m_device->open(m_openPath, &error);
@@ -499,7 +494,7 @@ bool AudioNoteWindow::openDay(const SelectedDate &date)
     showInsertion(QStringLiteral(" "));
     m_bar->update();
     if (!ok) {
-        qCInfo(lcAudioWindow) << "cannot open" << m_openPath << error.detail;
+        qCInfo(lcAudioWindow) << "cannot open" << m_openPath << error.text();
         report(error);
     }
     return ok;
@@ -512,7 +507,7 @@ bool AudioNoteWindow::saveWaveFile()
     if (m_device->mode() == AudioNoteDevice::Mode::NotOpen || !m_device->isModified())
         return true;
     const bool existed = QFileInfo::exists(m_openPath);
-    AudioError error;
+    FileError error;
     bool ok;
     if (m_device->lengthMs() <= 0) {
         // An empty recording leaves no file.
@@ -537,7 +532,7 @@ bool AudioNoteWindow::saveNow()
     if (m_device->mode() == AudioNoteDevice::Mode::NotOpen)
         return false;
     const bool existed = QFileInfo::exists(m_openPath);
-    AudioError error;
+    FileError error;
     if (!m_device->save(m_openPath, true, &error)) {
         report(error);
         return false;
@@ -555,7 +550,7 @@ void AudioNoteWindow::notifyFileChanged()
         m_store->markChanged();
 }
 
-void AudioNoteWindow::report(const AudioError &error)
+void AudioNoteWindow::report(const FileError &error)
 {
     ReportAudioError(error);
 }
@@ -571,8 +566,7 @@ void AudioNoteWindow::eraseFile()
             notifyFileChanged();
         } else {
             report(
-                AudioError::make(AudioError::Failed,
-                                 tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
+                FileError::make(FileError::Failed, {}, {}, tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
         }
     }
     activateWindow();
@@ -595,7 +589,7 @@ void AudioNoteWindow::revert()
 void AudioNoteWindow::clickButton(int button)
 {
     const bool open = m_device->mode() != AudioNoteDevice::Mode::NotOpen;
-    AudioError error;
+    FileError error;
     switch (button) {
     case 1:
         saveNow();
@@ -737,7 +731,7 @@ void AudioNoteWindow::placeLine(int xTwips)
 {
     m_lineX = xTwips;
     const QRect c = m_bar->contentsRect();
-    m_line->setGeometry(c.left() + px(xTwips) - 1, c.top(), 3, c.height());
+    m_line->setGeometry(c.left() + TwipsToPixels(xTwips) - 1, c.top(), 3, c.height());
     QPalette pal = m_line->palette();
     pal.setColor(QPalette::Window, m_lineColour);
     m_line->setPalette(pal);

@@ -20,7 +20,7 @@ class AudioBar;
 class AudioButton;
 class CalendarStore;
 
-// The audio window frmAudio: records, plays, seeks, saves, reverts and erases
+// The audio window, object name frmAudio: records, plays, seeks, saves, reverts and erases
 // the audio note of one day (or of a month, day 32) in the store's data
 // directory, through an AudioNoteDevice. Every activation that comes from
 // another window of the program saves a changed recording to its own day's
@@ -34,7 +34,7 @@ class AudioNoteWindow : public QWidget
     Q_OBJECT
 public:
     // calendarWindow (may be null) owns the window while NSOnTop is set. With
-    // no store, files are taken from App().DataDir.
+    // no store, files are taken from sessionState().dataDir.
     explicit AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
                       QWidget *calendarWindow = nullptr);
     ~AudioNoteWindow() override;
@@ -112,7 +112,7 @@ private:
     void eraseFile();
     void revert();
     void notifyFileChanged();
-    void report(const AudioError &error);
+    void report(const FileError &error);
     qint64 insertionFor(int xTwips) const;
     void showPosition();
     void showLength();

@@ -1,6 +1,7 @@
 #include "ui/editors/noteprint.h"
 
 #include "ui/widgets/colours.h"
+#include "ui/widgets/textflow.h"
 #include "core/platform/textpaths.h"
 #include "core/settings/settings.h"
 
@@ -23,37 +24,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("tellaro::NotePrint", text);
 }
 
-// One piece of the text: a word (with its trailing blank or hyphen) and
-// whether a line break follows it.
-struct Piece
-{
-    QString word;
-    bool lineBreak = false;
-};
-
-QList<Piece> pieces(const QString &text)
-{
-    QList<Piece> out;
-    QString rest = text;
-    bool afterCr = false;
-    while (!rest.isEmpty()) {
-        QString w = NextWord(rest);
-        if (w == QLatin1String("\n") && afterCr) {
-            afterCr = false; // the LF of a CR LF pair
-            continue;
-        }
-        afterCr = w.endsWith(QLatin1Char('\r'));
-        Piece p;
-        if (w.endsWith(QLatin1Char('\r')) || w.endsWith(QLatin1Char('\n'))) {
-            w.chop(1);
-            p.lineBreak = true;
-        }
-        p.word = w;
-        out.append(p);
-    }
-    return out;
-}
-
 } // namespace
 
 NotePrintStyle NotePrintStyleFromSettings()
@@ -64,19 +34,27 @@ NotePrintStyle NotePrintStyleFromSettings()
     st.size = s.EditFontSize > 0 ? s.EditFontSize : 12;
     st.bold = s.EditFontBold;
     st.italic = s.EditFontItal;
-    st.colour = ResolveColour(quint32(s.EditFontCol));
+    st.colour = ResolveColour(s.EditFontCol);
     return st;
 }
 
 bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
                const NotePrintStyle &style, QString *error)
 {
+    FileError e;
+    const bool ok = PrintNote(device, title, text, style, &e);
+    if (!ok && error)
+        *error = e.text();
+    return ok;
+}
+
+bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
+               const NotePrintStyle &style, FileError *error)
+{
     QPainter p;
-    if (!device || !p.begin(device)) {
-        if (error)
-            *error = tr("The printer could not be opened.");
-        return false;
-    }
+    if (!device || !p.begin(device))
+        return Fail(error, FileError::make(FileError::PrinterFailed,
+                                           tr("The printer could not be opened."), {}));
 
     // The layout is given in twips; the device measures in its own pixels.
     const double dpi = device->logicalDpiY();
@@ -106,7 +84,7 @@ bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &t
     const int lastLineTop = frameBottom - frameH / 25;
     const int lineH = std::max(1, bodyFm.height());
 
-    QList<Piece> rest = pieces(text);
+    TextFlow flow(text);
     bool firstPage = true;
     bool ok = true;
     do {
@@ -127,53 +105,14 @@ bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &t
 
         p.setFont(bodyFont);
         p.setPen(style.colour);
-        int x = textLeft;
-        int y = textTop;
-        // False when the next line would start below the page's last line.
-        auto newLine = [&]() {
-            x = textLeft;
-            y += lineH;
-            return y <= lastLineTop;
-        };
-        bool pageFull = false;
-        while (!rest.isEmpty() && !pageFull) {
-            Piece &piece = rest.first();
-            // A trailing blank may hang past the margin.
-            const int fitW = bodyFm.horizontalAdvance(
-                piece.word.endsWith(QLatin1Char(' ')) ? piece.word.chopped(1) : piece.word);
-            if (x > textLeft && x + fitW > wrapRight) {
-                if (!newLine()) {
-                    pageFull = true;
-                    break;
-                }
-            }
-            if (x == textLeft && x + fitW > wrapRight && piece.word.size() > 1) {
-                // Wider than the whole line: print what fits, the rest goes on.
-                qsizetype n = 1;
-                while (n < piece.word.size() &&
-                       x + bodyFm.horizontalAdvance(piece.word.left(n + 1)) <= wrapRight)
-                    ++n;
-                p.drawText(x, y + bodyFm.ascent(), piece.word.left(n));
-                piece.word.remove(0, n);
-                if (!newLine())
-                    pageFull = true;
-                continue;
-            }
-            p.drawText(x, y + bodyFm.ascent(), piece.word);
-            x += bodyFm.horizontalAdvance(piece.word);
-            const bool brk = piece.lineBreak;
-            rest.removeFirst();
-            if (brk && !rest.isEmpty() && !newLine())
-                pageFull = true;
-        }
-    } while (!rest.isEmpty());
+        flow.flow(&p, bodyFm, {textLeft, wrapRight, textTop, lastLineTop, lineH});
+    } while (!flow.atEnd());
 
     const bool ended = p.end();
     if (!ok || !ended) {
         qCWarning(lcNotePrint) << "the printout of" << title << "could not be finished";
-        if (error)
-            *error = tr("The printout could not be finished.");
-        return false;
+        return Fail(error, FileError::make(FileError::PrinterFailed,
+                                           tr("The printout could not be finished."), {}));
     }
     return true;
 }

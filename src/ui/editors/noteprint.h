@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QColor>
 #include <QString>
 
@@ -23,12 +25,15 @@ NotePrintStyle NotePrintStyleFromSettings();
 // Prints one note onto device (a QPrinter or a QPdfWriter): on every page
 // the title (on the following pages title + " (continued)") in 18-point bold
 // black, centred near the top, a frame below it, and the text inside the
-// frame word by word (NextWord), a word that would end past the frame's right
-// margin starting a new line. A CR, LF or CR LF in the text starts a new
-// line; a word wider than the line is cut where the line ends. Returns false
-// with *error when painting could not start or finish; what was printed by
-// then stays printed.
+// frame as TextFlow lays it out. Returns false with a PrinterFailed *error
+// when painting could not start, a new page could not be begun or painting
+// could not finish; what was printed by then stays printed.
 bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
-               const NotePrintStyle &style, QString *error = nullptr);
+               const NotePrintStyle &style, FileError *error = nullptr);
+
+// TEMPORARY, for the notes editor until it takes a FileError: the same with
+// the error's text().
+bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
+               const NotePrintStyle &style, QString *error);
 
 } // namespace tellaro

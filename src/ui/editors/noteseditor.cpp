@@ -47,12 +47,6 @@ constexpr int tw(int twips)
 
 constexpr int ChooserNone = 5;
 
-QPointer<NotesEditor> &theEditor()
-{
-    static QPointer<NotesEditor> editor;
-    return editor;
-}
-
 std::function<bool(QWidget *)> &formatTextHook()
 {
     static std::function<bool(QWidget *)> hook;
@@ -164,7 +158,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
         resize(420, 300);
     }
     if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        App().LayeredWindowsAvailable) {
+        sessionState().layeredWindowsAvailable) {
         const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
         setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
     }
@@ -178,27 +172,23 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     updateEditable();
 }
 
-NotesEditor::~NotesEditor()
-{
-    if (theEditor() == this)
-        theEditor() = nullptr;
-}
+NotesEditor::~NotesEditor() = default;
 
 void NotesEditor::buildControls()
 {
     m_client = new NotesClient(this);
     setCentralWidget(m_client);
 
-    m_label2 = new QLabel(tr("Note"), m_client);
-    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_noteCaption = new QLabel(tr("Note"), m_client);
+    m_noteCaption->setObjectName(QStringLiteral("Label2"));
     m_curNote = new QLabel(m_client);
     m_curNote->setObjectName(QStringLiteral("lbCurnote"));
     m_curNote->setAlignment(Qt::AlignCenter);
     m_noteNum = new QLabel(m_client);
     m_noteNum->setObjectName(QStringLiteral("lbNotenum"));
-    m_label1 = new QLabel(tr("Status "), m_client);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    for (QLabel *l : {m_label2, m_curNote, m_noteNum, m_label1}) {
+    m_statusCaption = new QLabel(tr("Status "), m_client);
+    m_statusCaption->setObjectName(QStringLiteral("Label1"));
+    for (QLabel *l : {m_noteCaption, m_curNote, m_noteNum, m_statusCaption}) {
         l->setMouseTracking(true);
         l->installEventFilter(this);
     }
@@ -219,40 +209,40 @@ void NotesEditor::buildControls()
     }
     // The pictures of the previous and next buttons, kept out of sight.
     for (int i = 0; i < 2; ++i) {
-        m_imgOn[i] = new QLabel(m_client);
-        m_imgOn[i]->setObjectName(QStringLiteral("ImgOn_%1").arg(i));
-        m_imgOn[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevon.xpm")
+        m_enabledArrows[i] = new QLabel(m_client);
+        m_enabledArrows[i]->setObjectName(QStringLiteral("ImgOn_%1").arg(i));
+        m_enabledArrows[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevon.xpm")
                                              : QStringLiteral(":/notes/nexton.xpm")));
-        m_imgOn[i]->hide();
-        m_imgDis[i] = new QLabel(m_client);
-        m_imgDis[i]->setObjectName(QStringLiteral("ImgDis_%1").arg(i));
-        m_imgDis[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevdis.xpm")
+        m_enabledArrows[i]->hide();
+        m_disabledArrows[i] = new QLabel(m_client);
+        m_disabledArrows[i]->setObjectName(QStringLiteral("ImgDis_%1").arg(i));
+        m_disabledArrows[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevdis.xpm")
                                               : QStringLiteral(":/notes/nextdis.xpm")));
-        m_imgDis[i]->hide();
+        m_disabledArrows[i]->hide();
     }
 
-    m_combo = new QComboBox(m_client);
-    m_combo->setObjectName(QStringLiteral("Combo1"));
-    connect(m_combo, &QComboBox::activated, this, &NotesEditor::chooseStatus);
+    m_statusChooser = new QComboBox(m_client);
+    m_statusChooser->setObjectName(QStringLiteral("Combo1"));
+    connect(m_statusChooser, &QComboBox::activated, this, &NotesEditor::chooseStatus);
 
-    m_text = new QPlainTextEdit(m_client);
-    m_text->setObjectName(QStringLiteral("Text1"));
-    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
-    m_text->installEventFilter(this);
-    m_text->viewport()->installEventFilter(this);
-    m_text->viewport()->setMouseTracking(true);
-    connect(m_text, &QPlainTextEdit::textChanged, this, &NotesEditor::textEdited);
+    m_noteText = new QPlainTextEdit(m_client);
+    m_noteText->setObjectName(QStringLiteral("Text1"));
+    m_noteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_noteText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noteText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_noteText->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
+    m_noteText->installEventFilter(this);
+    m_noteText->viewport()->installEventFilter(this);
+    m_noteText->viewport()->setMouseTracking(true);
+    connect(m_noteText, &QPlainTextEdit::textChanged, this, &NotesEditor::textEdited);
 
-    m_line = new QFrame(m_client);
-    m_line->setObjectName(QStringLiteral("Line1"));
-    m_line->setFrameShape(QFrame::NoFrame);
-    m_line->setAutoFillBackground(true);
-    QPalette lp = m_line->palette();
+    m_toolbarLine = new QFrame(m_client);
+    m_toolbarLine->setObjectName(QStringLiteral("Line1"));
+    m_toolbarLine->setFrameShape(QFrame::NoFrame);
+    m_toolbarLine->setAutoFillBackground(true);
+    QPalette lp = m_toolbarLine->palette();
     lp.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    m_line->setPalette(lp);
+    m_toolbarLine->setPalette(lp);
 }
 
 void NotesEditor::buildMenus()
@@ -296,9 +286,9 @@ QString NotesEditor::captionFor(const SelectedDate &date)
            QLocale().toString(QDate(date.year, date.month, date.day), QLocale::ShortFormat);
 }
 
-void NotesEditor::setSource(const NotesEditorSource &source)
+void NotesEditor::setSelection(CalendarSelection *selection)
 {
-    m_source = source;
+    m_selection = selection;
 }
 
 void NotesEditor::setSelectedDate(const SelectedDate &date)
@@ -361,11 +351,9 @@ void NotesEditor::activate(bool useSource)
     if (m_unloading)
         return;
     m_activatedOnce = true;
-    if (useSource) {
-        if (m_source.selectedDate)
-            m_date = m_source.selectedDate();
-        if (m_source.noteToShow)
-            m_noteToShow = m_source.noteToShow();
+    if (useSource && m_selection) {
+        m_date = m_selection->date();
+        m_noteToShow = m_selection->noteToShow();
     }
     applyColoursAndFont();
     fillChooser();
@@ -377,8 +365,8 @@ void NotesEditor::activate(bool useSource)
     parseNotes(m_current);
     updateCtrls();
     setWindowTitle(captionFor(m_date));
-    m_text->setVisible(true);
-    m_print->setEnabled(!m_text->toPlainText().isEmpty());
+    m_noteText->setVisible(true);
+    m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
     updateEditable();
     PlayNumberedSound(19);
 }
@@ -398,22 +386,22 @@ void NotesEditor::applyColoursAndFont()
     f.setBold(s.EditFontBold);
     f.setItalic(s.EditFontItal);
     // The colours follow the shown note's label (parseNotes), not EditFontCol.
-    m_text->setFont(f);
+    m_noteText->setFont(f);
 }
 
 void NotesEditor::fillChooser()
 {
     // Label names may have changed in the label window since the last fill.
     const QStringList items = StatusChooserItems(AppSettings());
-    if (m_combo->count() != items.size()) {
-        const int index = m_combo->currentIndex();
-        m_combo->clear();
-        m_combo->addItems(items);
-        m_combo->setCurrentIndex(index >= 0 ? index : ChooserNone);
+    if (m_statusChooser->count() != items.size()) {
+        const int index = m_statusChooser->currentIndex();
+        m_statusChooser->clear();
+        m_statusChooser->addItems(items);
+        m_statusChooser->setCurrentIndex(index >= 0 ? index : ChooserNone);
         return;
     }
     for (int i = 0; i < items.size(); ++i)
-        m_combo->setItemText(i, items[i]);
+        m_statusChooser->setItemText(i, items[i]);
 }
 
 void NotesEditor::layoutToolbar()
@@ -422,15 +410,15 @@ void NotesEditor::layoutToolbar()
     const int rowH = tw(350) - 2;
     auto centreY = [rowH](int h) { return std::max(0, (rowH - h) / 2); };
     const QFontMetrics fm(m_curNote->font());
-    m_label2->adjustSize();
+    m_noteCaption->adjustSize();
     m_curNote->resize(fm.horizontalAdvance(QStringLiteral("888")) + 2, fm.height());
     m_noteNum->resize(fm.horizontalAdvance(tr("of ") + QStringLiteral("888")) + 2, fm.height());
-    m_label1->adjustSize();
-    m_combo->resize(m_combo->width(), m_combo->sizeHint().height());
+    m_statusCaption->adjustSize();
+    m_statusChooser->resize(m_statusChooser->width(), m_statusChooser->sizeHint().height());
 
     int x = tw(50);
-    m_label2->move(x, centreY(m_label2->height()));
-    x = m_label2->geometry().right() + 1 + tw(75);
+    m_noteCaption->move(x, centreY(m_noteCaption->height()));
+    x = m_noteCaption->geometry().right() + 1 + tw(75);
     m_buttons[0]->move(x, centreY(16));
     x += 16 + tw(60);
     m_curNote->move(x, centreY(m_curNote->height()));
@@ -443,8 +431,8 @@ void NotesEditor::layoutToolbar()
     x += 16 + tw(30);
     m_buttons[3]->move(x, centreY(16));
     x += 16 + tw(75);
-    m_label1->move(x, centreY(m_label1->height()));
-    m_combo->move(m_label1->geometry().right() + 1, centreY(m_combo->height()));
+    m_statusCaption->move(x, centreY(m_statusCaption->height()));
+    m_statusChooser->move(m_statusCaption->geometry().right() + 1, centreY(m_statusChooser->height()));
 }
 
 void NotesEditor::relayout(int textTopTwips)
@@ -453,16 +441,16 @@ void NotesEditor::relayout(int textTopTwips)
         return;
     const int cw = m_client->width();
     const int ch = m_client->height();
-    m_text->hide();
-    m_text->setGeometry(tw(50), tw(textTopTwips), std::max(0, cw - tw(100)),
+    m_noteText->hide();
+    m_noteText->setGeometry(tw(50), tw(textTopTwips), std::max(0, cw - tw(100)),
                         std::max(0, ch - tw(400)));
-    m_line->setGeometry(tw(50), tw(350) - 3, std::max(0, cw - tw(60) - tw(50)), 1);
-    const int chooserW = std::min(m_text->width() / 3 - tw(333), tw(2500));
-    m_combo->resize(std::max(0, chooserW), m_combo->height());
-    const bool fits = chooserW > 0 && m_combo->geometry().right() <= m_text->geometry().right();
-    m_label1->setVisible(fits);
-    m_combo->setVisible(fits);
-    m_text->show();
+    m_toolbarLine->setGeometry(tw(50), tw(350) - 3, std::max(0, cw - tw(60) - tw(50)), 1);
+    const int chooserW = std::min(m_noteText->width() / 3 - tw(333), tw(2500));
+    m_statusChooser->resize(std::max(0, chooserW), m_statusChooser->height());
+    const bool fits = chooserW > 0 && m_statusChooser->geometry().right() <= m_noteText->geometry().right();
+    m_statusCaption->setVisible(fits);
+    m_statusChooser->setVisible(fits);
+    m_noteText->show();
     m_client->update();
 }
 
@@ -496,25 +484,25 @@ void NotesEditor::parseNotes(int index)
         m_status = NoteStatus(note);
         // A digit that names no label shows as the first label; it is kept.
         const int label = m_status >= 0 && m_status < StatusLabelCount ? m_status : 0;
-        m_combo->setCurrentIndex(label);
+        m_statusChooser->setCurrentIndex(label);
         const StatusLabel l = StatusLabelOf(AppSettings(), label);
         fore = ResolveColour(quint32(l.foreColour));
         back = ResolveColour(quint32(l.backColour));
         shown = note.mid(4);
     } else {
         m_status = -1;
-        m_combo->setCurrentIndex(ChooserNone);
+        m_statusChooser->setCurrentIndex(ChooserNone);
     }
-    QPalette pal = m_text->palette();
+    QPalette pal = m_noteText->palette();
     pal.setColor(QPalette::Text, fore);
     pal.setColor(QPalette::Base, back);
-    m_text->setPalette(pal);
+    m_noteText->setPalette(pal);
     m_filling = true;
-    m_text->setPlainText(ToEditText(shown));
+    m_noteText->setPlainText(ToEditText(shown));
     m_filling = false;
-    m_print->setEnabled(!m_text->toPlainText().isEmpty());
-    if (m_text->isVisible())
-        m_text->setFocus(Qt::OtherFocusReason);
+    m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
+    if (m_noteText->isVisible())
+        m_noteText->setFocus(Qt::OtherFocusReason);
 }
 
 void NotesEditor::updateCtrls()
@@ -524,20 +512,20 @@ void NotesEditor::updateCtrls()
     const bool prev = m_current > 0;
     const bool next = m_current < lastIndex();
     m_buttons[0]->setEnabled(prev);
-    m_buttons[0]->setPixmap(prev ? m_imgOn[0]->pixmap() : m_imgDis[0]->pixmap());
+    m_buttons[0]->setPixmap(prev ? m_enabledArrows[0]->pixmap() : m_disabledArrows[0]->pixmap());
     m_buttons[1]->setEnabled(next);
-    m_buttons[1]->setPixmap(next ? m_imgOn[1]->pixmap() : m_imgDis[1]->pixmap());
+    m_buttons[1]->setPixmap(next ? m_enabledArrows[1]->pixmap() : m_disabledArrows[1]->pixmap());
 }
 
 void NotesEditor::updateEditable()
 {
     const bool on = canStore();
-    m_text->setReadOnly(!on);
+    m_noteText->setReadOnly(!on);
     m_buttons[2]->setEnabled(on);
     m_buttons[3]->setEnabled(on);
     m_new->setEnabled(on);
     m_del->setEnabled(on);
-    m_combo->setEnabled(on);
+    m_statusChooser->setEnabled(on);
     m_format->setEnabled(bool(formatTextHook()));
 }
 
@@ -559,7 +547,7 @@ void NotesEditor::textEdited()
 {
     if (m_filling || m_current < 0 || m_current > lastIndex())
         return;
-    const QString text = ToStoredText(m_text->toPlainText());
+    const QString text = ToStoredText(m_noteText->toPlainText());
     const QString note = m_status != -1 && !text.isEmpty() ? MarkNote(m_status, text) : text;
     m_print->setEnabled(!text.isEmpty());
     if (note == m_notes[m_current])
@@ -634,7 +622,7 @@ void NotesEditor::chooseStatus(int entry)
 {
     if (!canStore() || entry < 0 || entry > ChooserNone)
         return;
-    const QString text = ToStoredText(m_text->toPlainText());
+    const QString text = ToStoredText(m_noteText->toPlainText());
     m_status = entry == ChooserNone ? -1 : entry;
     m_notes[m_current] = MarkNote(m_status, text);
     parseNotes(m_current);
@@ -650,15 +638,15 @@ void NotesEditor::buttonHover(int index)
         QT_TR_NOOP("Add a new note"), QT_TR_NOOP("Delete the current note")};
     SetStatusText(tr(tips[index]));
     clearBar(index);
-    if (m_frame[index] == 0) {
-        m_frame[index] = 1;
+    if (m_buttonFrames[index] == 0) {
+        m_buttonFrames[index] = 1;
         m_client->update();
     }
 }
 
 void NotesEditor::buttonPress(int index)
 {
-    m_frame[index] = 2;
+    m_buttonFrames[index] = 2;
     m_client->update();
 }
 
@@ -689,8 +677,8 @@ void NotesEditor::clearBar(int exclude)
 {
     bool changed = false;
     for (int i = 0; i < 4; ++i) {
-        if (i != exclude && m_frame[i] != 0) {
-            m_frame[i] = 0;
+        if (i != exclude && m_buttonFrames[i] != 0) {
+            m_buttonFrames[i] = 0;
             changed = true;
         }
     }
@@ -701,22 +689,22 @@ void NotesEditor::clearBar(int exclude)
 void NotesEditor::paintFrames(QPainter &p)
 {
     for (int i = 0; i < 4; ++i) {
-        if (m_frame[i] != 0 && m_buttons[i]->isVisible())
+        if (m_buttonFrames[i] != 0 && m_buttons[i]->isVisible())
             DrawBevel(p, m_buttons[i]->geometry(), 1,
-                      m_frame[i] == 2 ? BevelStyle::Sunken : BevelStyle::Raised, 1);
+                      m_buttonFrames[i] == 2 ? BevelStyle::Sunken : BevelStyle::Raised, 1);
     }
 }
 
 bool NotesEditor::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type type = e->type();
-    const bool overText = watched == m_text || watched == m_text->viewport();
+    const bool overText = watched == m_noteText || watched == m_noteText->viewport();
     if (type == QEvent::MouseMove) {
         clearBar(-1);
         if (overText)
-            SetStatusText(m_text->toolTip());
-    } else if (type == QEvent::FocusIn && watched == m_text) {
-        SetStatusText(m_text->toolTip());
+            SetStatusText(m_noteText->toolTip());
+    } else if (type == QEvent::FocusIn && watched == m_noteText) {
+        SetStatusText(m_noteText->toolTip());
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -745,7 +733,7 @@ void NotesEditor::filePrint()
         safe.replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString path =
             ChooseSaveFile(this, tr("Print Notes"), tr("PDF file (*.pdf)"),
-                           tr("Notes %1.pdf").arg(safe), App().DataDir, QStringLiteral("pdf"));
+                           tr("Notes %1.pdf").arg(safe), sessionState().dataDir, QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -785,62 +773,6 @@ void NotesEditor::closeEvent(QCloseEvent *e)
         Q_EMIT unloaded();
     }
     e->accept();
-}
-
-// ---------------------------------------------------------------- the one editor
-
-NotesEditor *ShowNotesEditor(CalendarStore *store, QWidget *calendarWindow,
-                          const NotesEditorSource &source)
-{
-    QPointer<NotesEditor> &editor = theEditor();
-    if (!editor) {
-        const SelectedDate date = source.selectedDate ? source.selectedDate() : SelectedDate{};
-        editor = new NotesEditor(store, date, calendarWindow);
-    }
-    editor->setSource(source);
-    if (editor->isMinimized())
-        editor->showNormal();
-    else
-        editor->show();
-    editor->raise();
-    editor->activateWindow();
-    // Activation is asynchronous and a window manager may refuse it, or the
-    // editor may be the active window already: reload now in any case.
-    editor->refreshQuietly();
-    return editor;
-}
-
-NotesEditor *OpenNotesEditor()
-{
-    return theEditor();
-}
-
-bool NotesEditorVisible()
-{
-    return theEditor() && theEditor()->isVisible();
-}
-
-void RefreshNotesEditorQuietly()
-{
-    if (NotesEditorVisible())
-        theEditor()->refreshQuietly();
-}
-
-void CloseNotesEditor()
-{
-    if (theEditor())
-        theEditor()->close();
-}
-
-void MinimiseNotesEditor(bool minimise)
-{
-    NotesEditor *editor = theEditor();
-    if (!editor || !editor->isVisible())
-        return;
-    if (minimise)
-        editor->showMinimized();
-    else if (editor->isMinimized() && AppSettings().NSOnTop)
-        editor->showNormal();
 }
 
 void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook)

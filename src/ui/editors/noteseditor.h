@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/calendar/selecteddate.h"
+#include "core/calendar/calendarselection.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,16 +21,7 @@ class CalendarStore;
 class NoteImageButton;
 class NotesClient;
 
-// Where the notes editor learns, at each activation, which day the calendar
-// has selected and which note to show first (NoteToShow, 1-based, 0 = the
-// first). Either may be empty: the editor then keeps the values it was given.
-struct NotesEditorSource
-{
-    std::function<SelectedDate()> selectedDate;
-    std::function<int()> noteToShow;
-};
-
-// The notes window frmNotes: the notes of one day (or the month note, day 32)
+// The notes window, object name frmNotes: the notes of one day (or the month note, day 32)
 // of the store's loaded notes year, one note at a time, with a counter, note
 // buttons, the status chooser and printing. Every activation reloads the day
 // from the store; every change is written into the store at once at the day
@@ -38,7 +29,8 @@ struct NotesEditorSource
 // meanwhile). While the store holds another year than the shown day's, the
 // text is read-only and nothing is written; when the shown day's notes are
 // changed elsewhere, the window reloads them. Works on its own given a store
-// and a date; the calendar window adds a source for its selection.
+// and a date; given the calendar's selection, every activation takes the
+// selected day and the note to show from it.
 class NotesEditor : public QMainWindow
 {
     Q_OBJECT
@@ -49,9 +41,11 @@ public:
                       QWidget *calendarWindow = nullptr);
     ~NotesEditor() override;
 
-    void setSource(const NotesEditorSource &source);
-    // The day and first note used at the next activation when the source
-    // gives none.
+    // The selection read at every activation (may be null: the editor then
+    // keeps the values it was given).
+    void setSelection(CalendarSelection *selection);
+    // The day and first note used at the next activation when no selection
+    // is set.
     void setSelectedDate(const SelectedDate &date);
     void setNoteToShow(int note);
 
@@ -129,22 +123,22 @@ private:
 
     QPointer<CalendarStore> m_store;
     QPointer<QWidget> m_calendarWindow;
-    NotesEditorSource m_source;
+    QPointer<CalendarSelection> m_selection;
     SelectedDate m_date;
     int m_noteToShow = 0;
 
     NotesClient *m_client = nullptr;
-    QLabel *m_label2 = nullptr;       // "Note"
+    QLabel *m_noteCaption = nullptr;       // "Note"
     QLabel *m_curNote = nullptr;      // lbCurnote
     QLabel *m_noteNum = nullptr;      // lbNotenum
-    QLabel *m_label1 = nullptr;       // "Status "
-    QComboBox *m_combo = nullptr;     // Combo1
-    QPlainTextEdit *m_text = nullptr; // Text1
-    QFrame *m_line = nullptr;         // Line1
+    QLabel *m_statusCaption = nullptr;       // "Status "
+    QComboBox *m_statusChooser = nullptr;     // Combo1
+    QPlainTextEdit *m_noteText = nullptr; // Text1
+    QFrame *m_toolbarLine = nullptr;         // Line1
     std::array<NoteImageButton *, 4> m_buttons{};
-    std::array<QLabel *, 2> m_imgOn{};
-    std::array<QLabel *, 2> m_imgDis{};
-    std::array<int, 4> m_frame{}; // 0 none, 1 raised, 2 sunken
+    std::array<QLabel *, 2> m_enabledArrows{};
+    std::array<QLabel *, 2> m_disabledArrows{};
+    std::array<int, 4> m_buttonFrames{}; // 0 none, 1 raised, 2 sunken
     QAction *m_new = nullptr;
     QAction *m_del = nullptr;
     QAction *m_print = nullptr;
@@ -160,22 +154,6 @@ private:
     bool m_unloading = false;
     bool m_placed = false;
 };
-
-// The process's one notes editor.
-// Opens it for the store and the calendar window (or raises the open one)
-// and makes it active, which reloads it from the source. Never fails.
-NotesEditor *ShowNotesEditor(CalendarStore *store, QWidget *calendarWindow,
-                          const NotesEditorSource &source);
-// The open editor, or null.
-NotesEditor *OpenNotesEditor();
-bool NotesEditorVisible();
-// The quiet refresh of an open, visible editor (nothing when none).
-void RefreshNotesEditorQuietly();
-// Unloads the open editor (its data is in the store already).
-void CloseNotesEditor();
-// With the calendar window: minimise, or restore a minimised editor while
-// NSOnTop is set.
-void MinimiseNotesEditor(bool minimise);
 
 // "&Format Text" opens the display preferences at the editor-text item
 // through this hook; it returns true when the dialog was confirmed. While no

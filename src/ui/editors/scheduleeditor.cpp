@@ -46,20 +46,18 @@ constexpr int tw(int twips)
     return twips / 15;
 }
 
-const QString &continuationMark()
-{
-    static const QString mark = QStringLiteral(" ") + QChar(0x00BB);
-    return mark;
-}
-
 const QColor LineColour(0x40, 0x40, 0x40);
 const QColor EditBoxColour(0xC0, 0xFF, 0xFF); // &H00FFFFC0& as blue-green-red
 
-const std::array<std::array<QString, 25>, 4> &slotCaptions()
+} // namespace
+
+const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions()
 {
     static const auto built = BuildSlotCaptions();
-    return App().SlotCaptions[0][1].isEmpty() ? built : App().SlotCaptions;
+    return sessionState().slotCaptions[0][1].isEmpty() ? built : sessionState().slotCaptions;
 }
+
+namespace {
 
 QPixmap schedulePicture(int number)
 {
@@ -75,116 +73,10 @@ QPixmap schedulePicture(int number)
 
 } // namespace
 
-// ---------------------------------------------------------------- pure rules
-
-int SlotsPerHour(int schedInt)
-{
-    switch (schedInt) {
-    case 30:
-        return 2;
-    case 15:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
-int LastSlotOfView(int slotsPerHour)
-{
-    return slotsPerHour == 4 ? 3 : (slotsPerHour == 2 ? 2 : 0);
-}
-
-int SlotInView(int slot, int slotsPerHour)
-{
-    if (slotsPerHour == 4)
-        return qBound(0, slot, 3);
-    if (slotsPerHour == 2)
-        return slot >= 1 ? 2 : 0;
-    return 0;
-}
-
-bool StepScheduleCursor(ScheduleCursor *cursor, int slotsPerHour, bool down)
-{
-    const int step = slotsPerHour == 4 ? 1 : (slotsPerHour == 2 ? 2 : 4);
-    const int last = LastSlotOfView(slotsPerHour);
-    int hour = cursor->hour;
-    int slot = SlotInView(cursor->slot, slotsPerHour);
-    if (hour < 1) {
-        if (!down)
-            return false;
-        hour = 1;
-        slot = 0;
-    } else if (down) {
-        if (hour >= 24 && slot >= last)
-            return false;
-        if (slot + step > last) {
-            ++hour;
-            slot = 0;
-        } else {
-            slot += step;
-        }
-    } else {
-        if (hour <= 1 && slot == 0)
-            return false;
-        if (slot == 0) {
-            --hour;
-            slot = last;
-        } else {
-            slot -= step;
-        }
-    }
-    cursor->hour = hour;
-    cursor->slot = slot;
-    return true;
-}
-
-bool ScheduleSlotAt(int y, int rowHeight, int slotsPerHour, int firstHour, int *hour, int *slot)
-{
-    if (rowHeight <= 0 || slotsPerHour <= 0)
-        return false;
-    const double h = double(y - rowHeight) / double(rowHeight * slotsPerHour) + firstHour + 1;
-    const int whole = int(std::floor(h));
-    if (whole <= firstHour || whole > 24)
-        return false;
-    const double f = h - whole;
-    int s = 0;
-    if (slotsPerHour == 2)
-        s = f > 0.5 ? 2 : 0;
-    else if (slotsPerHour == 4)
-        s = f > 0.75 ? 3 : (f > 0.5 ? 2 : (f > 0.25 ? 1 : 0));
-    *hour = whole;
-    *slot = s;
-    return true;
-}
-
-int ScheduleEditOffset(int hour, int slot, int slotsPerHour, int firstHour, int rowHeight)
-{
-    switch (slotsPerHour) {
-    case 2:
-        return (hour - firstHour) * 2 * rowHeight - (slot == 0 ? rowHeight : 0);
-    case 4:
-        return rowHeight * (slot + 4 * (hour - firstHour) - 3);
-    default:
-        return (hour - firstHour) * rowHeight;
-    }
-}
-
-QString ScheduleGridText(const QString &text)
-{
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    QString shown = lf >= 0 ? text.left(lf) : text;
-    const qsizetype cr = shown.indexOf(QLatin1Char('\r'));
-    if (cr >= 0)
-        shown = shown.left(cr);
-    if (lf >= 0 || cr >= 0)
-        shown += continuationMark();
-    return shown;
-}
-
 void ApplyDialogTransparency(QWidget *window)
 {
     const Settings &s = AppSettings();
-    if (!App().LayeredWindowsAvailable)
+    if (!sessionState().layeredWindowsAvailable)
         return;
     if (s.TranspWind != QLatin1String("All") || s.TranspLevel <= 0) {
         window->setWindowOpacity(1.0);
@@ -197,10 +89,10 @@ void ApplyDialogTransparency(QWidget *window)
 // ---------------------------------------------------------------- the grid
 
 // Picture2: paints through the window and hands mouse and keys to it.
-class SchedGrid : public QWidget
+class ScheduleGridView : public QWidget
 {
 public:
-    explicit SchedGrid(ScheduleEditor *window, QWidget *parent)
+    explicit ScheduleGridView(ScheduleEditor *window, QWidget *parent)
         : QWidget(parent)
         , m_window(window)
     {
@@ -254,7 +146,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     central->installEventFilter(this);
     setCentralWidget(central);
 
-    m_grid = new SchedGrid(this, central);
+    m_grid = new ScheduleGridView(this, central);
     m_scroll = new QScrollBar(Qt::Vertical, central);
     m_scroll->setObjectName(QStringLiteral("VScroll1"));
     m_scroll->setRange(0, 8);
@@ -421,10 +313,24 @@ void ScheduleEditor::refreshQuietly()
     activate(true);
 }
 
+void ScheduleEditor::setSelection(CalendarSelection *selection)
+{
+    m_selection = selection;
+}
+
+void ScheduleEditor::activateNow()
+{
+    activate(false);
+}
+
 void ScheduleEditor::activate(bool quiet)
 {
     if (m_unloading)
         return;
+    // Every activation follows the calendar, so a key typed after it lands
+    // on the day the caption shows.
+    if (m_selection)
+        m_pendingDate = m_selection->date();
     const bool newDate = !(m_pendingDate == m_date);
     m_date = m_pendingDate;
     if (m_date.day == 32) {
@@ -471,7 +377,10 @@ void ScheduleEditor::activate(bool quiet)
     if (first || m_findHour > 0)
         scrollToEditBox();
     m_ready = true;
-    m_activatedOnce = true;
+    // A quiet refresh is no activation: the first real one still places the
+    // cursor at OpenSchedHour.
+    if (!quiet)
+        m_activatedOnce = true;
 }
 
 void ScheduleEditor::applyEditorFont()
@@ -860,7 +769,7 @@ void ScheduleEditor::paintGrid(QPainter &p, const QRect &)
         p.drawLine(0, y, w, y);
     }
 
-    const auto &captions = slotCaptions();
+    const auto &captions = ScheduleSlotCaptions();
     const ScheduleMonth &month = m_store->scheduleMonth();
     const QPixmap on = schedulePicture(12);
     const QPixmap off = schedulePicture(13);
@@ -993,7 +902,7 @@ void ScheduleEditor::filePrint()
         const QDate d(m_date.year, m_date.month, m_date.day);
         const QString name = QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate));
         const QString path = ChooseSaveFile(this, tr("Print Schedule"), tr("PDF file (*.pdf)"),
-                                            name, App().DataDir, QStringLiteral("pdf"));
+                                            name, sessionState().dataDir, QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -1035,239 +944,6 @@ void ScheduleEditor::closeEvent(QCloseEvent *e)
         Q_EMIT unloaded();
     }
     e->accept();
-}
-
-// ---------------------------------------------------------------- printing
-
-namespace {
-
-struct PrintPiece
-{
-    QString word;
-    bool lineBreak = false;
-};
-
-// The text cut into words with NextWord; a CR LF pair is one line break.
-QList<PrintPiece> printPieces(const QString &text)
-{
-    QList<PrintPiece> out;
-    QString rest = text;
-    bool afterCr = false;
-    while (!rest.isEmpty()) {
-        QString piece = NextWord(rest);
-        if (piece == QLatin1String("\n") && afterCr) {
-            afterCr = false;
-            continue;
-        }
-        afterCr = piece.endsWith(QLatin1Char('\r'));
-        PrintPiece p;
-        if (piece.endsWith(QLatin1Char('\r')) || piece.endsWith(QLatin1Char('\n'))) {
-            piece.chop(1);
-            p.lineBreak = true;
-        }
-        p.word = piece;
-        out.append(p);
-    }
-    return out;
-}
-
-} // namespace
-
-bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
-{
-    if (!canEdit()) {
-        if (error)
-            *error = tr("There is no schedule to print for this date.");
-        return false;
-    }
-    m_printing = true;
-    SetStatusText(tr("Printing Schedule") + QStringLiteral("..."));
-    QString status = tr("Printing Schedule") + QStringLiteral("...");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto finish = [&] {
-        QApplication::restoreOverrideCursor();
-        m_printing = false;
-        SetStatusText(QString());
-    };
-
-    QPainter p;
-    if (!p.begin(device)) {
-        finish();
-        if (error)
-            *error = tr("The printer could not be opened.");
-        return false;
-    }
-
-    // Measures in twips become device pixels.
-    const double dpi = device->logicalDpiY();
-    auto T = [dpi](double twips) { return int(std::lround(twips * dpi / 1440.0)); };
-    const Settings &s = AppSettings();
-    const QColor textColour = ResolveColour(quint32(s.EditFontCol));
-    const double size = s.EditFontSize > 0 ? s.EditFontSize : 12;
-    QFont titleFont(s.EditFontName);
-    titleFont.setPointSizeF(size * 1.2);
-    titleFont.setBold(true);
-    QFont captionFont(s.EditFontName);
-    captionFont.setPointSizeF(size);
-    captionFont.setBold(true);
-    QFont bodyFont(s.EditFontName);
-    bodyFont.setPointSizeF(size);
-    bodyFont.setBold(s.EditFontBold);
-    bodyFont.setItalic(s.EditFontItal);
-    const QFontMetrics titleFm(titleFont, device);
-    const QFontMetrics bodyFm(bodyFont, device);
-
-    const int pageW = device->width();
-    const int pageH = device->height();
-    const int left = T(750);
-    const int right = pageW - T(750);
-    const int bottom = pageH - T(250);
-    const int u = titleFm.horizontalAdvance(tr("88:88 PM "));
-    const int t = bodyFm.height();
-    const int textLeft = left + u + 2;
-    const int wrapRight = right - T(250);
-    const QString title = windowTitle();
-    const auto &captions = slotCaptions();
-    const ScheduleMonth &month = m_store->scheduleMonth();
-
-    // What is left to print: the slot being printed and the words of it not yet out.
-    int hour = 1;
-    int slot = 0;
-    QList<PrintPiece> carry;
-    bool carrying = false;
-    bool done = false;
-    int lastStatusHour = 0;
-
-    auto drawWords = [&](QList<PrintPiece> &pieces, int &y) -> bool {
-        // Places words from the front of pieces; true when all fit on this page.
-        p.setFont(bodyFont);
-        p.setPen(textColour);
-        int x = textLeft;
-        const int top = y + T(1);
-        int lineY = top;
-        while (!pieces.isEmpty()) {
-            PrintPiece &piece = pieces.first();
-            const int wordW = bodyFm.horizontalAdvance(piece.word);
-            if (x > textLeft && x + wordW > wrapRight) {
-                if (lineY + t > bottom - t) {
-                    y = lineY + t;
-                    return false;
-                }
-                lineY += t;
-                x = textLeft;
-            }
-            if (x == textLeft && x + wordW > wrapRight && piece.word.size() > 1) {
-                // A word wider than the column is cut where the column ends.
-                int n = 1;
-                while (n < piece.word.size() &&
-                       x + bodyFm.horizontalAdvance(piece.word.left(n + 1)) <= wrapRight)
-                    ++n;
-                p.drawText(x, lineY + bodyFm.ascent(), piece.word.left(n));
-                piece.word = piece.word.mid(n);
-                if (lineY + t > bottom - t) {
-                    y = lineY + t;
-                    return false;
-                }
-                lineY += t;
-                continue;
-            }
-            p.drawText(x, lineY + bodyFm.ascent(), piece.word);
-            x += wordW;
-            const bool brk = piece.lineBreak;
-            pieces.removeFirst();
-            if (brk && !pieces.isEmpty()) {
-                if (lineY + t > bottom - t) {
-                    y = lineY + t;
-                    return false;
-                }
-                lineY += t;
-                x = textLeft;
-            }
-        }
-        y = lineY + t;
-        return true;
-    };
-
-    bool firstPage = true;
-    while (!done) {
-        if (!firstPage)
-            static_cast<QPagedPaintDevice *>(device)->newPage();
-        firstPage = false;
-
-        // Title and the rule under it, whose left end is the table's top left.
-        p.setFont(titleFont);
-        p.setPen(Qt::black);
-        int y = T(100);
-        p.drawText(QRect(0, y, pageW, titleFm.height()), Qt::AlignHCenter | Qt::AlignTop, title);
-        y += titleFm.height();
-        p.setPen(QPen(Qt::black, 0));
-        p.drawLine(left, y, right, y);
-        const QPoint tableTop(left, y);
-
-        if (carrying) {
-            p.setFont(captionFont);
-            p.setPen(Qt::black);
-            p.drawText(left + 5, y + bodyFm.ascent(), captions[slot][hour] + tr(" (cont)"));
-            const bool fits = drawWords(carry, y);
-            p.setPen(QPen(Qt::black, 0));
-            p.drawLine(left, y, right, y);
-            if (fits) {
-                carrying = false;
-                if (++slot > 3) {
-                    slot = 0;
-                    ++hour;
-                }
-            }
-        }
-
-        // One empty line; the time column's separator starts here.
-        y += t;
-        const int separatorTop = y;
-
-        bool pageFull = carrying;
-        while (!pageFull && hour <= 24) {
-            const ScheduleSlot sl = month.slot(m_date.day, hour, slot);
-            if (slot == 0 || !sl.text.isEmpty()) {
-                p.setPen(QPen(Qt::black, 0));
-                p.drawLine(left, y, right, y);
-                p.setFont(captionFont);
-                p.setPen(Qt::black);
-                p.drawText(left + 5, y + T(1) + bodyFm.ascent(), captions[slot][hour]);
-                carry = printPieces(sl.text);
-                if (!drawWords(carry, y)) {
-                    carrying = true;
-                    pageFull = true;
-                    break;
-                }
-            }
-            if (++slot > 3) {
-                if (hour != lastStatusHour) {
-                    status += QStringLiteral(" . ");
-                    SetStatusText(status);
-                    lastStatusHour = hour;
-                }
-                slot = 0;
-                ++hour;
-            }
-            if (y > bottom - t && hour <= 24)
-                pageFull = true;
-        }
-        if (!carrying && hour > 24)
-            done = true;
-
-        // The frame of the table and the time column's line.
-        p.setPen(QPen(Qt::black, 5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(tableTop, QPoint(right, y)));
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(left + u, separatorTop, left + u, y);
-    }
-
-    const bool ok = p.end();
-    finish();
-    if (!ok && error)
-        *error = tr("The printout could not be finished.");
-    return ok;
 }
 
 } // namespace tellaro

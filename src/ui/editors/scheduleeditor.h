@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/calendar/calendarselection.h"
+#include "core/calendar/schedulegrid.h"
 #include "core/calendar/selecteddate.h"
 
 #include <QFont>
@@ -17,48 +19,17 @@ class QScrollBar;
 namespace tellaro {
 
 class CalendarStore;
-class SchedGrid;
+class ScheduleGridView;
 
-// Where the schedule editor stands: hour row 1..24 (0 before the first
-// activation), slot 0..3 and the clicked column. Shared with the alarm editor.
-struct ScheduleCursor
-{
-    enum Column { TimeColumn = 0, AlarmColumn = 1, TextColumn = 2 };
-    int hour = 0;
-    int slot = 0;
-    int column = AlarmColumn;
-};
-
-// Slots per hour of a view: 60 -> 1, 30 -> 2, 15 -> 4 (anything else 1).
-int SlotsPerHour(int schedInt);
-// The last slot of an hour in a view with this many slots per hour: 0, 2 or 3.
-int LastSlotOfView(int slotsPerHour);
-// The slot a view shows for a cursor slot: 0 in the 1-hour view, 0 or 2 in
-// the 30-minute view (1..3 become 2), the slot itself in the 15-minute view.
-int SlotInView(int slot, int slotsPerHour);
-
-// Moves the cursor one slot up or down in the view, as the Up and Down keys and
-// the alarm editor's "<" and ">" do. Returns false, leaving the cursor alone,
-// at hour 1 slot 0 going up or at the view's last slot of hour 24 going down.
-bool StepScheduleCursor(ScheduleCursor *cursor, int slotsPerHour, bool down);
-
-// The hour and slot of a press at y pixels below the grid's top. False (both
-// untouched) on the header row or below hour 24.
-bool ScheduleSlotAt(int y, int rowHeight, int slotsPerHour, int firstHour, int *hour, int *slot);
-
-// The edit box's top, in pixels below the grid's top, for an hour and slot.
-int ScheduleEditOffset(int hour, int slot, int slotsPerHour, int firstHour, int rowHeight);
-
-// A slot text as the grid shows it: cut at its first LF, then at its first CR,
-// each cut followed by the continuation mark " »".
-QString ScheduleGridText(const QString &text);
+// The captions of the time column: [slot][hour], from the session's texts.
+const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions();
 
 // Makes an editor or dialog as transparent as the settings ask: with
 // TranspWind "All" and TranspLevel above 0, a quarter less transparent than
 // the calendar window; otherwise opaque.
 void ApplyDialogTransparency(QWidget *window);
 
-// The schedule window of the selected day: the grid of 24 hours in the view
+// The schedule window of the selected day, object name frmSched: the grid of 24 hours in the view
 // of the SchedInt setting, the floating edit box that writes every keystroke
 // into the store's loaded ScheduleMonth, the Edit menu, the alarm editor
 // and printing. Works on its own given a store and a date, so the calendar
@@ -85,6 +56,13 @@ public:
     // The calendar's quiet refresh after a date change: caption, texts and grid
     // reload without touching fonts, view, hour or scroll position.
     void refreshQuietly();
+    // The calendar's selection, read at every activation: the window always
+    // activates on the selected day (may be null: the date set stays).
+    void setSelection(CalendarSelection *selection);
+    // Runs the activation now, as when the window becomes active (the opener
+    // does this: activation may come late or never without a window
+    // manager). The first one places the cursor at OpenSchedHour.
+    void activateNow();
     // Opens at a search result: at every activation the cursor goes to this
     // hour, slot 0 (0 = no result).
     void setFindResultHour(int hour);
@@ -126,7 +104,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    friend class SchedGrid;
+    friend class ScheduleGridView;
 
     void buildMenus();
     void activate(bool quiet);
@@ -172,8 +150,9 @@ private:
     QPointer<QWidget> m_calendarWindow;
     SelectedDate m_date;
     SelectedDate m_pendingDate;
+    QPointer<CalendarSelection> m_selection;
 
-    SchedGrid *m_grid = nullptr;      // Picture2
+    ScheduleGridView *m_grid = nullptr;      // Picture2
     QPlainTextEdit *m_edit = nullptr; // Text1
     QScrollBar *m_scroll = nullptr;   // VScroll1
     QMenu *m_optionsMenu = nullptr;

@@ -180,7 +180,7 @@ void StatusLabelsDialog::firstActivation()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, buttonFace());
     setPalette(pal);
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
     m_names->setCurrentIndex(0);
     labelChosen(0);
     update();
@@ -240,8 +240,8 @@ void StatusLabelsDialog::updatePreview()
     f.setItalic(m_work.italic);
     f.setUnderline(m_work.underline);
     m_preview->setFont(f);
-    const QColor fore = ResolveColour(quint32(m_work.foreColour));
-    const QColor back = ResolveColour(quint32(m_work.backColour));
+    const QColor fore = ResolveColour(m_work.foreColour);
+    const QColor back = ResolveColour(m_work.backColour);
     QPalette pp = m_preview->palette();
     pp.setColor(QPalette::WindowText, fore);
     pp.setColor(QPalette::Window, back);

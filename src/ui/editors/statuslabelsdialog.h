@@ -14,7 +14,7 @@ namespace tellaro {
 
 class LabelNameBox;
 
-// The label window frmLabel ("Status Labels"): names and styles the five
+// The label window ("Status Labels"), object name frmLabel: names and styles the five
 // status labels. Every change goes into the settings' label table at once,
 // so other windows see it while the window is open; OK keeps the changes,
 // Cancel, Esc and the close box restore all five labels as they were when

@@ -135,12 +135,10 @@ bool AudioNoteDevice::audioAvailable()
            !QMediaDevices::defaultAudioInput().isNull();
 }
 
-bool AudioNoteDevice::fail(AudioError *error, AudioError::Kind kind, const QString &detail)
+bool AudioNoteDevice::fail(FileError *error, FileError::Kind kind, const QString &reason)
 {
-    qCInfo(lcAudio) << "audio device:" << detail;
-    if (error)
-        *error = AudioError::make(kind, detail);
-    return false;
+    qCInfo(lcAudio) << "audio device:" << reason;
+    return Fail(error, FileError::make(kind, {}, {}, reason));
 }
 
 qint64 AudioNoteDevice::msToFrames(qint64 ms) const
@@ -225,20 +223,15 @@ void AudioNoteDevice::onTick()
     }
 }
 
-bool AudioNoteDevice::open(const QString &path, AudioError *error)
+bool AudioNoteDevice::open(const QString &path, FileError *error)
 {
     if (!audioAvailable())
-        return fail(error, AudioError::NoDevice, tr("No audio device is available."));
+        return fail(error, FileError::NoDevice, tr("No audio device is available."));
     WavFile file;
-    QString why;
-    switch (file.load(path, &why)) {
-    case WavFile::ReadStatus::Ok:
-        break;
-    case WavFile::ReadStatus::BadFormat:
-        return fail(error, AudioError::BadFile, why);
-    case WavFile::ReadStatus::IoError:
-        return fail(error, AudioError::Failed, why);
-    }
+    FileError why;
+    if (!file.load(path, &why))
+        return fail(error, why.kind == FileError::BadFormat ? FileError::BadFormat : FileError::Failed,
+                    why.text());
     close();
     m_path = path;
     m_format = file.format();
@@ -249,10 +242,10 @@ bool AudioNoteDevice::open(const QString &path, AudioError *error)
     return true;
 }
 
-bool AudioNoteDevice::openNew(int audFmt, AudioError *error)
+bool AudioNoteDevice::openNew(int audFmt, FileError *error)
 {
     if (!audioAvailable())
-        return fail(error, AudioError::NoDevice, tr("No audio device is available."));
+        return fail(error, FileError::NoDevice, tr("No audio device is available."));
     close();
     m_format = WavFormat::forAudFmt(audFmt);
     m_position = 0;
@@ -282,10 +275,10 @@ bool AudioNoteDevice::seek(qint64 ms)
     return true;
 }
 
-bool AudioNoteDevice::play(qint64 fromMs, AudioError *error)
+bool AudioNoteDevice::play(qint64 fromMs, FileError *error)
 {
     if (m_mode == Mode::NotOpen)
-        return fail(error, AudioError::Failed, tr("No audio file is open."));
+        return fail(error, FileError::Failed, tr("No audio file is open."));
     stopNow();
     m_position = qBound<qint64>(0, msToFrames(fromMs), dataFrames());
     if (m_position >= dataFrames()) {
@@ -296,7 +289,7 @@ bool AudioNoteDevice::play(qint64 fromMs, AudioError *error)
     const QAudioFormat deviceFormat = output.preferredFormat();
     PcmLayout layout;
     if (output.isNull() || !layoutOf(deviceFormat, &layout))
-        return fail(error, AudioError::NoDevice, tr("No audio output is available."));
+        return fail(error, FileError::NoDevice, tr("No audio output is available."));
 
     const PcmConverter converter(PcmLayout::fromWav(m_format), layout);
     m_feed = new PlaybackFeed(m_data, m_position * m_format.blockAlign(), converter, this);
@@ -308,7 +301,7 @@ bool AudioNoteDevice::play(qint64 fromMs, AudioError *error)
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         const int code = m_sink->error();
         finishPlayback(false);
-        return fail(error, AudioError::NoDevice,
+        return fail(error, FileError::NoDevice,
                     tr("The audio output could not be started (error %1).").arg(code));
     }
     qCDebug(lcAudio) << "playing from frame" << m_playStart << "to" << deviceFormat;
@@ -331,8 +324,7 @@ void AudioNoteDevice::onSinkState()
     } else if (state == QAudio::StoppedState ||
                (err != QAudio::NoError && err != QAudio::UnderrunError)) {
         finishPlayback(false);
-        Q_EMIT errorOccurred(AudioError::make(
-            AudioError::NoDevice, tr("Audio playback stopped (error %1).").arg(int(err))));
+        Q_EMIT errorOccurred(FileError::make(FileError::NoDevice, {}, {}, tr("Audio playback stopped (error %1).").arg(int(err))));
     }
 }
 
@@ -354,16 +346,16 @@ void AudioNoteDevice::finishPlayback(bool atEnd)
     setMode(m_mode == Mode::NotOpen ? Mode::NotOpen : Mode::Stopped);
 }
 
-bool AudioNoteDevice::record(qint64 fromMs, RecordMode recordMode, AudioError *error)
+bool AudioNoteDevice::record(qint64 fromMs, RecordMode recordMode, FileError *error)
 {
     if (m_mode == Mode::NotOpen)
-        return fail(error, AudioError::Failed, tr("No audio file is open."));
+        return fail(error, FileError::Failed, tr("No audio file is open."));
     stopNow();
     const QAudioDevice input = QMediaDevices::defaultAudioInput();
     const QAudioFormat deviceFormat = input.preferredFormat();
     PcmLayout layout;
     if (input.isNull() || !layoutOf(deviceFormat, &layout))
-        return fail(error, AudioError::NoDevice, tr("No audio input is available."));
+        return fail(error, FileError::NoDevice, tr("No audio input is available."));
 
     m_recConverter = PcmConverter(layout, PcmLayout::fromWav(m_format));
     m_recorded.clear();
@@ -381,7 +373,7 @@ bool AudioNoteDevice::record(qint64 fromMs, RecordMode recordMode, AudioError *e
     if (m_source->error() != QAudio::NoError || m_source->state() == QAudio::StoppedState) {
         const int code = m_source->error();
         finishRecording();
-        return fail(error, AudioError::NoDevice,
+        return fail(error, FileError::NoDevice,
                     tr("The audio input could not be started (error %1).").arg(code));
     }
     m_recClock.start();
@@ -417,8 +409,7 @@ void AudioNoteDevice::onSourceState()
     if (m_source->state() == QAudio::StoppedState ||
         (err != QAudio::NoError && err != QAudio::UnderrunError)) {
         finishRecording();
-        Q_EMIT errorOccurred(AudioError::make(
-            AudioError::NoDevice, tr("Audio recording stopped (error %1).").arg(int(err))));
+        Q_EMIT errorOccurred(FileError::make(FileError::NoDevice, {}, {}, tr("Audio recording stopped (error %1).").arg(int(err))));
     }
 }
 
@@ -487,24 +478,24 @@ void AudioNoteDevice::finishRecording()
     setMode(Mode::Stopped);
 }
 
-bool AudioNoteDevice::save(const QString &path, bool removeWhenEmpty, AudioError *error)
+bool AudioNoteDevice::save(const QString &path, bool removeWhenEmpty, FileError *error)
 {
     if (m_mode == Mode::NotOpen)
-        return fail(error, AudioError::Failed, tr("No audio file is open."));
+        return fail(error, FileError::Failed, tr("No audio file is open."));
     stopNow();
     if (m_data.isEmpty()) {
         if (removeWhenEmpty && QFile::exists(path)) {
             QFile file(path);
             if (!file.remove())
-                return fail(error, AudioError::Failed,
+                return fail(error, FileError::Failed,
                             tr("Cannot delete %1: %2").arg(path, file.errorString()));
         }
         m_modified = false;
         return true;
     }
-    QString why;
+    FileError why;
     if (!WavFile(m_format, m_data).save(path, &why))
-        return fail(error, AudioError::Failed, why);
+        return fail(error, FileError::Failed, why.text());
     m_path = path;
     m_modified = false;
     return true;

@@ -23,7 +23,7 @@ namespace tellaro {
 // by us, so any device format works. All calls are made on one thread and
 // return at once; playing and recording run on the event loop and report
 // through the signals. A call that cannot be done returns false with an
-// AudioError and leaves the device as it was.
+// FileError and leaves the device as it was.
 class AudioNoteDevice : public QObject
 {
     Q_OBJECT
@@ -48,9 +48,9 @@ public:
     // Opens an existing wave file in its own format, closing what was open
     // once the file is read. NoDevice when there is no audio at all, BadFile
     // when the file is not a usable wave, Failed when it cannot be read.
-    bool open(const QString &path, AudioError *error = nullptr);
+    bool open(const QString &path, FileError *error = nullptr);
     // Opens a new empty recording in the format of the AudFmt setting.
-    bool openNew(int audFmt, AudioError *error = nullptr);
+    bool openNew(int audFmt, FileError *error = nullptr);
     // Stops and forgets the recording; the mode becomes NotOpen.
     void close();
 
@@ -67,10 +67,10 @@ public:
     bool seek(qint64 ms);
     // Plays from ms to the end; the mode goes Playing and then Stopped.
     // NoDevice when there is no output.
-    bool play(qint64 fromMs, AudioError *error = nullptr);
+    bool play(qint64 fromMs, FileError *error = nullptr);
     // Records from ms (clamped) until stop(): Insert pushes what follows back,
     // Overwrite replaces it. NoDevice when there is no input.
-    bool record(qint64 fromMs, RecordMode recordMode, AudioError *error = nullptr);
+    bool record(qint64 fromMs, RecordMode recordMode, FileError *error = nullptr);
     // Ends playing at once. A recording ends once the data for the time up to
     // now has arrived (or after DrainTimeoutMs); the mode stays Recording
     // until then. A second stop() ends it at once.
@@ -78,7 +78,7 @@ public:
     // Writes the recording to path as a wave file (replacing it atomically). An
     // empty recording writes nothing and, with removeWhenEmpty, deletes path.
     // Failed with the reason when the file cannot be written or removed.
-    bool save(const QString &path, bool removeWhenEmpty, AudioError *error = nullptr);
+    bool save(const QString &path, bool removeWhenEmpty, FileError *error = nullptr);
     // Empties the recording (keeping its format and file name).
     void clear();
 
@@ -87,7 +87,7 @@ Q_SIGNALS:
     void positionChanged(qint64 ms);
     void lengthChanged(qint64 ms);
     // Playing or recording stopped because the device went away.
-    void errorOccurred(const tellaro::AudioError &error);
+    void errorOccurred(const tellaro::FileError &error);
 
 private:
     qint64 msToFrames(qint64 ms) const;
@@ -104,7 +104,7 @@ private:
     void onTick();
     void onSinkState();
     void onSourceState();
-    bool fail(AudioError *error, AudioError::Kind kind, const QString &detail);
+    bool fail(FileError *error, FileError::Kind kind, const QString &reason);
 
     Mode m_mode = Mode::NotOpen;
     QString m_path;

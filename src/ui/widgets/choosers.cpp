@@ -132,13 +132,13 @@ bool ChooseColour(QWidget *owner, Colour *colour, CustomColours *customColours)
     }
     // The dialog's custom colours are process-wide; they mirror the settings.
     for (int i = 0; i < 16; ++i)
-        QColorDialog::setCustomColor(i, ResolveColour(quint32((*customColours)[i])));
-    QColorDialog dialog(ResolveColour(quint32(*colour)), owner);
+        QColorDialog::setCustomColor(i, ResolveColour((*customColours)[i]));
+    QColorDialog dialog(ResolveColour(*colour), owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    *colour = Colour(ColourValue(dialog.selectedColor()));
+    *colour = ColourValue(dialog.selectedColor());
     for (int i = 0; i < 16; ++i)
-        (*customColours)[i] = Colour(ColourValue(QColorDialog::customColor(i)));
+        (*customColours)[i] = ColourValue(QColorDialog::customColor(i));
     return true;
 }
 

@@ -6,7 +6,7 @@
 namespace tellaro {
 
 namespace {
-struct SystemColour
+struct PaletteColour
 {
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
@@ -14,7 +14,7 @@ struct SystemColour
 
 // The desktop's colours by their old system-colour index, as near as the
 // palette has them.
-const SystemColour kSystemColours[] = {
+const PaletteColour kSystemColours[] = {
     {QPalette::Active, QPalette::Button},          // 0 scroll bar
     {QPalette::Active, QPalette::Dark},            // 1 desktop
     {QPalette::Active, QPalette::Highlight},       // 2 active caption
@@ -49,26 +49,26 @@ const SystemColour kSystemColours[] = {
 };
 } // namespace
 
-bool IsSystemColour(quint32 value)
-{
-    return (value & SystemColourFlag) != 0;
-}
-
-QColor ResolveColour(quint32 value)
+QColor ResolveColour(Colour value)
 {
     if (!IsSystemColour(value))
-        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-    const quint32 index = value & 0x00FFFFFFu;
+        return QColor(ColourRed(value), ColourGreen(value), ColourBlue(value));
+    const auto index = std::size_t(SystemColourIndex(value));
     if (index >= std::size(kSystemColours) || kSystemColours[index].role == QPalette::NoRole)
         return QColor(Qt::black);
-    const SystemColour &s = kSystemColours[index];
+    const PaletteColour &s = kSystemColours[index];
     return QGuiApplication::palette().color(s.group, s.role);
 }
 
-quint32 ColourValue(const QColor &colour)
+QColor ResolveSystemColour(int index)
+{
+    return ResolveColour(SystemColour(index));
+}
+
+Colour ColourValue(const QColor &colour)
 {
     const QColor c = colour.toRgb();
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return ColourFromRgb(c.red(), c.green(), c.blue());
 }
 
 } // namespace tellaro

@@ -22,11 +22,11 @@ QPointer<HelpWindow> g_window;
 
 QString installedPage(const QString &page)
 {
-    if (page.isEmpty() || App().AppDir.isEmpty())
+    if (page.isEmpty() || sessionState().appDir.isEmpty())
         return {};
     // Restores pages a user removed; pages already there are kept.
-    InstallHelpPages(App().AppDir);
-    const QString path = HelpDirectory(App().AppDir) + page;
+    InstallHelpPages(sessionState().appDir);
+    const QString path = HelpDirectory(sessionState().appDir) + page;
     return QFileInfo(path).isFile() ? path : QString();
 }
 } // namespace
@@ -94,7 +94,7 @@ void HelpWindow::openLink(const QUrl &url)
     const QUrl target = m_browser->source().resolved(url);
     // Our own pages stay in this window; anything else goes to the desktop.
     if (target.isLocalFile() && QFileInfo(target.toLocalFile()).isFile() &&
-        target.toLocalFile().startsWith(HelpDirectory(App().AppDir))) {
+        target.toLocalFile().startsWith(HelpDirectory(sessionState().appDir))) {
         m_browser->setSource(target);
         return;
     }
@@ -105,9 +105,14 @@ void HelpWindow::openLink(const QUrl &url)
 
 bool ShowHelp(int topic)
 {
+    return ShowHelp(HelpTopic(topic));
+}
+
+bool ShowHelp(HelpTopic topic)
+{
     const QString path = installedPage(HelpPageName(topic));
     if (path.isEmpty()) {
-        qCInfo(lcHelpWindow) << "no help page for topic" << topic;
+        qCInfo(lcHelpWindow) << "no help page for topic" << int(topic);
         return false;
     }
     if (!g_window)
@@ -117,7 +122,7 @@ bool ShowHelp(int topic)
     g_window->show();
     g_window->raise();
     g_window->activateWindow();
-    App().HelpOpened = true;
+    sessionState().helpOpened = true;
     return true;
 }
 
@@ -125,7 +130,7 @@ void QuitHelp()
 {
     if (g_window)
         g_window->close();
-    App().HelpOpened = false;
+    sessionState().helpOpened = false;
 }
 
 bool OpenHelpIndex()

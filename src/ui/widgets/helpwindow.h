@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/helppages.h"
+
 #include <QWidget>
 
 class QTextBrowser;
@@ -29,13 +31,16 @@ private:
     QTextBrowser *m_browser;
 };
 
-// Opens the help window at the page of topic (a number of the program's help
-// topics) from App().AppDir + "help/" and sets App().HelpOpened. A topic
-// without a page, or a page missing on disk, shows nothing, leaves HelpOpened
-// as it was and returns false.
+// Opens the help window at the page of topic from sessionState().appDir + "help/" and
+// sets sessionState().helpOpened. A topic without a page, or a page missing on disk,
+// shows nothing, leaves HelpOpened as it was and returns false.
+bool ShowHelp(HelpTopic topic);
+
+// TEMPORARY, for callers that still pass the topic's number: the same as
+// ShowHelp(HelpTopic(topic)). Remove once every caller names its topic.
 bool ShowHelp(int topic);
 
-// Closes the help window when it is open and clears App().HelpOpened.
+// Closes the help window when it is open and clears sessionState().helpOpened.
 void QuitHelp();
 
 // Opens the contents page in the desktop's default browser (installing the

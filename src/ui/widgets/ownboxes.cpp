@@ -1,6 +1,7 @@
 #include "ui/widgets/ownboxes.h"
 
 #include "ui/widgets/placewindow.h"
+#include "core/platform/twips.h"
 #include "core/platform/textpaths.h"
 #include "ui/widgets/sounds.h"
 #include "core/settings/settings.h"
@@ -119,7 +120,7 @@ void YesNoDialog::showEvent(QShowEvent *e)
     if (!e->spontaneous()) {
         PlaceWindow(this, this);
         m_buttons[0]->setFocus();
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     QDialog::showEvent(e);
 }
@@ -215,7 +216,7 @@ void MergeReplaceDialog::showEvent(QShowEvent *e)
         }
         if (focus)
             focus->setFocus();
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     QDialog::showEvent(e);
 }

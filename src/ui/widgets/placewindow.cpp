@@ -1,5 +1,6 @@
 #include "ui/widgets/placewindow.h"
 
+#include "core/platform/twips.h"
 #include "core/platform/textpaths.h"
 
 #include <QApplication>
@@ -71,8 +72,8 @@ bool StoreWindowRectangle(const QWidget *window, qint32 &x, qint32 &y, qint32 &w
         pos.setX(0);
     if (frame.bottom() < 0)
         pos.setY(0);
-    x = pos.x() * TwipsPerPixel;
-    y = pos.y() * TwipsPerPixel;
+    x = PixelsToTwips(pos.x());
+    y = PixelsToTwips(pos.y());
     w = window->width() * TwipsPerPixel;
     h = window->height() * TwipsPerPixel;
     return true;

@@ -16,10 +16,19 @@ namespace tellaro {
 
 namespace {
 
-bool isInterfaceSound(int number)
+bool isInterfaceSound(Sound sound)
 {
-    return number == 12 || number == 14 || number == 15 || number == 17 || number == 18 ||
-           number == 19;
+    switch (sound) {
+    case Sound::Drop:
+    case Sound::Click:
+    case Sound::MenuOpen:
+    case Sound::DaySelect:
+    case Sound::Spare:
+    case Sound::WindowOpen:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A local wave file as a sound source. The file's time and size go into the
@@ -39,15 +48,16 @@ QUrl fileSource(const QString &path)
     return url;
 }
 
-// What number stands for under the settings: empty when nothing is to play.
-QUrl sourceFor(int number, const SoundSettings &settings)
+// What sound stands for under the settings: empty when nothing is to play.
+QUrl sourceFor(Sound sound, const SoundSettings &settings)
 {
     if (!AlarmWaveOverride().isEmpty())
         return fileSource(AlarmWaveOverride());
-    if (number == 109)
+    if (sound == Sound::UserAlarmWave)
         return fileSource(settings.userAlarmWave);
-    if (isInterfaceSound(number) && !settings.interfaceSounds)
+    if (isInterfaceSound(sound) && !settings.interfaceSounds)
         return {};
+    const int number = int(sound);
     if (number < 11 || number > 19)
         return {};
     return QUrl(QStringLiteral("qrc:/sounds/%1.wav").arg(number));
@@ -74,18 +84,28 @@ QString &AlarmWaveOverride()
     return path;
 }
 
-void PlayNumberedSound(int number)
+Sound AlarmSoundFor(int alarmSndSetting)
 {
-    PlayNumberedSound(number, CurrentSoundSettings());
+    return Sound(alarmSndSetting + 10);
 }
 
-void PlayNumberedSound(int number, const SoundSettings &settings)
+void PlaySound(Sound sound)
 {
-    if (number == 0 && AlarmWaveOverride().isEmpty()) {
+    PlaySound(sound, CurrentSoundSettings());
+}
+
+void PlayNumberedSound(int number)
+{
+    PlaySound(Sound(number));
+}
+
+void PlaySound(Sound sound, const SoundSettings &settings)
+{
+    if (sound == Sound::Stop && AlarmWaveOverride().isEmpty()) {
         SoundPlayer::instance()->stop();
         return;
     }
-    const QUrl source = sourceFor(number, settings);
+    const QUrl source = sourceFor(sound, settings);
     if (source.isEmpty())
         return;
     SoundPlayer::instance()->play(source, false, false);
@@ -100,7 +120,7 @@ void PlayAlarmSound(const SoundSettings &settings)
 {
     if (!settings.alarmSound)
         return;
-    const QUrl source = sourceFor(settings.alarmSnd + 10, settings);
+    const QUrl source = sourceFor(AlarmSoundFor(settings.alarmSnd), settings);
     if (!source.isEmpty())
         SoundPlayer::instance()->play(source, settings.loopAlarm, false);
 }

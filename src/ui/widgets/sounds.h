@@ -10,14 +10,33 @@ class QSoundEffect;
 
 namespace tellaro {
 
-// The sound settings PlayNumberedSound obeys, taken from AppSettings() by
+// The program's sounds, by the numbers their files carry (resources/sounds/N.wav).
+enum class Sound : int {
+    Stop = 0,           // stops any sound that is playing
+    Beep = 11,          // alarm sound
+    Drop = 12,          // text or a file dropped onto the calendar
+    Chime = 13,         // alarm sound
+    Click = 14,         // a menu command
+    MenuOpen = 15,      // a pop-up menu or submenu opened
+    Cuckoo = 16,        // alarm sound
+    DaySelect = 17,     // a day selected in the grid
+    Spare = 18,         // an interface sound without a current use
+    WindowOpen = 19,    // a window or question box opened
+    WavePreview = 99,   // plays only through AlarmWaveOverride()
+    UserAlarmWave = 109 // the user's own alarm wave
+};
+
+// The alarm sound of the AlarmSnd setting (1 Beep, 3 Chime, 6 Cuckoo, 99 the user's wave).
+Sound AlarmSoundFor(int alarmSndSetting);
+
+// The sound settings PlaySound obeys, taken from AppSettings() by
 // CurrentSoundSettings() or given by the caller.
 struct SoundSettings
 {
-    bool interfaceSounds = false; // ISounds: the interface sounds 12, 14, 15, 17, 18, 19
-    QString userAlarmWave;        // AlarmPath joined with AlrmFile: sound 109
+    bool interfaceSounds = false; // ISounds: the interface sounds play
+    QString userAlarmWave;        // AlarmPath joined with AlrmFile: Sound::UserAlarmWave
     bool alarmSound = false;      // AlrmSnd "T": alarms make a sound at all
-    int alarmSnd = 6;             // AlarmSnd: the alarm plays sound AlarmSnd + 10
+    int alarmSnd = 6;             // AlarmSnd: the alarm plays AlarmSoundFor(alarmSnd)
     bool loopAlarm = false;       // LoopAlarm: the alarm sound repeats until stopped
 };
 SoundSettings CurrentSoundSettings();
@@ -26,17 +45,21 @@ SoundSettings CurrentSoundSettings();
 // not empty (set by the alarm window and the alarm editor).
 QString &AlarmWaveOverride();
 
-// Plays sound number: 0 stops any sound; 11 to 19 the built-in sounds (the
-// interface sounds 12, 14, 15, 17, 18, 19 only while interfaceSounds is on);
-// 109 the user's alarm wave. While AlarmWaveOverride() is set, that file plays
-// instead. Sounds play asynchronously and never cut off a sound that is still
-// playing (the request is then dropped); a missing file or sound, or a system
-// without audio, plays nothing. Never fails.
-void PlayNumberedSound(int number);
-void PlayNumberedSound(int number, const SoundSettings &settings);
+// Plays sound: Stop stops any sound; the interface sounds (Drop, Click,
+// MenuOpen, DaySelect, Spare, WindowOpen) only while interfaceSounds is on.
+// While AlarmWaveOverride() is set, that file plays instead. Sounds play
+// asynchronously and never cut off a sound that is still playing (the request
+// is then dropped); a missing file or sound, or a system without audio, plays
+// nothing. Never fails.
+void PlaySound(Sound sound);
+void PlaySound(Sound sound, const SoundSettings &settings);
 
-// Plays the alarm sound (AlarmSnd + 10, or AlarmWaveOverride()) when alarms
-// have sound, repeating until PlayNumberedSound(0) while LoopAlarm is on.
+// TEMPORARY, for callers that still pass the sound's number: the same as
+// PlaySound(Sound(number)). Remove once every caller names its sound.
+void PlayNumberedSound(int number);
+
+// Plays the alarm sound (AlarmSoundFor(AlarmSnd), or AlarmWaveOverride()) when
+// alarms have sound, repeating until PlaySound(Sound::Stop) while LoopAlarm is on.
 void PlayAlarmSound();
 void PlayAlarmSound(const SoundSettings &settings);
 

@@ -73,9 +73,9 @@ void TestHolidays::init()
     QVERIFY(m_dir->isValid());
     QDir(m_dir->path()).mkpath(QStringLiteral("data"));
     QDir(m_dir->path()).mkpath(QStringLiteral("app"));
-    App().DataDir = m_dir->path() + QStringLiteral("/data/");
-    App().AppDir = m_dir->path() + QStringLiteral("/app/");
-    App().WeekdayNames = kEnglish;
+    sessionState().dataDir = m_dir->path() + QStringLiteral("/data/");
+    sessionState().appDir = m_dir->path() + QStringLiteral("/app/");
+    sessionState().weekdayNames = kEnglish;
     AppSettings() = Settings();
     m_prompter.texts.clear();
     Prompter::setInstance(&m_prompter);
@@ -90,7 +90,7 @@ void TestHolidays::cleanup()
 
 QString TestHolidays::writeRules(const QByteArray &bytes, const QString &name)
 {
-    const QString path = App().DataDir + name;
+    const QString path = sessionState().dataDir + name;
     test::writeFile(path, bytes);
     return path;
 }
@@ -138,18 +138,18 @@ void TestHolidays::setsAndTheirRules()
     };
 
     const QStringList names{"None", "A", "Open", "B", "b", "A"};
-    QCOMPARE(HolidayTable::load(App().DataDir, {}, 0).setNames(), names);
-    QVERIFY(HolidayTable::load(App().DataDir, {}, 0).rules().isEmpty());
-    QVERIFY(HolidayTable::load(App().DataDir, {}, 6).rules().isEmpty());
-    QVERIFY(HolidayTable::load(App().DataDir, {}, -1).rules().isEmpty());
+    QCOMPARE(HolidayTable::load(sessionState().dataDir, {}, 0).setNames(), names);
+    QVERIFY(HolidayTable::load(sessionState().dataDir, {}, 0).rules().isEmpty());
+    QVERIFY(HolidayTable::load(sessionState().dataDir, {}, 6).rules().isEmpty());
+    QVERIFY(HolidayTable::load(sessionState().dataDir, {}, -1).rules().isEmpty());
 
-    QCOMPARE(titles(HolidayTable::load(App().DataDir, {}, 1)), (QStringList{"a1", "a2"}));
-    QCOMPARE(titles(HolidayTable::load(App().DataDir, {}, 5)), (QStringList{"a1", "a2"}));
-    QCOMPARE(titles(HolidayTable::load(App().DataDir, {}, 2)), (QStringList{"o1", "b1", "b2"}));
-    QCOMPARE(titles(HolidayTable::load(App().DataDir, {}, 3)), (QStringList{"b1", "b2"}));
-    QCOMPARE(titles(HolidayTable::load(App().DataDir, {}, 4)), (QStringList{"lower"}));
+    QCOMPARE(titles(HolidayTable::load(sessionState().dataDir, {}, 1)), (QStringList{"a1", "a2"}));
+    QCOMPARE(titles(HolidayTable::load(sessionState().dataDir, {}, 5)), (QStringList{"a1", "a2"}));
+    QCOMPARE(titles(HolidayTable::load(sessionState().dataDir, {}, 2)), (QStringList{"o1", "b1", "b2"}));
+    QCOMPARE(titles(HolidayTable::load(sessionState().dataDir, {}, 3)), (QStringList{"b1", "b2"}));
+    QCOMPARE(titles(HolidayTable::load(sessionState().dataDir, {}, 4)), (QStringList{"lower"}));
 
-    const HolidayTable b = HolidayTable::load(App().DataDir, {}, 3);
+    const HolidayTable b = HolidayTable::load(sessionState().dataDir, {}, 3);
     QCOMPARE(b.filePath(), path);
     QCOMPARE(b.error(), QString());
     QCOMPARE(HolidayTitleFor(b, 3, 4, 3, 2010, kEnglish), QStringLiteral("b2"));
@@ -187,7 +187,7 @@ void TestHolidays::ruleFields()
 {
     QFETCH(QString, line);
     writeRules(crlf({"#S", line, "#end"}));
-    const HolidayTable t = HolidayTable::load(App().DataDir, {}, 1);
+    const HolidayTable t = HolidayTable::load(sessionState().dataDir, {}, 1);
     QCOMPARE(t.rules().size(), 1);
     const HolidayRule &r = t.rules().first();
     QTEST(r.title, "title");
@@ -237,7 +237,7 @@ void TestHolidays::matching()
     QFETCH(QDate, date);
     QFETCH(bool, match);
     writeRules(crlf({"#S", "Title|" + data, "#end"}));
-    const HolidayTable t = HolidayTable::load(App().DataDir, {}, 1);
+    const HolidayTable t = HolidayTable::load(sessionState().dataDir, {}, 1);
     QCOMPARE(HolidayTitleFor(t, 1, date.day(), date.month(), date.year(), kEnglish),
              match ? QStringLiteral("Title") : QString());
 }
@@ -251,7 +251,7 @@ void TestHolidays::lastMatchingRuleWins()
         "Other day|monthday|11-24",
         "#end",
     }));
-    const HolidayTable t = HolidayTable::load(App().DataDir, {}, 1);
+    const HolidayTable t = HolidayTable::load(sessionState().dataDir, {}, 1);
     QCOMPARE(HolidayTitleFor(t, 1, 23, 11, 2006, kEnglish), QStringLiteral("Second"));
     // In 2007 the 23rd is a Friday: only the first rule is left.
     QCOMPARE(HolidayTitleFor(t, 1, 23, 11, 2007, kEnglish), QStringLiteral("First"));
@@ -298,7 +298,7 @@ void TestHolidays::longBadLineQuotedOnlyAtItsStart()
 
 void TestHolidays::unreadableFileReported()
 {
-    const QString path = App().DataDir + "holidays.tlh";
+    const QString path = sessionState().dataDir + "holidays.tlh";
     if (::geteuid() == 0) {
         // Permissions do not stop root; this file exists but fails on reading.
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
@@ -316,7 +316,7 @@ void TestHolidays::unreadableFileReported()
 
 void TestHolidays::dataDirBeforeAppDir()
 {
-    test::writeFile(App().AppDir + "holidays.tlh", crlf({"#App", "A|monthday|1-1", "#end"}));
+    test::writeFile(sessionState().appDir + "holidays.tlh", crlf({"#App", "A|monthday|1-1", "#end"}));
     AppSettings().HolidayDisp = 1;
     LoadHolidayRules();
     QCOMPARE(HolidaySetNames(), (QStringList{"None", "App"}));
@@ -347,22 +347,22 @@ void TestHolidays::encodingsAndLineEnds()
 {
     // Windows-1252, lone CR and lone LF line ends.
     writeRules(QByteArray("#Fran\xe7" "ais\rNo\xebl|monthday|12-25\n\x80uro|monthday|1-1\r\n#end"));
-    HolidayTable t = HolidayTable::load(App().DataDir, {}, 1);
+    HolidayTable t = HolidayTable::load(sessionState().dataDir, {}, 1);
     QCOMPARE(t.setNames(), (QStringList{"None", QStringLiteral("Français")}));
     QCOMPARE(HolidayTitleFor(t, 1, 25, 12, 2004, kEnglish), QStringLiteral("Noël"));
     QCOMPARE(HolidayTitleFor(t, 1, 1, 1, 2004, kEnglish), QStringLiteral("€uro"));
 
     // UTF-8 with a byte order mark.
     writeRules(QByteArray("\xef\xbb\xbf#S\nNo\xc3\xabl|monthday|12-25\n#end\n"));
-    t = HolidayTable::load(App().DataDir, {}, 1);
+    t = HolidayTable::load(sessionState().dataDir, {}, 1);
     QCOMPARE(t.setNames(), (QStringList{"None", "S"}));
     QCOMPARE(HolidayTitleFor(t, 1, 25, 12, 2004, kEnglish), QStringLiteral("Noël"));
 }
 
 void TestHolidays::shippedFileLoadsEverySet()
 {
-    QVERIFY(InstallShippedHolidays(App().AppDir));
-    const QStringList names = HolidayTable::load(App().DataDir, App().AppDir, 0).setNames();
+    QVERIFY(InstallShippedHolidays(sessionState().appDir));
+    const QStringList names = HolidayTable::load(sessionState().dataDir, sessionState().appDir, 0).setNames();
     QCOMPARE(names, (QStringList{"None", "United States", "United Kingdom", "Germany", "France",
                                  "Canada"}));
     for (int i = 1; i < names.size(); ++i) {
@@ -405,7 +405,7 @@ void TestHolidays::shippedFileDates()
 {
     QFETCH(int, set);
     QFETCH(QDate, date);
-    QVERIFY(InstallShippedHolidays(App().AppDir));
+    QVERIFY(InstallShippedHolidays(sessionState().appDir));
     AppSettings().HolidayDisp = qint16(set);
     LoadHolidayRules();
     QTEST(HolidayTitleFor(date.day(), date.month(), date.year()), "title");
@@ -425,10 +425,10 @@ void TestHolidays::installShippedFile()
     QVERIFY(QFileInfo(fresh + "holidays.tlh").permissions() & QFileDevice::WriteOwner);
 
     // A file the user already has is never replaced, whatever the case of its name.
-    test::writeFile(App().AppDir + "HOLIDAYS.tlh", "#Mine\r\n#end\r\n");
-    QVERIFY(InstallShippedHolidays(App().AppDir));
-    QVERIFY(!QFile::exists(App().AppDir + "holidays.tlh"));
-    QCOMPARE(test::readFile(App().AppDir + "HOLIDAYS.tlh"), QByteArray("#Mine\r\n#end\r\n"));
+    test::writeFile(sessionState().appDir + "HOLIDAYS.tlh", "#Mine\r\n#end\r\n");
+    QVERIFY(InstallShippedHolidays(sessionState().appDir));
+    QVERIFY(!QFile::exists(sessionState().appDir + "holidays.tlh"));
+    QCOMPARE(test::readFile(sessionState().appDir + "HOLIDAYS.tlh"), QByteArray("#Mine\r\n#end\r\n"));
 }
 
 TELLARO_CORE_TEST_MAIN(TestHolidays)

@@ -58,7 +58,7 @@ void AudioErrorTest::cleanup()
 
 void AudioErrorTest::noDeviceIsShownOncePerRun()
 {
-    const AudioError e = AudioError::make(AudioError::NoDevice, "no server");
+    const FileError e = FileError::make(FileError::NoDevice, {}, {}, "no server");
     m_prompter.answer = 1; // No
     QVERIFY(ReportAudioError(e));
     QVERIFY(!ReportAudioError(e));
@@ -72,9 +72,9 @@ void AudioErrorTest::noDeviceIsShownOncePerRun()
     QCOMPARE(r.icon, PromptIcon::Critical);
     QCOMPARE(r.buttons.size(), 2);
     // Other errors still show after it.
-    QVERIFY(ReportAudioError(AudioError::make(AudioError::BadFile, "x")));
+    QVERIFY(ReportAudioError(FileError::make(FileError::BadFormat, {}, {}, "x")));
     QCOMPARE(m_prompter.requests.size(), 2);
-    QVERIFY(!ReportAudioError(AudioError()));
+    QVERIFY(!ReportAudioError(FileError()));
     QCOMPARE(m_prompter.requests.size(), 2);
 }
 
@@ -91,7 +91,7 @@ void AudioErrorTest::yesOpensTheDesktopSoundSettings()
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
 
     m_prompter.answer = 0; // Yes
-    QVERIFY(ReportAudioError(AudioError::make(AudioError::NoDevice, "no server")));
+    QVERIFY(ReportAudioError(FileError::make(FileError::NoDevice, {}, {}, "no server")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
 
     // Without any such program, Yes does nothing and nothing breaks.
@@ -106,7 +106,7 @@ void AudioErrorTest::badFileAndOtherErrors()
 {
     m_prompter.answer = 0;
     for (int i = 0; i < 2; ++i)
-        QVERIFY(ReportAudioError(AudioError::make(AudioError::BadFile, "not a wave")));
+        QVERIFY(ReportAudioError(FileError::make(FileError::BadFormat, {}, {}, "not a wave")));
     QCOMPARE(m_prompter.requests.size(), 2);
     const PromptRequest &bad = m_prompter.requests.last();
     QCOMPARE(bad.title, QStringLiteral("Unable to open audio"));
@@ -117,7 +117,7 @@ void AudioErrorTest::badFileAndOtherErrors()
     QCOMPARE(bad.icon, PromptIcon::Critical);
 
     const QString why = QStringLiteral("Cannot write /x/03052004.wav: No space left on device");
-    QVERIFY(ReportAudioError(AudioError::make(AudioError::Failed, why)));
+    QVERIFY(ReportAudioError(FileError::make(FileError::Failed, {}, {}, why)));
     QCOMPARE(m_prompter.requests.last().text, why);
     QCOMPARE(m_prompter.requests.last().buttons.size(), 1);
 }

@@ -53,7 +53,7 @@ private Q_SLOTS:
     void errorTexts_data();
     void errorTexts();
     void reportErrorShowsWarning();
-    void errorNumberForFiles();
+    void errorKindForFiles();
 };
 
 void TestTextPaths::joinPath_data()
@@ -206,20 +206,20 @@ void TestTextPaths::sizeText()
 
 void TestTextPaths::colourToHtml_data()
 {
-    QTest::addColumn<quint32>("colour");
+    QTest::addColumn<Colour>("colour");
     QTest::addColumn<QString>("html");
-    QTest::newRow("red") << quint32(0x0000FF) << "FF0000";
-    QTest::newRow("green") << quint32(0x00FF00) << "00FF00";
-    QTest::newRow("blue") << quint32(0xFF0000) << "0000FF";
-    QTest::newRow("mixed") << quint32(0x0A0B0C) << "0C0B0A";
-    QTest::newRow("black") << quint32(0) << "000000";
-    QTest::newRow("white") << quint32(0xFFFFFF) << "FFFFFF";
-    QTest::newRow("lower-case hex") << quint32(0xabcdef) << "EFCDAB";
+    QTest::newRow("red") << Colour(0x0000FF) << "FF0000";
+    QTest::newRow("green") << Colour(0x00FF00) << "00FF00";
+    QTest::newRow("blue") << Colour(0xFF0000) << "0000FF";
+    QTest::newRow("mixed") << Colour(0x0A0B0C) << "0C0B0A";
+    QTest::newRow("black") << Colour(0) << "000000";
+    QTest::newRow("white") << Colour(0xFFFFFF) << "FFFFFF";
+    QTest::newRow("lower-case hex") << Colour(0xabcdef) << "EFCDAB";
 }
 
 void TestTextPaths::colourToHtml()
 {
-    QFETCH(quint32, colour);
+    QFETCH(Colour, colour);
     QFETCH(QString, html);
     QCOMPARE(ColourToHtml(colour), html);
 }
@@ -362,44 +362,43 @@ void TestTextPaths::systemDirectory()
 
 void TestTextPaths::errorTexts_data()
 {
-    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     const QString drive = QStringLiteral("Could not access the selected drive.");
     const QString path = QStringLiteral("Selected path cannot be found.");
     const QString printer = QStringLiteral(
         "Printer Error.  Please make sure your printer is installed, online and has paper, then "
         "try again");
-    QTest::newRow("7") << 7 << "Out of memory.";
-    QTest::newRow("52") << 52
-                        << "Bad file name. Please make sure the file or\ndirectory name doesn't "
-                           "contain illegal characters such as \"'+,.:;=[]|";
-    QTest::newRow("53") << 53
-                        << "A required file cannot be found.  Please reinstall the program to "
-                           "restore the missing file.";
-    QTest::newRow("57") << 57 << drive;
-    QTest::newRow("68") << 68 << drive;
-    QTest::newRow("71") << 71 << drive;
-    QTest::newRow("75") << 75 << path;
-    QTest::newRow("76") << 76 << path;
-    QTest::newRow("482") << 482 << printer;
-    QTest::newRow("484") << 484 << printer;
-    QTest::newRow("other") << 61 << "Error # 61.  Disk full";
+    QTest::newRow("memory") << int(FileError::OutOfMemory) << "Out of memory.";
+    QTest::newRow("name") << int(FileError::BadFileName)
+                          << "Bad file name. Please make sure the file or\ndirectory name doesn't "
+                             "contain illegal characters such as \"'+,.:;=[]|";
+    QTest::newRow("not found") << int(FileError::NotFound)
+                               << "A required file cannot be found.  Please reinstall the program "
+                                  "to restore the missing file.";
+    QTest::newRow("device") << int(FileError::DeviceFailed) << drive;
+    QTest::newRow("no device") << int(FileError::NoDevice) << drive;
+    QTest::newRow("access") << int(FileError::AccessDenied) << path;
+    QTest::newRow("no path") << int(FileError::PathNotFound) << path;
+    QTest::newRow("printer") << int(FileError::PrinterFailed) << printer;
+    QTest::newRow("other") << int(FileError::Failed) << "Cannot write /x/a.tld: Disk full";
 }
 
 void TestTextPaths::errorTexts()
 {
-    QFETCH(int, number);
+    QFETCH(int, kind);
     QFETCH(QString, text);
-    QCOMPARE(
-        ErrorReportText(QStringLiteral("Export TLD File"), number, QStringLiteral("Disk full")),
-        QStringLiteral("Error in Export TLD File.  ") + text);
+    const FileError error = FileError::make(FileError::Kind(kind), QStringLiteral("Cannot write"),
+                                            QStringLiteral("/x/a.tld"), QStringLiteral("Disk full"));
+    QCOMPARE(ErrorReportText(QStringLiteral("Export TLD File"), error),
+             QStringLiteral("Error in Export TLD File.  ") + text);
 }
 
 void TestTextPaths::reportErrorShowsWarning()
 {
     RecordingPrompter prompter;
     Prompter::setInstance(&prompter);
-    ReportError(QStringLiteral("Print Notes"), 482);
+    ReportError(QStringLiteral("Print Notes"), FileError::make(FileError::PrinterFailed, {}, {}));
     Prompter::setInstance(nullptr);
     QCOMPARE(prompter.requests.size(), 1);
     const PromptRequest &r = prompter.requests.first();
@@ -410,18 +409,22 @@ void TestTextPaths::reportErrorShowsWarning()
     QVERIFY(!r.title.isEmpty());
 }
 
-void TestTextPaths::errorNumberForFiles()
+void TestTextPaths::errorKindForFiles()
 {
     const QString dir = test::homeDir() + QStringLiteral("/errs");
     QVERIFY(QDir().mkpath(dir));
     QFile missing(dir + QStringLiteral("/none.txt"));
     QVERIFY(!missing.open(QIODevice::ReadOnly));
-    QCOMPARE(ErrorNumberFor(missing.error(), missing.fileName()), int(FileNotFound));
+    const FileError missingError = FileError::fromFile(missing, QStringLiteral("Cannot read"));
+    QCOMPARE(missingError.kind, FileError::NotFound);
+    QCOMPARE(missingError.path, missing.fileName());
+    QVERIFY(missingError.text().startsWith(QStringLiteral("Cannot read ") + missing.fileName() +
+                                           QStringLiteral(": ")));
     QFile noDir(dir + QStringLiteral("/nodir/none.txt"));
     QVERIFY(!noDir.open(QIODevice::WriteOnly));
-    QCOMPARE(ErrorNumberFor(noDir.error(), noDir.fileName()), int(PathNotFound));
-    QCOMPARE(ErrorNumberFor(QFileDevice::NoError, QString()), 0);
-    QCOMPARE(ErrorNumberFor(QFileDevice::WriteError, dir), int(DeviceIOError));
+    QCOMPARE(FileError::kindFor(noDir.error(), noDir.fileName()), FileError::PathNotFound);
+    QCOMPARE(FileError::kindFor(QFileDevice::NoError, QString()), FileError::Failed);
+    QCOMPARE(FileError::kindFor(QFileDevice::WriteError, dir), FileError::DeviceFailed);
 }
 
 void TestTextPaths::lineEnds_data()

@@ -91,8 +91,8 @@ void WavFileTest::roundTripCheckedBySoxi()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("03052004.wav"));
-    QString error;
-    QVERIFY2(tone.save(path, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(tone.save(path, &error), qPrintable(error.text()));
 
     QCOMPARE(test::soxi("-r", path), rate);
     QCOMPARE(test::soxi("-c", path), QStringLiteral("1"));
@@ -102,7 +102,7 @@ void WavFileTest::roundTripCheckedBySoxi()
     QVERIFY(qAbs(test::soxi("-D", path).toDouble() - 2.0) < 0.001);
 
     WavFile back;
-    QCOMPARE(back.load(path, &error), WavFile::ReadStatus::Ok);
+    QVERIFY(back.load(path, &error));
     QCOMPARE(back.format(), format);
     QCOMPARE(back.data(), tone.data());
     QCOMPARE(back.durationMs(), 2000);
@@ -174,21 +174,22 @@ void WavFileTest::parse()
 
     const WavFile before(WavFormat::forAudFmt(1), "keep");
     WavFile file = before;
-    QString error;
-    const WavFile::ReadStatus status = file.parse(bytes, &error);
+    FileError error;
+    const bool status = file.parse(bytes, &error);
     if (!ok) {
-        QCOMPARE(status, WavFile::ReadStatus::BadFormat);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!status);
+        QCOMPARE(error.kind, FileError::BadFormat);
+        QVERIFY(!error.reason.isEmpty());
         QCOMPARE(file.data(), before.data());
         return;
     }
-    QCOMPARE(status, WavFile::ReadStatus::Ok);
+    QVERIFY(status);
     QCOMPARE(int(file.format().channels), channels);
     QCOMPARE(int(file.format().bitsPerSample), bits);
     QCOMPARE(file.data(), data);
     // What we write back is readable again, to the byte.
     WavFile again;
-    QCOMPARE(again.parse(file.toBytes()), WavFile::ReadStatus::Ok);
+    QVERIFY(again.parse(file.toBytes()));
     QCOMPARE(again.format(), file.format());
     QCOMPARE(again.data(), file.data());
 }
@@ -197,13 +198,14 @@ void WavFileTest::loadAndSaveFailures()
 {
     QTemporaryDir dir;
     WavFile file;
-    QString error;
-    QCOMPARE(file.load(dir.filePath("missing.wav"), &error), WavFile::ReadStatus::IoError);
-    QVERIFY(error.contains("missing.wav"));
+    FileError error;
+    QVERIFY(!file.load(dir.filePath("missing.wav"), &error));
+    QCOMPARE(error.kind, FileError::NotFound);
+    QVERIFY(error.text().contains("missing.wav"));
 
     const QString blocked = dir.filePath("no/such/dir/x.wav");
     QVERIFY(!WavFile(WavFormat(), "abc").save(blocked, &error));
-    QVERIFY2(error.contains(blocked), qPrintable(error));
+    QVERIFY2(error.text().contains(blocked), qPrintable(error.text()));
 
     // A failed save leaves the old file whole.
     const QString path = dir.filePath("old.wav");
@@ -212,7 +214,7 @@ void WavFileTest::loadAndSaveFailures()
     const bool refused = !WavFile(WavFormat(), "new data").save(path, &error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (refused) {
-        QCOMPARE(file.load(path), WavFile::ReadStatus::Ok);
+        QVERIFY(file.load(path));
         QCOMPARE(file.data(), QByteArray("old"));
     }
 }

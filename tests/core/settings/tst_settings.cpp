@@ -79,6 +79,7 @@ private Q_SLOTS:
     void resetWindowPositions();
     void passwordNeverInClear();
     void scrambledPasswordReadAndResaved();
+    void scrambledPasswordHandWritten();
     void missingKeyFileGivesEmptyPassword();
     void keyLeftInTheSettingsFolderMovesOut();
     void setSettingTextRefusesBadValues();
@@ -93,9 +94,9 @@ void TestSettings::init()
     s.sync();
     QFile::remove(SecretBox::keyFilePath());
     AppSettings() = Settings();
-    App() = SessionState();
-    App().AppDir = test::appDir();
-    App().DataDir = test::appDir();
+    sessionState() = SessionState();
+    sessionState().appDir = test::appDir();
+    sessionState().dataDir = test::appDir();
 }
 
 void TestSettings::firstStartDefaults()
@@ -130,7 +131,7 @@ void TestSettings::firstStartDefaults()
     QCOMPARE(s.oldPaper, QStringLiteral("(None)"));
 
     // The first save creates every section, and the file then holds every key.
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings(&error));
     QSettings raw = rawStore();
     for (const QString &section : SettingsSections()) {
@@ -335,7 +336,7 @@ void TestSettings::noneBothWays()
 {
     AppSettings().FindString.clear();
     AppSettings().CalendarTitle.clear();
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Search", "FindString").toString(), QStringLiteral("None"));
     QCOMPARE(readRaw("Display", "CalendarTitle").toString(), QStringLiteral("None"));
@@ -397,12 +398,12 @@ void TestSettings::roundTripEveryKey()
     expected[QStringLiteral("Printer/pMarginB")] = FormatSettingReal(1e30);
     s.HolTitlColor = SystemWindowTextColour;
     expected[QStringLiteral("Holidays/HolTitlColor")] = QStringLiteral("-2147483640");
-    App().ActiveCalendarName = QStringLiteral("DEFAULT");
+    sessionState().activeCalendarName = QStringLiteral("DEFAULT");
 
     QString error;
     QVERIFY2(SaveSettings(&error), qPrintable(error));
     s = Settings();
-    App().ActiveCalendarName.clear();
+    sessionState().activeCalendarName.clear();
     QVERIFY2(LoadSettings(kScreen, SettingsLoad::StartUp, &error), qPrintable(error));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QString section = it.key().section(QLatin1Char('/'), 0, 0);
@@ -410,18 +411,18 @@ void TestSettings::roundTripEveryKey()
         QCOMPARE(field(section, key), it.value());
     }
     QCOMPARE(s.ActiveCalendar, QStringLiteral("DEFAULT"));
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("DEFAULT"));
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("DEFAULT"));
     QCOMPARE(s.INSPass, QStringLiteral("Wert € ä INSPass"));
 }
 
 void TestSettings::perCalendarValuesOnlyForDefault()
 {
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().htmExpDir = QStringLiteral("/srv/www/");
     AppSettings().CalendarTitle = QStringLiteral("Home");
     QVERIFY(SaveSettings());
 
-    App().ActiveCalendarName = QStringLiteral("work");
+    sessionState().activeCalendarName = QStringLiteral("work");
     AppSettings().htmExpDir = QStringLiteral("/srv/work/");
     AppSettings().CalendarTitle = QStringLiteral("Work");
     AppSettings().AutoUpload = QStringLiteral("True");
@@ -436,21 +437,21 @@ void TestSettings::perCalendarValuesOnlyForDefault()
 
 void TestSettings::activeCalendarSavedAndLoaded()
 {
-    App().ActiveCalendarName = QStringLiteral("default");
-    App().PendingCalendar = QStringLiteral("work"); // a switch is under way
+    sessionState().activeCalendarName = QStringLiteral("default");
+    sessionState().pendingCalendar = QStringLiteral("work"); // a switch is under way
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Calendars", "ActiveCalendar").toString(), QStringLiteral("work"));
 
-    App().PendingCalendar.clear();
-    App().ActiveCalendarName = QStringLiteral("home");
+    sessionState().pendingCalendar.clear();
+    sessionState().activeCalendarName = QStringLiteral("home");
     QVERIFY(LoadSettings(kScreen, SettingsLoad::Reload));
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("home")); // a reload leaves it alone
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("home")); // a reload leaves it alone
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("work"));
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("work"));
 
-    App().DataDirFromCommandLine = true;
+    sessionState().dataDirFromCommandLine = true;
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("default"));
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("default"));
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Calendars", "ActiveCalendar").toString(), QStringLiteral("default"));
 }
@@ -499,7 +500,7 @@ void TestSettings::resetWindowPositions()
     storeRaw("Interface", "FindPosY", "7");
     storeRaw("Interface", "DinkPosX", "8");
     storeRaw("Interface", "mWState", "2");
-    App().ResetWindowPositions = true;
+    sessionState().resetWindowPositions = true;
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     const DefaultRects d = ComputeDefaultRects(kScreen.screenWidthTwips, kScreen.screenHeightTwips);
     QCOMPARE(AppSettings().CalPosX, d.CalX);
@@ -510,7 +511,7 @@ void TestSettings::resetWindowPositions()
 
     // The stored rectangles are still overwritten at the next save.
     AppSettings().CalPosX = 1234;
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Interface", "CalPosX").toString(), QStringLiteral("1234"));
     QCOMPARE(readRaw("Interface", "NotPosW").toString(), QString::number(d.NotW));
@@ -519,7 +520,7 @@ void TestSettings::resetWindowPositions()
 void TestSettings::passwordNeverInClear()
 {
     const QString password = QStringLiteral("s3cr3t-Pa55");
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().INSPass = password;
     QString error;
     QVERIFY2(SaveSettings(&error), qPrintable(error));
@@ -562,7 +563,7 @@ void TestSettings::scrambledPasswordReadAndResaved()
     storeRaw("Import Export", "INSPass", scrambled);
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QStringLiteral("old pass"));
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings());
     const QString stored = readRaw("Import Export", "INSPass").toString();
     QVERIFY(stored.startsWith(QLatin1String("sbx1:")));
@@ -575,9 +576,27 @@ void TestSettings::scrambledPasswordReadAndResaved()
     QCOMPARE(AppSettings().INSPass, QStringLiteral("old pass"));
 }
 
+void TestSettings::scrambledPasswordHandWritten()
+{
+    // "pass" scrambled by hand: the marker makes "~T~pass" (7 characters);
+    // its checksum is |126 - 84 + 126 - 112 + 97 - 115 + 115| = 153; so
+    // "153" + "~T~pass" + " 7", every code XORed with 0x80.
+    const QString fixture = QStringLiteral(
+        "\u00B1\u00B5\u00B3\u00FE\u00D4\u00FE\u00F0\u00E1\u00F3\u00F3\u00A0\u00B7");
+    QCOMPARE(UnscramblePassword(fixture), QStringLiteral("pass"));
+    QCOMPARE(PasswordFromStored(fixture), QStringLiteral("pass"));
+    QCOMPARE(ScramblePassword(QStringLiteral("pass")), fixture);
+    // A checksum one off, or a length that does not frame the text, leaves it as it is.
+    QString badSum = fixture;
+    badSum[2] = QChar(u'4' ^ 0x80); // "154"
+    QCOMPARE(UnscramblePassword(badSum), badSum);
+    const QString badLength = fixture.left(11) + QChar(u'8' ^ 0x80); // " 8"
+    QCOMPARE(UnscramblePassword(badLength), badLength);
+}
+
 void TestSettings::missingKeyFileGivesEmptyPassword()
 {
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().INSPass = QStringLiteral("pw");
     QVERIFY(SaveSettings());
     const QByteArray firstKey = test::readFile(SecretBox::keyFilePath());
@@ -621,7 +640,7 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
 // the first time it is needed, and the password still opens.
 void TestSettings::keyLeftInTheSettingsFolderMovesOut()
 {
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().INSPass = QStringLiteral("moved pw");
     QVERIFY(SaveSettings());
     QVERIFY(QDir().mkpath(SettingsDirectory()));
@@ -658,7 +677,7 @@ void TestSettings::saveFailureReported()
     const QString path = rawStore().fileName();
     QFile::remove(path);
     QVERIFY(QDir().mkpath(path));
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().WdayAlign = 1;
     QString error;
     QVERIFY(!SaveSettings(&error));
@@ -677,31 +696,31 @@ void TestSettings::chooseCalendarData()
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
 
     // A user calendar: its directory and profile over the settings.
-    App().ActiveCalendarName = QStringLiteral("work");
+    sessionState().activeCalendarName = QStringLiteral("work");
     QVERIFY(ChooseCalendarData(kScreen));
-    QCOMPARE(App().UserCalendars, QStringList{QStringLiteral("work")});
-    QCOMPARE(App().DataDir, app + QStringLiteral("work/"));
+    QCOMPARE(sessionState().userCalendars, QStringList{QStringLiteral("work")});
+    QCOMPARE(sessionState().dataDir, app + QStringLiteral("work/"));
     QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Work"));
     QCOMPARE(AppSettings().tldTitle, QStringLiteral("WorkExport"));
     QCOMPARE(AppSettings().htmExpDir, app); // inherited: the directory in effect before
 
     // The default calendar: the settings again, the data directory left alone
     // (it may have come from the command line).
-    App().ActiveCalendarName = QStringLiteral("Default");
-    App().DataDir = QStringLiteral("/tmp/elsewhere/");
+    sessionState().activeCalendarName = QStringLiteral("Default");
+    sessionState().dataDir = QStringLiteral("/tmp/elsewhere/");
     QVERIFY(ChooseCalendarData(kScreen));
-    QCOMPARE(App().DataDir, QStringLiteral("/tmp/elsewhere/"));
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("Default"));
+    QCOMPARE(sessionState().dataDir, QStringLiteral("/tmp/elsewhere/"));
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("Default"));
     QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Home"));
 
     // A calendar that is gone, or a name reaching outside AppDir: the default.
     for (const QString &name :
          {QStringLiteral("gone"), QStringLiteral(".."), QStringLiteral("../calendar/work")}) {
-        App().ActiveCalendarName = name;
-        App().DataDir = app + name + QLatin1Char('/');
+        sessionState().activeCalendarName = name;
+        sessionState().dataDir = app + name + QLatin1Char('/');
         QVERIFY(ChooseCalendarData(kScreen));
-        QCOMPARE(App().ActiveCalendarName, QStringLiteral("default"));
-        QCOMPARE(App().DataDir, app);
+        QCOMPARE(sessionState().activeCalendarName, QStringLiteral("default"));
+        QCOMPARE(sessionState().dataDir, app);
         QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Home"));
     }
 }

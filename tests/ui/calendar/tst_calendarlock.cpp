@@ -42,7 +42,7 @@ class TestCalendarLock : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        App().WeekdayNames = BuildWeekdayNames();
+        sessionState().weekdayNames = BuildWeekdayNames();
         Clock::setInstance(&m_clock);
         Prompter::setInstance(&m_prompter);
     }
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void init()
     {
         AppSettings() = Settings();
-        App().DataDir = dir();
+        sessionState().dataDir = dir();
         m_prompter.texts.clear();
     }
 

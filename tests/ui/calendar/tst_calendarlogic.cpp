@@ -127,14 +127,14 @@ void TestCalendarLogic::indicatorZones()
 {
     const int cellW = 130, w = 20, boxH = 18;
     const int all = KindNotes | KindSchedule | KindAudio;
-    // notes (cellW - 3w - 6, +w), schedule (cellW - 2w - 4, +w), audio (cellW - w - 2, +w)
-    QCOMPARE(IndicatorAt(cellW - 3 * w - 6 + 1, 5, cellW, w, boxH, all, false), 1);
-    QCOMPARE(IndicatorAt(cellW - 3 * w - 6 + 1, 5, cellW, w, boxH, all, true), 0);
-    QCOMPARE(IndicatorAt(cellW - 2 * w - 4 + 10, 5, cellW, w, boxH, all, true), 2);
-    QCOMPARE(IndicatorAt(cellW - w - 2 + 10, 5, cellW, w, boxH, all, true), 3);
-    QCOMPARE(IndicatorAt(cellW - w - 2, 5, cellW, w, boxH, all, true), 0); // bound exclusive
-    QCOMPARE(IndicatorAt(cellW - w - 2 + 10, boxH, cellW, w, boxH, all, true), 0); // below the band
-    QCOMPARE(IndicatorAt(cellW - 2 * w - 4 + 10, 5, cellW, w, boxH, KindNotes, true), 0);
+    // In a 130-pixel cell with 20-pixel boxes: notes from x 64, schedule from 86, audio from 108.
+    QCOMPARE(IndicatorAt(65, 5, cellW, w, boxH, all, false), 1);
+    QCOMPARE(IndicatorAt(65, 5, cellW, w, boxH, all, true), 0);
+    QCOMPARE(IndicatorAt(96, 5, cellW, w, boxH, all, true), 2);
+    QCOMPARE(IndicatorAt(118, 5, cellW, w, boxH, all, true), 3);
+    QCOMPARE(IndicatorAt(108, 5, cellW, w, boxH, all, true), 0); // bound exclusive
+    QCOMPARE(IndicatorAt(118, boxH, cellW, w, boxH, all, true), 0); // below the band
+    QCOMPARE(IndicatorAt(96, 5, cellW, w, boxH, KindNotes, true), 0);
 }
 
 void TestCalendarLogic::notePositions()

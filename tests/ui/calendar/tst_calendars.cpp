@@ -96,13 +96,13 @@ void TestCalendars::init()
     QDir(m_app).removeRecursively();
     QDir(test::homeDir() + QStringLiteral("/outside")).removeRecursively();
     QVERIFY(QDir().mkpath(m_app));
-    SessionState &app = App();
-    app.AppDir = m_app;
-    app.DataDir = m_app;
-    app.ActiveCalendarName = QStringLiteral("default");
-    app.PendingCalendar.clear();
-    app.ReloadRequested = false;
-    app.CalendarToRemove.clear();
+    SessionState &app = sessionState();
+    app.appDir = m_app;
+    app.dataDir = m_app;
+    app.activeCalendarName = QStringLiteral("default");
+    app.pendingCalendar.clear();
+    app.reloadRequested = false;
+    app.calendarToRemove.clear();
     AppSettings() = Settings();
     m_prompter = ScriptedPrompter();
     Prompter::setInstance(&m_prompter);
@@ -135,7 +135,7 @@ void TestCalendars::proposesFreeName()
         else
             QVERIFY(QDir().mkpath(m_app + p));
     }
-    QCOMPARE(NewCalendarDialog::ProposeCalendarName(m_app), proposed);
+    QCOMPARE(NewCalendarDialog::proposeCalendarName(m_app), proposed);
     NewCalendarDialog dialog;
     QCOMPARE(child<QLineEdit>(&dialog, "Text1_0")->text(), proposed);
 }
@@ -164,16 +164,16 @@ void TestCalendars::createsEmptyCalendarWithCurrentValues()
 
     QVERIFY(m_prompter.asked.isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(App().PendingCalendar, QStringLiteral("NewCal2"));
-    QVERIFY(App().ReloadRequested);
+    QCOMPARE(sessionState().pendingCalendar, QStringLiteral("NewCal2"));
+    QVERIFY(sessionState().reloadRequested);
     const QString dir = m_app + QStringLiteral("NewCal2/");
     QCOMPARE(entries(dir), QStringList{QStringLiteral("tellaro.tlp")});
     QVERIFY(test::readFile(dir + QStringLiteral("tellaro.tlp"))
                 .startsWith("[NewCal2]\r\nCalendarTitle=Club diary\r\nhtmExpDir=/srv/www/\r\n"));
     // The current calendar's own values are left as they were.
     QCOMPARE(s.CalendarTitle, QStringLiteral("Family"));
-    QCOMPARE(App().DataDir, m_app);
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("default"));
+    QCOMPARE(sessionState().dataDir, m_app);
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("default"));
 
     Settings opened;
     QVERIFY(ReadCalendarProfile(opened, dir, QStringLiteral("NewCal2")));
@@ -216,13 +216,13 @@ void TestCalendars::refusesNames()
     auto *nameBox = child<QLineEdit>(&dialog, "Text1_0");
     nameBox->setText(name);
     child<QLineEdit>(&dialog, "Text1_1")->setFocus();
-    QVERIFY(!dialog.Create_New_Cal());
+    QVERIFY(!dialog.createCalendar());
 
     QCOMPARE(m_prompter.texts(), QStringList{message});
     QCOMPARE(dialog.focusWidget(), nameBox);
     QVERIFY(dialog.isVisible());
-    QVERIFY(!App().ReloadRequested);
-    QVERIFY(App().PendingCalendar.isEmpty());
+    QVERIFY(!sessionState().reloadRequested);
+    QVERIFY(sessionState().pendingCalendar.isEmpty());
     QCOMPARE(entries(m_app), QStringList());
     QCOMPARE(entries(test::homeDir()).contains(QStringLiteral("evil")), false);
 }
@@ -248,7 +248,7 @@ void TestCalendars::existingFolder()
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
     child<QLineEdit>(&dialog, "Text1_1")->setText(QStringLiteral("Club"));
     child<QRadioButton>(&dialog, "Option1_1")->setChecked(true);
-    QCOMPARE(dialog.Create_New_Cal(), yes);
+    QCOMPARE(dialog.createCalendar(), yes);
 
     QVERIFY(!m_prompter.asked.isEmpty());
     const PromptRequest question = m_prompter.asked.first();
@@ -267,14 +267,14 @@ void TestCalendars::existingFolder()
         QCOMPARE(test::readFile(club + QStringLiteral("TL2004.DAT")), QByteArray("new"));
         QVERIFY(test::readFile(club + QStringLiteral("tellaro.tlp"))
                     .startsWith("[club]\r\nCalendarTitle=Club\r\n"));
-        QCOMPARE(App().PendingCalendar, QStringLiteral("club"));
-        QVERIFY(App().ReloadRequested);
+        QCOMPARE(sessionState().pendingCalendar, QStringLiteral("club"));
+        QVERIFY(sessionState().reloadRequested);
     } else {
         QCOMPARE(m_prompter.texts().value(1), QStringLiteral("New calendar generation cancelled"));
         QCOMPARE(m_prompter.asked.size(), 2);
         QCOMPARE(test::readFile(club + QStringLiteral("TL2004.DAT")), QByteArray("old"));
         QVERIFY(!QFile::exists(club + QStringLiteral("tellaro.tlp")));
-        QVERIFY(!App().ReloadRequested);
+        QVERIFY(!sessionState().reloadRequested);
         QVERIFY(dialog.isVisible());
     }
 }
@@ -286,14 +286,14 @@ void TestCalendars::copyOntoActiveCalendarKeepsItsFiles()
     const QString club = m_app + QStringLiteral("club/");
     QVERIFY(test::writeFile(club + QStringLiteral("TL2004.DAT"), "notes"));
     QVERIFY(test::writeFile(club + QStringLiteral("03152004.wav"), "RIFF"));
-    App().ActiveCalendarName = QStringLiteral("club");
-    App().DataDir = club;
+    sessionState().activeCalendarName = QStringLiteral("club");
+    sessionState().dataDir = club;
     m_prompter.answers = {true};
 
     NewCalendarDialog dialog;
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
     child<QRadioButton>(&dialog, "Option1_1")->setChecked(true);
-    QVERIFY(dialog.Create_New_Cal());
+    QVERIFY(dialog.createCalendar());
     QCOMPARE(test::readFile(club + QStringLiteral("TL2004.DAT")), QByteArray("notes"));
     QCOMPARE(test::readFile(club + QStringLiteral("03152004.wav")), QByteArray("RIFF"));
 }
@@ -303,11 +303,11 @@ void TestCalendars::unableToCreateDirectory()
     QVERIFY(test::writeFile(m_app + QStringLiteral("club"), "a file, not a directory"));
     NewCalendarDialog dialog;
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
-    QVERIFY(!dialog.Create_New_Cal());
+    QVERIFY(!dialog.createCalendar());
     QCOMPARE(m_prompter.texts(),
              QStringList{QStringLiteral(
                  "Sorry, unable to create calendar directory!\n\nCalendar generation cancelled.")});
-    QVERIFY(!App().ReloadRequested);
+    QVERIFY(!sessionState().reloadRequested);
     QCOMPARE(test::readFile(m_app + QStringLiteral("club")), QByteArray("a file, not a directory"));
 }
 
@@ -398,8 +398,8 @@ void TestCalendars::deleteChecks()
     const QString outside = test::homeDir() + QStringLiteral("/outside");
     QVERIFY(test::writeFile(outside + QStringLiteral("/TL2004.DAT"), "theirs"));
     QVERIFY(QFile::link(outside, m_app + QStringLiteral("linked")));
-    App().ActiveCalendarName = active;
-    App().DataDir = m_app + dataDir;
+    sessionState().activeCalendarName = active;
+    sessionState().dataDir = m_app + dataDir;
     m_prompter.answers = answers;
 
     DeleteCalendar(nullptr);
@@ -411,12 +411,12 @@ void TestCalendars::deleteChecks()
         QCOMPARE(m_prompter.asked.first().icon, PromptIcon::Question);
     }
     if (removes) {
-        QCOMPARE(App().CalendarToRemove, App().DataDir);
-        QCOMPARE(App().PendingCalendar, QStringLiteral("Default"));
-        QVERIFY(App().ReloadRequested);
+        QCOMPARE(sessionState().calendarToRemove, sessionState().dataDir);
+        QCOMPARE(sessionState().pendingCalendar, QStringLiteral("Default"));
+        QVERIFY(sessionState().reloadRequested);
     } else {
-        QVERIFY(App().CalendarToRemove.isEmpty());
-        QVERIFY(!App().ReloadRequested);
+        QVERIFY(sessionState().calendarToRemove.isEmpty());
+        QVERIFY(!sessionState().reloadRequested);
     }
     QCOMPARE(test::readFile(outside + QStringLiteral("/TL2004.DAT")), QByteArray("theirs"));
 }

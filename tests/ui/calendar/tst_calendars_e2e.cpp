@@ -126,13 +126,11 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
 
     Application app({});
     m_app = &app;
-    // The lead wires this in Application; attaching twice is harmless.
-    connect(&app, &Application::calendarOpened, this, [](CalendarWindow *w) { AttachCalendarMenu(w); });
     QSignalSpy opened(&app, &Application::calendarOpened);
     QVERIFY(app.start());
     QCOMPARE(opened.count(), 1);
     QVERIFY(settled());
-    QCOMPARE(App().DataDir, appDir);
+    QCOMPARE(sessionState().dataDir, appDir);
     QVERIFY(item("mnuFCal_Def")->isChecked());
     QVERIFY(!item("mnuFCal_User_0")->isVisible());
     const QString defaultTitle = app.calendarWindow()->windowTitle();
@@ -157,8 +155,8 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
         QVERIFY(settled());
     }
     const QString work = appDir + QStringLiteral("work/");
-    QCOMPARE(App().ActiveCalendarName, QStringLiteral("work"));
-    QCOMPARE(App().DataDir, work);
+    QCOMPARE(sessionState().activeCalendarName, QStringLiteral("work"));
+    QCOMPARE(sessionState().dataDir, work);
     QCOMPARE(app.calendarWindow()->windowTitle(), QStringLiteral("Work diary"));
     QCOMPARE(AppSettings().htmExpDir, QStringLiteral("/srv/www/family/"));
     QVERIFY(item("mnuFCal_User_0")->isVisible());
@@ -179,7 +177,7 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
 
     // Back to the default calendar, and to "work" again.
     QVERIFY(switchBy(item("mnuFCal_Def")));
-    QCOMPARE(App().DataDir, appDir);
+    QCOMPARE(sessionState().dataDir, appDir);
     QCOMPARE(app.calendarWindow()->windowTitle(), defaultTitle);
     QCOMPARE(storedActiveCalendar(), QStringLiteral("Default"));
     QVERIFY(item("mnuFCal_Def")->isChecked());
@@ -187,7 +185,7 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     QCOMPARE(app.calendarWindow()->store().notesYear().entry(3, 15), QStringLiteral("Dentist"));
 
     QVERIFY(switchBy(item("mnuFCal_User_0")));
-    QCOMPARE(App().DataDir, work);
+    QCOMPARE(sessionState().dataDir, work);
     QCOMPARE(app.calendarWindow()->windowTitle(), QStringLiteral("Work diary"));
     QCOMPARE(storedActiveCalendar(), QStringLiteral("work"));
     QCOMPARE(app.calendarWindow()->store().notesYear().entry(3, 16), QStringLiteral("Unsaved"));
@@ -201,10 +199,10 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
              QStringList{QStringLiteral(
                  "Are you sure you want to delete the work calendar?\n\nThis cannot be undone!")});
     QCOMPARE(prompter.asked.first().title, QStringLiteral("Delete work"));
-    QCOMPARE(App().DataDir, appDir);
+    QCOMPARE(sessionState().dataDir, appDir);
     QVERIFY(!QFileInfo::exists(work));
     QCOMPARE(filesOf(appDir), defaultBefore);
-    QVERIFY(App().UserCalendars.isEmpty());
+    QVERIFY(sessionState().userCalendars.isEmpty());
     QVERIFY(!item("mnuFCal_User_0")->isVisible());
     QVERIFY(item("mnuFCal_Def")->isChecked());
 
@@ -214,7 +212,7 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     item("mnuFCal_Del")->trigger();
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral("You cannot delete the default calendar")});
-    QVERIFY(!App().ReloadRequested);
+    QVERIFY(!sessionState().reloadRequested);
     QCOMPARE(app.calendarWindow(), window);
 
     QSignalSpy finished(&app, &Application::finished);

@@ -1,10 +1,14 @@
 // The calendar window offscreen: navigation, the header, mini mode, layout and
 // the month switch that saves and loads.
+#include "app/application.h"
+#include "app/editorwindows.h"
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
+#include "ui/calendar/calendaractions.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
 #include "core/platform/textpaths.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
 #include "core/platform/clock.h"
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -86,6 +91,9 @@ private Q_SLOTS:
     void fileErrorsAreShownWithThePath();
     void midnightSelectsTheNewDay();
     void optionsDialogsRepaintTheGrid();
+    void menuItemsFollowTheirFeatures();
+    void scheduleEditorFollowsTheSelection();
+    void scheduleEditorOpensAtOpenSchedHour();
 
 private:
     void openWindow();
@@ -99,12 +107,13 @@ private:
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
     RecordingPrompter m_prompter;
     QPointer<CalendarWindow> m_cal;
+    EditorWindows *m_editors = nullptr;
     QTemporaryDir m_data;
 };
 
 void TestCalendarWindow::initTestCase()
 {
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().weekdayNames = BuildWeekdayNames();
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
 }
@@ -112,10 +121,9 @@ void TestCalendarWindow::initTestCase()
 void TestCalendarWindow::init()
 {
     AppSettings() = Settings();
-    App().DataDir = m_data.path() + QLatin1Char('/');
-    App().PaintSuppressed = false;
+    sessionState().dataDir = m_data.path() + QLatin1Char('/');
+    sessionState().paintSuppressed = false;
     m_prompter.texts.clear();
-    CalendarWindowHooks() = CalendarHooks();
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0)));
 }
 
@@ -132,6 +140,7 @@ void TestCalendarWindow::cleanup()
 void TestCalendarWindow::openWindow()
 {
     m_cal = new CalendarWindow;
+    m_editors = Application::wireCalendarWindow(m_cal);
     m_cal->resize(760, 560);
     m_cal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_cal));
@@ -284,7 +293,7 @@ void TestCalendarWindow::dateBox()
 void TestCalendarWindow::monthYearHeaderKeepsItsText()
 {
     openWindow();
-    m_cal->ApplyHeaderFormat(MonthYearFormat);
+    m_cal->applyHeaderFormat(MonthYearFormat);
     QCOMPARE(AppSettings().DatePickFormat, qint16(3));
     QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
     QVERIFY(m_cal->action(QStringLiteral("mnuDPF2"))->isChecked());
@@ -319,7 +328,7 @@ void TestCalendarWindow::miniModeAndHeaderFormat()
     QVERIFY(m_cal->action(QStringLiteral("mnuDPF3"))->isVisible());
 
     // Only "Long Date" is switched: a short date stays as it is.
-    m_cal->ApplyHeaderFormat(ShortDateFormat);
+    m_cal->applyHeaderFormat(ShortDateFormat);
     m_cal->resize(760, screen.height() / 3 - 40);
     QTRY_VERIFY(m_cal->isMiniMode());
     QCOMPARE(m_cal->headerText(), QStringLiteral("1/31/2004"));
@@ -355,7 +364,7 @@ void TestCalendarWindow::statusBarReserve()
 void TestCalendarWindow::monthSwitchSavesAndLoads()
 {
     openWindow();
-    const QString file = App().DataDir + NotesYearFileName(2004);
+    const QString file = sessionState().dataDir + NotesYearFileName(2004);
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("dentist"));
     QVERIFY(!QFileInfo::exists(file));
     QTest::mouseClick(child<QPushButton>("cNav_1"), Qt::LeftButton);
@@ -385,7 +394,7 @@ void TestCalendarWindow::hoverAndStatusCheck()
     QTest::mouseMove(m_cal->grid(), over);
     QTRY_COMPARE(m_cal->hoveredNote(), 2);
     QCOMPARE(m_cal->hoveredDay(), 15);
-    QCOMPARE(m_cal->NoteToShow(), 2);
+    QCOMPARE(m_cal->selection()->noteToShow(), 2);
     QCOMPARE(m_cal->grid()->cursor().shape(), Qt::UpArrowCursor);
     // A right click there selects the day and checks the second note's label.
     QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, over);
@@ -423,8 +432,6 @@ void TestCalendarWindow::hoverAndStatusCheck()
 
 void TestCalendarWindow::doubleClicksOpenEditors()
 {
-    QStringList opened;
-    CalendarWindowHooks().showAudio = [&](CalendarWindow *) { opened << "audio"; };
     openWindow();
     QVERIFY(m_cal->action(QStringLiteral("mnuWNotes"))->isEnabled());
     QVERIFY(m_cal->action(QStringLiteral("mnuWAudio"))->isEnabled());
@@ -445,27 +452,29 @@ void TestCalendarWindow::doubleClicksOpenEditors()
     QVERIFY(schedule() && schedule()->isVisible());
     QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     QVERIFY(m_cal->scheduleWindowOpen());
-    QVERIFY(!OpenNotesEditor());
+    QVERIFY(!m_editors->notesEditor());
     // The same place on a day without schedule: the dcAction editor (notes).
     const QPoint plain =
         cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
     QTest::mouseMove(m_cal->grid(), plain);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, plain);
     QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, plain);
-    QVERIFY(OpenNotesEditor() && OpenNotesEditor()->isVisible());
-    QCOMPARE(OpenNotesEditor()->shownDate(), sd(2004, 1, 16));
+    QVERIFY(m_editors->notesEditor() && m_editors->notesEditor()->isVisible());
+    QCOMPARE(m_editors->notesEditor()->shownDate(), sd(2004, 1, 16));
     // Selecting the day with a schedule refreshes the open schedule editor.
     QTest::keyClick(m_cal->grid(), Qt::Key_Left);
     QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     // Enter opens the dcAction editor too.
     AppSettings().dcAction = 2;
     QTest::keyClick(m_cal->grid(), Qt::Key_Return);
-    QCOMPARE(opened, QStringList{"audio"});
+    QVERIFY(OpenAudioWindow() && OpenAudioWindow()->isVisible());
     // Closing the calendar closes its editors.
     QPointer<ScheduleEditor> sched = schedule();
+    QPointer<NotesEditor> notes = m_editors->notesEditor();
     m_cal->close();
     QTRY_VERIFY(!sched || !sched->isVisible());
-    QTRY_VERIFY(!OpenNotesEditor() || !OpenNotesEditor()->isVisible());
+    QTRY_VERIFY(!notes || !notes->isVisible());
+    QTRY_VERIFY(!OpenAudioWindow() || !OpenAudioWindow()->isVisible());
 }
 
 void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
@@ -512,8 +521,8 @@ void TestCalendarWindow::weekdayAlignment()
 void TestCalendarWindow::pressAndHoldStartsADrag()
 {
     QList<int> dragged;
-    CalendarWindowHooks().startDrag = [&](CalendarWindow *, int day) { dragged << day; };
     openWindow();
+    connect(m_cal, &CalendarWindow::dragStarted, this, [&](int day) { dragged << day; });
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
     // Held without moving for 0.7 seconds: the day is dragged.
     QTest::mousePress(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
@@ -534,7 +543,7 @@ void TestCalendarWindow::fileErrorsAreShownWithThePath()
 {
     // A year whose file cannot be read is reported with its path, and the
     // unreadable file is not written over when the year is left.
-    const QString blocked = App().DataDir + NotesYearFileName(2005);
+    const QString blocked = sessionState().dataDir + NotesYearFileName(2005);
     QVERIFY(QDir().mkpath(blocked));
     openWindow();
     m_cal->selectDate(sd(2005, 3, 1));
@@ -581,6 +590,143 @@ void TestCalendarWindow::optionsDialogsRepaintTheGrid()
     });
     m_cal->action(QStringLiteral("Holidays"))->trigger();
     QVERIFY(shown);
+}
+
+void TestCalendarWindow::menuItemsFollowTheirFeatures()
+{
+    // Without the application's wiring no editor can open.
+    {
+        CalendarWindow bare;
+        QVERIFY(!bare.action(QStringLiteral("mnuWNotes"))->isEnabled());
+        QVERIFY(!bare.action(QStringLiteral("mnuSound"))->isEnabled());
+    }
+    openWindow();
+    for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
+                             "Holidays", "mnuFSave", "mnuFExit"})
+        QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
+    // Features not built yet stay disabled.
+    for (const char *name :
+         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
+          "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
+          "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuECopy", "mnuEPaste",
+          "mnuEDelete", "mnuEDupe", "mnuERangeDel", "mnuPCopy", "mnuPPaste", "mnuPDelete",
+          "mnuPDupe"})
+        QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
+
+    // A feature is one connect and setAvailable; each of its items reaches it.
+    CalendarActions *actions = m_cal->actions();
+    int findDate = 0;
+    connect(actions, &CalendarActions::findDateRequested, this, [&] { ++findDate; });
+    actions->setAvailable(CalendarFeature::FindDate);
+    QVERIFY(m_cal->action(QStringLiteral("mnuSDate"))->isEnabled());
+    m_cal->action(QStringLiteral("mnuSDate"))->trigger();
+    m_cal->action(QStringLiteral("mnuDPFind"))->trigger();
+    QTest::keyClick(m_cal->grid(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(findDate, 3);
+    QStringList preferences;
+    connect(actions, &CalendarActions::displayPreferencesRequested, this,
+            [&](const QString &item) { preferences << item; });
+    actions->setAvailable(CalendarFeature::DisplayPreferences);
+    m_cal->action(QStringLiteral("mnuDPFormat"))->trigger();
+    QCOMPARE(preferences, QStringList{"Calendar Month"});
+
+    // Day-data items follow the pressed day as well as their feature.
+    actions->setAvailable(CalendarFeature::Copy);
+    QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+    m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    QVERIFY(m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuPCopy"))->isEnabled());
+    QVERIFY(!m_cal->action(QStringLiteral("mnuPDelete"))->isEnabled());
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
+    QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+}
+
+namespace {
+
+// Makes window the active one, as a click on it would.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+} // namespace
+
+void TestCalendarWindow::scheduleEditorFollowsTheSelection()
+{
+    openWindow();
+    ScheduleSlot meeting;
+    meeting.text = QStringLiteral("meeting");
+    m_cal->store().setScheduleSlot(15, 9, 0, meeting);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(15));
+    m_cal->action(QStringLiteral("mnuWSched"))->trigger();
+    ScheduleEditor *sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QCOMPARE(sched->windowTitle(), ScheduleEditor::captionFor(sd(2004, 1, 15)));
+    auto *edit = sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    QVERIFY(edit);
+
+    // A day without a schedule: the window follows once it is activated, and
+    // what is typed lands on the day its caption shows.
+    QVERIFY(activate(m_cal));
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(20));
+    QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 20));
+    QVERIFY(activate(sched));
+    QTRY_COMPARE(sched->windowTitle(), ScheduleEditor::captionFor(sd(2004, 1, 20)));
+    QTRY_VERIFY(edit->isVisible());
+    const int hour = sched->currentEditHour();
+    const int slot = sched->editSlot();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "lunch");
+    const ScheduleMonth &month = m_cal->store().scheduleMonth();
+    QCOMPARE(month.field(20, hour, slot, 1), QStringLiteral("lunch"));
+    QCOMPARE(month.field(15, 9, 0, 1), QStringLiteral("meeting"));
+    QVERIFY(!month.field(15, hour, slot, 1).endsWith(QStringLiteral("lunch")));
+
+    // The month note: "Invalid Schedule Date", and typing stores nothing.
+    QVERIFY(activate(m_cal));
+    m_cal->selectDate(sd(2004, 1, 32));
+    QVERIFY(activate(sched));
+    QTRY_COMPARE(sched->windowTitle(), QStringLiteral("Invalid Schedule Date"));
+    QVERIFY(!edit->isVisible());
+    QTest::keyClicks(sched, "x");
+    QCOMPARE(month.field(20, hour, slot, 1), QStringLiteral("lunch"));
+    QCOMPARE(month.field(32, hour, slot, 1), QString());
+}
+
+void TestCalendarWindow::scheduleEditorOpensAtOpenSchedHour()
+{
+    // A set hour, opened from the Windows menu.
+    AppSettings().OpenSchedHour = 14;
+    openWindow();
+    m_cal->selectDate(sd(2004, 1, 15));
+    m_cal->action(QStringLiteral("mnuWSched"))->trigger();
+    QPointer<ScheduleEditor> sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QTRY_COMPARE(sched->cursor().hour, 14);
+    QCOMPARE(sched->currentEditHour(), 14);
+    QTRY_VERIFY(sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->isVisible());
+    sched->close();
+    QTRY_VERIFY(!sched);
+
+    // 0: the clock's hour (10 am), opened by a double-click on the schedule icon.
+    AppSettings().OpenSchedHour = 0;
+    ScheduleSlot meeting;
+    meeting.text = QStringLiteral("meeting");
+    m_cal->store().setScheduleSlot(16, 9, 0, meeting);
+    m_cal->grid()->fullRepaint();
+    const PaintMetrics &m = m_cal->grid()->metrics();
+    const int cellW = m_cal->grid()->geometry().cellW;
+    const QPoint icon = cellOrigin(16) + QPoint(cellW - 2 * m.indicatorW - 4 + m.indicatorW / 2, 4);
+    QTest::mouseMove(m_cal->grid(), icon);
+    QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, icon);
+    QTest::mouseDClick(m_cal->grid(), Qt::LeftButton, {}, icon);
+    sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QTRY_COMPARE(sched->cursor().hour, 10);
+    QTRY_VERIFY(sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->isVisible());
 }
 
 TELLARO_GUI_TEST_MAIN(TestCalendarWindow)

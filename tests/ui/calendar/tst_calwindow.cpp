@@ -3,6 +3,7 @@
 // common window size. The screenshot is saved beside the test program as
 // calendar-window.png, and its pixels are checked where the window shows
 // the selected day, today, a labelled day and a holiday.
+#include "app/application.h"
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
 #include "ui/calendar/calendarwindow.h"
@@ -45,12 +46,12 @@ void TestCalWindow::screenshotOfABusyMonth()
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
     FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 41, 5)));
     Clock::setInstance(&clock);
-    SessionState &app = App();
-    app.AppDir = test::appDir();
-    app.DataDir = test::appDir();
-    app.WeekdayNames = BuildWeekdayNames();
+    SessionState &app = sessionState();
+    app.appDir = test::appDir();
+    app.dataDir = test::appDir();
+    app.weekdayNames = BuildWeekdayNames();
 
-    QVERIFY(test::writeFile(app.DataDir + "holidays.tlh",
+    QVERIFY(test::writeFile(app.dataDir + "holidays.tlh",
                             "#Test holidays\r\nSt. Patrick's Day|monthday|3-17\r\n"
                             "First Day of Spring|monthday|3-20\r\n#end\r\n"));
     Settings &s = AppSettings();
@@ -69,6 +70,7 @@ void TestCalWindow::screenshotOfABusyMonth()
     LoadHolidayRules();
 
     auto *cal = new CalendarWindow;
+    Application::wireCalendarWindow(cal);
     QPointer<CalendarWindow> guard(cal);
     CalendarStore &store = cal->store();
     cal->move(0, 0);
@@ -97,7 +99,7 @@ void TestCalWindow::screenshotOfABusyMonth()
     for (int day : {3, 10, 18, 22})
         store.setScheduleSlot(day, 10, 0, slot);
     for (int day : {12, 32})
-        QVERIFY(test::writeFile(app.DataDir + AudioNoteFileName(3, day, 2004), "RIFF"));
+        QVERIFY(test::writeFile(app.dataDir + AudioNoteFileName(3, day, 2004), "RIFF"));
     store.markChanged(); // as the audio window does after recording
     cal->selectDate({2004, 3, 10});
     cal->grid()->fullRepaint();

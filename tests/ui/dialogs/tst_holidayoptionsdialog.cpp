@@ -69,9 +69,9 @@ private:
 
 void TestHolidayOptionsDialog::initTestCase()
 {
-    App().AppDir = test::appDir();
-    App().DataDir = test::appDir();
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().appDir = test::appDir();
+    sessionState().dataDir = test::appDir();
+    sessionState().weekdayNames = BuildWeekdayNames();
     QVERIFY(test::writeFile(test::appDir() + "holidays.tlh",
                             "#Set A\r\nAlpha|monthday|1-1\r\n#end\r\n"
                             "#Set B\r\nBravo|monthday|1-1\r\nThird|monthweek|11-3-Thu\r\n#end\r\n"));

@@ -57,8 +57,8 @@ void TestSndOpt::init()
 {
     AppSettings() = Settings{};
     m_dir = new QTemporaryDir;
-    App().DataDir = m_dir->path() + QLatin1Char('/');
-    AppSettings().AlarmPath = App().DataDir;
+    sessionState().dataDir = m_dir->path() + QLatin1Char('/');
+    AppSettings().AlarmPath = sessionState().dataDir;
 }
 
 void TestSndOpt::cleanup()
@@ -178,7 +178,7 @@ void TestSndOpt::cancelRestoresSixValues()
     child<QScrollBar>(dialog, "VScroll1")->setValue(3);
     child<QCheckBox>(dialog, "chkLoop")->click();
     child<QCheckBox>(dialog, "chkAudPlay")->click();
-    QVERIFY(dialog->Open_wave());
+    QVERIFY(dialog->chooseAlarmWave());
     // Esc cancels like the button does.
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
@@ -246,8 +246,8 @@ void TestSndOpt::openWave()
     answer = m_dir->filePath("sounds/bell.wav");
     QVERIFY(test::writeFile(answer, "RIFF"));
     s.AlarmPath.clear();
-    QVERIFY(dialog.Open_wave());
-    QCOMPARE(asked[1].initialDirectory, App().DataDir); // no AlarmPath: the data directory
+    QVERIFY(dialog.chooseAlarmWave());
+    QCOMPARE(asked[1].initialDirectory, sessionState().dataDir); // no AlarmPath: the data directory
     QCOMPARE(s.AlarmPath, m_dir->filePath("sounds/"));
     QCOMPARE(s.AlrmFile, QStringLiteral("bell.wav"));
     QCOMPARE(boxText(&dialog), QStringLiteral("bell.wav"));
@@ -285,7 +285,7 @@ void TestSndOpt::scrollPlaysTheChosenSound()
     QCOMPARE(AppSettings().AlarmSnd, 3);
     QTRY_VERIFY(player->isPlaying());
     QCOMPARE(player->currentSource(), QUrl("qrc:/sounds/13.wav"));
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
 }
 
 TELLARO_GUI_TEST_MAIN(TestSndOpt)

@@ -35,7 +35,7 @@ private:
 void TestUploadWindows::init()
 {
     AppSettings() = Settings();
-    App().ActiveCalendarName = QStringLiteral("default");
+    sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("TL012027.htm")), "<html></html>\r\n"));
     QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("prev.gif")), "GIF89a"));
 }
@@ -81,7 +81,7 @@ void TestUploadWindows::optionsCancelKeepsSettings()
 
 void TestUploadWindows::userCalendarCaptionsMarked()
 {
-    App().ActiveCalendarName = QStringLiteral("Work");
+    sessionState().activeCalendarName = QStringLiteral("Work");
     UploadOptionsDialog dlg;
     const auto labels = dlg.findChildren<QLabel *>();
     QVERIFY(!labels.isEmpty());

@@ -156,7 +156,7 @@ void TestAudioNoteWindow::init()
     AppSettings() = Settings{};
     m_dir = new QTemporaryDir;
     m_dataDir = m_dir->path() + QLatin1Char('/');
-    App().DataDir = m_dataDir;
+    sessionState().dataDir = m_dataDir;
     m_store = new CalendarStore;
     m_store->setDataDir(m_dataDir);
     m_store->SwitchNotesYear(2004);
@@ -357,7 +357,7 @@ void TestAudioNoteWindow::playRunsPlayingToStopped()
     }
     QVERIFY(!w->device()->isModified());
     w->close();
-    QCOMPARE(WavFile().load(dayFile(3, 15, 2004)), WavFile::ReadStatus::Ok);
+    QVERIFY(WavFile().load(dayFile(3, 15, 2004)));
 }
 
 void TestAudioNoteWindow::seekButtons()
@@ -602,7 +602,7 @@ void TestAudioNoteWindow::unsavedRecordingSurvivesReactivation()
     QTRY_COMPARE(w->windowTitle(), QStringLiteral("Audio for 3/16/04"));
     QCOMPARE(w->lengthMs(), 0);
     WavFile saved;
-    QCOMPARE(saved.load(first), WavFile::ReadStatus::Ok);
+    QVERIFY(saved.load(first));
     QCOMPARE(saved.durationMs(), longer);
     QVERIFY(!QFile::exists(dayFile(3, 16, 2004)));
 }
@@ -665,7 +665,7 @@ void TestAudioNoteWindow::playDayAudioNote()
     const QString path = dayFile(3, 15, 2004);
     QVERIFY(tone(0, 1500).save(path));
     SoundPlayer *player = SoundPlayer::instance();
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     QTRY_VERIFY(!player->isPlaying());
 
     AppSettings().AudPlay = QStringLiteral("F");
@@ -677,7 +677,7 @@ void TestAudioNoteWindow::playDayAudioNote()
     QVERIFY(PlayDayAudioNote(m_dataDir, {2004, 3, 15}));
     QTRY_VERIFY(player->isPlaying());
     QCOMPARE(player->currentSource().toLocalFile(), path);
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
 }
 
 void TestAudioNoteWindow::noAudioServer()

@@ -2,6 +2,9 @@
 // and the date its keystrokes are stored at.
 #include "ui/widgets/colours.h"
 #include "ui/widgets/statustext.h"
+#include "app/application.h"
+#include "app/editorwindows.h"
+#include "ui/calendar/calendarwindow.h"
 #include "ui/editors/noteseditor.h"
 #include "testenv.h"
 #include "tst_notesfixture.h"
@@ -319,14 +322,15 @@ void TestNotes::keystrokesStayAtTheShownDate()
     NotesFixture f;
     f.store.setNoteEntry(3, 15, "fifteen");
     f.store.setNoteEntry(3, 16, "sixteen");
-    SelectedDate calendar = March15;
+    CalendarSelection calendar;
+    calendar.setDate(March15);
     auto *w = new NotesEditor(&f.store, March15);
-    w->setSource({[&calendar] { return calendar; }, [] { return 0; }});
+    w->setSelection(&calendar);
     QVERIFY(showNotes(w));
     auto *text = child<QPlainTextEdit>(w, "Text1");
 
     // The calendar moves on; until the editor reloads, keys go to the day it shows.
-    calendar = SelectedDate{2004, 3, 16};
+    calendar.setDate(SelectedDate{2004, 3, 16});
     text->moveCursor(QTextCursor::End);
     QTest::keyClicks(text, "!");
     QCOMPARE(f.entry(3, 15), QString("fifteen!"));
@@ -407,33 +411,39 @@ void TestNotes::changesElsewhereAreNotOverwritten()
 
 void TestNotes::theOneEditorFollowsTheCalendar()
 {
+    // Through the shipped wiring: the calendar window's editors.
     NotesFixture f;
-    f.store.setNoteEntry(3, 15, "a" + sep() + "b");
-    f.store.setNoteEntry(3, 20, "c");
-    SelectedDate calendar = March15;
-    int noteToShow = 2;
-    const NotesEditorSource source{[&] { return calendar; }, [&] { return noteToShow; }};
-    QVERIFY(!NotesEditorVisible());
-    NotesEditor *w = ShowNotesEditor(&f.store, nullptr, source);
+    QPointer<CalendarWindow> cal = new CalendarWindow;
+    EditorWindows *editors = Application::wireCalendarWindow(cal);
+    cal->selectDate(March15);
+    cal->store().setNoteEntry(3, 15, "a" + sep() + "b");
+    cal->store().setNoteEntry(3, 20, "c");
+    cal->selection()->setNoteToShow(2);
+    QVERIFY(!editors->isOpen(EditorKind::Notes));
+    cal->action(QStringLiteral("mnuWNotes"))->trigger();
+    NotesEditor *w = editors->notesEditor();
+    QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QTRY_COMPARE(counterText(w), QString("2 of 2"));
-    QVERIFY(NotesEditorVisible());
-    QCOMPARE(OpenNotesEditor(), w);
+    QVERIFY(editors->isOpen(EditorKind::Notes));
 
-    calendar = SelectedDate{2004, 3, 20};
-    noteToShow = 0;
-    RefreshNotesEditorQuietly();
+    cal->selectDate(SelectedDate{2004, 3, 20});
+    cal->selection()->setNoteToShow(0);
+    editors->refreshQuietly(EditorKind::Notes);
     QCOMPARE(shownText(w), QString("c"));
     QCOMPARE(w->windowTitle(), QString("Notes - 3/20/04"));
 
     // Showing again raises the same window.
-    QCOMPARE(ShowNotesEditor(&f.store, nullptr, source), w);
+    editors->open(EditorKind::Notes);
+    QCOMPARE(editors->notesEditor(), w);
 
     QPointer<NotesEditor> guard(w);
-    CloseNotesEditor();
+    editors->closeAll();
     QTRY_VERIFY(guard.isNull());
-    QVERIFY(!OpenNotesEditor());
-    QVERIFY(!NotesEditorVisible());
+    QVERIFY(!editors->notesEditor());
+    QVERIFY(!editors->isOpen(EditorKind::Notes));
+    cal->close();
+    delete cal;
 }
 
 void TestNotes::hoverTextsAndFrames()

@@ -48,15 +48,17 @@ struct NotesFixture
     {
         AppSettings() = Settings{};
         dataDir = dir.path() + QLatin1Char('/');
-        App().DataDir = dataDir;
+        sessionState().dataDir = dataDir;
         store.setDataDir(dataDir);
         store.SwitchNotesYear(2004);
         Prompter::setInstance(&prompter);
     }
     ~NotesFixture()
     {
-        if (OpenNotesEditor())
-            delete OpenNotesEditor();
+        // A test that failed half-way leaves its editor behind.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *notes = qobject_cast<NotesEditor *>(w))
+                delete notes;
         Prompter::setInstance(nullptr);
     }
 

@@ -49,7 +49,7 @@ struct SchedFixture
     SchedFixture()
     {
         dataDir = dir.path() + QLatin1Char('/');
-        App().DataDir = dataDir;
+        sessionState().dataDir = dataDir;
         store.setDataDir(dataDir);
         Clock::setInstance(&clock);
         Prompter::setInstance(&prompter);

@@ -27,12 +27,12 @@ constexpr int StopTimeoutMs = AudioNoteDevice::DrainTimeoutMs + 3000;
 // Records for about ms and returns the time between record() and stop().
 qint64 recordFor(AudioNoteDevice &device, qint64 fromMs, RecordMode mode, int ms, bool *ok)
 {
-    AudioError error;
+    FileError error;
     QElapsedTimer wall;
     wall.start();
     *ok = device.record(fromMs, mode, &error);
     if (!*ok) {
-        qWarning() << "record failed:" << error.detail;
+        qWarning() << "record failed:" << error.text();
         return 0;
     }
     QTest::qWait(ms);
@@ -98,8 +98,8 @@ void AudioDeviceTest::recordSecondAndSave()
     QFETCH(QString, bits);
 
     AudioNoteDevice device;
-    AudioError error;
-    QVERIFY2(device.openNew(audFmt, &error), qPrintable(error.detail));
+    FileError error;
+    QVERIFY2(device.openNew(audFmt, &error), qPrintable(error.text()));
     QCOMPARE(device.mode(), Mode::Stopped);
     QCOMPARE(device.lengthMs(), 0);
     QVERIFY(!device.isModified());
@@ -119,7 +119,7 @@ void AudioDeviceTest::recordSecondAndSave()
     QCOMPARE(device.positionMs(), device.lengthMs());
 
     const QString path = m_dir.filePath(QStringLiteral("0305200%1.wav").arg(audFmt));
-    QVERIFY2(device.save(path, true, &error), qPrintable(error.detail));
+    QVERIFY2(device.save(path, true, &error), qPrintable(error.text()));
     QVERIFY(!device.isModified());
     QCOMPARE(test::soxi("-t", path), QStringLiteral("wav"));
     QCOMPARE(test::soxi("-r", path), rate);
@@ -137,8 +137,8 @@ void AudioDeviceTest::playRunsPlayingToStopped()
     QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 440, 800, 0.5).save(path));
 
     AudioNoteDevice device;
-    AudioError error;
-    QVERIFY2(device.open(path, &error), qPrintable(error.detail));
+    FileError error;
+    QVERIFY2(device.open(path, &error), qPrintable(error.text()));
     QCOMPARE(device.fileName(), path);
     QCOMPARE(device.lengthMs(), 800);
     QSignalSpy modes(&device, &AudioNoteDevice::modeChanged);
@@ -147,7 +147,7 @@ void AudioDeviceTest::playRunsPlayingToStopped()
         modes.clear();
         QElapsedTimer wall;
         wall.start();
-        QVERIFY2(device.play(from, &error), qPrintable(error.detail));
+        QVERIFY2(device.play(from, &error), qPrintable(error.text()));
         QCOMPARE(device.mode(), Mode::Playing);
         QTRY_COMPARE_WITH_TIMEOUT(device.mode(), Mode::Stopped, 10000);
         // It took about as long as the sound, not no time at all.
@@ -231,7 +231,7 @@ void AudioDeviceTest::insertAndOverwrite()
     const QString out = m_dir.filePath("edited.wav");
     QVERIFY(device.save(out, true));
     WavFile saved;
-    QCOMPARE(saved.load(out), WavFile::ReadStatus::Ok);
+    QVERIFY(saved.load(out));
     QCOMPARE(saved.durationMs(), device.lengthMs());
     QVERIFY(qAbs(test::soxi("-D", out).toDouble() - saved.frameCount() / 22050.0) < 0.001);
 
@@ -274,7 +274,7 @@ void AudioDeviceTest::recordingHearsWhatPlays()
     const QString out = m_dir.filePath("heard.wav");
     QVERIFY(recorder.save(out, true));
     WavFile heard;
-    QCOMPARE(heard.load(out), WavFile::ReadStatus::Ok);
+    QVERIFY(heard.load(out));
     // Judge the second half: the sound may reach the microphone late.
     const qsizetype half = heard.data().size() / 2 & ~qsizetype(1);
     const WavFile tail(heard.format(), heard.data().mid(half));
@@ -313,13 +313,13 @@ void AudioDeviceTest::emptyRecordingLeavesNoFile()
     // A file that cannot be removed is reported with its reason.
     QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 440, 300, 0.5).save(path));
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    AudioError error;
+    FileError error;
     const bool removed = device.save(path, true, &error);
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (QFile::exists(path)) { // not root
         QVERIFY(!removed);
-        QCOMPARE(error.kind, AudioError::Failed);
-        QVERIFY(error.detail.contains(path));
+        QCOMPARE(error.kind, FileError::Failed);
+        QVERIFY(error.text().contains(path));
     }
 }
 
@@ -333,17 +333,17 @@ void AudioDeviceTest::unusableFiles()
 
     AudioNoteDevice device;
     QVERIFY(device.open(good));
-    AudioError error;
+    FileError error;
     QVERIFY(!device.open(corrupt, &error));
-    QCOMPARE(error.kind, AudioError::BadFile);
+    QCOMPARE(error.kind, FileError::BadFormat);
     QCOMPARE(AudioErrorTitle(error), QStringLiteral("Unable to open audio"));
     // The failed open leaves the open file alone.
     QCOMPARE(device.fileName(), good);
     QCOMPARE(device.lengthMs(), 400);
 
     QVERIFY(!device.open(m_dir.filePath("missing.wav"), &error));
-    QCOMPARE(error.kind, AudioError::Failed);
-    QVERIFY(error.detail.contains("missing.wav"));
+    QCOMPARE(error.kind, FileError::Failed);
+    QVERIFY(error.text().contains("missing.wav"));
 
     device.close();
     QCOMPARE(device.mode(), Mode::NotOpen);
@@ -383,12 +383,12 @@ void AudioDeviceTest::noSoundServerChild()
     // The audio window opens the device on every activation; the message
     // shows once.
     for (int i = 0; i < 3; ++i) {
-        AudioError error;
+        FileError error;
         QVERIFY(!device.openNew(0, &error));
-        QCOMPARE(error.kind, AudioError::NoDevice);
+        QCOMPARE(error.kind, FileError::NoDevice);
         ReportAudioError(error);
         QVERIFY(!device.open(path, &error));
-        QCOMPARE(error.kind, AudioError::NoDevice);
+        QCOMPARE(error.kind, FileError::NoDevice);
         ReportAudioError(error);
     }
     QCOMPARE(prompter.titles, QStringList{"Unable to open audio"});

@@ -213,17 +213,18 @@ void TestCommonUi::resolveColour()
 {
     QCOMPARE(ResolveColour(0x0000FF), QColor(255, 0, 0));
     QCOMPARE(ResolveColour(0x336699), QColor(0x99, 0x66, 0x33));
-    QCOMPARE(ColourValue(QColor(0x99, 0x66, 0x33)), quint32(0x336699));
+    QCOMPARE(ColourValue(QColor(0x99, 0x66, 0x33)), Colour(0x336699));
     const QPalette pal = QGuiApplication::palette();
-    QCOMPARE(ResolveColour(0x8000000F), pal.color(QPalette::Button)); // button face
-    QCOMPARE(ResolveColour(0x80000005), pal.color(QPalette::Base));   // window
-    QCOMPARE(ResolveColour(0x80000008), pal.color(QPalette::Text));   // window text
-    QCOMPARE(ResolveColour(0x8000000E), pal.color(QPalette::HighlightedText));
-    QCOMPARE(ResolveColour(0x800000FF), QColor(Qt::black));
+    QCOMPARE(ResolveColour(SystemColour(0x0F)), pal.color(QPalette::Button)); // button face
+    QCOMPARE(ResolveColour(SystemColour(0x05)), pal.color(QPalette::Base));   // window
+    QCOMPARE(ResolveColour(SystemColour(0x08)), pal.color(QPalette::Text));   // window text
+    QCOMPARE(ResolveColour(SystemColour(0x0E)), pal.color(QPalette::HighlightedText));
+    QCOMPARE(ResolveColour(SystemColour(0xFF)), QColor(Qt::black));
     // The settings keep colours as signed values.
     const Colour stored = SystemHighlightTextColour;
-    QCOMPARE(ResolveColour(quint32(stored)), pal.color(QPalette::HighlightedText));
-    QVERIFY(IsSystemColour(quint32(stored)));
+    QCOMPARE(stored, Colour(-2147483634));
+    QCOMPARE(ResolveColour(stored), pal.color(QPalette::HighlightedText));
+    QVERIFY(IsSystemColour(stored));
     QVERIFY(!IsSystemColour(0xFFFFFF));
 }
 
@@ -296,7 +297,7 @@ void TestCommonUi::colourChooserDialog()
     QCOMPARE(colour, Colour(0x332211));
     QCOMPARE(custom[7], Colour(0x563412));
     QCOMPARE(custom[5], Colour(0x050505));
-    QCOMPARE(custom[3], Colour(ColourValue(QGuiApplication::palette().color(QPalette::Button))));
+    QCOMPARE(custom[3], ColourValue(QGuiApplication::palette().color(QPalette::Button)));
 }
 
 void TestCommonUi::colourChooserCancel()

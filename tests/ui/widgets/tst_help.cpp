@@ -43,8 +43,8 @@ private:
 void TestHelp::init()
 {
     QDir(helpDir()).removeRecursively();
-    App().AppDir = test::appDir();
-    App().HelpOpened = false;
+    sessionState().appDir = test::appDir();
+    sessionState().helpOpened = false;
 }
 
 void TestHelp::cleanup()
@@ -57,17 +57,40 @@ void TestHelp::everyTopicHasAPage()
     QVERIFY(InstallHelpPages(test::appDir()));
     QVERIFY(QFile::exists(helpDir() + HelpContentsPageName()));
     const QByteArray contents = test::readFile(helpDir() + HelpContentsPageName());
-    // Every topic number the program hands to the help window.
-    for (int topic : {2, 3, 6, 7, 8, 9, 13, 15, 16, 19, 21, 22, 24, 28}) {
-        const QString page = HelpPageName(topic);
-        QVERIFY2(!page.isEmpty(), qPrintable(QString::number(topic)));
+    // Every topic the program hands to the help window, by its number, with
+    // the page and the heading it must open at.
+    const struct
+    {
+        int number;
+        const char *page;
+        const char *heading;
+    } topics[] = {
+        {2, "calendardata.html", "<h1>Calendar data and month notes"},
+        {3, "support.html", "<h1>Support and troubleshooting"},
+        {6, "overview.html", "<h1>Overview"},
+        {7, "actions.html", "<h1>Action preferences"},
+        {8, "display.html", "<h1>Display preferences"},
+        {9, "sounds.html", "<h1>Sound preferences"},
+        {13, "audionotes.html", "<h1>Audio notes"},
+        {15, "duplicate.html", "<h1>Duplicating a day"},
+        {16, "rangedelete.html", "<h1>Deleting a range of dates"},
+        {19, "windowmodes.html", "<h1>Normal and mini mode"},
+        {21, "statuslabels.html", "<h1>Status labels"},
+        {22, "exporting.html", "<h1>Exporting, importing and uploading"},
+        {24, "webexport.html", "<h1>The web calendar export"},
+        {28, "printing.html", "<h1>Printing"},
+    };
+    for (const auto &t : topics) {
+        const QString page = HelpPageName(HelpTopic(t.number));
+        QCOMPARE(page, QLatin1String(t.page));
         const QByteArray html = test::readFile(helpDir() + page);
-        QVERIFY2(html.contains("<h1>"), qPrintable(page));
-        QVERIFY2(contents.contains(QByteArray("href=\"" + page.toLatin1() + "\"")),
-                 qPrintable(page));
+        QVERIFY2(html.contains(t.heading), t.page);
+        QVERIFY2(contents.contains(QByteArray("href=\"" + QByteArray(t.page) + "\"")), t.page);
     }
-    QVERIFY(HelpPageName(1).isEmpty());
-    QVERIFY(HelpPageName(0).isEmpty());
+    QCOMPARE(HelpPageName(HelpTopic::Overview), QStringLiteral("overview.html"));
+    QCOMPARE(HelpPageName(HelpTopic::Support), QStringLiteral("support.html"));
+    QVERIFY(HelpPageName(HelpTopic(1)).isEmpty());
+    QVERIFY(HelpPageName(HelpTopic(0)).isEmpty());
 }
 
 void TestHelp::installKeepsUserPages()
@@ -106,33 +129,33 @@ void TestHelp::linksStayInsideTheHelp()
 
 void TestHelp::showHelpKnownTopic()
 {
-    QVERIFY(ShowHelp(6));
-    QVERIFY(App().HelpOpened);
+    QVERIFY(ShowHelp(HelpTopic::Overview));
+    QVERIFY(sessionState().helpOpened);
     HelpWindow *w = HelpWindow::instance();
     QVERIFY(w);
     QCOMPARE(w->objectName(), QStringLiteral("frmHelp"));
     QVERIFY(w->isVisible());
-    QCOMPARE(w->browser()->source().fileName(), HelpPageName(6));
+    QCOMPARE(w->browser()->source().fileName(), HelpPageName(HelpTopic::Overview));
     QVERIFY(w->browser()->toPlainText().contains(QStringLiteral("Overview")));
 
     // A second topic reuses the window; a link moves inside it.
-    QVERIFY(ShowHelp(16));
+    QVERIFY(ShowHelp(HelpTopic::RangeDelete));
     QCOMPARE(HelpWindow::instance(), w);
-    QCOMPARE(w->browser()->source().fileName(), HelpPageName(16));
+    QCOMPARE(w->browser()->source().fileName(), HelpPageName(HelpTopic::RangeDelete));
     Q_EMIT w->browser()->anchorClicked(QUrl(QStringLiteral("actions.html")));
     QCOMPARE(w->browser()->source().fileName(), QStringLiteral("actions.html"));
     w->browser()->backward();
-    QCOMPARE(w->browser()->source().fileName(), HelpPageName(16));
+    QCOMPARE(w->browser()->source().fileName(), HelpPageName(HelpTopic::RangeDelete));
 
     QuitHelp();
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!sessionState().helpOpened);
     QTRY_VERIFY(!HelpWindow::instance());
 }
 
 void TestHelp::showHelpUnknownTopic()
 {
-    QVERIFY(!ShowHelp(999));
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!ShowHelp(HelpTopic(999)));
+    QVERIFY(!sessionState().helpOpened);
     QVERIFY(!HelpWindow::instance());
 }
 
@@ -140,9 +163,9 @@ void TestHelp::showHelpPageMissing()
 {
     // The pages cannot be there: the help folder's place is a plain file.
     QVERIFY(test::writeFile(test::homeDir() + QStringLiteral("/notadir"), "x"));
-    App().AppDir = test::homeDir() + QStringLiteral("/notadir/");
-    QVERIFY(!ShowHelp(6));
-    QVERIFY(!App().HelpOpened);
+    sessionState().appDir = test::homeDir() + QStringLiteral("/notadir/");
+    QVERIFY(!ShowHelp(HelpTopic::Overview));
+    QVERIFY(!sessionState().helpOpened);
     QVERIFY(!HelpWindow::instance());
     QVERIFY(!OpenHelpIndex());
 }
@@ -158,7 +181,7 @@ void TestHelp::indexOpensInBrowser()
     QCOMPARE(catcher.urls.first().toLocalFile(), helpDir() + HelpContentsPageName());
     // The pages were installed on the way.
     QVERIFY(QFile::exists(helpDir() + HelpContentsPageName()));
-    QVERIFY(!App().HelpOpened);
+    QVERIFY(!sessionState().helpOpened);
 }
 
 TELLARO_GUI_TEST_MAIN(TestHelp)

@@ -63,7 +63,7 @@ void SoundsTest::builtInSoundsAreShortWaves()
         QFile file(QStringLiteral(":/sounds/%1.wav").arg(n));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         WavFile wav;
-        QCOMPARE(wav.parse(file.readAll()), WavFile::ReadStatus::Ok);
+        QVERIFY(wav.parse(file.readAll()));
         QCOMPARE(wav.format(), WavFormat::forAudFmt(0)); // 8-bit, 11,025 Hz, mono
         QVERIFY(wav.frameCount() > 0);
         QVERIFY2(wav.durationMs() < 1000, qPrintable(QString::number(n)));
@@ -129,7 +129,7 @@ void SoundsTest::whichNumbersPlay()
 
     SoundPlayer *player = SoundPlayer::instance();
     QSignalSpy started(player, &SoundPlayer::playingChanged);
-    PlayNumberedSound(number, settings);
+    PlaySound(Sound(number), settings);
     if (!plays) {
         QVERIFY(!player->isPlaying());
         QVERIFY(started.isEmpty());
@@ -151,17 +151,17 @@ void SoundsTest::aPlayingSoundIsNotCutOff()
     SoundSettings settings;
     settings.interfaceSounds = true;
     SoundPlayer *player = SoundPlayer::instance();
-    PlayNumberedSound(13, settings); // the chime, nearly a second
+    PlaySound(Sound::Chime, settings); // the chime, nearly a second
     QVERIFY(player->isPlaying());
-    PlayNumberedSound(14, settings);
+    PlaySound(Sound::Click, settings);
     QCOMPARE(player->currentSource(), builtIn(13));
     // It ends by itself, and then the next sound plays.
     QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 8000);
-    PlayNumberedSound(11, settings);
+    PlaySound(Sound::Beep, settings);
     QVERIFY(player->isPlaying());
     QCOMPARE(player->currentSource(), builtIn(11));
     // 0 stops it.
-    PlayNumberedSound(0, settings);
+    PlaySound(Sound::Stop, settings);
     QVERIFY(!player->isPlaying());
 }
 
@@ -172,14 +172,14 @@ void SoundsTest::overrideReplacesEverySound()
     QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 700, 300, 0.5).save(wave));
     AlarmWaveOverride() = wave;
     SoundSettings settings; // interface sounds off: the override plays anyway
-    PlayNumberedSound(14, settings);
+    PlaySound(Sound::Click, settings);
     QVERIFY(SoundPlayer::instance()->isPlaying());
     QCOMPARE(SoundPlayer::instance()->currentSource().toLocalFile(), wave);
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     QTRY_VERIFY(!SoundPlayer::instance()->isPlaying());
 
     AlarmWaveOverride() = m_dir.filePath("not-there.wav");
-    PlayNumberedSound(11, settings);
+    PlaySound(Sound::Beep, settings);
     QVERIFY(!SoundPlayer::instance()->isPlaying());
     AlarmWaveOverride().clear();
 }
@@ -200,7 +200,7 @@ void SoundsTest::alarmLoopsWhileLoopAlarm()
     QTest::qWait(4000); // well past the sound and the server's delay
 
     QVERIFY(SoundPlayer::instance()->isPlaying());
-    PlayNumberedSound(0, settings);
+    PlaySound(Sound::Stop, settings);
     QVERIFY(!SoundPlayer::instance()->isPlaying());
 
     settings.loopAlarm = false;
@@ -227,12 +227,12 @@ void SoundsTest::soundsReachTheSoundServer()
     QTest::qWait(2500);
     recorder.stop();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.mode(), AudioNoteDevice::Mode::Stopped, 8000);
-    PlayNumberedSound(0, settings);
+    PlaySound(Sound::Stop, settings);
 
     const QString path = m_dir.filePath("heard.wav");
     QVERIFY(recorder.save(path, true));
     WavFile heard;
-    QCOMPARE(heard.load(path), WavFile::ReadStatus::Ok);
+    QVERIFY(heard.load(path));
     const WavFile tail(heard.format(), heard.data().mid(heard.data().size() / 2 & ~qsizetype(1)));
     QVERIFY2(test::peakOf(tail) > 0.1, qPrintable(QString::number(test::peakOf(tail))));
 }
@@ -243,12 +243,12 @@ void SoundsTest::followsTheSettings()
     Settings &settings = AppSettings();
     SoundPlayer *player = SoundPlayer::instance();
     settings.ISounds = false;
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     QVERIFY(!player->isPlaying());
     settings.ISounds = true;
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     QCOMPARE(player->currentSource(), builtIn(14));
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
 
     QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 600, 400, 0.5).save(m_dir.filePath("my.wav")));
     settings.AlarmPath = m_dir.path(); // without the trailing "/"
@@ -258,7 +258,7 @@ void SoundsTest::followsTheSettings()
     settings.LoopAlarm = false;
     PlayAlarmSound();
     QCOMPARE(player->currentSource().toLocalFile(), m_dir.filePath("my.wav"));
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     settings.AlrmSnd = QStringLiteral("F");
     PlayAlarmSound();
     QVERIFY(!player->isPlaying());

@@ -1,0 +1,141 @@
+#include "app/editorwindows.h"
+
+#include "core/settings/settings.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/editors/audionotewindow.h"
+#include "ui/editors/noteseditor.h"
+#include "ui/editors/scheduleeditor.h"
+
+namespace tellaro {
+
+namespace {
+
+void minimiseWindow(QWidget *window, bool minimise)
+{
+    if (!window || !window->isVisible())
+        return;
+    if (minimise)
+        window->showMinimized();
+    else if (window->isMinimized() && AppSettings().NSOnTop)
+        window->showNormal();
+}
+
+void bringUp(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+EditorWindows::EditorWindows(CalendarWindow *calendar)
+    : QObject(calendar)
+    , m_calendar(calendar)
+{
+}
+
+EditorWindows::~EditorWindows()
+{
+    // The editors outlive a calendar window only when it was deleted unclosed.
+    delete m_notes;
+}
+
+bool EditorWindows::provides(EditorKind) const
+{
+    return true;
+}
+
+void EditorWindows::open(EditorKind kind)
+{
+    switch (kind) {
+    case EditorKind::Notes:
+        openNotes();
+        break;
+    case EditorKind::Schedule:
+        openSchedule();
+        break;
+    case EditorKind::Audio:
+        ShowAudioWindow(&m_calendar->store(), m_calendar,
+                        [c = QPointer<CalendarWindow>(m_calendar)] {
+                            return c ? c->selectedDate() : SelectedDate();
+                        });
+        break;
+    }
+}
+
+void EditorWindows::openNotes()
+{
+    if (!m_notes)
+        m_notes = new NotesEditor(&m_calendar->store(), m_calendar->selectedDate(), m_calendar);
+    m_notes->setSelection(m_calendar->selection());
+    bringUp(m_notes);
+    // Activation is asynchronous and a window manager may refuse it, or the
+    // editor may be the active window already: reload now in any case.
+    m_notes->refreshQuietly();
+}
+
+void EditorWindows::openSchedule()
+{
+    if (!m_schedule) {
+        m_schedule = new ScheduleEditor(&m_calendar->store(), m_calendar->selectedDate(),
+                                        m_calendar);
+        connect(m_schedule, &ScheduleEditor::unloaded, this, [this] { m_scheduleOpen = false; });
+    }
+    m_scheduleOpen = true;
+    m_schedule->setSelection(m_calendar->selection());
+    bringUp(m_schedule);
+    // Activation may come late or not at all (no window manager): run it now.
+    m_schedule->activateNow();
+}
+
+bool EditorWindows::isOpen(EditorKind kind) const
+{
+    switch (kind) {
+    case EditorKind::Notes:
+        return m_notes && m_notes->isVisible();
+    case EditorKind::Schedule:
+        return m_scheduleOpen && m_schedule;
+    case EditorKind::Audio:
+        return OpenAudioWindow() && OpenAudioWindow()->isVisible();
+    }
+    return false;
+}
+
+void EditorWindows::refreshQuietly(EditorKind kind)
+{
+    if (!isOpen(kind))
+        return;
+    if (kind == EditorKind::Notes) {
+        m_notes->refreshQuietly();
+    } else if (kind == EditorKind::Schedule) {
+        m_schedule->setSelectedDate(m_calendar->selectedDate());
+        m_schedule->refreshQuietly();
+    }
+}
+
+void EditorWindows::closeAll()
+{
+    if (m_schedule)
+        m_schedule->close();
+    if (m_notes)
+        m_notes->close();
+    CloseAudioWindow();
+}
+
+void EditorWindows::minimiseAll(bool minimise)
+{
+    minimiseWindow(m_notes, minimise);
+    MinimiseAudioWindow(minimise);
+    minimiseWindow(m_schedule, minimise);
+}
+
+void EditorWindows::playDayAudio(const SelectedDate &date)
+{
+    PlayDayAudioNote(m_calendar->store().dataDir(), date);
+}
+
+} // namespace tellaro

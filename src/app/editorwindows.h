@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/calendar/calendareditors.h"
+#include "ui/editors/noteseditor.h"
+#include "ui/editors/scheduleeditor.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace tellaro {
+
+class CalendarWindow;
+
+// The notes, schedule and audio windows of one calendar window: opened for
+// its selection, refreshed, minimised and closed on its behalf. Created by
+// Application::wireCalendarWindow as a child of the calendar window; one of
+// each window at a time.
+class EditorWindows : public QObject, public CalendarEditors
+{
+    Q_OBJECT
+public:
+    explicit EditorWindows(CalendarWindow *calendar);
+    ~EditorWindows() override;
+
+    bool provides(EditorKind kind) const override;
+    void open(EditorKind kind) override;
+    bool isOpen(EditorKind kind) const override;
+    void refreshQuietly(EditorKind kind) override;
+    void closeAll() override;
+    void minimiseAll(bool minimise) override;
+    void playDayAudio(const SelectedDate &date) override;
+
+    // The open editors, or null.
+    NotesEditor *notesEditor() const { return m_notes; }
+    ScheduleEditor *scheduleEditor() const { return m_schedule; }
+
+private:
+    void openNotes();
+    void openSchedule();
+
+    CalendarWindow *m_calendar;
+    QPointer<NotesEditor> m_notes;
+    QPointer<ScheduleEditor> m_schedule;
+    bool m_scheduleOpen = false;
+};
+
+} // namespace tellaro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/platform/prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace tellaro::test {
+
+// Answers every box with the next scripted button (the default when none is
+// left) and remembers what was asked; installed while it lives.
+class ScriptedPrompter : public Prompter
+{
+public:
+    ScriptedPrompter() { Prompter::setInstance(this); }
+    ~ScriptedPrompter() override { Prompter::setInstance(nullptr); }
+
+    PromptResult prompt(const PromptRequest &request) override
+    {
+        asked.append(request);
+        PromptResult r;
+        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
+        return r;
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const PromptRequest &r : asked)
+            out << r.text;
+        return out;
+    }
+
+    QList<PromptRequest> asked;
+    QList<int> answers;
+};
+
+} // namespace tellaro::test
