@@ -2,6 +2,7 @@
 
 #include "core/operations/icalexchange.h"
 #include "core/settings/settings.h"
+#include "core/store/datadirlock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,6 +86,9 @@ int RunImportIcs(Context &ctx)
         ctx.err << "tellaro-cli: " << error << Qt::endl;
         return Failed;
     }
+    std::unique_ptr<DataDirLock> lock;
+    if (const int status = LockForWriting(ctx, dataDir, &lock); status != Ok)
+        return status;
     const IcsImportResult r =
         ImportIcs(dataDir, file, mode == QLatin1String("merge") ? IcsImportMode::Merge : IcsImportMode::Replace, from,
                   to, AppSettings(), OperationControl());

@@ -6,7 +6,7 @@ namespace tellaro::cli {
 const QList<Command> &Commands()
 {
     static const QList<Command> commands = {
-        {"settings", "settings get SECTION KEY | settings set SECTION KEY VALUE", &RunSettings},
+        {"settings", "settings get SECTION KEY | settings set SECTION KEY VALUE | settings set \"Import Export\" INSPass (password on standard input)", &RunSettings},
         {"notes", "notes get DATE | notes set DATE [--note TEXT]... | notes add DATE TEXT", &RunNotes},
         {"sched", "sched get DATE | sched set DATE --row H --quarter Q [--text T] [--alarm FIELD2] [--message M]", &RunSched},
         {"kinds", "kinds DATE", &RunKinds},

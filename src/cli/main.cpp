@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringDecoder>
 
 using namespace tellaro;
 
@@ -14,7 +15,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Decoded here: the usual decoding drops a U+FEFF that begins an argument,
+    // which may be the first character of a note.
+    QStringDecoder decode(QStringConverter::System, QStringDecoder::Flag::ConvertInitialBom |
+                                                        QStringDecoder::Flag::Stateless);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(decode(QByteArrayView(argv[i])));
     cli::Context ctx{QString(), QString(), {}, out, err};
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
@@ -33,6 +40,11 @@ int main(int argc, char **argv)
             QString dir = QDir(args.takeFirst()).absolutePath();
             if (!dir.endsWith(QLatin1Char('/')))
                 dir += QLatin1Char('/');
+            // The calendar itself never keeps data there; neither do we.
+            if (IsSystemDirectory(dir))
+                return cli::Usage(ctx, QStringLiteral("%1 is a system directory; calendar data "
+                                                      "is never kept there")
+                                           .arg(dir));
             (opt == QLatin1String("--home") ? ctx.home : ctx.dataDir) = dir;
             continue;
         }

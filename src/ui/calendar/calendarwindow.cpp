@@ -240,9 +240,15 @@ void CalendarWindow::load()
 
     m_store.clear();
     m_store.setDataDir(app.dataDir);
+    // One writer per calendar: waits briefly for a tellaro-cli change to end;
+    // a calendar another running calendar holds is shown but never written.
     m_lock = std::make_unique<DataDirLock>(app.dataDir);
-    if (!m_lock->acquire())
-        qCWarning(lcCalendar) << "data directory is held by another process:" << app.dataDir;
+    if (!m_lock->acquire()) {
+        m_store.setReadOnly(tr("Not saved: %1").arg(m_lock->errorText()));
+        ShowMessage(m_lock->errorText() + QLatin1Char('\n') +
+                        tr("It is shown here read-only: changes are not saved."),
+                    s.CalendarTitle, PromptIcon::Warning);
+    }
 
     action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
     action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
