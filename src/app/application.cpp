@@ -24,6 +24,7 @@
 #include "core/platform/systemdirs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -222,8 +223,12 @@ void Application::closeForExit()
     sessionState().pendingCalendar.clear();
     if (QWidget *modal = QApplication::activeModalWidget()) {
         // A modal box holds the close up: dismiss it, let its caller finish,
-        // then try again.
-        modal->close();
+        // then try again. done() ends a dialog that refuses its close box
+        // (the alarm window wants an answer, but the session is ending).
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
         QTimer::singleShot(0, this, &Application::closeForExit);
         return;
     }

@@ -20,6 +20,7 @@
 #include "ui/calendar/monthlook.h"
 #include "ui/calendar/monthnavigator.h"
 #include "ui/calendar/splashwindow.h"
+#include "ui/widgets/minimumsize.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/helpwindow.h"
 #include "ui/widgets/sounds.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -57,6 +59,7 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     m_selection = new CalendarSelection(this);
     // 3000 x 2500 twips.
     setMinimumSize(3000 / TwipsPerPixelNow, 2500 / TwipsPerPixelNow);
+    KeepMinimumSize(this);
     m_actions = new CalendarActions(this);
     connectActions();
     buildControls();
@@ -610,7 +613,11 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
         if (type == QEvent::Resize) {
             relayout();
         } else if (type == QEvent::MouseMove) {
-            SetStatusText(QString());
+            // Moves a control ignores reach here too; only the bare
+            // background clears the control's help text.
+            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+            if (!m_client->childAt(at))
+                SetStatusText(QString());
         } else if (type == QEvent::MouseButtonPress) {
             m_header->hideSpinner();
         }

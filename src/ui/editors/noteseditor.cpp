@@ -5,6 +5,8 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "core/platform/errorreport.h"
+#include "ui/widgets/minimumsize.h"
+#include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -140,6 +142,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     setAttribute(Qt::WA_DeleteOnClose);
     // 2500 x 1500 twips.
     setMinimumSize(tw(2500), tw(1500));
+    KeepMinimumSize(this);
 
     buildControls();
     buildMenus();
@@ -232,6 +235,7 @@ void NotesEditor::buildControls()
     m_noteText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_noteText->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
     m_noteText->installEventFilter(this);
+    ModifiedKeyGuard::install(m_noteText);
     m_noteText->viewport()->installEventFilter(this);
     m_noteText->viewport()->setMouseTracking(true);
     connect(m_noteText, &QPlainTextEdit::textChanged, this, &NotesEditor::textEdited);

@@ -5,6 +5,7 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "core/platform/errorreport.h"
+#include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -162,6 +163,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     m_edit->setTabChangesFocus(true);
     m_edit->hide();
     m_edit->installEventFilter(this);
+    ModifiedKeyGuard::install(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &ScheduleEditor::editTextChanged);
 
     buildMenus();
@@ -679,6 +681,8 @@ void ScheduleEditor::gridKey(QKeyEvent *e)
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)
         return;
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+        return;
+    if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
         return;
     placeEditBox();
 }
