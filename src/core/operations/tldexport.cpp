@@ -1,0 +1,287 @@
+#include "core/operations/tldexport.h"
+
+#include "core/operations/tldformat.h"
+#include "core/operations/tldprogress_p.h"
+#include "core/store/calendarstore.h"
+#include "core/store/datafile.h"
+#include "core/store/daydatakinds.h"
+#include "core/store/windows1252.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tellaro {
+
+namespace {
+
+QString Tr(const char *text, int n = -1)
+{
+    return QCoreApplication::translate("tellaro::ExportTLD", text, nullptr, n);
+}
+
+TldExportResult Fail(TldExportResult result, const QString &error)
+{
+    result.outcome = TldExportResult::Outcome::Failed;
+    result.error = error;
+    return result;
+}
+
+// The work of one export, step by step.
+class TldWriter
+{
+public:
+    TldWriter(const TldExportRequest &request, const OperationControl &control)
+        : m_request(request)
+        , m_progress(control)
+        , m_exportDir(QFileInfo(request.filePath).absolutePath() + QLatin1Char('/'))
+    {
+        m_store.setDataDir(request.dataDir);
+    }
+
+    // Collects the lines; false when stopped or a data file could not be read.
+    bool collect();
+    // Copies (or clears) the audio notes of the range beside the file.
+    void copyAudio();
+    // Writes the collected lines into file (not yet committed).
+    bool writeLines(QSaveFile &file);
+
+    TldExportResult m_result;
+
+private:
+    bool switchYear(int year);
+    bool switchMonth(int month, int year);
+    void addNotesLine(const QString &entry);
+    void copyAudioFile(int month, int day, int year, const QDate &date);
+
+    const TldExportRequest &m_request;
+    TldProgress m_progress;
+    const QString m_exportDir;
+    CalendarStore m_store;
+    QStringList m_lines;
+    bool m_dayHasNotes = false;
+};
+
+bool TldWriter::switchYear(int year)
+{
+    if (m_store.hasNotesYear() && m_store.notesYear().year() == year)
+        return true;
+    FileError error;
+    if (m_store.SwitchNotesYear(year, &error))
+        return true;
+    m_result.error = Tr("The calendar's notes file %1 could not be read (%2); nothing was "
+                        "exported.")
+                         .arg(QDir::toNativeSeparators(error.path), error.reason);
+    return false;
+}
+
+bool TldWriter::switchMonth(int month, int year)
+{
+    const ScheduleMonth &loaded = m_store.scheduleMonth();
+    if (m_store.hasScheduleMonth() && loaded.month() == month && loaded.year() == year)
+        return true;
+    FileError error;
+    if (m_store.SwitchScheduleMonth(month, year, &error))
+        return true;
+    m_result.error = Tr("The calendar's schedule file %1 could not be read (%2); nothing was "
+                        "exported.")
+                         .arg(QDir::toNativeSeparators(error.path), error.reason);
+    return false;
+}
+
+void TldWriter::addNotesLine(const QString &entry)
+{
+    if (entry.isEmpty() || IsExcludedEntry(entry, m_request.excludedLabel)) {
+        m_lines.append(QString());
+        return;
+    }
+    m_lines.append(EncodeLineBreaks(entry));
+    ++m_result.noteLines;
+    m_dayHasNotes = true;
+}
+
+bool TldWriter::collect()
+{
+    const QDate start = m_request.start;
+    const QDate end = m_request.end;
+    const bool schedules = m_request.schedules;
+    m_lines.reserve(TldLineCount(start, end, schedules, false));
+    m_lines << QLatin1String(TldHeader) << FormatExchangeDate(start) << FormatExchangeDate(end)
+            << QLatin1String(schedules ? TldSchedules : TldNoSchedules)
+            << QLatin1String(m_request.audio ? TldAudio : TldNoAudio);
+
+    m_progress.begin(Tr("Exporting Notes..."), start.daysTo(end));
+    for (QDate day = start; day < end; day = day.addDays(1)) {
+        if (m_progress.stopped() || !switchYear(day.year()))
+            return false;
+        const NotesYear &notes = m_store.notesYear();
+        m_dayHasNotes = false;
+        addNotesLine(notes.entry(day.month(), day.day()));
+        if (day.day() == day.daysInMonth())
+            addNotesLine(notes.entry(day.month(), NotesYear::MonthNote));
+        if (m_dayHasNotes)
+            m_progress.step(Tr("Exporting Notes from - "), day);
+        else
+            m_progress.step(Tr("Exporting Notes..."));
+    }
+    if (!schedules)
+        return true;
+
+    m_progress.begin(Tr("Exporting Schedules..."), start.daysTo(end));
+    for (QDate day = start; day < end; day = day.addDays(1)) {
+        if (m_progress.stopped() || !switchMonth(day.month(), day.year()))
+            return false;
+        const ScheduleMonth &month = m_store.scheduleMonth();
+        bool any = false;
+        for (int hour = 1; hour <= ScheduleMonth::Hours; ++hour) {
+            for (int quarter = 0; quarter < ScheduleMonth::Quarters; ++quarter) {
+                for (int field = 1; field <= ScheduleMonth::Fields; ++field) {
+                    const QString text = month.field(day.day(), hour, quarter, field);
+                    any = any || !text.isEmpty();
+                    m_lines.append(EncodeLineBreaks(text));
+                }
+            }
+        }
+        if (any) {
+            ++m_result.scheduleDays;
+            m_progress.step(Tr("Exporting Schedules from - "), day);
+        } else {
+            m_progress.step(QString());
+        }
+    }
+    return true;
+}
+
+void TldWriter::copyAudioFile(int month, int day, int year, const QDate &date)
+{
+    const QString name = AudioNoteFileName(month, day, year);
+    const QString source = ResolveDataFile(m_request.dataDir, name);
+    const QString target = ResolveDataFile(m_exportDir, name);
+    QString reason;
+    if (QFileInfo::exists(source)) {
+        m_progress.step(Tr("Exporting Audio from - "), date);
+        if (ReplaceFileWithCopy(source, target, &reason))
+            ++m_result.audioFiles;
+        else
+            m_result.failedFiles << QDir::toNativeSeparators(target) + QStringLiteral(": ") +
+                                        reason;
+        return;
+    }
+    // An audio file left by an earlier export would pass for this day's.
+    FileError error;
+    if (!RemoveDataFile(target, &error))
+        m_result.failedFiles << QDir::toNativeSeparators(error.path) + QStringLiteral(": ") +
+                                    error.reason;
+}
+
+void TldWriter::copyAudio()
+{
+    m_progress.begin(Tr("Exporting Audio..."), m_request.start.daysTo(m_request.end));
+    for (QDate day = m_request.start; day < m_request.end; day = day.addDays(1)) {
+        if (m_progress.stopped())
+            return;
+        copyAudioFile(day.month(), day.day(), day.year(), day);
+        if (day.day() == day.daysInMonth())
+            copyAudioFile(day.month(), NotesYear::MonthNote, day.year(), day);
+    }
+}
+
+bool TldWriter::writeLines(QSaveFile &file)
+{
+    const QByteArray bytes = EncodeDataFileLines(m_lines);
+    m_lines = QStringList();
+    if (file.write(bytes) == bytes.size())
+        return true;
+    m_result.error = Tr("The file %1 could not be written (%2).")
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    return false;
+}
+
+} // namespace
+
+QString TldExportResult::message() const
+{
+    QString text;
+    switch (outcome) {
+    case Outcome::Exported:
+        text = Tr("Exported %n day(s) to %1.", days).arg(QDir::toNativeSeparators(filePath));
+        break;
+    case Outcome::Declined:
+        return Tr("Nothing was exported.");
+    case Outcome::Cancelled:
+    case Outcome::Failed:
+        text = error;
+        break;
+    }
+    if (!failedFiles.isEmpty()) {
+        text += QLatin1Char('\n') + Tr("These files could not be copied or removed:") +
+                QLatin1Char('\n') + failedFiles.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questions,
+                          const OperationControl &control)
+{
+    TldExportResult result;
+    const QDate start = request.start;
+    const QDate end = request.end;
+    if (!start.isValid() || !end.isValid() || start.year() < TldFirstYear ||
+        end.year() > TldLastYear)
+        return Fail(result, Tr("Please enter a date between Jan 1, 1000 and Dec 31, 9999."));
+    if (end <= start)
+        return Fail(result, Tr("Please enter a \"to\" date later than %1")
+                                .arg(FormatExchangeDate(start)));
+    const QFileInfo target(request.filePath);
+    const QString exportDir = target.absolutePath();
+    QStringList calendars = request.calendarDirectories;
+    calendars << request.dataDir;
+    for (const QString &dir : calendars) {
+        if (IsSameDirectory(dir, exportDir))
+            return Fail(result, Tr("Sorry, I cannot use a calendar's data directory (%1) as an "
+                                   "export directory. Please select a different directory.")
+                                    .arg(QDir::toNativeSeparators(exportDir)));
+    }
+    if (!QDir().mkpath(exportDir))
+        return Fail(result, Tr("The export directory %1 could not be created.")
+                                .arg(QDir::toNativeSeparators(exportDir)));
+    if (target.exists() && !questions.confirmOverwrite(target.absoluteFilePath())) {
+        result.outcome = TldExportResult::Outcome::Declined;
+        return result;
+    }
+
+    result.days = int(start.daysTo(end));
+    result.filePath = target.absoluteFilePath();
+    TldWriter writer(request, control);
+    writer.m_result = result;
+    QSaveFile file(target.absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(writer.m_result, Tr("The file %1 could not be written (%2).")
+                                         .arg(QDir::toNativeSeparators(file.fileName()),
+                                              file.errorString()));
+    if (!writer.collect() || !writer.writeLines(file)) {
+        file.cancelWriting();
+        if (control.isCancelled())
+            writer.m_result.error = Tr("The export was cancelled; no file was written.");
+        writer.m_result.outcome = control.isCancelled() ? TldExportResult::Outcome::Cancelled
+                                                        : TldExportResult::Outcome::Failed;
+        return writer.m_result;
+    }
+    if (request.audio)
+        writer.copyAudio();
+    if (control.isCancelled()) {
+        file.cancelWriting();
+        writer.m_result.outcome = TldExportResult::Outcome::Cancelled;
+        writer.m_result.error = Tr("The export was cancelled; no file was written.");
+        return writer.m_result;
+    }
+    if (!file.commit())
+        return Fail(writer.m_result, Tr("The file %1 could not be written (%2).")
+                                         .arg(QDir::toNativeSeparators(file.fileName()),
+                                              file.errorString()));
+    writer.m_result.outcome = TldExportResult::Outcome::Exported;
+    return writer.m_result;
+}
+
+} // namespace tellaro
