@@ -1,16 +1,15 @@
 #include "core/operations/tldexport.h"
 
 #include "core/operations/tldformat.h"
+#include "core/operations/tldlines_p.h"
 #include "core/operations/tldprogress_p.h"
 #include "core/store/calendarstore.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
-#include "core/store/windows1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tellaro {
 
@@ -19,6 +18,13 @@ namespace {
 QString Tr(const char *text, int n = -1)
 {
     return QCoreApplication::translate("tellaro::ExportTLD", text, nullptr, n);
+}
+
+// About the size of the file: a few bytes a day and a line end per schedule field.
+qsizetype EstimatedBytes(const TldExportRequest &request)
+{
+    const qint64 lines = TldLineCount(request.start, request.end, request.schedules, false);
+    return qsizetype(qMin<qint64>(lines * 3, 64 << 20));
 }
 
 TldExportResult Fail(TldExportResult result, const QString &error)
@@ -36,6 +42,7 @@ public:
         : m_request(request)
         , m_progress(control)
         , m_exportDir(QFileInfo(request.filePath).absolutePath() + QLatin1Char('/'))
+        , m_sink(EstimatedBytes(request))
     {
         m_store.setDataDir(request.dataDir);
     }
@@ -45,7 +52,7 @@ public:
     // Copies (or clears) the audio notes of the range beside the file.
     void copyAudio();
     // Writes the collected lines into file (not yet committed).
-    bool writeLines(QSaveFile &file);
+    bool writeLines(TldOutputFile &file);
 
     TldExportResult m_result;
 
@@ -59,7 +66,8 @@ private:
     TldProgress m_progress;
     const QString m_exportDir;
     CalendarStore m_store;
-    QStringList m_lines;
+    TldLineSink m_sink;
+    TldScheduleSource m_schedule;
     bool m_dayHasNotes = false;
 };
 
@@ -78,11 +86,10 @@ bool TldWriter::switchYear(int year)
 
 bool TldWriter::switchMonth(int month, int year)
 {
-    const ScheduleMonth &loaded = m_store.scheduleMonth();
-    if (m_store.hasScheduleMonth() && loaded.month() == month && loaded.year() == year)
+    if (m_schedule.month() == month && m_schedule.year() == year)
         return true;
     FileError error;
-    if (m_store.SwitchScheduleMonth(month, year, &error))
+    if (m_schedule.load(m_request.dataDir, month, year, &error))
         return true;
     m_result.error = Tr("The calendar's schedule file %1 could not be read (%2); nothing was "
                         "exported.")
@@ -93,10 +100,10 @@ bool TldWriter::switchMonth(int month, int year)
 void TldWriter::addNotesLine(const QString &entry)
 {
     if (entry.isEmpty() || IsExcludedEntry(entry, m_request.excludedLabel)) {
-        m_lines.append(QString());
+        m_sink.appendEmptyLines(1);
         return;
     }
-    m_lines.append(EncodeLineBreaks(entry));
+    m_sink.appendText(EncodeLineBreaks(entry));
     ++m_result.noteLines;
     m_dayHasNotes = true;
 }
@@ -106,10 +113,11 @@ bool TldWriter::collect()
     const QDate start = m_request.start;
     const QDate end = m_request.end;
     const bool schedules = m_request.schedules;
-    m_lines.reserve(TldLineCount(start, end, schedules, false));
-    m_lines << QLatin1String(TldHeader) << FormatExchangeDate(start) << FormatExchangeDate(end)
-            << QLatin1String(schedules ? TldSchedules : TldNoSchedules)
-            << QLatin1String(m_request.audio ? TldAudio : TldNoAudio);
+    for (const QString &line :
+         {QString::fromLatin1(TldHeader), FormatExchangeDate(start), FormatExchangeDate(end),
+          QString::fromLatin1(schedules ? TldSchedules : TldNoSchedules),
+          QString::fromLatin1(m_request.audio ? TldAudio : TldNoAudio)})
+        m_sink.appendText(line);
 
     m_progress.begin(Tr("Exporting Notes..."), start.daysTo(end));
     for (QDate day = start; day < end; day = day.addDays(1)) {
@@ -132,17 +140,7 @@ bool TldWriter::collect()
     for (QDate day = start; day < end; day = day.addDays(1)) {
         if (m_progress.stopped() || !switchMonth(day.month(), day.year()))
             return false;
-        const ScheduleMonth &month = m_store.scheduleMonth();
-        bool any = false;
-        for (int hour = 1; hour <= ScheduleMonth::Hours; ++hour) {
-            for (int quarter = 0; quarter < ScheduleMonth::Quarters; ++quarter) {
-                for (int field = 1; field <= ScheduleMonth::Fields; ++field) {
-                    const QString text = month.field(day.day(), hour, quarter, field);
-                    any = any || !text.isEmpty();
-                    m_lines.append(EncodeLineBreaks(text));
-                }
-            }
-        }
+        const bool any = m_schedule.appendDay(day.day(), m_sink);
         if (any) {
             ++m_result.scheduleDays;
             m_progress.step(Tr("Exporting Schedules from - "), day);
@@ -187,14 +185,13 @@ void TldWriter::copyAudio()
     }
 }
 
-bool TldWriter::writeLines(QSaveFile &file)
+bool TldWriter::writeLines(TldOutputFile &file)
 {
-    const QByteArray bytes = EncodeDataFileLines(m_lines);
-    m_lines = QStringList();
-    if (file.write(bytes) == bytes.size())
+    const QByteArray bytes = m_sink.take();
+    if (file.write(bytes))
         return true;
     m_result.error = Tr("The file %1 could not be written (%2).")
-                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+                         .arg(QDir::toNativeSeparators(m_request.filePath), file.errorString());
     return false;
 }
 
@@ -255,13 +252,12 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
     result.filePath = target.absoluteFilePath();
     TldWriter writer(request, control);
     writer.m_result = result;
-    QSaveFile file(target.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly))
+    TldOutputFile file(target.absoluteFilePath());
+    if (!file.open())
         return Fail(writer.m_result, Tr("The file %1 could not be written (%2).")
-                                         .arg(QDir::toNativeSeparators(file.fileName()),
+                                         .arg(QDir::toNativeSeparators(result.filePath),
                                               file.errorString()));
     if (!writer.collect() || !writer.writeLines(file)) {
-        file.cancelWriting();
         if (control.isCancelled())
             writer.m_result.error = Tr("The export was cancelled; no file was written.");
         writer.m_result.outcome = control.isCancelled() ? TldExportResult::Outcome::Cancelled
@@ -271,14 +267,13 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
     if (request.audio)
         writer.copyAudio();
     if (control.isCancelled()) {
-        file.cancelWriting();
         writer.m_result.outcome = TldExportResult::Outcome::Cancelled;
         writer.m_result.error = Tr("The export was cancelled; no file was written.");
         return writer.m_result;
     }
     if (!file.commit())
         return Fail(writer.m_result, Tr("The file %1 could not be written (%2).")
-                                         .arg(QDir::toNativeSeparators(file.fileName()),
+                                         .arg(QDir::toNativeSeparators(result.filePath),
                                               file.errorString()));
     writer.m_result.outcome = TldExportResult::Outcome::Exported;
     return writer.m_result;
