@@ -6,6 +6,7 @@
 #include "core/operations/tldimport.h"
 #include "core/store/calendarstore.h"
 #include "core/store/daydatakinds.h"
+#include "core/store/windows1252.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -360,6 +361,53 @@ private Q_SLOTS:
         QCOMPARE(ExportTLD(request, yes, stopped).outcome, TldExportResult::Outcome::Cancelled);
         QCOMPARE(test::readFile(tld()), QByteArray("keep me"));
         QCOMPARE(QDir(m_export).entryList(QDir::Files), QStringList{QStringLiteral("out.tld")});
+    }
+
+    // Schedule months are copied as bytes only when that gives what the store
+    // would write; every other file comes out through the store's reading.
+    void scheduleLinesAsTheStoreWritesThem_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("utf8Out");
+        const QByteArray header = "\xA6TLS\xA6\r\n";
+        QByteArray full = header;
+        for (int i = 0; i < 8928; ++i)
+            full += i == 5 ? "caf\xE9 one\xB7\ntwo\r\n" : i == 7 ? "a\xB7" "b\r\n" : "\r\n";
+        QByteArray stored = full;
+        stored.replace("a\xB7" "b", "ab");
+        QTest::newRow("1252 as stored") << stored << false;
+        QTest::newRow("1252 with a stray middle dot") << full << false;
+        QTest::newRow("utf-8") << QByteArray("\xC2\xA6TLS\xC2\xA6\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n")
+                               << true;
+        QByteArray old; // no header: quarter 0 only
+        for (int i = 0; i < 2232; ++i)
+            old += i == 4 ? "old\r\n" : "\r\n";
+        QTest::newRow("older layout") << old << false;
+        QTest::newRow("ends early") << header + QByteArray("x\r\ny") << false;
+        QByteArray lone = full;
+        lone.replace(header.size() + 2 * 10, 2, "\r\r");
+        QTest::newRow("lone CR") << lone << false;
+    }
+
+    void scheduleLinesAsTheStoreWritesThem()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, utf8Out);
+        test::writeFile(m_data + QStringLiteral("032004.dat"), file);
+        ScheduleMonth month;
+        QVERIFY(LoadScheduleMonth(m_data, 3, 2004, &month));
+        QVERIFY(exportRange(QDate(2004, 3, 1), QDate(2004, 4, 1), true, false).succeeded());
+        const QByteArray bytes = test::readFile(tld());
+        QCOMPARE(bytes.contains("\xE6\x97\xA5"), utf8Out); // written in UTF-8
+        const QStringList lines = DecodeDataFileLines(bytes);
+        QCOMPARE(lines.size(), 5 + 32 + 31 * 288);
+        QStringList expected;
+        for (int day = 1; day <= 31; ++day)
+            for (int hour = 1; hour <= 24; ++hour)
+                for (int quarter = 0; quarter < 4; ++quarter)
+                    for (int field = 1; field <= 3; ++field)
+                        expected << EncodeLineBreaks(month.field(day, hour, quarter, field));
+        QCOMPARE(lines.mid(37), expected);
     }
 
     void audioFailuresAreNamed()
