@@ -119,31 +119,42 @@ bool TldWriter::collect()
           QString::fromLatin1(m_request.audio ? TldAudio : TldNoAudio)})
         m_sink.appendText(line);
 
-    m_progress.begin(Tr("Exporting Notes..."), start.daysTo(end));
+    const QString notesText = Tr("Exporting Notes...");
+    const QString notesFrom = Tr("Exporting Notes from - ");
+    m_progress.begin(notesText, start.daysTo(end));
     for (QDate day = start; day < end; day = day.addDays(1)) {
-        if (m_progress.stopped() || !switchYear(day.year()))
+        int year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        day.getDate(&year, &month, &dayOfMonth);
+        if (m_progress.stopped() || !switchYear(year))
             return false;
         const NotesYear &notes = m_store.notesYear();
         m_dayHasNotes = false;
-        addNotesLine(notes.entry(day.month(), day.day()));
-        if (day.day() == day.daysInMonth())
-            addNotesLine(notes.entry(day.month(), NotesYear::MonthNote));
+        addNotesLine(notes.entry(month, dayOfMonth));
+        if (dayOfMonth == day.daysInMonth())
+            addNotesLine(notes.entry(month, NotesYear::MonthNote));
         if (m_dayHasNotes)
-            m_progress.step(Tr("Exporting Notes from - "), day);
+            m_progress.step(notesFrom, day);
         else
-            m_progress.step(Tr("Exporting Notes..."));
+            m_progress.step(notesText);
     }
     if (!schedules)
         return true;
 
+    const QString schedulesFrom = Tr("Exporting Schedules from - ");
     m_progress.begin(Tr("Exporting Schedules..."), start.daysTo(end));
     for (QDate day = start; day < end; day = day.addDays(1)) {
-        if (m_progress.stopped() || !switchMonth(day.month(), day.year()))
+        int year = 0;
+        int month = 0;
+        int dayOfMonth = 0;
+        day.getDate(&year, &month, &dayOfMonth);
+        if (m_progress.stopped() || !switchMonth(month, year))
             return false;
-        const bool any = m_schedule.appendDay(day.day(), m_sink);
+        const bool any = m_schedule.appendDay(dayOfMonth, m_sink);
         if (any) {
             ++m_result.scheduleDays;
-            m_progress.step(Tr("Exporting Schedules from - "), day);
+            m_progress.step(schedulesFrom, day);
         } else {
             m_progress.step(QString());
         }
