@@ -11,6 +11,7 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/operationprogressview.h"
 #include "ui/widgets/operationrunner.h"
+#include "ui/widgets/statustext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +128,29 @@ private Q_SLOTS:
         QVERIFY(AppSettings().htmIAudio);
         setText(dlg.get(), "Text1_0", QStringLiteral("march"));
         QCOMPARE(AppSettings().tldTitle, QStringLiteral("march"));
+    }
+
+    void helpLinesInTheStatusBar()
+    {
+        QLabel pane;
+        RegisterStatusTextLabel(&pane);
+        auto dlg = open();
+        const QList<std::pair<const char *, QString>> lines{
+            {"Command1_0", QStringLiteral("Begin export.")},
+            {"txDate_1", QStringLiteral("Export end date")},
+            {"Check1_0", QStringLiteral("Include schedules in data being exported.")},
+            {"Combo1", QStringLiteral("Excludes notes with the selected status label from your export")},
+            {"Text1_0", QStringLiteral("Name for your export file.")}};
+        for (const auto &[name, text] : lines) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(child<QWidget>(dlg.get(), name), &enter);
+            QCOMPARE(pane.text(), text);
+        }
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dlg.get(), &move);
+        QCOMPARE(pane.text(), QString());
+        RegisterStatusTextLabel(nullptr);
     }
 
     void checksInOrder_data()
