@@ -128,6 +128,16 @@ private Q_SLOTS:
         QVERIFY(AppSettings().htmIAudio);
         setText(dlg.get(), "Text1_0", QStringLiteral("march"));
         QCOMPARE(AppSettings().tldTitle, QStringLiteral("march"));
+        QVERIFY(child<QLabel>(dlg.get(), "lblDir")->palette().color(QPalette::WindowText) !=
+                QColor(0, 0, 192));
+
+        // A user calendar keeps the directory and name in its profile: marked.
+        App().ActiveCalendarName = QStringLiteral("work");
+        auto other = open();
+        App().ActiveCalendarName = QStringLiteral("default");
+        for (const char *caption : {"lblDir", "lblName"})
+            QCOMPARE(child<QLabel>(other.get(), caption)->palette().color(QPalette::WindowText),
+                     QColor(0, 0, 192));
     }
 
     void helpLinesInTheStatusBar()
