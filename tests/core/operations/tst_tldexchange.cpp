@@ -306,6 +306,32 @@ private Q_SLOTS:
         QCOMPARE(DirectoryHashes(m_target), before);
     }
 
+    void cancelledImportSaysWhereItStopped()
+    {
+        test::writeFile(tld(), "Tellaro Export Datafile v1.6\r\n3/1/2004\r\n3/3/2004\r\nNOSCHED\r\n"
+                               "NOAUDIO\r\none\r\ntwo\r\n");
+        setNotes(m_target, 2004, {{3, 1, QStringLiteral("mine")}});
+        const auto before = DirectoryHashes(m_target);
+        // The stop mark is set while the question is on the screen.
+        OperationControl control;
+        struct StopWhenAsked final : TldQuestions
+        {
+            OperationControl control;
+            bool confirmOverwrite(const QString &) override { return false; }
+            ImportMode chooseImportMode(const QString &, const QString &) override
+            {
+                control.cancel();
+                return ImportMode::Replace;
+            }
+        } questions;
+        questions.control = control;
+        const TldImportResult result = ImportTLD(m_target, tld(), questions, control);
+        QCOMPARE(result.outcome, TldImportResult::Outcome::Cancelled);
+        QVERIFY2(result.message().contains(QStringLiteral("cancelled at 3/1/2004")),
+                 qPrintable(result.message()));
+        QCOMPARE(DirectoryHashes(m_target), before);
+    }
+
     void mergeAlarmIntoEmptySlotKeepsItOn()
     {
         QCOMPARE(MergeScheduleField(2, QString(), QStringLiteral("T")), QStringLiteral("T"));
