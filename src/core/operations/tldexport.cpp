@@ -1,5 +1,6 @@
 #include "core/operations/tldexport.h"
 
+#include "core/operations/htmlexport.h"
 #include "core/operations/tldformat.h"
 #include "core/operations/tldlines_p.h"
 #include "core/operations/tldprogress_p.h"
@@ -245,12 +246,14 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
     const QString exportDir = target.absolutePath();
     QStringList calendars = request.calendarDirectories;
     calendars << request.dataDir;
-    for (const QString &dir : calendars) {
-        if (IsSameDirectory(dir, exportDir))
-            return Fail(result, Tr("Sorry, I cannot use a calendar's data directory (%1) as an "
-                                   "export directory. Please select a different directory.")
-                                    .arg(QDir::toNativeSeparators(exportDir)));
-    }
+    // A directory holding a calendar's files counts too, listed or not.
+    bool calendarDir = IsCalendarDataDirectory(exportDir);
+    for (const QString &dir : calendars)
+        calendarDir = calendarDir || IsSameDirectory(dir, exportDir);
+    if (calendarDir)
+        return Fail(result, Tr("Sorry, I cannot use a calendar's data directory (%1) as an "
+                               "export directory. Please select a different directory.")
+                                .arg(QDir::toNativeSeparators(exportDir)));
     if (!QDir().mkpath(exportDir))
         return Fail(result, Tr("The export directory %1 could not be created.")
                                 .arg(QDir::toNativeSeparators(exportDir)));

@@ -360,9 +360,12 @@ private Q_SLOTS:
         request.audio = true;
         FixedTldAnswers yes(true, ImportMode::Cancel);
         // Into the calendar's own directory, by another spelling, or any calendar's.
+        QDir().mkpath(m_tmp.path() + QStringLiteral("/copy"));
+        test::writeFile(m_tmp.path() + QStringLiteral("/copy/TL1999.DAT"), "x\r\n");
         const QStringList refused{m_data + QStringLiteral("x.tld"),
                                   m_data + QStringLiteral("../data/x.tld"),
-                                  m_target + QStringLiteral("x.tld")};
+                                  m_target + QStringLiteral("x.tld"),
+                                  m_tmp.path() + QStringLiteral("/copy/x.tld")};
         for (const QString &path : refused) {
             request.filePath = path;
             request.calendarDirectories = {m_target};
