@@ -84,15 +84,15 @@ bool IsSameDirectory(const QString &a, const QString &b)
 
 QStringList KnownCalendarDirectories()
 {
-    const SessionState &app = App();
+    const SessionState &app = sessionState();
     QStringList dirs;
-    if (!app.AppDir.isEmpty())
-        dirs << app.AppDir;
-    if (!app.DataDir.isEmpty())
-        dirs << app.DataDir;
-    if (!app.AppDir.isEmpty()) {
-        for (const QString &name : DiscoverUserCalendars(app.AppDir))
-            dirs << QDir(app.AppDir).filePath(name);
+    if (!app.appDir.isEmpty())
+        dirs << app.appDir;
+    if (!app.dataDir.isEmpty())
+        dirs << app.dataDir;
+    if (!app.appDir.isEmpty()) {
+        for (const QString &name : DiscoverUserCalendars(app.appDir))
+            dirs << QDir(app.appDir).filePath(name);
     }
     return dirs;
 }

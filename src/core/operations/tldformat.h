@@ -52,7 +52,7 @@ qint64 TldLineCount(const QDate &start, const QDate &end, bool schedules, bool o
 bool IsSameDirectory(const QString &a, const QString &b);
 
 // The directories of every calendar this user has: the default calendar's
-// (App().AppDir), the open one (App().DataDir) and each user calendar under
+// (sessionState().appDir), the open one (sessionState().dataDir) and each user calendar under
 // AppDir. Read on the thread that owns App(); pass the list to the work.
 QStringList KnownCalendarDirectories();
 

@@ -222,12 +222,12 @@ bool TldScheduleSource::load(const QString &dataDir, int month, int year, FileEr
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = {path, file.errorString()};
+        *error = FileError::fromFile(file, QStringLiteral("Cannot read"));
         return false;
     }
     m_bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *error = {path, file.errorString()};
+        *error = FileError::fromFile(file, QStringLiteral("Cannot read"));
         return false;
     }
     m_raw = indexRawDays();

@@ -23,7 +23,7 @@ namespace tellaro {
 bool DataImportWindow::importDataFile(CalendarStore *store, QWidget *calendar)
 {
     Settings &s = AppSettings();
-    const QString start = s.tldExpDir.isEmpty() ? App().DataDir : s.tldExpDir;
+    const QString start = s.tldExpDir.isEmpty() ? sessionState().dataDir : s.tldExpDir;
     const QString path = ChooseOpenFile(calendar, tr("Select file to import"),
                                         tr("Tellaro export file (*.tld)"), QString(), start);
     if (path.isEmpty())

@@ -178,7 +178,7 @@ void ExportDialog::buildControls()
 
     // Values kept in the profile of a calendar other than the default one.
     m_profileCaptions = {dirCaption, nameCaption};
-    if (!IsDefaultCalendarName(App().ActiveCalendarName)) {
+    if (!IsDefaultCalendarName(sessionState().activeCalendarName)) {
         for (QLabel *caption : m_profileCaptions) {
             QPalette pal = caption->palette();
             pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
@@ -424,7 +424,7 @@ void ExportDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
 }
 
 bool ExportDialog::eventFilter(QObject *watched, QEvent *e)
