@@ -1,11 +1,14 @@
 #include "storetest.h"
 #include "testenv.h"
 
+#include "app/application.h"
 #include "core/operations/tldexport.h"
+#include "core/operations/tldformat.h"
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/exportdialog.h"
 #include "ui/widgets/choosers.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tellaro;
@@ -92,8 +96,9 @@ private Q_SLOTS:
         QDir(m_tmp.path()).mkpath(QStringLiteral("calendar"));
         m_calendar = m_tmp.path() + QStringLiteral("/calendar/");
         m_exports = m_tmp.path() + QStringLiteral("/exports/");
-        App().AppDir = test::appDir();
-        App().DataDir = m_calendar;
+        sessionState().appDir = test::appDir();
+        sessionState().dataDir = m_calendar;
+        sessionState().paintSuppressed = false;
     }
 
     void init()
@@ -132,9 +137,9 @@ private Q_SLOTS:
                 QColor(0, 0, 192));
 
         // A user calendar keeps the directory and name in its profile: marked.
-        App().ActiveCalendarName = QStringLiteral("work");
+        sessionState().activeCalendarName = QStringLiteral("work");
         auto other = open();
-        App().ActiveCalendarName = QStringLiteral("default");
+        sessionState().activeCalendarName = QStringLiteral("default");
         for (const char *caption : {"lblDir", "lblName"})
             QCOMPARE(child<QLabel>(other.get(), caption)->palette().color(QPalette::WindowText),
                      QColor(0, 0, 192));
@@ -335,6 +340,53 @@ private Q_SLOTS:
         QVERIFY(m_prompter.asked.at(1).startsWith(QStringLiteral("Replace existing data|IMPORTANT")));
         QCOMPARE(m_store->notesYear().entry(3, 15), QStringLiteral("from elsewhere"));
         QCOMPARE(m_store->notesYear().entry(3, 14), QString()); // replaced by the file's empty day
+    }
+
+    // The way a user goes: File > Export to TLD and File > Import on the
+    // calendar window as the application wires it.
+    void throughTheCalendarMenu()
+    {
+        auto *cal = new CalendarWindow;
+        Application::wireCalendarWindow(cal);
+        cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cal));
+        QTRY_VERIFY(cal->firstActivationDone());
+        const QString selected = FormatExchangeDate(cal->selectedDate().toDate());
+        cal->store().setNoteEntry(cal->selectedDate().month, cal->selectedDate().day,
+                                  QStringLiteral("typed just now"));
+
+        QString start;
+        bool exported = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dlg = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            start = child<QLineEdit>(dlg, "txDate_0")->text();
+            const QDate end = cal->selectedDate().toDate().addDays(1);
+            setText(dlg, "txDate_1", FormatExchangeDate(end));
+            QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
+            QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+            exported = finished.wait(10000) && dlg->result() == QDialog::Accepted;
+        });
+        cal->action(QStringLiteral("mnuFExport1"))->trigger();
+        QCOMPARE(start, selected);
+        QVERIFY(exported);
+        const QList<QByteArray> lines = test::FileLines(test::readFile(tldPath()));
+        QVERIFY(lines.size() >= 6);
+        QCOMPARE(lines.at(5), QByteArray("typed just now"));
+
+        // Replaced by the import: the calendar shows the file's day again.
+        cal->store().setNoteEntry(cal->selectedDate().month, cal->selectedDate().day,
+                                  QStringLiteral("changed since"));
+        const QString file = tldPath();
+        SetFileChooserHook([file](const FileChooserRequest &) { return file; });
+        m_prompter.answers = {1, 0}; // Replace, then Yes
+        cal->action(QStringLiteral("mnuFImport"))->trigger();
+        SetFileChooserHook({});
+        QCOMPARE(cal->store().notesYear().entry(cal->selectedDate().month, cal->selectedDate().day),
+                 QStringLiteral("typed just now"));
+        cal->close();
+        delete cal;
     }
 
     void importOfGarbageChangesNothing()
