@@ -5,10 +5,13 @@
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
+#include "ui/dialogs/dataimportwindow.h"
+#include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/editors/alarmtimer.h"
 #include "ui/editors/statuslabelsdialog.h"
+#include "ui/widgets/sounds.h"
 
 #include "core/settings/sessionstate.h"
 #include "core/settings/commandline.h"
@@ -155,6 +158,19 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     });
     actions->setAvailable(CalendarFeature::Holidays);
     wireDayClipboard(window);
+    connect(actions, &CalendarActions::exportFileRequested, window, [window] {
+        PlaySound(Sound::Click);
+        ExportDialog dialog(ExportDialog::Mode::DataFile, &window->store(),
+                            window->selectedDate().toDate(), window);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::ExportFile);
+    // The store's reload after an import repaints the grid.
+    connect(actions, &CalendarActions::importRequested, window, [window] {
+        PlaySound(Sound::Click);
+        DataImportWindow::importDataFile(&window->store(), window);
+    });
+    actions->setAvailable(CalendarFeature::Import);
     return editors;
 }
 

@@ -20,6 +20,9 @@ const QList<Command> &Commands()
         {"paste", "paste --from DATE --to DATE --mode replace|merge", &RunPaste},
         {"delete-day", "delete-day DATE", &RunDeleteDay},
         {"drop-files", "drop-files DATE FILE... [--mode replace|merge]", &RunDropFiles},
+        {"export-tld", "export-tld --from YYYY-MM-DD --to YYYY-MM-DD (not included) --file PATH "
+                       "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]", &RunExportTld},
+        {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld},
     };
     return commands;
 }

@@ -18,5 +18,7 @@ int RunImportIcs(Context &ctx);  // cmd_ical.cpp
 int RunPaste(Context &ctx);      // cmd_transfer.cpp
 int RunDeleteDay(Context &ctx);  // cmd_transfer.cpp
 int RunDropFiles(Context &ctx);  // cmd_transfer.cpp
+int RunExportTld(Context &ctx); // cmd_exchange.cpp
+int RunImportTld(Context &ctx); // cmd_exchange.cpp
 
 } // namespace tellaro::cli

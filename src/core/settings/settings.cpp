@@ -2,6 +2,7 @@
 
 #include "core/settings/sessionstate.h"
 #include "core/platform/clock.h"
+#include "core/platform/exportdirectory.h"
 #include "core/settings/settingsstore_p.h"
 #include "core/settings/storedpassword.h"
 
@@ -301,7 +302,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("htmNoteChars", Kind::Int16, &s.htmNoteChars, "150");
     const qsizetype firstPerCalendar = t.size();
     add(QStringLiteral("htmExpDir"), Kind::Text, &s.htmExpDir, fixed(dataDir));
-    add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(dataDir));
+    // Exports go beside the calendar's data, never into it.
+    add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(DefaultExportDirectory()));
     add(QStringLiteral("txtExpDir"), Kind::Text, &s.txtExpDir, fixed(dataDir));
     addS("htmDocTitle", Kind::Text, &s.htmDocTitle, "Tellaro's");
     addS("htmFileName", Kind::Text, &s.htmFileName, "TL");

@@ -190,7 +190,7 @@ struct Settings
     bool htmIJavascript = false;
     qint16 htmNoteChars = 150;
     QString htmExpDir; // default DataDir
-    QString tldExpDir; // default DataDir
+    QString tldExpDir; // default DefaultExportDirectory()
     QString txtExpDir; // default DataDir
     QString htmDocTitle = QStringLiteral("Tellaro's");
     QString htmFileName = QStringLiteral("TL");

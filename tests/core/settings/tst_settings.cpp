@@ -123,6 +123,8 @@ void TestSettings::firstStartDefaults()
     QCOMPARE(s.AlarmPath, test::appDir());
     QCOMPARE(s.htmExpDir, test::appDir());
     QCOMPARE(s.txtExpDir, test::appDir());
+    // Exchange files never go into the calendar's own directory by default.
+    QCOMPARE(s.tldExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro export/"));
     QCOMPARE(s.fndDate, QStringLiteral("3/15/04"));
     QCOMPARE(s.useTips, true);
     QCOMPARE(s.FindFilt_on, false);
