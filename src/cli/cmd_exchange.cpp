@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
+#include <memory>
+
 namespace tellaro::cli {
 
 namespace {
@@ -50,8 +52,9 @@ bool ParseArguments(Context &ctx, const QStringList &valued, const QStringList &
     return true;
 }
 
-// The data directory of the calendar the command works on.
-bool CalendarDir(Context &ctx, bool write, QString *dir, int *status)
+// The data directory of the calendar the command works on. A command that
+// writes passes its lock, held until it ends (see LockForWriting).
+bool CalendarDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
     QString error;
@@ -62,12 +65,8 @@ bool CalendarDir(Context &ctx, bool write, QString *dir, int *status)
         *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(*dir));
         return false;
     }
-    if (write && DataDirLock::isHeld(*dir)) {
-        *status = Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing "
-                                            "its data")
-                                 .arg(*dir));
+    if (lock && (*status = LockForWriting(ctx, *dir, lock)) != Ok)
         return false;
-    }
     return true;
 }
 
@@ -122,7 +121,7 @@ int RunExportTld(Context &ctx)
     request.schedules = options.contains(QStringLiteral("sched"));
     request.audio = options.contains(QStringLiteral("audio"));
     request.filePath = QFileInfo(options.value(QStringLiteral("file"))).absoluteFilePath();
-    if (!CalendarDir(ctx, false, &request.dataDir, &status))
+    if (!CalendarDir(ctx, nullptr, &request.dataDir, &status))
         return status;
     request.calendarDirectories = KnownCalendarDirectories();
 
@@ -156,7 +155,8 @@ int RunImportTld(Context &ctx)
         (modeText != QLatin1String("replace") && modeText != QLatin1String("merge")))
         return Usage(ctx, QLatin1String(kImportUsage));
     QString dataDir;
-    if (!CalendarDir(ctx, true, &dataDir, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!CalendarDir(ctx, &lock, &dataDir, &status))
         return status;
 
     const ImportMode mode =
