@@ -181,6 +181,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("ddURLLinks", Kind::Flag, &s.ddURLLinks, "0");
     addS("ddSizeWarn", Kind::Flag, &s.ddSizeWarn, "0");
     addS("oldPaper", Kind::Text, &s.oldPaper, "(None)");
+    addS("oldPaperDark", Kind::Text, &s.oldPaperDark, "(None)");
+    addS("wpCommand", Kind::Text, &s.wpCommand, "");
 
     section = QStringLiteral("Sound");
     addS("ISounds", Kind::Flag, &s.ISounds, "0");
