@@ -5,8 +5,8 @@
 namespace tellaro {
 
 // The user's own wallpaper command for any other desktop, from the setting
-// wpCommand: split into a program and its arguments as a shell would split
-// words (quotes group, nothing else is interpreted; no shell runs), each %f
+// wpCommand: split into a program and its arguments at spaces, double quotes
+// grouping words (nothing else is interpreted and no shell runs), each %f
 // replaced by the picture's path; without a %f the path is added as the last
 // argument. It cannot read the wallpaper, and it has no "no picture": showing
 // an empty path runs nothing.
