@@ -10,6 +10,7 @@
 #include "core/platform/gsettingswallpaper.h"
 #include "core/platform/plasmawallpaper.h"
 #include "core/platform/xfcewallpaper.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 
 #include <QDir>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void plasmaThroughItsProgram();
     void userCommandWithoutShell();
     void failuresAreReported();
+    void longPathRememberedWhole();
 
 private:
     QString ownFile() const { return m_dir.filePath(QStringLiteral("app/tlpaper.bmp")); }
@@ -482,6 +484,24 @@ void TestWallpaper::failuresAreReported()
     QCOMPARE(ClearOwnWallpaper(absent, ownFile(), m_settings, &error), ClearOutcome::Failed);
     QVERIFY(QFile::exists(ownFile()));
     QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
+}
+
+// A wallpaper deep in the user's folders is remembered whole across a restart.
+void TestWallpaper::longPathRememberedWhole()
+{
+    const QString deep = QStringLiteral("/home/ann/") + QString(40, QLatin1Char('d')).repeated(8) +
+                         QStringLiteral("/shore.png");
+    QVERIFY(deep.size() > 300);
+    gsettingsSet(QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"),
+                 QuoteGVariantString(deep));
+    QString error;
+    QVERIFY2(ShowOwnWallpaper(*GSettingsWallpaper::mate(), ownFile(), m_settings, &error),
+             qPrintable(error));
+    QCOMPARE(m_settings.oldPaper, deep);
+    App().AppDir = test::appDir();
+    App().DataDir = test::appDir();
+    QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &error), qPrintable(error));
+    QCOMPARE(AppSettings().oldPaper, deep);
 }
 
 TELLARO_CORE_TEST_MAIN(TestWallpaper)
