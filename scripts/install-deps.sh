@@ -10,7 +10,7 @@ xvfb xdotool x11-utils xauth pulseaudio pulseaudio-utils sox
 python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils fonts-liberation2 imagemagick
 desktop-file-utils appstream
 libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-xfconf libxfconf-0-3 dbus-daemon dbus-bin file"
+xfconf libxfconf-0-3 dbus-daemon dbus-bin dbus-session-bus-common file"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
