@@ -8,7 +8,7 @@
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 #include "ui/calendar/monthlook.h"
 #include "ui/calendar/wallpaperimage.h"
 
@@ -83,7 +83,7 @@ int make(Context &ctx)
             return Usage(ctx, QStringLiteral("wallpaper make: --month takes YYYY-MM"));
     }
 
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().weekdayNames = BuildWeekdayNames();
     int status = Failed;
     const auto desktop = prepare(ctx, &status);
     if (!desktop)
@@ -101,7 +101,7 @@ int make(Context &ctx)
     }
 
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     FileError readError;
     if (!store.SwitchNotesYear(month.year(), &readError) ||
         !store.SwitchScheduleMonth(month.month(), month.year(), &readError)) {
@@ -112,11 +112,11 @@ int make(Context &ctx)
     const int selectedDay =
         (today.year() == month.year() && today.month() == month.month()) ? today.day() : 1;
     QString error;
-    if (!MakeWallpaper(data, size, today, selectedDay, App().AppDir, *desktop, s, &error)) {
+    if (!MakeWallpaper(data, size, today, selectedDay, sessionState().appDir, *desktop, s, &error)) {
         ctx.err << "tellaro-cli: " << error << Qt::endl;
         return Failed;
     }
-    ctx.out << QDir(App().AppDir).filePath(QLatin1String(WallpaperFileName)) << ' '
+    ctx.out << QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName)) << ' '
             << size.width() << 'x' << size.height() << Qt::endl;
     return Ok;
 }
@@ -130,7 +130,7 @@ int clear(Context &ctx)
     if (!desktop)
         return status;
     Settings &s = AppSettings();
-    const QString file = QDir(App().AppDir).filePath(QLatin1String(WallpaperFileName));
+    const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
     QString error;
     switch (ClearOwnWallpaper(*desktop, file, s, &error)) {
     case ClearOutcome::Restored:

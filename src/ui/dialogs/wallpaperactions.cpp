@@ -46,7 +46,7 @@ bool WallpaperActions::make(QString *error)
             const QSize size = WallpaperImageSize(s.wpRes, screenSizeOf(m_window), client->size());
             const SelectedDate sel = m_window->selectedDate();
             const MonthData data = MonthDataFromStore(m_window->store(), sel.year, sel.month);
-            ok = MakeWallpaper(data, size, Clock::instance()->today(), sel.day, App().AppDir,
+            ok = MakeWallpaper(data, size, Clock::instance()->today(), sel.day, sessionState().appDir,
                                *desktop, s, &why);
         }
     }
@@ -82,7 +82,7 @@ void WallpaperActions::clear()
         MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &error);
     ClearOutcome outcome = ClearOutcome::Failed;
     if (desktop) {
-        const QString file = QDir(App().AppDir).filePath(QLatin1String(WallpaperFileName));
+        const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
         outcome = ClearOwnWallpaper(*desktop, file, s, &error);
     }
     if (outcome == ClearOutcome::Failed) {

@@ -498,8 +498,8 @@ void TestWallpaper::longPathRememberedWhole()
     QVERIFY2(ShowOwnWallpaper(*GSettingsWallpaper::mate(), ownFile(), m_settings, &error),
              qPrintable(error));
     QCOMPARE(m_settings.oldPaper, deep);
-    App().AppDir = test::appDir();
-    App().DataDir = test::appDir();
+    sessionState().appDir = test::appDir();
+    sessionState().dataDir = test::appDir();
     QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &error), qPrintable(error));
     QCOMPARE(AppSettings().oldPaper, deep);
 }

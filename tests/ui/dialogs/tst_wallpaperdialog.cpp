@@ -76,7 +76,7 @@ private Q_SLOTS:
 private:
     void openWindow();
     QStringList recorded() const;
-    QString picture() const { return App().AppDir + QStringLiteral("tlpaper.bmp"); }
+    QString picture() const { return sessionState().appDir + QStringLiteral("tlpaper.bmp"); }
 
     FixedClock m_clock{QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
     RecordingPrompter m_prompter;
@@ -87,7 +87,7 @@ private:
 
 void TestWallpaperDialog::initTestCase()
 {
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().weekdayNames = BuildWeekdayNames();
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
@@ -106,9 +106,9 @@ void TestWallpaperDialog::init()
 {
     AppSettings() = Settings();
     AppSettings().wpCommand = QStringLiteral("setbg %f");
-    App().AppDir = test::appDir();
-    App().DataDir = m_dir.filePath(QStringLiteral("data/"));
-    QDir().mkpath(App().DataDir);
+    sessionState().appDir = test::appDir();
+    sessionState().dataDir = m_dir.filePath(QStringLiteral("data/"));
+    QDir().mkpath(sessionState().dataDir);
     m_prompter.texts.clear();
     QFile::remove(m_dir.filePath(QStringLiteral("record")));
     QFile::remove(picture());
