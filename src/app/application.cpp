@@ -7,6 +7,7 @@
 #include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/dialogs/wallpaperactions.h"
 #include "ui/editors/alarmtimer.h"
 #include "ui/editors/statuslabelsdialog.h"
 
@@ -154,6 +155,19 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     });
     actions->setAvailable(CalendarFeature::Holidays);
     wireDayClipboard(window);
+
+    // The wallpaper: the two File menu items and the automatic moments.
+    auto *wallpaper = new WallpaperActions(window);
+    connect(actions, &CalendarActions::makeWallpaperRequested, wallpaper,
+            &WallpaperActions::chooseSizeAndMake);
+    connect(actions, &CalendarActions::clearWallpaperRequested, wallpaper,
+            &WallpaperActions::clear);
+    actions->setAvailable(CalendarFeature::MakeWallpaper);
+    actions->setAvailable(CalendarFeature::ClearWallpaper);
+    connect(window, &CalendarWindow::startedUp, wallpaper, &WallpaperActions::atStartUp);
+    connect(window, &CalendarWindow::closing, wallpaper, &WallpaperActions::atExit);
+    connect(&window->store(), &CalendarStore::notesYearSaved, wallpaper,
+            &WallpaperActions::notesYearSaved);
     return editors;
 }
 
