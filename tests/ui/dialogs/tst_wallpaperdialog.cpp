@@ -10,11 +10,13 @@
 #include "core/platform/startuptexts.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "app/application.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/wallpaperactions.h"
 #include "ui/dialogs/wallpapersizedialog.h"
 #include "ui/widgets/statustext.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,11 +127,13 @@ void TestWallpaperDialog::cleanup()
 void TestWallpaperDialog::openWindow()
 {
     m_cal = new CalendarWindow;
+    Application::wireCalendarWindow(m_cal);
+    m_actions = m_cal->findChild<WallpaperActions *>();
+    QVERIFY(m_actions);
     m_cal->resize(760, 560);
     m_cal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_cal));
     QTRY_VERIFY(m_cal->firstActivationDone());
-    m_actions = new WallpaperActions(m_cal);
 }
 
 QStringList TestWallpaperDialog::recorded() const
@@ -189,7 +193,7 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
     clickInDialog("frmWPSize", "cmdOK", [](QDialog *d) {
         d->findChild<QComboBox *>(QStringLiteral("cbSize"))->setCurrentIndex(0);
     });
-    m_actions->chooseSizeAndMake();
+    m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
     QCOMPARE(recorded(), QStringList{picture()});
     const QImage made(picture());
     QCOMPARE(made.size(), m_cal->centralWidget()->size());
@@ -197,19 +201,19 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
 
     // Cancel makes nothing.
     clickInDialog("frmWPSize", "cmdCancel");
-    m_actions->chooseSizeAndMake();
+    m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
     QCOMPARE(recorded().size(), 1);
 
     // A listed size.
     clickInDialog("frmWPSize", "cmdOK", [](QDialog *d) {
         d->findChild<QComboBox *>(QStringLiteral("cbSize"))->setCurrentIndex(1);
     });
-    m_actions->chooseSizeAndMake();
+    m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
     QCOMPARE(QImage(picture()).size(), QSize(640, 480));
 
     // Clear: the command cannot read the desktop, so our file counts; the
     // remembered "(None)" has no command to run, the file goes.
-    m_actions->clear();
+    m_cal->action(QStringLiteral("mnuFPaperC"))->trigger();
     QVERIFY(!QFile::exists(picture()));
     QCOMPARE(recorded().size(), 2);
 }
@@ -221,7 +225,7 @@ void TestWallpaperDialog::failureIsShown()
     AppSettings().wpCommand = QStringLiteral("setbg /fail");
     clickInDialog("frmWPSize", "cmdOK");
     QSignalSpy done(m_actions, &WallpaperActions::wallpaperDone);
-    m_actions->chooseSizeAndMake();
+    m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(m_prompter.texts.size(), 1);
@@ -241,7 +245,11 @@ void TestWallpaperDialog::failureIsShown()
 
 void TestWallpaperDialog::automaticMoments()
 {
+    // Start-up: the wired window makes it once its start-up work is done.
+    AppSettings().MakeWallPaper = 10;
     openWindow();
+    QTRY_COMPARE(recorded().size(), 1);
+    QFile::remove(m_dir.filePath(QStringLiteral("record")));
     Settings &s = AppSettings();
     for (int value : {0, 1, 2, 11, 12}) {
         s.MakeWallPaper = value;
@@ -258,8 +266,6 @@ void TestWallpaperDialog::automaticMoments()
     // On saving: only while the current month is shown, and after the switch
     // that saved the year has loaded the shown month.
     s.MakeWallPaper = 12;
-    connect(&m_cal->store(), &CalendarStore::notesYearSaved, m_actions,
-            &WallpaperActions::notesYearSaved);
     m_cal->store().setNoteEntry(12, 24, QStringLiteral("Presents"));
     QVERIFY(m_cal->store().saveNotesYear());
     QCOMPARE(recorded().size(), 3);
