@@ -9,6 +9,7 @@
 #include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/dialogs/wallpaperactions.h"
 #include "ui/editors/alarmtimer.h"
 #include "ui/editors/statuslabelsdialog.h"
 #include "ui/widgets/sounds.h"
@@ -171,6 +172,19 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         DataImportWindow::importDataFile(&window->store(), window);
     });
     actions->setAvailable(CalendarFeature::Import);
+
+    // The wallpaper: the two File menu items and the automatic moments.
+    auto *wallpaper = new WallpaperActions(window);
+    connect(actions, &CalendarActions::makeWallpaperRequested, wallpaper,
+            &WallpaperActions::chooseSizeAndMake);
+    connect(actions, &CalendarActions::clearWallpaperRequested, wallpaper,
+            &WallpaperActions::clear);
+    actions->setAvailable(CalendarFeature::MakeWallpaper);
+    actions->setAvailable(CalendarFeature::ClearWallpaper);
+    connect(window, &CalendarWindow::startedUp, wallpaper, &WallpaperActions::atStartUp);
+    connect(window, &CalendarWindow::closing, wallpaper, &WallpaperActions::atExit);
+    connect(&window->store(), &CalendarStore::notesYearSaved, wallpaper,
+            &WallpaperActions::notesYearSaved);
     return editors;
 }
 

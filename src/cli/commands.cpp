@@ -23,6 +23,7 @@ const QList<Command> &Commands()
         {"export-tld", "export-tld --from YYYY-MM-DD --to YYYY-MM-DD (not included) --file PATH "
                        "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]", &RunExportTld},
         {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld},
+        {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper},
     };
     return commands;
 }

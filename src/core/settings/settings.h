@@ -101,6 +101,8 @@ struct Settings
     bool ddURLLinks = false;
     bool ddSizeWarn = false;
     QString oldPaper = QStringLiteral("(None)");
+    QString oldPaperDark = QStringLiteral("(None)"); // the dark-style twin, where a desktop keeps one
+    QString wpCommand; // the user's own wallpaper command, %f for the picture
 
     // --- "Sound"
     bool ISounds = false;

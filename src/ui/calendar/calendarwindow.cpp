@@ -354,6 +354,7 @@ void CalendarWindow::firstActivation()
         Q_EMIT m_actions->tipOfTheDayRequested();
     m_opener->openAtStartup();
     m_grid->setFocus();
+    Q_EMIT startedUp();
 }
 
 bool CalendarWindow::runStartupPurge()
