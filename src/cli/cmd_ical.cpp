@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/operations/icalexchange.h"
 #include "core/settings/settings.h"
@@ -11,12 +12,6 @@
 namespace tellaro::cli {
 
 namespace {
-
-QDate isoDate(const QString &text)
-{
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() && d.toString(QStringLiteral("yyyy-MM-dd")) == text ? d : QDate();
-}
 
 void printJson(Context &ctx, const QJsonObject &o)
 {
@@ -33,9 +28,9 @@ int RunExportIcs(Context &ctx)
     for (qsizetype i = 0; i + 1 < ctx.args.size(); i += 2) {
         const QString &a = ctx.args.at(i);
         if (a == QLatin1String("--from"))
-            from = isoDate(ctx.args.at(i + 1));
+            from = ParseIsoDate(ctx.args.at(i + 1));
         else if (a == QLatin1String("--to"))
-            to = isoDate(ctx.args.at(i + 1));
+            to = ParseIsoDate(ctx.args.at(i + 1));
         else if (a == QLatin1String("--file"))
             file = ctx.args.at(i + 1);
         else
@@ -69,9 +64,9 @@ int RunImportIcs(Context &ctx)
         if (a == QLatin1String("--mode") && hasValue)
             mode = ctx.args.at(++i);
         else if (a == QLatin1String("--from") && hasValue)
-            from = isoDate(ctx.args.at(++i));
+            from = ParseIsoDate(ctx.args.at(++i));
         else if (a == QLatin1String("--to") && hasValue)
-            to = isoDate(ctx.args.at(++i));
+            to = ParseIsoDate(ctx.args.at(++i));
         else if (file.isEmpty() && !a.startsWith(QLatin1String("--")))
             file = a;
         else

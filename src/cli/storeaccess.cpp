@@ -54,6 +54,12 @@ bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
     return true;
 }
 
+QDate ParseIsoDate(const QString &text)
+{
+    DayArg day;
+    return ParseDay(text, &day, false) ? QDate(day.year, day.month, day.day) : QDate();
+}
+
 int BadDate(Context &ctx, const QString &input, bool allowMonth)
 {
     // Line breaks are shown, not printed, so the message stays one line.

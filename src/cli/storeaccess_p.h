@@ -5,6 +5,7 @@
 #include "core/store/datadirlock.h"
 #include "core/platform/fileerror.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QMultiHash>
 #include <QString>
@@ -25,6 +26,8 @@ struct DayArg
 
 // False for a text that names no day (or, unless allowMonth, a month).
 bool ParseDay(const QString &text, DayArg *out, bool allowMonth);
+// The day of a "YYYY-MM-DD" text, or an invalid date for anything else.
+QDate ParseIsoDate(const QString &text);
 // The usage error for a bad date.
 int BadDate(Context &ctx, const QString &text, bool allowMonth);
 // A whole number written as plain decimal digits only (no sign, no blanks)
