@@ -20,6 +20,7 @@ const QList<Command> &Commands()
         {"paste", "paste --from DATE --to DATE --mode replace|merge", &RunPaste},
         {"delete-day", "delete-day DATE", &RunDeleteDay},
         {"drop-files", "drop-files DATE FILE... [--mode replace|merge]", &RunDropFiles},
+        {"print", "print --pdf FILE (--month YYYY-MM | --from YYYY-MM --to YYYY-MM) [--blank] [--yes]", &RunPrint, true},
     };
     return commands;
 }

@@ -18,5 +18,6 @@ int RunImportIcs(Context &ctx);  // cmd_ical.cpp
 int RunPaste(Context &ctx);      // cmd_transfer.cpp
 int RunDeleteDay(Context &ctx);  // cmd_transfer.cpp
 int RunDropFiles(Context &ctx);  // cmd_transfer.cpp
+int RunPrint(Context &ctx);     // cmd_print.cpp
 
 } // namespace tellaro::cli

@@ -4,12 +4,47 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <memory>
 
 using namespace tellaro;
 
+namespace {
+
+// The command word of a command line: the first argument after the global
+// options (and their values).
+bool CommandNeedsGui(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--home" || a == "--data-dir") {
+            ++i;
+            continue;
+        }
+        if (a.startsWith("--"))
+            continue;
+        for (const cli::Command &c : cli::Commands())
+            if (a == c.name)
+                return c.needsGui;
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Commands that paint need a GUI application; without a display they
+    // paint offscreen, which is all a PDF needs.
+    std::unique_ptr<QCoreApplication> application;
+    if (CommandNeedsGui(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     SetApplicationIdentity();
     QTextStream out(stdout);
     QTextStream err(stderr);
