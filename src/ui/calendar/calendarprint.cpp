@@ -180,6 +180,15 @@ PrintOutcome PrintCalendarToPdf(const QString &path, const PrintSnapshot &snapsh
         file.cancelWriting();
         return outcome;
     }
+    // The last buffered bytes go out here: a full disk shows now, and commit()
+    // alone would not notice it.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failed(tr("The file %1 could not be written: %2")
+                          .arg(QDir::toNativeSeparators(path), reason),
+                      outcome.pages);
+    }
     if (!file.commit())
         return failed(tr("The file %1 could not be written: %2")
                           .arg(QDir::toNativeSeparators(path), file.errorString()),
