@@ -49,6 +49,36 @@ QString DateStampText(const QDateTime &when)
     return QLocale().toString(when, QLocale::ShortFormat);
 }
 
+namespace {
+QString trimmedName(const QString &name)
+{
+    QString n = name;
+    n.replace(QChar(0), QLatin1Char(' '));
+    return n.trimmed();
+}
+} // namespace
+
+int MatchPrinterName(const QStringList &names, const QString &deviceName)
+{
+    if (names.isEmpty())
+        return -1;
+    const QString wanted = trimmedName(deviceName);
+    if (!wanted.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i) {
+            const QString name = trimmedName(names.at(i));
+            if (!name.isEmpty() && (name.contains(wanted, Qt::CaseInsensitive) ||
+                                    wanted.contains(name, Qt::CaseInsensitive)))
+                return i;
+        }
+    }
+    return 0;
+}
+
+QString DeviceNameField(const QString &name)
+{
+    return name.left(32).leftJustified(32, QLatin1Char(' '));
+}
+
 double LeadingNumber(const QString &text)
 {
     static const QRegularExpression number(

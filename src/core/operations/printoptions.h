@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tellaro {
 
@@ -44,6 +45,15 @@ QString PrintMonthText(int year, int month);
 
 // The date stamp: the date and time in the locale's short form.
 QString DateStampText(const QDateTime &when);
+
+// The printer among names that the stored device name stands for: the first
+// whose name contains it or is contained in it (case-insensitive, blanks and
+// NULs trimmed); else 0, the first printer; -1 when names is empty.
+int MatchPrinterName(const QStringList &names, const QString &deviceName);
+
+// A printer name as the setting pDeviceName holds it: exactly 32 characters,
+// longer names cut, shorter ones filled up with blanks.
+QString DeviceNameField(const QString &name);
 
 // The leading number of a text as the margin boxes read it ("1.5in" is 1.5,
 // "abc" and "" are 0).

@@ -1,5 +1,6 @@
 #include "ui/calendar/calendarprint.h"
 
+#include "core/platform/clock.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
@@ -79,6 +80,19 @@ private:
 
 } // namespace
 
+QPageSize PdfPaperSize()
+{
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                : QPageSize::A4);
+}
+
+bool ReadPrintMonth(const PrintSnapshot &snapshot, const PrintMonth &month, MonthData *data,
+                    FileError *error)
+{
+    MonthReader reader(snapshot);
+    return reader.read(month, data, error);
+}
+
 PrintSnapshot PrintSnapshot::take(const CalendarStore &store, const QDate &shown)
 {
     const Settings &s = AppSettings();
@@ -91,7 +105,7 @@ PrintSnapshot PrintSnapshot::take(const CalendarStore &store, const QDate &shown
     snap.shown = {shown.year(), shown.month()};
     snap.single = PrintOptions::fromSettings(s, false);
     snap.range = PrintOptions::fromSettings(s, true);
-    snap.now = QDateTime::currentDateTime();
+    snap.now = Clock::instance()->now();
     return snap;
 }
 
@@ -169,11 +183,8 @@ PrintOutcome PrintCalendarToPdf(const QString &path, const PrintSnapshot &snapsh
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Tellaro"));
         writer.setTitle(snapshot.calendarTitle);
-        const QPageSize paper(QLocale().measurementSystem() == QLocale::ImperialUSSystem
-                                  ? QPageSize::Letter
-                                  : QPageSize::A4);
         writer.setPageLayout(
-            QPageLayout(paper, orientationOf(o), QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+            QPageLayout(PdfPaperSize(), orientationOf(o), QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
         outcome = PrintCalendar(writer, snapshot, job, control);
     }
     if (!outcome.printed()) {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QPageSize;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -60,6 +61,14 @@ struct PrintOutcome
     QString message;
     bool printed() const { return status == Printed; }
 };
+
+// The paper of PDF files: Letter where the locale measures in inches, else A4.
+QPageSize PdfPaperSize();
+
+// What a month prints as, read as a printout reads it (the snapshot's year and
+// month, else the files). False with *error when a file cannot be read.
+bool ReadPrintMonth(const PrintSnapshot &snapshot, const PrintMonth &month, MonthData *data,
+                    FileError *error = nullptr);
 
 // Paints the job's months onto device, one page each, in order, with the
 // month painter at paper geometry; reports "Printing mmmm  yyyy..." steps and
