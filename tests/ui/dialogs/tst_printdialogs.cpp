@@ -76,6 +76,7 @@ private Q_SLOTS:
     void rangePrintLeavesShownMonthAlone();
     void unprintableMarginsGiveNoFile();
     void pageSetupPrintButtonPrints();
+    void stoppedRangeLeavesNoFile();
 
 private:
     ScriptedPrompter m_prompter;
@@ -357,6 +358,29 @@ void TestPrintDialogs::pageSetupPrintButtonPrints()
     QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
     QCOMPARE(pdfPages(m_chosen), 1);
     QVERIFY(pdfText(m_chosen, 1).contains("March 2026"));
+}
+
+void TestPrintDialogs::stoppedRangeLeavesNoFile()
+{
+    CalendarStore store;
+    store.setDataDir(App().DataDir);
+    const PrintSnapshot snapshot = PrintSnapshot::take(store, QDate(2026, 3, 1));
+    PrintJob job;
+    job.start = {2026, 1};
+    job.end = {2026, 12};
+    QStringList steps;
+    OperationControl control;
+    control = OperationControl([&](const OperationProgress &p) {
+        steps << p.status;
+        if (p.done == 2)
+            control.cancel();
+    });
+    const PrintOutcome outcome = PrintCalendarToPdf(m_chosen, snapshot, job, control);
+    QCOMPARE(outcome.status, PrintOutcome::Cancelled);
+    QCOMPARE(steps, (QStringList{"Printing January  2026...", "Printing February  2026...",
+                                 "Printing March  2026..."}));
+    QVERIFY(!QFile::exists(m_chosen));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TELLARO_GUI_TEST_MAIN(TestPrintDialogs)
