@@ -13,7 +13,9 @@
 #include "ui/widgets/choosers.h"
 
 #include <QCheckBox>
+#include <QBuffer>
 #include <QComboBox>
+#include <QPdfWriter>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void unprintableMarginsGiveNoFile();
     void pageSetupPrintButtonPrints();
     void stoppedRangeLeavesNoFile();
+    void pageThatCannotStartStopsTheJob();
 
 private:
     ScriptedPrompter m_prompter;
@@ -381,6 +384,32 @@ void TestPrintDialogs::stoppedRangeLeavesNoFile()
                                  "Printing March  2026..."}));
     QVERIFY(!QFile::exists(m_chosen));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// A PDF writer whose second page cannot be started, as a printer that
+// fails in the middle of a job.
+class FailingSecondPage : public QPdfWriter
+{
+public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override { return false; }
+};
+
+void TestPrintDialogs::pageThatCannotStartStopsTheJob()
+{
+    CalendarStore store;
+    store.setDataDir(App().DataDir);
+    const PrintSnapshot snapshot = PrintSnapshot::take(store, QDate(2026, 3, 1));
+    PrintJob job;
+    job.start = {2026, 1};
+    job.end = {2026, 3};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FailingSecondPage device(&buffer);
+    const PrintOutcome outcome = PrintCalendar(device, snapshot, job, {});
+    QCOMPARE(outcome.status, PrintOutcome::Failed);
+    QCOMPARE(outcome.message, QStringLiteral("Page 2 of the printout could not be started."));
+    QCOMPARE(outcome.title, QStringLiteral("Error Printing"));
 }
 
 TELLARO_GUI_TEST_MAIN(TestPrintDialogs)
