@@ -5,6 +5,7 @@
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
+#include "ui/dialogs/calendarprintcommands.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/editors/alarmtimer.h"
@@ -154,6 +155,19 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     });
     actions->setAvailable(CalendarFeature::Holidays);
     wireDayClipboard(window);
+
+    // File > Print, Print Range and Page Setup: the shown month's printouts.
+    auto *printing = new CalendarPrintCommands(
+        &window->store(), [window] { return window->selectedDate().toDate(); }, window, window);
+    connect(actions, &CalendarActions::printRequested, printing,
+            &CalendarPrintCommands::printShownMonth);
+    connect(actions, &CalendarActions::printRangeRequested, printing,
+            &CalendarPrintCommands::printRange);
+    connect(actions, &CalendarActions::pageSetupRequested, printing,
+            &CalendarPrintCommands::pageSetup);
+    for (CalendarFeature f :
+         {CalendarFeature::Print, CalendarFeature::PrintRange, CalendarFeature::PageSetup})
+        actions->setAvailable(f);
     return editors;
 }
 

@@ -99,7 +99,7 @@ PrintSnapshot PrintSnapshot::take(const CalendarStore &store, const QDate &shown
     PrintSnapshot snap;
     snap.look = MonthLookFromSettings();
     snap.calendarTitle = s.CalendarTitle;
-    snap.dataDir = store.dataDir().isEmpty() ? App().DataDir : store.dataDir();
+    snap.dataDir = store.dataDir().isEmpty() ? sessionState().dataDir : store.dataDir();
     snap.notes = store.notesYear();
     snap.schedule = store.scheduleMonth();
     snap.shown = {shown.year(), shown.month()};

@@ -4,6 +4,7 @@
 
 #include "core/store/daydatakinds.h"
 #include "core/store/notesyear.h"
+#include "ui/widgets/textflow.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -307,10 +308,19 @@ void MonthPainter::paintPageNotes(PageContext &c, const QString &entry, Cursor &
         const QColor colour = label >= 0 ? m_look.labels[label].fore : m_look.CalNFontCol;
         const QString text = label >= 0 ? note.mid(4) : note;
         cur.x = startX;
-        if (!several && m_look.DoWordWrap)
-            layoutWords(p, font, colour, text, cur, area);
-        else
+        if (!several && m_look.DoWordWrap) {
+            // Only whole lines above the bottom limit are printed.
+            if (!area.fits(cur.y, font.height))
+                break;
+            p.setFont(font.font);
+            p.setPen(colour);
+            TextFlow flow(text);
+            const TextFlow::Box box{area.left, area.right, cur.y,
+                                    area.bottom - font.height - 1, font.height};
+            cur.y = flow.flow(&p, font.fm, box).bottom - font.height;
+        } else {
             layoutLines(p, font, colour, text, cur, area, false);
+        }
         cur.y += font.height;
     }
 }

@@ -30,13 +30,13 @@ CalendarPrintCommands::CalendarPrintCommands(CalendarStore *store,
 
 void CalendarPrintCommands::printShownMonth()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     print(PrintJob());
 }
 
 void CalendarPrintCommands::printRange()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     PrintRangeDialog dialog(m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -49,7 +49,7 @@ void CalendarPrintCommands::printRange()
 
 void CalendarPrintCommands::pageSetup()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     const QDate shown = m_shownMonth();
     const PrintSnapshot snapshot = PrintSnapshot::take(*m_store, shown);
     MonthData data;
@@ -75,7 +75,7 @@ void CalendarPrintCommands::print(PrintJob job)
                                           : AppSettings().CalendarTitle.trimmed(),
                                       shown.toString(QStringLiteral("yyyy-MM")));
         pdfPath = ChooseSaveFile(m_window, tr("Print Calendar"), tr("PDF file (*.pdf)"), name,
-                                 App().DataDir, QStringLiteral("pdf"));
+                                 sessionState().dataDir, QStringLiteral("pdf"));
         if (pdfPath.isEmpty())
             return;
         job.copies = 1;

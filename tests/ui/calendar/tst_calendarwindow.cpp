@@ -602,13 +602,14 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     }
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
-                             "Holidays", "mnuFSave", "mnuFExit"})
+                             "Holidays", "mnuFSave", "mnuFExit", "mnuFPrn", "mnuFPrnMore",
+                             "mnuFPrnSet"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
          {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
-          "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
-          "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuEDupe", "mnuERangeDel",
+          "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPaper",
+          "mnuFPaperC", "mnuEDupe", "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 

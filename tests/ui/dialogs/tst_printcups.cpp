@@ -101,9 +101,9 @@ void TestPrintCups::initTestCase()
     qputenv("CUPS_SERVER", server);
     m_printer = qEnvironmentVariable("TELLARO_TEST_PRINTER");
     m_out = QDir(qEnvironmentVariable("TELLARO_TEST_PRINTER_OUT"));
-    App().AppDir = test::appDir();
-    App().DataDir = test::appDir();
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().appDir = test::appDir();
+    sessionState().dataDir = test::appDir();
+    sessionState().weekdayNames = BuildWeekdayNames();
 }
 
 void TestPrintCups::init()
@@ -150,7 +150,7 @@ void TestPrintCups::printerIsListedAndChosen()
 void TestPrintCups::monthArrivesAsPdf()
 {
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     QVERIFY(store.SwitchNotesYear(2026));
     // A black label fills the 15th's cell: a mark that survives any
     // resampling of the page.
@@ -191,7 +191,7 @@ void TestPrintCups::monthArrivesAsPdf()
 void TestPrintCups::printDialogStoresThePrinter()
 {
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     CalendarPrintCommands commands(&store, [] { return QDate(2027, 1, 1); }, nullptr);
     bool dialogSeen = false;
     QTimer::singleShot(0, this, [&] {

@@ -90,9 +90,9 @@ private:
 
 void TestPrintDialogs::initTestCase()
 {
-    App().AppDir = test::appDir();
-    App().DataDir = test::appDir();
-    App().WeekdayNames = BuildWeekdayNames();
+    sessionState().appDir = test::appDir();
+    sessionState().dataDir = test::appDir();
+    sessionState().weekdayNames = BuildWeekdayNames();
     Prompter::setInstance(&m_prompter);
     Clock::setInstance(&m_clock);
     SetFileChooserHook([this](const FileChooserRequest &) { return m_chosen; });
@@ -296,20 +296,20 @@ void TestPrintDialogs::cancelKeepsMarginsRestoresScale()
 void TestPrintDialogs::rangePrintLeavesShownMonthAlone()
 {
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     QVERIFY(store.SwitchNotesYear(2026));
     QVERIFY(store.SwitchScheduleMonth(12, 2026));
     // Saved data of other years, and an unsaved edit of the shown month.
     {
         CalendarStore other;
-        other.setDataDir(App().DataDir);
+        other.setDataDir(sessionState().dataDir);
         QVERIFY(other.SwitchNotesYear(2027));
         other.setNoteEntry(1, 10, "Winter walk");
         QVERIFY(other.saveNotesYear());
     }
     store.setNoteEntry(12, 24, "Unsaved gift list");
     const NotesYear before = store.notesYear();
-    const QStringList filesBefore = QDir(App().DataDir).entryList(QDir::Files);
+    const QStringList filesBefore = QDir(sessionState().dataDir).entryList(QDir::Files);
 
     CurrentPrintRange() = {11, 2026, 2, 2027};
     CalendarPrintCommands commands(&store, [] { return QDate(2026, 12, 1); }, nullptr);
@@ -328,7 +328,7 @@ void TestPrintDialogs::rangePrintLeavesShownMonthAlone()
     QVERIFY(pdfText(m_chosen, 4).contains("February 2027"));
     QVERIFY(store.notesYear() == before);
     QCOMPARE(store.scheduleMonth().month(), 12);
-    QCOMPARE(QDir(App().DataDir).entryList(QDir::Files), filesBefore);
+    QCOMPARE(QDir(sessionState().dataDir).entryList(QDir::Files), filesBefore);
 }
 
 void TestPrintDialogs::unprintableMarginsGiveNoFile()
@@ -336,7 +336,7 @@ void TestPrintDialogs::unprintableMarginsGiveNoFile()
     AppSettings().pMarginT = 5;
     AppSettings().pMarginB = 5;
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     CalendarPrintCommands commands(&store, [] { return QDate(2026, 3, 1); }, nullptr);
     commands.printShownMonth();
     QCOMPARE(commands.lastOutcome().status, PrintOutcome::Unprintable);
@@ -350,7 +350,7 @@ void TestPrintDialogs::unprintableMarginsGiveNoFile()
 void TestPrintDialogs::pageSetupPrintButtonPrints()
 {
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     CalendarPrintCommands commands(&store, [] { return QDate(2026, 3, 1); }, nullptr);
     QTimer::singleShot(0, this, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -366,7 +366,7 @@ void TestPrintDialogs::pageSetupPrintButtonPrints()
 void TestPrintDialogs::stoppedRangeLeavesNoFile()
 {
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     const PrintSnapshot snapshot = PrintSnapshot::take(store, QDate(2026, 3, 1));
     PrintJob job;
     job.start = {2026, 1};
@@ -398,7 +398,7 @@ public:
 void TestPrintDialogs::pageThatCannotStartStopsTheJob()
 {
     CalendarStore store;
-    store.setDataDir(App().DataDir);
+    store.setDataDir(sessionState().dataDir);
     const PrintSnapshot snapshot = PrintSnapshot::take(store, QDate(2026, 3, 1));
     PrintJob job;
     job.start = {2026, 1};
