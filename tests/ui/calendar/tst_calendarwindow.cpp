@@ -615,13 +615,12 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
-                             "mnuFPaper", "mnuFPaperC"})
+                             "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
          {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
-          "mnuTOD", "mnuHAbout", "mnuFExportW", "mnuFPrn",
-          "mnuFPrnMore", "mnuFPrnSet", "mnuEDupe", "mnuERangeDel",
+          "mnuTOD", "mnuHAbout", "mnuFExportW", "mnuEDupe", "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 
