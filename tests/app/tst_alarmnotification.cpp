@@ -138,6 +138,10 @@ void TestAlarmNotification::fireAlarm(const std::function<void(AlarmAlertWindow 
 
 void TestAlarmNotification::alarmReachesTheDesktopAndOpensTheSchedule()
 {
+    // The schedule would open at 8 o'clock in the hour view: the alarm's
+    // quarter has to be the notification's doing.
+    AppSettings().OpenSchedHour = 8;
+    AppSettings().SchedInt = 15;
     // Markup in the user's text is shown as text, not read as markup.
     openCalendarWithAlarm(QStringLiteral("Dentist <b>now</b> & the card"), QStringLiteral("Dentist"));
     auto *notifier = m_cal->findChild<DesktopNotifier *>(QStringLiteral("DesktopNotifier"));
@@ -177,7 +181,7 @@ void TestAlarmNotification::alarmReachesTheDesktopAndOpensTheSchedule()
     QCOMPARE(seen.scheduleDay, (SelectedDate{2004, 3, 15}));
     QCOMPARE(m_cal->selectedDate(), (SelectedDate{2004, 3, 15}));
     QCOMPARE(seen.cursorHour, 14);
-    QCOMPARE(seen.cursorSlot, SlotInView(2, m_editors->scheduleEditor()->slotsPerHour()));
+    QCOMPARE(seen.cursorSlot, 2);
     QVERIFY2(seen.history.contains(QLatin1String("Alarm 2:30 P.M.")), qPrintable(seen.history));
     QVERIFY2(seen.history.contains(QLatin1String("Dentist &lt;b&gt;now&lt;/b&gt; &amp; the card")),
              qPrintable(seen.history));
