@@ -43,7 +43,7 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     existingLayout->addWidget(m_replace);
 
     const QDate first(selected.year(), selected.month(), 1);
-    auto *repeatCaption = new QLabel(tr("Write repeating events from"), this);
+    auto *repeatCaption = new QLabel(tr("Write repeating events &from"), this);
     m_start = new QLineEdit(FormatExchangeDate(first), this);
     m_start->setObjectName(QStringLiteral("txDate_0"));
     auto *to = new QLabel(tr(" to "), this);
