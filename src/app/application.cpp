@@ -11,7 +11,9 @@
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/wallpaperactions.h"
+#include "ui/editors/alarmalertwindow.h"
 #include "ui/editors/alarmtimer.h"
+#include "ui/widgets/desktopnotifier.h"
 #include "ui/editors/statuslabelsdialog.h"
 #include "ui/widgets/sounds.h"
 
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPalette>
 #include <QScreen>
@@ -75,6 +78,44 @@ void wireDayClipboard(CalendarWindow *window)
     QObject::connect(clipboard, &DayClipboard::audioChanged, window, [](const SelectedDate &day) {
         if (AudioNoteWindow *audio = OpenAudioWindow())
             audio->reopenDay(day);
+    });
+}
+
+// A firing alarm also goes to the desktop's notification centre, where it
+// stays for a user who was away; its action opens the schedule at the alarm.
+void wireAlarmNotifications(CalendarWindow *window, AlarmTimer *ticker, EditorWindows *editors)
+{
+    auto *notifier = new DesktopNotifier(window);
+    notifier->setObjectName(QStringLiteral("DesktopNotifier"));
+    QObject::connect(ticker, &AlarmTimer::alarmShowing, notifier, [notifier](AlarmAlertWindow *dialog) {
+        if (!AppSettings().AlarmNotify || !dialog)
+            return;
+        const DueAlarm &due = dialog->dueAlarm();
+        const AlarmQuarter &q = due.quarter;
+        const QString text = dialog->alarmMonth().slot(q.rowDate.day(), q.hour, q.slot).text;
+        QStringList body;
+        for (QString part : {due.fields.message, text}) {
+            part.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (!part.isEmpty() && !body.contains(part))
+                body << part;
+        }
+        const QString summary = Application::tr("Alarm %1, %2")
+                                    .arg(AlarmEditorTimeLabel(q.hour, q.slot),
+                                         QLocale().toString(q.rowDate, QLocale::ShortFormat));
+        const QString tag = QStringLiteral("%1 %2 %3").arg(q.rowDate.toString(Qt::ISODate)).arg(q.hour).arg(q.slot);
+        notifier->notify(summary, body.join(QLatin1Char('\n')), Application::tr("Open schedule"), tag);
+    });
+    QObject::connect(notifier, &DesktopNotifier::actionInvoked, window, [window, editors](const QString &tag) {
+        const QStringList parts = tag.split(QLatin1Char(' '));
+        const QDate day = QDate::fromString(parts.value(0), Qt::ISODate);
+        if (parts.size() != 3 || !day.isValid())
+            return;
+        if (window->isMinimized())
+            window->showNormal();
+        window->selectDate(SelectedDate::fromDate(day));
+        editors->open(EditorKind::Schedule);
+        if (ScheduleEditor *schedule = editors->scheduleEditor())
+            schedule->showSlot(parts.at(1).toInt(), parts.at(2).toInt());
     });
 }
 
@@ -138,6 +179,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
     connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
     connect(window, &CalendarWindow::closing, ticker, [ticker] { ticker->timer()->stop(); });
+    wireAlarmNotifications(window, ticker, editors);
 
     // A feature is hooked up here: one connect to its CalendarActions signal
     // and setAvailable, which enables its menu items.
@@ -167,10 +209,17 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::ExportFile);
+    connect(actions, &CalendarActions::exportICalendarRequested, window, [window] {
+        PlaySound(Sound::Click);
+        ExportDialog dialog(ExportDialog::Mode::ICalendar, &window->store(),
+                            window->selectedDate().toDate(), window);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::ExportICalendar);
     // The store's reload after an import repaints the grid.
     connect(actions, &CalendarActions::importRequested, window, [window] {
         PlaySound(Sound::Click);
-        DataImportWindow::importDataFile(&window->store(), window);
+        DataImportWindow::importDataFile(&window->store(), window, window->selectedDate().toDate());
     });
     actions->setAvailable(CalendarFeature::Import);
 

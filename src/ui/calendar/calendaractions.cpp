@@ -32,6 +32,7 @@ const QHash<CalendarFeature, QStringList> &featureItems()
         {CalendarFeature::Import, {"mnuFImport"}},
         {CalendarFeature::ExportFile, {"mnuFExport1"}},
         {CalendarFeature::ExportHtml, {"mnuFExportW"}},
+        {CalendarFeature::ExportICalendar, {"mnuFExportI"}},
         {CalendarFeature::Print, {"mnuFPrn"}},
         {CalendarFeature::PrintRange, {"mnuFPrnMore"}},
         {CalendarFeature::PageSetup, {"mnuFPrnSet"}},
@@ -162,6 +163,7 @@ void CalendarActions::buildFileMenu()
     addItem(file, "mnuFImport", tr("&Import"), false);
     addItem(file, "mnuFExport1", tr("Export to &TLD"), false);
     addItem(file, "mnuFExportW", tr("Export to &Html"), false);
+    addItem(file, "mnuFExportI", tr("Export to iCa&lendar"), false);
     file->addSeparator();
     addItem(file, "mnuFPrn", tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), false);
     addItem(file, "mnuFPrnMore", tr("Print R&ange"), QKeySequence(Qt::CTRL | Qt::Key_A), false);
@@ -382,6 +384,7 @@ void CalendarActions::connectFeatures()
     emitOn("mnuFImport", &CalendarActions::importRequested);
     emitOn("mnuFExport1", &CalendarActions::exportFileRequested);
     emitOn("mnuFExportW", &CalendarActions::exportHtmlRequested);
+    emitOn("mnuFExportI", &CalendarActions::exportICalendarRequested);
     emitOn("mnuFPrn", &CalendarActions::printRequested);
     emitOn("mnuFPrnMore", &CalendarActions::printRangeRequested);
     emitOn("mnuFPrnSet", &CalendarActions::pageSetupRequested);

@@ -42,6 +42,7 @@ enum class CalendarFeature {
     Import,             // mnuFImport
     ExportFile,         // mnuFExport1
     ExportHtml,         // mnuFExportW
+    ExportICalendar,    // mnuFExportI
     Print,              // mnuFPrn
     PrintRange,         // mnuFPrnMore
     PageSetup,          // mnuFPrnSet
@@ -126,6 +127,7 @@ Q_SIGNALS:
     void importRequested();
     void exportFileRequested();
     void exportHtmlRequested();
+    void exportICalendarRequested();
     void printRequested();
     void printRangeRequested();
     void pageSetupRequested();

@@ -1,10 +1,12 @@
 #include "ui/dialogs/dataimportwindow.h"
 
 #include "core/operations/tldimport.h"
+#include "core/platform/clock.h"
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "ui/dialogs/icsimportdialog.h"
 #include "ui/dialogs/tldquestionboxes.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/operationprogressview.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/statustext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QVBoxLayout>
 
@@ -20,26 +23,123 @@
 
 namespace tellaro {
 
-bool DataImportWindow::importDataFile(CalendarStore *store, QWidget *calendar)
+namespace {
+
+// What the file is, told by its content so a name without the usual
+// extension still works; an unreadable ".ics" goes the iCalendar way, where
+// its error is reported.
+bool IsICalendarFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray head = file.read(64);
+        if (head.startsWith("\xEF\xBB\xBF"))
+            head.remove(0, 3);
+        if (head.trimmed().toUpper().startsWith("BEGIN:VCALENDAR"))
+            return true;
+    }
+    return path.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
+}
+
+bool SaveBeforeImport(CalendarStore *store)
+{
+    FileError error;
+    if (store->saveNotesYear(&error) && store->saveScheduleMonth(&error))
+        return true;
+    ShowMessage(DataImportWindow::tr("The calendar's data could not be saved, so nothing was imported.\n%1")
+                    .arg(QDir::toNativeSeparators(error.path) + QStringLiteral(": ") + error.reason),
+                DataImportWindow::tr("Import Calendar"), PromptIcon::Critical);
+    return false;
+}
+
+// A long list stays readable in a message box; the rest is counted.
+QString ListForMessage(const QStringList &lines)
+{
+    constexpr int shown = 25;
+    QStringList out = lines.mid(0, shown);
+    if (lines.size() > shown)
+        out << DataImportWindow::tr("... and %1 more").arg(lines.size() - shown);
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool DataImportWindow::importDataFile(CalendarStore *store, QWidget *calendar, const QDate &selected)
 {
     Settings &s = AppSettings();
     const QString start = s.tldExpDir.isEmpty() ? sessionState().dataDir : s.tldExpDir;
-    const QString path = ChooseOpenFile(calendar, tr("Select file to import"),
-                                        tr("Tellaro export file (*.tld)"), QString(), start);
+    const QString path = ChooseOpenFile(
+        calendar, tr("Select file to import"),
+        tr("Calendar files (*.tld *.ics);;Tellaro export file (*.tld);;iCalendar file (*.ics)"),
+        QString(), start);
     if (path.isEmpty())
         return false;
     s.tldExpDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    if (IsICalendarFile(path))
+        return importIcsFile(store, calendar, path,
+                             selected.isValid() ? selected : Clock::instance()->now().date());
 
-    FileError error;
-    if (!store->saveNotesYear(&error) || !store->saveScheduleMonth(&error)) {
-        ShowMessage(tr("The calendar's data could not be saved, so nothing was imported.\n%1")
-                        .arg(QDir::toNativeSeparators(error.path) + QStringLiteral(": ") +
-                             error.reason),
-                    tr("Import Calendar"), PromptIcon::Critical);
+    if (!SaveBeforeImport(store))
         return false;
-    }
     DataImportWindow window(store, calendar);
     return window.runImport(path);
+}
+
+bool DataImportWindow::importIcsFile(CalendarStore *store, QWidget *calendar, const QString &path,
+                                     const QDate &selected)
+{
+    IcsImportDialog options(path, selected, calendar);
+    if (options.exec() != QDialog::Accepted)
+        return false;
+    if (!SaveBeforeImport(store))
+        return false;
+    DataImportWindow window(store, calendar);
+    window.setWindowTitle(tr("Import iCalendar File"));
+    return window.runIcsImport(path, options.mode(), options.from(), options.to());
+}
+
+bool DataImportWindow::runIcsImport(const QString &path, IcsImportMode mode, const QDate &from,
+                                    const QDate &to)
+{
+    auto result = std::make_shared<IcsImportResult>();
+    const QString dataDir = m_store->dataDir();
+    const Settings settings = AppSettings();
+    bool cancelled = false;
+    connect(
+        m_runner, &OperationRunner::finished, this,
+        [this, &cancelled](bool, bool wasCancelled) {
+            cancelled = wasCancelled;
+            accept();
+        },
+        Qt::SingleShotConnection);
+    setCursor(Qt::BusyCursor);
+    m_runner->start([dataDir, path, mode, from, to, settings, result](const OperationControl &control) {
+        *result = ImportIcs(dataDir, path, mode, from, to, settings, control);
+        return result->succeeded;
+    });
+    exec();
+    unsetCursor();
+
+    // A failure while writing may leave some months written: show what the files hold.
+    reloadStore();
+    const QString title = tr("Import iCalendar File");
+    if (!result->succeeded) {
+        ShowMessage(result->message.isEmpty() ? tr("%1 was not imported.").arg(QDir::toNativeSeparators(path))
+                                              : result->message,
+                    title, cancelled ? PromptIcon::Information : PromptIcon::Critical);
+        return false;
+    }
+    const QString summary = tr("Imported from %1: %2 notes, %3 schedule entries, %4 alarms.")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(result->notes)
+                                .arg(result->scheduleSlots)
+                                .arg(result->alarms);
+    SetStatusText(summary);
+    if (!result->notRepresented.isEmpty())
+        ShowMessage(summary + QStringLiteral("\n\n") + tr("Not kept, as the calendar cannot hold it:") +
+                        QStringLiteral("\n") + ListForMessage(result->notRepresented),
+                    title, PromptIcon::Warning);
+    return true;
 }
 
 DataImportWindow::DataImportWindow(CalendarStore *store, QWidget *calendar)

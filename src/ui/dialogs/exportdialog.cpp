@@ -1,5 +1,6 @@
 #include "ui/dialogs/exportdialog.h"
 
+#include "core/operations/icalexchange.h"
 #include "core/operations/tldexport.h"
 #include "core/operations/tldformat.h"
 #include "core/platform/exportdirectory.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +96,9 @@ ExportDialog::ModeTexts ExportDialog::modeTexts() const
     switch (m_mode) {
     case Mode::DataFile:
         break;
+    case Mode::ICalendar:
+        return {tr("iCalendar File"), tr("Name for your ") + tr("iCalendar file."),
+                tr("Directory to create this iCalendar file in.")};
     }
     return {tr("TLD File"), tr("Name for your ") + tr("export file."),
             tr("Directory to create this export data file in.")};
@@ -202,6 +207,13 @@ void ExportDialog::buildControls()
     setHelpLine(exclusionCaption, exclusionHelp);
     setHelpLine(m_exclusions, exclusionHelp);
     setHelpLine(m_change, tr("Select export directory"));
+
+    // The iCalendar file holds every note and slot of the range: nothing to choose.
+    if (m_mode == Mode::ICalendar) {
+        for (QWidget *w : std::initializer_list<QWidget *>{exclusionCaption, m_exclusions,
+                                                          m_schedules, m_audio})
+            w->hide();
+    }
 
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         nameSetting() = text;
@@ -331,6 +343,9 @@ void ExportDialog::startExport()
     case Mode::DataFile:
         startDataFileExport(start, end);
         break;
+    case Mode::ICalendar:
+        startICalendarExport(start, end);
+        break;
     }
 }
 
@@ -382,6 +397,65 @@ void ExportDialog::exportFinished(const TldExportResult &result)
     } else if (result.outcome == Outcome::Failed) {
         ShowMessage(message, tr("Export TLD File"), PromptIcon::Critical);
     }
+}
+
+// The iCalendar export's result on its way from the worker.
+struct IcsExportOutcome
+{
+    IcsExportResult result;
+    bool declined = false;
+};
+
+void ExportDialog::startICalendarExport(const QDate &start, const QDate &end)
+{
+    const QString dataDir = m_store->dataDir();
+    const QString path = QDir(directorySetting()).filePath(nameSetting() + QStringLiteral(".ics"));
+    const Settings settings = AppSettings();
+    auto outcome = std::make_shared<IcsExportOutcome>();
+    OperationRunner *runner = m_runner;
+    setRunning(true);
+    connect(
+        m_runner, &OperationRunner::finished, this,
+        [this, outcome, path] { iCalendarExportFinished(outcome->result, path, outcome->declined); },
+        Qt::SingleShotConnection);
+    m_runner->start([dataDir, path, start, end, settings, outcome, runner](const OperationControl &control) {
+        if (QFileInfo::exists(path)) {
+            TldQuestionBoxes questions(runner, control);
+            if (!questions.confirmOverwrite(path)) {
+                outcome->declined = true;
+                return false;
+            }
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        outcome->result = ExportIcs(dataDir, start, end, path, settings, control);
+        return outcome->result.succeeded;
+    });
+}
+
+void ExportDialog::iCalendarExportFinished(const IcsExportResult &result, const QString &path,
+                                           bool declined)
+{
+    setRunning(false);
+    const QString shownPath = QDir::toNativeSeparators(path);
+    if (result.succeeded) {
+        const QString message = tr("%n event(s) exported to %1", nullptr, result.events).arg(shownPath);
+        m_progress->setStatusText(message);
+        SetStatusText(message);
+        QDialog::accept();
+        return;
+    }
+    if (m_closeAfterRun) {
+        QDialog::reject();
+        return;
+    }
+    if (declined) {
+        m_progress->setStatusText(QString());
+        m_name->setFocus();
+        return;
+    }
+    const QString message = tr("The iCalendar file %1 was not written.\n%2").arg(shownPath, result.error.text());
+    m_progress->setStatusText(tr("Export failed"));
+    ShowMessage(message, tr("Export iCalendar File"), PromptIcon::Critical);
 }
 
 void ExportDialog::setRunning(bool running)

@@ -14,6 +14,7 @@ namespace tellaro {
 class CalendarStore;
 class OperationProgressView;
 class OperationRunner;
+struct IcsExportResult;
 struct TldExportResult;
 
 // The export window, object name frmExport, opened modally from the calendar
@@ -26,13 +27,15 @@ struct TldExportResult;
 // it. The window closes with Accepted when an export was made; a failure or
 // a cancel is shown and the window stays open.
 //
-// Modes share the window: the exchange data file now; the web-page export
-// adds its own controls, settings and run in the places marked by Mode.
+// Modes share the window: the exchange data file and the iCalendar file
+// (which share the export directory and name; the extension tells them
+// apart, and the iCalendar file has no exclusions or includes); the web-page
+// export adds its own controls, settings and run in the places marked by Mode.
 class ExportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Mode { DataFile };
+    enum class Mode { DataFile, ICalendar };
 
     // store: the calendar's store (written before the export, never touched
     // by the worker); selected: the selected date, which presets the range.
@@ -74,6 +77,8 @@ private:
     void startExport();
     void startDataFileExport(const QDate &start, const QDate &end);
     void exportFinished(const TldExportResult &result);
+    void startICalendarExport(const QDate &start, const QDate &end);
+    void iCalendarExportFinished(const IcsExportResult &result, const QString &path, bool declined);
     void setRunning(bool running);
 
     const Mode m_mode;

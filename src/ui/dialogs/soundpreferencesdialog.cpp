@@ -71,7 +71,7 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     setMouseTracking(true);
 
     const Settings &s = AppSettings();
-    m_remembered = {s.ISounds, s.AlrmSnd, s.AlarmSnd, s.AudPlay, s.AudFmt, s.LoopAlarm};
+    m_remembered = {s.ISounds, s.AlrmSnd, s.AlarmSnd, s.AudPlay, s.AudFmt, s.LoopAlarm, s.AlarmNotify};
 
     m_iSoundsOn = makeOption(this, tr("On"), "optISounds_0");
     m_iSoundsOff = makeOption(this, tr("Off"), "optISounds_1");
@@ -100,6 +100,8 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     m_loop->setObjectName(QStringLiteral("chkLoop"));
     m_autoPlay = new QCheckBox(tr("Autoplay audio notes on day select."), this);
     m_autoPlay->setObjectName(QStringLiteral("chkAudPlay"));
+    m_notify = new QCheckBox(tr("Also show alarms as desktop &notifications"), this);
+    m_notify->setObjectName(QStringLiteral("chkNotify"));
 
     auto *ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1_0"));
@@ -123,6 +125,7 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     grid->addWidget(makeCaption(this, tr("Audio note quality :"), "Label1_3"), 4, 0);
     grid->addLayout(pair(m_low, m_high), 4, 1);
     grid->addWidget(m_autoPlay, 5, 0, 1, 2);
+    grid->addWidget(m_notify, 6, 0, 1, 2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -148,6 +151,10 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     connect(m_loop, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_filling)
             AppSettings().LoopAlarm = on;
+    });
+    connect(m_notify, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_filling)
+            AppSettings().AlarmNotify = on;
     });
     connect(m_high, &QRadioButton::toggled, this, [this](bool on) {
         if (!m_filling)
@@ -210,6 +217,7 @@ void SoundPreferencesDialog::showValues()
     m_loop->setChecked(s.LoopAlarm);
     (s.AudFmt == 1 ? m_high : m_low)->setChecked(true);
     m_autoPlay->setChecked(s.AudPlay == QLatin1String("T"));
+    m_notify->setChecked(s.AlarmNotify);
     m_filling = false;
     updateEnabled();
 }
@@ -261,6 +269,7 @@ void SoundPreferencesDialog::reject()
     s.AudPlay = m_remembered.audPlay;
     s.AudFmt = m_remembered.audFmt;
     s.LoopAlarm = m_remembered.loopAlarm;
+    s.AlarmNotify = m_remembered.alarmNotify;
     QDialog::reject();
 }
 

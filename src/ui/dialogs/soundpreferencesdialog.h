@@ -55,6 +55,7 @@ private:
         QString audPlay;
         qint16 audFmt;
         bool loopAlarm;
+        bool alarmNotify;
     };
 
     void showValues();
@@ -77,6 +78,7 @@ private:
     QRadioButton *m_low;
     QRadioButton *m_high;
     QCheckBox *m_autoPlay;
+    QCheckBox *m_notify;
 };
 
 // Options > Preferences > Sounds: shows the dialog modally over the calendar

@@ -33,6 +33,8 @@ public:
     ~AlarmAlertWindow() override;
 
     const ScheduleMonth &alarmMonth() const { return m_month; }
+    // The alarm shown: its quarter and its fields as they were when it fired.
+    const DueAlarm &dueAlarm() const { return m_alarm; }
     int targetDay() const { return m_targetDay; }
     int targetHour() const { return m_targetHour; }
 

@@ -254,6 +254,19 @@ void ScheduleEditor::setFindResultHour(int hour)
     m_findHour = (hour >= 1 && hour <= 24) ? hour : 0;
 }
 
+void ScheduleEditor::showSlot(int hour, int slot)
+{
+    if (hour < 1 || hour > 24)
+        return;
+    m_cursor.hour = hour;
+    m_cursor.slot = SlotInView(slot, m_slotsPerHour);
+    m_cursor.column = ScheduleCursor::TextColumn;
+    m_editHour = hour;
+    scrollToEditBox();
+    gridClickHandling();
+    m_grid->update();
+}
+
 bool ScheduleEditor::canEdit() const
 {
     if (!m_store || m_date.day < 1 || m_date.day > 31)

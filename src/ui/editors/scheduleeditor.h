@@ -66,6 +66,9 @@ public:
     // Opens at a search result: at every activation the cursor goes to this
     // hour, slot 0 (0 = no result).
     void setFindResultHour(int hour);
+    // Puts the cursor on hour (1..24) and the quarter slot (0..3, shown in
+    // the view's slot) of the shown day and scrolls it into sight, once.
+    void showSlot(int hour, int slot);
 
     // State that the alarm editor and tests read.
     ScheduleCursor &cursor() { return m_cursor; }

@@ -33,7 +33,11 @@ private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
 
 private:
+    void send(const QString &summary, const QString &body, const QString &actionLabel, const QString &tag);
+
     QHash<uint, QString> m_tags;
+    bool m_capabilitiesKnown = false;
+    bool m_bodyMarkup = false; // the service reads the body as markup: text is escaped
 };
 
 } // namespace tellaro

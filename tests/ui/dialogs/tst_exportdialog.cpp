@@ -11,6 +11,7 @@
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/exportdialog.h"
+#include "ui/dialogs/icsimportdialog.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/operationprogressview.h"
 #include "ui/widgets/operationrunner.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -78,6 +80,33 @@ private:
                                                   selected);
         dlg->show();
         return dlg;
+    }
+
+    // Runs fn on the first modal window of type T once it is up (a menu
+    // opened by keys comes first, so a single shot would be too early).
+    template<typename T> void whenModal(std::function<void(T *)> fn)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll, fn] {
+            if (auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                fn(dlg);
+            }
+        });
+        poll->start();
+    }
+
+    // Opens a File menu item by its keys, as a user does: Alt+F, then key.
+    static void fileMenuKey(CalendarWindow *cal, Qt::Key key)
+    {
+        // No window manager gives the focus back after a dialog closed.
+        cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(cal));
+        QTest::keyClick(cal, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), key);
     }
 
     static void setText(QWidget *dlg, const char *box, const QString &text)
@@ -387,6 +416,153 @@ private Q_SLOTS:
                  QStringLiteral("typed just now"));
         cal->close();
         delete cal;
+    }
+
+    // File > Export to iCalendar and File > Import of the .ics written, the
+    // way a user goes on the calendar window as the application wires it.
+    void iCalendarThroughTheCalendarMenu()
+    {
+        auto *cal = new CalendarWindow;
+        Application::wireCalendarWindow(cal);
+        cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cal));
+        QTRY_VERIFY(cal->firstActivationDone());
+        const SelectedDate day = cal->selectedDate();
+        const QString ics = m_exports + QStringLiteral("TLExport.ics");
+        // Not saved yet: the window writes the calendar's data before the export reads it.
+        cal->store().setNoteEntry(day.month, day.day, QStringLiteral("Renew <passport> & visa"));
+        ScheduleSlot slot;
+        slot.text = QStringLiteral("Dentist");
+        slot.alarm = QStringLiteral("T");
+        slot.message = QStringLiteral("Bring the card");
+        cal->store().setScheduleSlot(day.day, 9, 1, slot);
+
+        struct Seen
+        {
+            QString title;
+            bool optionsHidden = false;
+            bool accepted = false;
+            bool stayedOpen = false;
+        };
+        const auto runExport = [&](Seen *seen) {
+            whenModal<ExportDialog>([&, seen](ExportDialog *dlg) {
+                seen->title = dlg->windowTitle();
+                seen->optionsHidden = !child<QComboBox>(dlg, "Combo1")->isVisible() &&
+                                      !child<QCheckBox>(dlg, "Check1_0")->isVisible();
+                QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
+                QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+                if (!finished.wait(10000))
+                    return;
+                seen->accepted = dlg->result() == QDialog::Accepted && !dlg->isVisible();
+                seen->stayedOpen = dlg->isVisible();
+                if (seen->stayedOpen)
+                    dlg->reject();
+            });
+            fileMenuKey(cal, Qt::Key_L);
+        };
+        Seen first;
+        runExport(&first);
+        QCOMPARE(first.title, QStringLiteral("Export to iCalendar File"));
+        QVERIFY(first.optionsHidden);
+        QVERIFY(first.accepted);
+        const QByteArray written = test::readFile(ics);
+        QVERIFY(written.startsWith("BEGIN:VCALENDAR"));
+        QVERIFY2(written.contains("SUMMARY:Renew <passport> & visa"), written.constData());
+        QVERIFY(written.contains("SUMMARY:Dentist"));
+        QVERIFY(written.contains("BEGIN:VALARM"));
+
+        // A second export asks before it replaces the file; Cancel keeps it.
+        QVERIFY(test::writeFile(ics, "kept"));
+        m_prompter.answers = {1};
+        Seen declined;
+        runExport(&declined);
+        QVERIFY(declined.stayedOpen);
+        QCOMPARE(m_prompter.asked.size(), 1);
+        QVERIFY(m_prompter.asked.at(0).startsWith(QStringLiteral("File Exists|The file TLExport.ics")));
+        QCOMPARE(test::readFile(ics), QByteArray("kept"));
+        QVERIFY(test::writeFile(ics, written));
+        m_prompter.asked.clear();
+
+        // File > Import of the .ics, replacing what changed since.
+        cal->store().setNoteEntry(day.month, day.day, QStringLiteral("changed since"));
+        slot.text = QStringLiteral("moved");
+        slot.alarm.clear();
+        cal->store().setScheduleSlot(day.day, 9, 1, slot);
+        QString filter;
+        SetFileChooserHook([&](const FileChooserRequest &r) {
+            filter = r.filter;
+            return ics;
+        });
+        QString optionsTitle;
+        whenModal<IcsImportDialog>([&](IcsImportDialog *dlg) {
+            optionsTitle = dlg->windowTitle();
+            // A wrong date is shown and keeps the window open.
+            setText(dlg, "txDate_1", QStringLiteral("13/45/2004"));
+            QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+            if (!dlg->isVisible())
+                return;
+            setText(dlg, "txDate_1", FormatExchangeDate(day.toDate().addMonths(1)));
+            child<QRadioButton>(dlg, "optReplace")->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+        });
+        m_prompter.answers = {0, 0}; // OK to the date message, Yes to replace
+        fileMenuKey(cal, Qt::Key_I);
+        SetFileChooserHook({});
+        QVERIFY2(filter.contains(QLatin1String("*.ics")) && filter.contains(QLatin1String("*.tld")),
+                 qPrintable(filter));
+        QCOMPARE(optionsTitle, QStringLiteral("Import iCalendar File"));
+        QCOMPARE(m_prompter.asked.size(), 2);
+        QVERIFY2(m_prompter.asked.at(0).startsWith(QStringLiteral("Import iCalendar File|Invalid Date.")),
+                 qPrintable(m_prompter.asked.at(0)));
+        QVERIFY(m_prompter.asked.at(1).startsWith(QStringLiteral("Replace existing data|IMPORTANT")));
+        QCOMPARE(cal->store().notesYear().entry(day.month, day.day), QStringLiteral("Renew <passport> & visa"));
+        const ScheduleSlot back = cal->store().scheduleMonth().slot(day.day, 9, 1);
+        QCOMPARE(back.text, QStringLiteral("Dentist"));
+        QVERIFY(back.alarmOn());
+        cal->close();
+        delete cal;
+    }
+
+    // What the calendar cannot hold is listed; a damaged file changes nothing
+    // and says which file it was.
+    void iCalendarImportReportsWhatItCannotKeep_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a to-do") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                                               "BEGIN:VTODO\r\nUID:t1\r\nSUMMARY:Pay rent\r\nEND:VTODO\r\n"
+                                               "BEGIN:VEVENT\r\nUID:e1\r\nDTSTAMP:20040301T000000Z\r\n"
+                                               "DTSTART;VALUE=DATE:20040314\r\nSUMMARY:Fair\r\nEND:VEVENT\r\n"
+                                               "END:VCALENDAR\r\n")
+                                 << QStringLiteral("Pay rent") << QStringLiteral("mine\u00A6\u00B6\u00A6Fair");
+        QTest::newRow("damaged") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:2004031\r\n"
+                                               "SUMMARY:Half\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                 << QStringLiteral("damaged; nothing was imported") << QStringLiteral("mine");
+    }
+
+    void iCalendarImportReportsWhatItCannotKeep()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(QString, note);
+        QDir().mkpath(m_exports);
+        // Named without the extension: the content tells what the file is.
+        const QString file = m_exports + QStringLiteral("phone-calendar");
+        QVERIFY(test::writeFile(file, content));
+        m_store->setNoteEntry(3, 14, QStringLiteral("mine"));
+        SetFileChooserHook([file](const FileChooserRequest &) { return file; });
+        QTimer::singleShot(0, this, [this] {
+            if (auto *dlg = qobject_cast<IcsImportDialog *>(QApplication::activeModalWidget()))
+                QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+        });
+        DataImportWindow::importDataFile(m_store.get(), nullptr, QDate(2004, 3, 1));
+        SetFileChooserHook({});
+        QCOMPARE(m_prompter.asked.size(), 1);
+        QVERIFY2(m_prompter.asked.at(0).startsWith(QStringLiteral("Import iCalendar File|")) &&
+                     m_prompter.asked.at(0).contains(message),
+                 qPrintable(m_prompter.asked.at(0)));
+        QCOMPARE(m_store->notesYear().entry(3, 14), note);
     }
 
     void importOfGarbageChangesNothing()

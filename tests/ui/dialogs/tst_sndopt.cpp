@@ -44,7 +44,7 @@ private Q_SLOTS:
     void showsTheSettings_data();
     void showsTheSettings();
     void controlsWriteAtOnce();
-    void cancelRestoresSixValues();
+    void cancelRestoresTheValues();
     void okKeepsTheChanges();
     void openWave();
     void scrollPlaysTheChosenSound();
@@ -133,6 +133,9 @@ void TestSndOpt::controlsWriteAtOnce()
     QCOMPARE(s.AudFmt, 1);
     child<QCheckBox>(&dialog, "chkAudPlay")->click();
     QCOMPARE(s.AudPlay, QStringLiteral("T"));
+    QVERIFY(child<QCheckBox>(&dialog, "chkNotify")->isChecked());
+    child<QCheckBox>(&dialog, "chkNotify")->click();
+    QCOMPARE(s.AlarmNotify, false);
 
     // The quality options explain themselves in the status bar.
     QLabel pane;
@@ -158,7 +161,7 @@ void TestSndOpt::controlsWriteAtOnce()
     QVERIFY(!scroll->isEnabled());
 }
 
-void TestSndOpt::cancelRestoresSixValues()
+void TestSndOpt::cancelRestoresTheValues()
 {
     Settings &s = AppSettings();
     s.AudFmt = 0;
@@ -178,6 +181,7 @@ void TestSndOpt::cancelRestoresSixValues()
     child<QScrollBar>(dialog, "VScroll1")->setValue(3);
     child<QCheckBox>(dialog, "chkLoop")->click();
     child<QCheckBox>(dialog, "chkAudPlay")->click();
+    child<QCheckBox>(dialog, "chkNotify")->click();
     QVERIFY(dialog->chooseAlarmWave());
     // Esc cancels like the button does.
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -189,6 +193,7 @@ void TestSndOpt::cancelRestoresSixValues()
     QCOMPARE(s.AlarmSnd, before.AlarmSnd);
     QCOMPARE(s.LoopAlarm, before.LoopAlarm);
     QCOMPARE(s.AudPlay, before.AudPlay);
+    QCOMPARE(s.AlarmNotify, before.AlarmNotify);
     // The wave chosen meanwhile stays chosen.
     QCOMPARE(s.AlrmFile, QStringLiteral("mine.wav"));
     QCOMPARE(s.AlarmPath, m_dir->path() + QLatin1Char('/'));
