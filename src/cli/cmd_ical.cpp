@@ -2,6 +2,7 @@
 #include "cli/storeaccess_p.h"
 
 #include "core/operations/icalexchange.h"
+#include "core/platform/clock.h"
 #include "core/settings/settings.h"
 #include "core/store/datadirlock.h"
 
@@ -57,7 +58,11 @@ int RunExportIcs(Context &ctx)
 int RunImportIcs(Context &ctx)
 {
     QString file, mode;
-    QDate from(1000, 1, 1), to(9999, 12, 31);
+    // Repeating events are written out over a range; without one, this month
+    // and the next eleven, as the window offers (an open-ended rule over the
+    // calendar's whole span would fill thousands of years).
+    const QDate today = Clock::instance()->today();
+    QDate from(today.year(), today.month(), 1), to = from.addMonths(12).addDays(-1);
     for (qsizetype i = 0; i < ctx.args.size(); ++i) {
         const QString &a = ctx.args.at(i);
         const bool hasValue = i + 1 < ctx.args.size();

@@ -141,6 +141,25 @@ for day in ("2025-01-07", "2025-01-14", "2025-01-21", "2025-01-28"):
     got = run(target, "sched", "get", day).stdout
     check("(15:10) Standup" in got, "occurrence on %s missing: %s" % (day, got))
 
+# An open-ended daily event imported without a range fills this month and the
+# next eleven only.
+daily = icalendar.Calendar()
+daily.add("prodid", "-//peer//EN")
+daily.add("version", "2.0")
+ev = icalendar.Event()
+ev.add("uid", "daily@peer")
+ev.add("summary", "Vitamins")
+ev.add("dtstart", datetime.datetime(2020, 1, 1, 8, 0))
+ev.add("dtend", datetime.datetime(2020, 1, 1, 8, 15))
+ev.add("rrule", {"freq": "daily"})
+daily.add_component(ev)
+daily_file = os.path.join(work, "daily.ics")
+open(daily_file, "wb").write(daily.to_ical())
+first = datetime.date.today().replace(day=1)
+after = first.replace(year=first.year + 1)
+out = run(env_for("daily"), "import-ics", daily_file, "--mode", "merge").stdout
+check('"slots":%d' % (after - first).days in out, "default range is not this month and the next eleven: " + out)
+
 # A damaged file changes nothing.
 damaged = os.path.join(work, "damaged.ics")
 open(damaged, "w").write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:2004031\r\nSUMMARY:x\r\n")

@@ -308,9 +308,12 @@ QDateTime localTimeOf(const icaltimetype &t)
 }
 
 // The starts of an event from `from` to `to`: its own start, or each
-// occurrence of its recurrence rule.
-QList<icaltimetype> occurrences(icalcomponent *ev, const icaltimetype &start, const QDate &from, const QDate &to)
+// occurrence of its recurrence rule. A rule too dense to walk is cut, and
+// `cut` says so, so the user hears of the occurrences left out.
+QList<icaltimetype> occurrences(icalcomponent *ev, const icaltimetype &start, const QDate &from, const QDate &to,
+                                bool *cut)
 {
+    *cut = false;
     icalproperty *rule = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY);
     if (!rule)
         return {start};
@@ -324,7 +327,11 @@ QList<icaltimetype> occurrences(icalcomponent *ev, const icaltimetype &start, co
         const icaltimetype x = icalproperty_get_exdate(p);
         excluded << QDate(x.year, x.month, x.day);
     }
-    for (int guard = 0; guard < 100000; ++guard) {
+    for (int guard = 0;; ++guard) {
+        if (guard == 100000) {
+            *cut = true;
+            break;
+        }
         const icaltimetype next = icalrecur_iterator_next(it);
         if (icaltime_is_null_time(next))
             break;
@@ -367,7 +374,13 @@ bool planEvent(icalcomponent *ev, const QDate &from, const QDate &to, const Stat
         }
     }
     const icaltimetype end = icalcomponent_get_dtend(ev);
-    const QList<icaltimetype> starts = occurrences(ev, start, from, to);
+    bool cut = false;
+    const QList<icaltimetype> starts = occurrences(ev, start, from, to, &cut);
+    if (cut)
+        *notRepresented << QStringLiteral("\"%1\": repeats too often; occurrences after %2 are left out")
+                               .arg(text, starts.isEmpty() ? from.toString(Qt::ISODate)
+                                                           : QDate(starts.last().year, starts.last().month,
+                                                                   starts.last().day).toString(Qt::ISODate));
     for (const icaltimetype &t : starts) {
         PlannedItem item;
         item.text = text;
