@@ -1,0 +1,114 @@
+#include "core/operations/storedfilebytes.h"
+
+#include "core/operations/phrasematcher.h"
+#include "core/store/datafile.h"
+#include "core/store/windows1252.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace tellaro {
+
+namespace {
+
+// How many CR bytes lie in [from, to), and where the last one is (-1: none).
+qsizetype CountCRs(const char *data, qsizetype from, qsizetype to, qsizetype *last)
+{
+    qsizetype count = 0;
+    *last = -1;
+    for (qsizetype i = from; i < to; ++i) {
+        if (data[i] == '\r') {
+            ++count;
+            *last = i;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+bool StoredFileBytes::read(const QString &path, FileError *error)
+{
+    m_bytes.clear();
+    m_body = {};
+    m_utf8 = false;
+    m_settled = false;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = {path, file.errorString()};
+        return false;
+    }
+    m_bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = {path, file.errorString()};
+        m_bytes.clear();
+        return false;
+    }
+    m_body = m_bytes;
+    return true;
+}
+
+void StoredFileBytes::settleEncoding()
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    m_utf8 = IsValidUtf8(m_bytes);
+    m_body = m_bytes;
+    if (m_utf8 && m_body.startsWith("\xEF\xBB\xBF"))
+        m_body = m_body.sliced(3);
+}
+
+QString StoredFileBytes::text(QByteArrayView line) const
+{
+    return DecodeLineBreaks(m_utf8 ? QString::fromUtf8(line) : DecodeWindows1252(line));
+}
+
+void StoredFileBytes::visitLines(const PhraseMatcher *matcher, const Visitor &visit) const
+{
+    const char *data = m_body.data();
+    const qsizetype size = m_body.size();
+    auto lineEnd = [&](qsizetype from) {
+        const void *cr = std::memchr(data + from, '\r', size_t(size - from));
+        return cr ? static_cast<const char *>(cr) - data : size;
+    };
+    auto afterEnding = [&](qsizetype cr) {
+        return cr + 1 < size && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
+    };
+
+    if (!matcher || !matcher->usableFor(m_bytes)) {
+        int index = 0;
+        for (qsizetype start = 0; start < size; ++index) {
+            const qsizetype end = lineEnd(start);
+            if (!visit(index, m_body.sliced(start, end - start)))
+                return;
+            if (end >= size)
+                break;
+            start = afterEnding(end);
+        }
+        return;
+    }
+
+    // Only lines holding a candidate: count line endings up to each one.
+    int index = 0;
+    qsizetype lineStart = 0;
+    qsizetype counted = 0;
+    for (qsizetype hit = matcher->nextCandidate(m_body, 0); hit >= 0;) {
+        qsizetype lastCR = -1;
+        index += int(CountCRs(data, counted, hit, &lastCR));
+        if (lastCR >= 0)
+            lineStart = afterEnding(lastCR);
+        const qsizetype end = lineEnd(hit);
+        if (!visit(index, m_body.sliced(lineStart, end - lineStart)) || end >= size)
+            return;
+        counted = end;
+        hit = matcher->nextCandidate(m_body, end);
+    }
+}
+
+} // namespace tellaro
