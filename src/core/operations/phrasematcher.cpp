@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace tellaro {
 
@@ -148,7 +149,10 @@ bool PhraseMatcher::usableFor(QByteArrayView fileBytes) const
         return true;
     const QByteArray &folded = m_searches[0].needle;
     for (const FoldHazard &hazard : FoldHazards()) {
-        if (folded.contains(hazard.letter) && fileBytes.indexOf(hazard.bytes) >= 0)
+        if (folded.contains(hazard.letter) &&
+            std::string_view(fileBytes.data(), size_t(fileBytes.size()))
+                    .find(std::string_view(hazard.bytes.constData(), size_t(hazard.bytes.size()))) !=
+                std::string_view::npos)
             return false;
     }
     return true;

@@ -95,7 +95,9 @@ public:
     SearchOutcome &outcome() { return m_outcome; }
 
 private:
-    bool readFile(const QString &path, StoredFileBytes *file);
+    // Reads a file that may hold the phrase; *filter is the matcher when its
+    // byte search can be trusted for the file, else null.
+    bool readFile(const QString &path, StoredFileBytes *file, const PhraseMatcher **filter);
     int matchingNote(const QString &entry) const;
 
     const SearchOptions &m_options;
@@ -104,16 +106,18 @@ private:
     SearchOutcome m_outcome;
 };
 
-bool Searcher::readFile(const QString &path, StoredFileBytes *file)
+bool Searcher::readFile(const QString &path, StoredFileBytes *file, const PhraseMatcher **filter)
 {
     FileError error;
     if (!file->read(path, &error)) {
         m_outcome.unreadable.append(error);
         return false;
     }
+    if (file->isEmpty())
+        return false;
+    *filter = m_matcher.usableFor(file->raw()) ? &m_matcher : nullptr;
     // A file that cannot hold the phrase anywhere needs no further look.
-    if (file->isEmpty() ||
-        (m_matcher.usableFor(file->raw()) && m_matcher.nextCandidate(file->raw(), 0) < 0))
+    if (*filter && m_matcher.nextCandidate(file->raw(), 0) < 0)
         return false;
     file->settleEncoding();
     return true;
@@ -135,7 +139,8 @@ int Searcher::matchingNote(const QString &entry) const
 void Searcher::searchNotesYear(const QString &path, int year, int month)
 {
     StoredFileBytes file;
-    if (!readFile(path, &file))
+    const PhraseMatcher *filter = nullptr;
+    if (!readFile(path, &file, &filter))
         return;
     // The current layout starts with the version line and keeps 32 entries
     // a month; the older one has no header and 31.
@@ -146,7 +151,7 @@ void Searcher::searchNotesYear(const QString &path, int year, int month)
     });
     const int perMonth = header ? NotesYear::Entries : 31;
     const int skip = header ? 1 : 0;
-    file.visitLines(&m_matcher, [&](int index, QByteArrayView line) {
+    file.visitLines(filter, [&](int index, QByteArrayView line) {
         if (m_control.isCancelled())
             return false;
         const int entry = index - skip;
@@ -174,7 +179,8 @@ void Searcher::searchNotesYear(const QString &path, int year, int month)
 void Searcher::searchScheduleMonth(const QString &path, int year, int month)
 {
     StoredFileBytes file;
-    if (!readFile(path, &file))
+    const PhraseMatcher *filter = nullptr;
+    if (!readFile(path, &file, &filter))
         return;
     // The current layout starts with its header and keeps four quarters an
     // hour; the older one only the full hour. Three fields each.
@@ -185,7 +191,7 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
     });
     const int perHour = (header ? ScheduleMonth::Quarters : 1) * ScheduleMonth::Fields;
     const int skip = header ? 1 : 0;
-    file.visitLines(&m_matcher, [&](int index, QByteArrayView line) {
+    file.visitLines(filter, [&](int index, QByteArrayView line) {
         if (m_control.isCancelled())
             return false;
         const int field = index - skip;
@@ -198,7 +204,10 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
         // Only field 1 of the full-hour slot is searched.
         if (field % perHour != 0)
             return true;
-        if (m_matcher.matches(file.text(line))) {
+        // A line of ASCII reads as its bytes, so the byte search's find there
+        // is a match; other lines are decoded and tested.
+        const bool ascii = filter && StoredFileBytes::isAscii(line);
+        if (ascii || m_matcher.matches(file.text(line))) {
             SearchResult r;
             r.kind = SearchResult::Kind::Schedule;
             r.year = year;

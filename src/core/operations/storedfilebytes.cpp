@@ -12,17 +12,26 @@ namespace tellaro {
 
 namespace {
 
-// How many CR bytes lie in [from, to), and where the last one is (-1: none).
-qsizetype CountCRs(const char *data, qsizetype from, qsizetype to, qsizetype *last)
+// How many CR bytes lie in [from, to), eight bytes at a time: schedule files
+// are mostly empty lines, so line endings are counted far more often than
+// anything else is looked at.
+qsizetype CountCRs(const char *data, qsizetype from, qsizetype to)
 {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
     qsizetype count = 0;
-    *last = -1;
-    for (qsizetype i = from; i < to; ++i) {
-        if (data[i] == '\r') {
-            ++count;
-            *last = i;
-        }
+    qsizetype i = from;
+    for (; to - i >= 8; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        const quint64 x = word ^ (ones * '\r');
+        // High bit set in each byte of x that is not zero; exact per byte.
+        const quint64 nonZero = ((x & low7) + low7) | x;
+        // One bit per CR at the bottom of its byte, summed into the top byte.
+        count += qsizetype((((~nonZero & ~low7) >> 7) * ones) >> 56);
     }
+    for (; i < to; ++i)
+        count += data[i] == '\r';
     return count;
 }
 
@@ -69,6 +78,22 @@ QString StoredFileBytes::text(QByteArrayView line) const
     return DecodeLineBreaks(m_utf8 ? QString::fromUtf8(line) : DecodeWindows1252(line));
 }
 
+bool StoredFileBytes::isAscii(QByteArrayView line)
+{
+    const char *data = line.data();
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    quint64 bits = 0;
+    for (; size - i >= 8; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        bits |= word;
+    }
+    for (; i < size; ++i)
+        bits |= uchar(data[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
 void StoredFileBytes::visitLines(const PhraseMatcher *matcher, const Visitor &visit) const
 {
     const char *data = m_body.data();
@@ -81,7 +106,7 @@ void StoredFileBytes::visitLines(const PhraseMatcher *matcher, const Visitor &vi
         return cr + 1 < size && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
     };
 
-    if (!matcher || !matcher->usableFor(m_bytes)) {
+    if (!matcher) {
         int index = 0;
         for (qsizetype start = 0; start < size; ++index) {
             const qsizetype end = lineEnd(start);
@@ -99,10 +124,11 @@ void StoredFileBytes::visitLines(const PhraseMatcher *matcher, const Visitor &vi
     qsizetype lineStart = 0;
     qsizetype counted = 0;
     for (qsizetype hit = matcher->nextCandidate(m_body, 0); hit >= 0;) {
-        qsizetype lastCR = -1;
-        index += int(CountCRs(data, counted, hit, &lastCR));
-        if (lastCR >= 0)
-            lineStart = afterEnding(lastCR);
+        if (const qsizetype crs = CountCRs(data, counted, hit)) {
+            index += int(crs);
+            const void *lastCR = memrchr(data + counted, '\r', size_t(hit - counted));
+            lineStart = afterEnding(static_cast<const char *>(lastCR) - data);
+        }
         const qsizetype end = lineEnd(hit);
         if (!visit(index, m_body.sliced(lineStart, end - lineStart)) || end >= size)
             return;

@@ -34,9 +34,13 @@ public:
     // The stored text of a line: decoded, line breaks restored.
     QString text(QByteArrayView line) const;
 
+    // True when every byte of line is ASCII: such a line's stored text is
+    // the line itself.
+    static bool isAscii(QByteArrayView line);
+
     // Calls visit(index, line) for every line (index from 0) in order, or,
-    // when matcher is given and usable for this file, only for the lines
-    // that may hold its phrase. Stops when visit returns false.
+    // when matcher is given (it must be usable for this file), only for the
+    // lines that may hold its phrase. Stops when visit returns false.
     using Visitor = std::function<bool(int index, QByteArrayView line)>;
     void visitLines(const PhraseMatcher *matcher, const Visitor &visit) const;
 
