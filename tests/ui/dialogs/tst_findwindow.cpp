@@ -6,6 +6,7 @@
 #include "core/platform/startuptexts.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "core/store/schedulemonth.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/datefinderwindow.h"
 #include "ui/dialogs/findwindow.h"
@@ -206,6 +207,46 @@ private Q_SLOTS:
         QCOMPARE(m_store.notesYear().entry(3, 20), QStringLiteral("orthodontist at noon"));
         m_store.setNoteEntry(3, 20, QString());
         QVERIFY(m_store.saveNotesYear());
+    }
+
+    void cancelStopsALongSearch()
+    {
+        // Thirty years of schedule months: long enough to be stopped.
+        QTemporaryDir big;
+        const QString bigDir = big.path() + QLatin1Char('/');
+        ScheduleMonth month;
+        LoadScheduleMonth(bigDir, 1, 1990, &month);
+        for (int day = 1; day <= 31; ++day)
+            for (int hour = 1; hour <= 24; ++hour)
+                month.setField(day, hour, 0, 1, QStringLiteral("dentist at %1").arg(hour));
+        QVERIFY(SaveScheduleMonth(month));
+        const QByteArray bytes = test::readFile(bigDir + "011990.dat");
+        for (int year = 1990; year < 2020; ++year)
+            for (int m = 1; m <= 12; ++m)
+                QVERIFY(test::writeFile(bigDir + ScheduleMonthFileName(m, year), bytes));
+        CalendarStore store;
+        store.setDataDir(bigDir);
+        QVERIFY(store.SwitchNotesYear(2004));
+        QVERIFY(store.SwitchScheduleMonth(3, 2004));
+
+        QPointer<FindWindow> w = new FindWindow(&store);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        Child<QLineEdit>(w, "Text1")->setText(QStringLiteral("dentist"));
+        QVERIFY(w->startSearch());
+        QVERIFY(w->isSearching());
+        QVERIFY(!Child<QPushButton>(w, "cmdNext")->isEnabled());
+        Child<QPushButton>(w, "cmdCancel")->click();
+        // The first Cancel stops the search and keeps the window.
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        w->waitForSearch();
+        QVERIFY2(m_statusPane.text().startsWith(" Search stopped, "), qPrintable(m_statusPane.text()));
+        QVERIFY(w->results().size() < 30 * 12 * 31 * 24);
+        QVERIFY(Child<QPushButton>(w, "cmdNext")->isEnabled());
+        Child<QPushButton>(w, "cmdCancel")->click();
+        QTRY_VERIFY(w.isNull());
     }
 
     void viewAndGoTo()
