@@ -232,6 +232,9 @@ SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
         return outcome;
     }
     control.report(SearchingText());
+    // No directory is no data (never the working directory).
+    if (dataDir.isEmpty())
+        return outcome;
     const DataDirNames names(dataDir);
     const bool notes = options.scope != SearchScope::Schedule;
     const bool schedule = options.scope != SearchScope::Notes;

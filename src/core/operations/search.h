@@ -64,7 +64,8 @@ struct SearchOutcome
 // exactly as the store reads them but never written; the caller saves the
 // shown month first so its edits are found. Reports " Searching...." and
 // " Searching <path>..." for each file through control and stops between
-// lines when control is cancelled. An empty phrase gives NothingToFind.
+// lines when control is cancelled. An empty phrase gives NothingToFind; an
+// empty dataDir finds nothing.
 SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
                         const OperationControl &control);
 
