@@ -25,10 +25,11 @@ using namespace tellaro;
 
 namespace {
 
-const QStringList kWords = {
-    "meeting", "call", "lunch", "with", "the", "team", "Anna", "Bob", "review", "budget",
-    "garden", "school", "pick", "up", "kids", "train", "to", "Berlin", "report", "due",
-    "gym", "doctor", "car", "service", "birthday", "party", "groceries", "plan", "trip", "book"};
+const QStringList kWords = {"meeting",  "call",  "lunch",     "with",   "the",    "team",
+                            "Anna",     "Bob",   "review",    "budget", "garden", "school",
+                            "pick",     "up",    "kids",      "train",  "to",     "Berlin",
+                            "report",   "due",   "gym",       "doctor", "car",    "service",
+                            "birthday", "party", "groceries", "plan",   "trip",   "book"};
 
 QString Sentence(QRandomGenerator &rng)
 {
@@ -113,19 +114,19 @@ int main(int argc, char **argv)
             const QByteArray bytes = f.readAll();
             for (qsizetype hit = matcher.nextCandidate(bytes, 0); hit >= 0;) {
                 ++baselineLines;
-                const void *cr = std::memchr(bytes.constData() + hit, '\r', size_t(bytes.size() - hit));
+                const void *cr =
+                    std::memchr(bytes.constData() + hit, '\r', size_t(bytes.size() - hit));
                 if (!cr)
                     break;
-                hit = matcher.nextCandidate(bytes, static_cast<const char *>(cr) - bytes.constData());
+                hit =
+                    matcher.nextCandidate(bytes, static_cast<const char *>(cr) - bytes.constData());
             }
         }
     };
     SearchOptions options;
     options.phrase = phrase;
     qsizetype found = 0;
-    auto search = [&] {
-        found = RunSearch(dir, options, OperationControl()).results.size();
-    };
+    auto search = [&] { found = RunSearch(dir, options, OperationControl()).results.size(); };
 
     std::vector<qint64> baseTimes, searchTimes;
     for (int round = 0; round < 15; ++round) {

@@ -101,14 +101,15 @@ bool ParseFindArgs(Context &ctx, SearchOptions *options, int *status)
 QJsonObject MatchJson(const SearchResult &r)
 {
     const bool notes = r.kind == SearchResult::Kind::Notes;
-    QString date = QStringLiteral("%1-%2").arg(r.year, 4, 10, QLatin1Char('0'))
+    QString date = QStringLiteral("%1-%2")
+                       .arg(r.year, 4, 10, QLatin1Char('0'))
                        .arg(r.month, 2, 10, QLatin1Char('0'));
     if (r.day != 32)
         date += QStringLiteral("-%1").arg(r.day, 2, 10, QLatin1Char('0'));
     return {
-        {QStringLiteral("kind"), notes ? (r.day == 32 ? QStringLiteral("month-notes")
-                                                      : QStringLiteral("notes"))
-                                       : QStringLiteral("schedule")},
+        {QStringLiteral("kind"),
+         notes ? (r.day == 32 ? QStringLiteral("month-notes") : QStringLiteral("notes"))
+               : QStringLiteral("schedule")},
         {QStringLiteral("date"), date},
         {QStringLiteral("note"), r.note},
         {QStringLiteral("hour"), r.hour},
@@ -146,9 +147,9 @@ int RunFind(Context &ctx)
 
 int RunDateAdd(Context &ctx)
 {
-    static const QStringList units = {QStringLiteral("hours"),    QStringLiteral("days"),
-                                      QStringLiteral("weeks"),    QStringLiteral("weekdays"),
-                                      QStringLiteral("months"),   QStringLiteral("quarters"),
+    static const QStringList units = {QStringLiteral("hours"),  QStringLiteral("days"),
+                                      QStringLiteral("weeks"),  QStringLiteral("weekdays"),
+                                      QStringLiteral("months"), QStringLiteral("quarters"),
                                       QStringLiteral("years")};
     if (ctx.args.size() != 3 || !units.contains(ctx.args.at(2)))
         return Usage(ctx, QStringLiteral("usage: date-add DATE N hours|days|weeks|weekdays|"

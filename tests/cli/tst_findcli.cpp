@@ -41,7 +41,8 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TELLARO_CLI), QStringList{QStringLiteral("--data-dir"), dir()} + args);
+        p.start(QStringLiteral(TELLARO_CLI),
+                QStringList{QStringLiteral("--data-dir"), dir()} + args);
         Result r;
         if (!p.waitForFinished(30000))
             return r;
@@ -95,7 +96,8 @@ private Q_SLOTS:
         QVERIFY(r.err.contains("No matches found"));
 
         for (const QStringList &bad :
-             {QStringList{"find", "x", "--in", "audio"}, QStringList{"find", "x", "--month", "2004-13"},
+             {QStringList{"find", "x", "--in", "audio"},
+              QStringList{"find", "x", "--month", "2004-13"},
               QStringList{"find", "x", "--label", "5"},
               QStringList{"find", "x", "--month", "2004-03", "--all-dates"},
               QStringList{"find", "x", "--colour"}}) {

@@ -105,8 +105,8 @@ DateFinderOutcome FindDate(const QString &startText, const QString &intervalText
         return outcome;
     }
     outcome.steps = int(std::nearbyint(interval)); // halves to the even neighbour
-    if (!AddDateInterval(QDateTime(outcome.start, QTime(0, 0), Qt::UTC), outcome.steps,
-                         unit, &outcome.result))
+    if (!AddDateInterval(QDateTime(outcome.start, QTime(0, 0), Qt::UTC), outcome.steps, unit,
+                         &outcome.result))
         outcome.problem = Problem::OutOfRange;
     return outcome;
 }

@@ -25,10 +25,10 @@ struct DateFinderOutcome
 {
     enum class Problem {
         None,
-        NotADate,      // the start date is no date
-        YearTooEarly,  // the start date's year is below 1000
-        BadInterval,   // the interval is no number strictly between -10000 and 10000
-        OutOfRange,    // the result leaves the years 1000 to 9999
+        NotADate,     // the start date is no date
+        YearTooEarly, // the start date's year is below 1000
+        BadInterval,  // the interval is no number strictly between -10000 and 10000
+        OutOfRange,   // the result leaves the years 1000 to 9999
     };
     Problem problem = Problem::None;
     QDate start;

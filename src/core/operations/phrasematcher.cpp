@@ -151,8 +151,8 @@ bool PhraseMatcher::usableFor(QByteArrayView fileBytes) const
     for (const FoldHazard &hazard : FoldHazards()) {
         if (folded.contains(hazard.letter) &&
             std::string_view(fileBytes.data(), size_t(fileBytes.size()))
-                    .find(std::string_view(hazard.bytes.constData(), size_t(hazard.bytes.size()))) !=
-                std::string_view::npos)
+                    .find(std::string_view(hazard.bytes.constData(),
+                                           size_t(hazard.bytes.size()))) != std::string_view::npos)
             return false;
     }
     return true;

@@ -84,8 +84,7 @@ public:
         : m_options(options)
         , m_control(control)
         , m_matcher(options.phrase, options.matchCase)
-    {
-    }
+    {}
 
     // month 0: every month of the year.
     void searchNotesYear(const QString &path, int year, int month);

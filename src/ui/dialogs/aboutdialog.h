@@ -37,8 +37,8 @@ protected:
 private:
     QPointer<QWidget> m_calendar;
     bool m_fromMenu = false;
-    QLabel *m_madeBy = nullptr;   // Label2
-    QLabel *m_logo = nullptr;     // Image2
+    QLabel *m_madeBy = nullptr;     // Label2
+    QLabel *m_logo = nullptr;       // Image2
     QPushButton *m_visit = nullptr; // Command1
     bool m_placed = false;
 };

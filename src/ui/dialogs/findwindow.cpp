@@ -320,9 +320,10 @@ void FindWindow::openResult(int row, bool goTo)
     // (schedule) the calendar holds. A result outside it is viewed by going
     // to it, so that what the user types lands on the date found.
     const bool held =
-        m_store && (notes ? m_store->hasNotesYear() && m_store->notesYear().year() == r.year
-                          : m_store->hasScheduleMonth() && m_store->scheduleMonth().year() == r.year &&
-                                m_store->scheduleMonth().month() == r.month);
+        m_store &&
+        (notes ? m_store->hasNotesYear() && m_store->notesYear().year() == r.year
+               : m_store->hasScheduleMonth() && m_store->scheduleMonth().year() == r.year &&
+                     m_store->scheduleMonth().month() == r.month);
     if (goTo || !held)
         Q_EMIT dateSelectionRequested(date);
     if (notes)

@@ -91,19 +91,19 @@ private:
     QPointer<QWidget> m_calendar;
     OperationRunner *m_runner = nullptr;
 
-    QLineEdit *m_phrase = nullptr;        // Text1
-    QCheckBox *m_matchCase = nullptr;     // Check1
-    QComboBox *m_scope = nullptr;         // Combo1
+    QLineEdit *m_phrase = nullptr;          // Text1
+    QCheckBox *m_matchCase = nullptr;       // Check1
+    QComboBox *m_scope = nullptr;           // Combo1
     QRadioButton *m_currentMonth = nullptr; // Option1(0)
-    QRadioButton *m_allDates = nullptr;   // Option1(1)
-    QCheckBox *m_filter = nullptr;        // ckFilter
-    QComboBox *m_label = nullptr;         // Combo3
-    QGroupBox *m_resultsFrame = nullptr;  // Label1(2)
-    QListWidget *m_list = nullptr;        // List1
-    QPushButton *m_find = nullptr;        // cmdNext
-    QPushButton *m_cancel = nullptr;      // cmdCancel
-    QPushButton *m_view = nullptr;        // cmdView(0)
-    QPushButton *m_goTo = nullptr;        // cmdView(1)
+    QRadioButton *m_allDates = nullptr;     // Option1(1)
+    QCheckBox *m_filter = nullptr;          // ckFilter
+    QComboBox *m_label = nullptr;           // Combo3
+    QGroupBox *m_resultsFrame = nullptr;    // Label1(2)
+    QListWidget *m_list = nullptr;          // List1
+    QPushButton *m_find = nullptr;          // cmdNext
+    QPushButton *m_cancel = nullptr;        // cmdCancel
+    QPushButton *m_view = nullptr;          // cmdView(0)
+    QPushButton *m_goTo = nullptr;          // cmdView(1)
 
     QString m_lastSearched;
     QList<SearchResult> m_results;

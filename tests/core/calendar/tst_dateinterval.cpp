@@ -25,7 +25,8 @@ private Q_SLOTS:
                                 << int(unit) << int(problem) << QString::fromUtf8(result);
         };
         const Problem ok = Problem::None;
-        row("31 Jan + 1 month, leap year", "1/31/2004", "1", DateUnit::Months, ok, "2004-02-29 00:00");
+        row("31 Jan + 1 month, leap year", "1/31/2004", "1", DateUnit::Months, ok,
+            "2004-02-29 00:00");
         row("31 Jan + 1 month", "1/31/2003", "1", DateUnit::Months, ok, "2003-02-28 00:00");
         row("31 Mar - 1 month", "3/31/2004", "-1", DateUnit::Months, ok, "2004-02-29 00:00");
         row("quarter from 30 Nov", "11/30/2004", "1", DateUnit::Quarters, ok, "2005-02-28 00:00");
@@ -41,7 +42,8 @@ private Q_SLOTS:
         row("weekday after Saturday", "3/13/2004", "1", DateUnit::Weekdays, ok, "2004-03-15 00:00");
         row("weekday before Monday", "3/15/2004", "-1", DateUnit::Weekdays, ok, "2004-03-12 00:00");
         row("ten weekdays", "3/10/2004", "10", DateUnit::Weekdays, ok, "2004-03-24 00:00");
-        row("zero weekdays on a Sunday", "3/14/2004", "0", DateUnit::Weekdays, ok, "2004-03-14 00:00");
+        row("zero weekdays on a Sunday", "3/14/2004", "0", DateUnit::Weekdays, ok,
+            "2004-03-14 00:00");
         // Halves go to the even neighbour.
         row("2.5 rounds to 2", "3/1/2004", "2.5", DateUnit::Days, ok, "2004-03-03 00:00");
         row("3.5 rounds to 4", "3/1/2004", "3.5", DateUnit::Days, ok, "2004-03-05 00:00");

@@ -31,7 +31,8 @@ bool WriteSearchFixture(const QString &dir)
 {
     bool ok = Notes(dir, 2003, {{12, 31, {QStringLiteral("Dentist visit")}}});
     ok = ok && Notes(dir, 2004,
-                     {{3, 15,
+                     {{3,
+                       15,
                        {QStringLiteral("one"), QStringLiteral("<C1>Dentist at ten"),
                         QStringLiteral("dentist again")}},
                       {3, 32, {QStringLiteral("<C2>month DENTIST plan")}},

@@ -107,19 +107,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
 
         // Years ascending: 1998, 1999, 2003, 2004; then the schedules.
-        QTest::newRow("all dates, case ignored")
-            << Options("dentist")
-            << QStringList{"Notes, 2/1/1998",        "Notes, 6/1/1999",
-                           "Notes, 12/31/2003",      "Notes, 3/15/2004",
-                           "Month Notes, March 2004", "Notes, 7/4/2004",
-                           "Notes, 7/5/2004",        "Schedule, 1/2/1998 at 5 AM",
-                           "Schedule, 3/15/2004 at 12 PM", "Schedule, 3/16/2004 at 12 AM",
-                           "Schedule, 3/17/2004 at 1 PM",  "Schedule, 3/18/2004 at 1 AM",
-                           "Schedule, 1/1/2010 at 8 AM"};
-        QTest::newRow("match case")
-            << Options("Dentist", SearchScope::All, true)
-            << QStringList{"Notes, 12/31/2003", "Notes, 3/15/2004", "Notes, 7/5/2004",
-                           "Schedule, 1/1/2010 at 8 AM"};
+        QTest::newRow("all dates, case ignored") << Options("dentist")
+                                                 << QStringList{"Notes, 2/1/1998",
+                                                                "Notes, 6/1/1999",
+                                                                "Notes, 12/31/2003",
+                                                                "Notes, 3/15/2004",
+                                                                "Month Notes, March 2004",
+                                                                "Notes, 7/4/2004",
+                                                                "Notes, 7/5/2004",
+                                                                "Schedule, 1/2/1998 at 5 AM",
+                                                                "Schedule, 3/15/2004 at 12 PM",
+                                                                "Schedule, 3/16/2004 at 12 AM",
+                                                                "Schedule, 3/17/2004 at 1 PM",
+                                                                "Schedule, 3/18/2004 at 1 AM",
+                                                                "Schedule, 1/1/2010 at 8 AM"};
+        QTest::newRow("match case") << Options("Dentist", SearchScope::All, true)
+                                    << QStringList{"Notes, 12/31/2003", "Notes, 3/15/2004",
+                                                   "Notes, 7/5/2004", "Schedule, 1/1/2010 at 8 AM"};
         QTest::newRow("capitals found without case")
             << Options("DENTIST", SearchScope::Schedule)
             << QStringList{"Schedule, 1/2/1998 at 5 AM",   "Schedule, 3/15/2004 at 12 PM",
@@ -128,11 +132,13 @@ private Q_SLOTS:
         QTest::newRow("current month, notes")
             << Month(Options("dentist", SearchScope::Notes), 2004, 3)
             << QStringList{"Notes, 3/15/2004", "Month Notes, March 2004"};
-        QTest::newRow("current month, all")
-            << Month(Options("dentist"), 2004, 3)
-            << QStringList{"Notes, 3/15/2004",           "Month Notes, March 2004",
-                           "Schedule, 3/15/2004 at 12 PM", "Schedule, 3/16/2004 at 12 AM",
-                           "Schedule, 3/17/2004 at 1 PM",  "Schedule, 3/18/2004 at 1 AM"};
+        QTest::newRow("current month, all") << Month(Options("dentist"), 2004, 3)
+                                            << QStringList{"Notes, 3/15/2004",
+                                                           "Month Notes, March 2004",
+                                                           "Schedule, 3/15/2004 at 12 PM",
+                                                           "Schedule, 3/16/2004 at 12 AM",
+                                                           "Schedule, 3/17/2004 at 1 PM",
+                                                           "Schedule, 3/18/2004 at 1 AM"};
         QTest::newRow("label 1: only the marked note")
             << Label(Options("dentist", SearchScope::Notes), 1) << QStringList{"Notes, 3/15/2004"};
         QTest::newRow("label 2: the month note")
@@ -177,16 +183,16 @@ private Q_SLOTS:
         QCOMPARE(outcome.results.value(3),
                  (SearchResult{SearchResult::Kind::Schedule, 2004, 3, 16, 24, 0}));
         // With case, the lower-case third note is the first match.
-        const SearchOutcome cased = RunSearch(
-            dir(), Month(Options("dentist", SearchScope::Notes, true), 2004, 3), OperationControl());
+        const SearchOutcome cased =
+            RunSearch(dir(), Month(Options("dentist", SearchScope::Notes, true), 2004, 3),
+                      OperationControl());
         QCOMPARE(cased.results.value(0).note, 3);
     }
 
     void statusTextsAndNothingToFind()
     {
         QStringList texts;
-        const OperationControl control(
-            [&](const OperationProgress &p) { texts << p.status; });
+        const OperationControl control([&](const OperationProgress &p) { texts << p.status; });
         RunSearch(dir(), Options("dentist", SearchScope::Notes), control);
         QCOMPARE(texts.value(0), QStringLiteral(" Searching...."));
         QCOMPARE(texts.value(1), QStringLiteral(" Searching %1TL1998.DAT...").arg(dir()));
@@ -227,9 +233,10 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         const QString d = tmp.path() + QLatin1Char('/');
         QRandomGenerator rng(20261217);
-        const QStringList pieces = {"ab", "AB", "k", "\u212A", "s", "\u017F", "\u00B7", "\r\n",
-                                    "\r", "\u00E9", "\u00C9", "\u00A6", "\u00B6", "x", " ",
-                                    "<C1>", "\u20AC", "\U0001F600", "SS", "\u00DF"};
+        const QStringList pieces = {"ab",     "AB",     "k",          "\u212A", "s",
+                                    "\u017F", "\u00B7", "\r\n",       "\r",     "\u00E9",
+                                    "\u00C9", "\u00A6", "\u00B6",     "x",      " ",
+                                    "<C1>",   "\u20AC", "\U0001F600", "SS",     "\u00DF"};
         auto randomText = [&] {
             QString t;
             const int n = int(rng.bounded(6));
@@ -245,8 +252,7 @@ private Q_SLOTS:
                 QStringList list;
                 for (int k = int(rng.bounded(4)); k >= 0; --k)
                     list << randomText();
-                notes.setEntry(1 + int(rng.bounded(12)), 1 + int(rng.bounded(32)),
-                               JoinNotes(list));
+                notes.setEntry(1 + int(rng.bounded(12)), 1 + int(rng.bounded(32)), JoinNotes(list));
             }
             QVERIFY(SaveNotesYear(notes));
             for (int m = 1; m <= 3; ++m) {
@@ -258,20 +264,21 @@ private Q_SLOTS:
                 QVERIFY(SaveScheduleMonth(month));
             }
         }
-        const QStringList phrases = {"ab", "Ab", "k", "K", "s", "ss", "\u00E9", "\u00C9", "x ",
-                                     "\u00B7", "\r", "b\r\nk", "<c1>", "\u20AC", "\U0001F600",
-                                     "\u00DF", "abab"};
+        const QStringList phrases = {"ab",     "Ab",     "k",          "K",      "s",   "ss",
+                                     "\u00E9", "\u00C9", "x ",         "\u00B7", "\r",  "b\r\nk",
+                                     "<c1>",   "\u20AC", "\U0001F600", "\u00DF", "abab"};
         for (const QString &phrase : phrases) {
             for (bool matchCase : {false, true}) {
                 const SearchOptions o = Options(phrase, SearchScope::All, matchCase);
                 const SearchOutcome outcome = RunSearch(d, o, OperationControl());
                 const QList<SearchResult> expected = ReferenceSearch(d, o, years);
                 if (outcome.results != expected)
-                    QFAIL(qPrintable(QStringLiteral("phrase \"%1\" case %2: %3 results, expected %4")
-                                         .arg(phrase)
-                                         .arg(matchCase)
-                                         .arg(outcome.results.size())
-                                         .arg(expected.size())));
+                    QFAIL(
+                        qPrintable(QStringLiteral("phrase \"%1\" case %2: %3 results, expected %4")
+                                       .arg(phrase)
+                                       .arg(matchCase)
+                                       .arg(outcome.results.size())
+                                       .arg(expected.size())));
             }
         }
     }

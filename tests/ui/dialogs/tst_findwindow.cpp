@@ -171,8 +171,7 @@ private Q_SLOTS:
         QPointer<FindWindow> w = openFind();
         search(w, QStringLiteral("dentist"));
         QCOMPARE(listed(w).size(), 13);
-        QCOMPARE(listed(w).mid(3, 2),
-                 (QStringList{"Notes, 3/15/2004", "Month Notes, March 2004"}));
+        QCOMPARE(listed(w).mid(3, 2), (QStringList{"Notes, 3/15/2004", "Month Notes, March 2004"}));
         QCOMPARE(listed(w).last(), QStringLiteral("Schedule, 1/1/2010 at 8 AM"));
         QCOMPARE(m_statusPane.text(), QStringLiteral(" Search Completed, 13 matches found."));
         QVERIFY(m_prompter.texts.isEmpty());
@@ -242,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         w->waitForSearch();
-        QVERIFY2(m_statusPane.text().startsWith(" Search stopped, "), qPrintable(m_statusPane.text()));
+        QVERIFY2(m_statusPane.text().startsWith(" Search stopped, "),
+                 qPrintable(m_statusPane.text()));
         QVERIFY(w->results().size() < 30 * 12 * 31 * 24);
         QVERIFY(Child<QPushButton>(w, "cmdNext")->isEnabled());
         Child<QPushButton>(w, "cmdCancel")->click();
@@ -338,7 +338,8 @@ private Q_SLOTS:
 
         interval->setText(QStringLiteral("10000"));
         QVERIFY(!w->findDate());
-        QCOMPARE(m_prompter.texts.last(), QStringLiteral("Please enter a number between -9999 and 9999"));
+        QCOMPARE(m_prompter.texts.last(),
+                 QStringLiteral("Please enter a number between -9999 and 9999"));
         QVERIFY(!Child<QPushButton>(w, "cmdView")->isEnabled());
         QCOMPARE(s.interval, QStringLiteral("1"));
 
@@ -370,9 +371,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.tipNumber(), 15);
         QCOMPARE(s.TipNum, 15);
         QCOMPARE(dialog.helpTopic(), 28);
-        QVERIFY(Child<QPlainTextEdit>(&dialog, "Text1")->toPlainText().startsWith(
-            "Want to print out blank calendars to fill in later by hand?\n\nJust select "
-            "\"File -> Print Range\" and"));
+        QVERIFY(
+            Child<QPlainTextEdit>(&dialog, "Text1")
+                ->toPlainText()
+                .startsWith(
+                    "Want to print out blank calendars to fill in later by hand?\n\nJust select "
+                    "\"File -> Print Range\" and"));
         QTest::mouseClick(Child<QPushButton>(&dialog, "cmdNextTip"), Qt::LeftButton);
         QCOMPARE(s.TipNum, 1);
         QCOMPARE(dialog.helpTopic(), 7);
