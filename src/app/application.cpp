@@ -1,9 +1,12 @@
 #include "app/application.h"
 
 #include "app/editorwindows.h"
+#include "app/searchwindows.h"
 #include "ui/calendar/calendaractions.h"
+#include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/dialogs/tipofthedaydialog.h"
 #include "ui/editors/alarmtimer.h"
 #include "ui/editors/statuslabelsdialog.h"
 
@@ -115,6 +118,18 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::Holidays);
+
+    auto *search = new SearchWindows(window, editors);
+    connect(actions, &CalendarActions::findRequested, search, &SearchWindows::showFind);
+    actions->setAvailable(CalendarFeature::Find);
+    connect(actions, &CalendarActions::findDateRequested, search, &SearchWindows::showDateFinder);
+    actions->setAvailable(CalendarFeature::FindDate);
+    connect(actions, &CalendarActions::tipOfTheDayRequested, window,
+            [window] { ShowTipOfTheDay(window); });
+    actions->setAvailable(CalendarFeature::TipOfTheDay);
+    connect(actions, &CalendarActions::aboutRequested, window,
+            [window] { ShowAbout(window, true); });
+    actions->setAvailable(CalendarFeature::About);
     return editors;
 }
 

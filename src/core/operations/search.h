@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/operationcontrol.h"
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 
 #include <QList>
 #include <QLocale>

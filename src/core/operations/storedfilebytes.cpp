@@ -4,6 +4,7 @@
 #include "core/store/datafile.h"
 #include "core/store/windows1252.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstring>
@@ -11,6 +12,11 @@
 namespace tellaro {
 
 namespace {
+
+QString CannotRead()
+{
+    return QCoreApplication::translate("Search", "Cannot read");
+}
 
 // How many CR bytes lie in [from, to), eight bytes at a time: schedule files
 // are mostly empty lines, so line endings are counted far more often than
@@ -46,17 +52,12 @@ bool StoredFileBytes::read(const QString &path, FileError *error)
     QFile file(path);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = {path, file.errorString()};
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, FileError::fromFile(file, CannotRead()));
     m_bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = {path, file.errorString()};
         m_bytes.clear();
-        return false;
+        return Fail(error, FileError::fromFile(file, CannotRead()));
     }
     m_body = m_bytes;
     return true;

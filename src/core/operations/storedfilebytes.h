@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/store/fileerror.h"
+#include "core/platform/fileerror.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/helppages.h"
+
 #include <QString>
 
 namespace tellaro {
@@ -11,8 +13,8 @@ inline constexpr int TipCount = 15;
 // The text of tip n (its paragraphs separated by an empty line, CR LF
 // twice); empty for a number outside 1..15.
 QString TipText(int number);
-// The help topic of tip n; 0 for a number outside 1..15.
-int TipHelpTopic(int number);
+// The help topic of tip n; the overview for a number outside 1..15.
+HelpTopic TipHelpTopic(int number);
 // The tip after n: n + 1, and after 15 (or any number outside 1..14) tip 1.
 int NextTipNumber(int number);
 

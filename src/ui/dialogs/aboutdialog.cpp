@@ -1,7 +1,7 @@
 #include "ui/dialogs/aboutdialog.h"
 
 #include "core/platform/startuptexts.h"
-#include "core/platform/textpaths.h"
+#include "core/platform/twips.h"
 #include "ui/editors/scheduleeditor.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/sounds.h"
@@ -34,7 +34,7 @@ AboutDialog::AboutDialog(QWidget *calendarWindow, bool fromMenu)
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kWidthTwips / TwipsPerPixel, kHeightTwips / TwipsPerPixel);
+    setFixedSize(TwipsToPixels(kWidthTwips, kHeightTwips));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -89,9 +89,9 @@ bool AboutDialog::event(QEvent *e)
         m_placed = true;
         const bool overCalendar = m_calendar && m_calendar->isVisible();
         PlaceWindow(this, overCalendar ? m_calendar.data() : this);
-        move(x(), y() - kRaiseTwips / TwipsPerPixel);
+        move(x(), y() - TwipsToPixels(kRaiseTwips));
     } else if (e->type() == QEvent::WindowActivate) {
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     return QDialog::event(e);
 }

@@ -3,7 +3,7 @@
 #include "core/calendar/dateinterval.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
-#include "core/platform/textpaths.h"
+#include "core/platform/twips.h"
 #include "core/settings/settings.h"
 #include "ui/editors/scheduleeditor.h"
 #include "ui/widgets/statustext.h"
@@ -185,7 +185,7 @@ bool DateFinderWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::Show && !m_placed) {
         m_placed = true;
-        move(AppSettings().FindPosX / TwipsPerPixel, AppSettings().FindPosY / TwipsPerPixel);
+        move(TwipsToPixels(AppSettings().FindPosX), TwipsToPixels(AppSettings().FindPosY));
     } else if (e->type() == QEvent::WindowActivate) {
         // A result is taken only right after "Find".
         m_view->setEnabled(false);
@@ -197,8 +197,8 @@ bool DateFinderWindow::event(QEvent *e)
 void DateFinderWindow::closeEvent(QCloseEvent *e)
 {
     Settings &s = AppSettings();
-    s.FindPosX = qint32(pos().x() * TwipsPerPixel);
-    s.FindPosY = qint32(pos().y() * TwipsPerPixel);
+    s.FindPosX = PixelsToTwips(pos().x());
+    s.FindPosY = PixelsToTwips(pos().y());
     QDialog::closeEvent(e);
 }
 

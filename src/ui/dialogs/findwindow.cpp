@@ -2,7 +2,7 @@
 
 #include "core/calendar/statuslabel.h"
 #include "core/platform/prompter.h"
-#include "core/platform/textpaths.h"
+#include "core/platform/twips.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "ui/editors/scheduleeditor.h"
@@ -345,8 +345,8 @@ void FindWindow::reject()
 void FindWindow::done(int result)
 {
     Settings &s = AppSettings();
-    s.FindPosX = qint32(pos().x() * TwipsPerPixel);
-    s.FindPosY = qint32(pos().y() * TwipsPerPixel);
+    s.FindPosX = PixelsToTwips(pos().x());
+    s.FindPosY = PixelsToTwips(pos().y());
     SetStatusText(QString());
     QDialog::done(result);
 }
@@ -365,7 +365,7 @@ bool FindWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::Show && !m_placed) {
         m_placed = true;
-        move(AppSettings().FindPosX / TwipsPerPixel, AppSettings().FindPosY / TwipsPerPixel);
+        move(TwipsToPixels(AppSettings().FindPosX), TwipsToPixels(AppSettings().FindPosY));
     } else if (e->type() == QEvent::WindowActivate) {
         raise();
     }

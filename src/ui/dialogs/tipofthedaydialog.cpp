@@ -1,6 +1,6 @@
 #include "ui/dialogs/tipofthedaydialog.h"
 
-#include "core/platform/textpaths.h"
+#include "core/platform/twips.h"
 #include "core/settings/settings.h"
 #include "core/settings/tipsoftheday.h"
 #include "ui/editors/scheduleeditor.h"
@@ -34,8 +34,8 @@ TipOfTheDayDialog::TipOfTheDayDialog(QWidget *calendarWindow)
     setModal(true);
     // A dialog frame without the close box: "Close" ends it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    const int width = kWidthTwips / TwipsPerPixel;
-    const int height = kHeightTwips / TwipsPerPixel;
+    const int width = TwipsToPixels(kWidthTwips);
+    const int height = TwipsToPixels(kHeightTwips);
     setFixedSize(width, height);
 
     auto *picture = new QLabel(this);
@@ -83,7 +83,7 @@ TipOfTheDayDialog::TipOfTheDayDialog(QWidget *calendarWindow)
 
 TipOfTheDayDialog::~TipOfTheDayDialog() = default;
 
-int TipOfTheDayDialog::helpTopic() const
+HelpTopic TipOfTheDayDialog::helpTopic() const
 {
     return TipHelpTopic(m_tip);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/helppages.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -22,7 +24,7 @@ public:
 
     // The tip shown now and its help topic.
     int tipNumber() const { return m_tip; }
-    int helpTopic() const;
+    HelpTopic helpTopic() const;
     // "Next Tip".
     void nextTip();
 

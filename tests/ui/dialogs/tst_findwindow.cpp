@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,7 +74,8 @@ private:
     QTemporaryDir m_tmp;
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
     RecordingPrompter m_prompter;
-    QLabel m_statusPane;
+    // A top-level widget: the test harness closes and deletes it at the end.
+    QPointer<QLabel> m_statusPane;
     CalendarStore m_store;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 20), QTime(9, 0), Qt::UTC)};
 
@@ -112,7 +114,8 @@ private Q_SLOTS:
         qRegisterMetaType<SelectedDate>();
         QVERIFY(test::WriteSearchFixture(dir()));
         Prompter::setInstance(&m_prompter);
-        RegisterStatusTextLabel(&m_statusPane);
+        m_statusPane = new QLabel;
+        RegisterStatusTextLabel(m_statusPane);
         Clock::setInstance(&m_clock);
         m_store.setDataDir(dir());
     }
@@ -121,7 +124,7 @@ private Q_SLOTS:
     {
         AppSettings() = Settings();
         m_prompter.texts.clear();
-        m_statusPane.clear();
+        m_statusPane->clear();
         QVERIFY(m_store.SwitchNotesYear(2004));
         QVERIFY(m_store.SwitchScheduleMonth(3, 2004));
     }
@@ -135,32 +138,38 @@ private Q_SLOTS:
         s.FindString = QStringLiteral("dentist");
         s.FindFilt_on = false;
         s.FindFilt_op = 3;
-        QScopedPointer<FindWindow> w(openFind());
-        QCOMPARE(Child<QComboBox>(w.get(), "Combo1")->currentText(), QStringLiteral("Sched"));
-        QVERIFY(Child<QCheckBox>(w.get(), "Check1")->isChecked());
-        QVERIFY(Child<QRadioButton>(w.get(), "Option1_0")->isChecked());
-        QCOMPARE(Child<QLineEdit>(w.get(), "Text1")->text(), QStringLiteral("dentist"));
-        QCOMPARE(Child<QComboBox>(w.get(), "Combo3")->currentText(), QStringLiteral("Unimportant"));
+        QPointer<FindWindow> w = openFind();
+        // The window deletes itself when closed.
+        const auto closeAtEnd = qScopeGuard([&w] {
+            if (w)
+                w->close();
+        });
+        QCOMPARE(Child<QComboBox>(w.data(), "Combo1")->currentText(), QStringLiteral("Sched"));
+        QVERIFY(Child<QCheckBox>(w.data(), "Check1")->isChecked());
+        QVERIFY(Child<QRadioButton>(w.data(), "Option1_0")->isChecked());
+        QCOMPARE(Child<QLineEdit>(w.data(), "Text1")->text(), QStringLiteral("dentist"));
+        QCOMPARE(Child<QComboBox>(w.data(), "Combo3")->currentText(),
+                 QStringLiteral("Unimportant"));
         // The status filter is for notes only.
-        QVERIFY(!Child<QCheckBox>(w.get(), "ckFilter")->isVisible());
+        QVERIFY(!Child<QCheckBox>(w.data(), "ckFilter")->isVisible());
 
-        Child<QComboBox>(w.get(), "Combo1")->setCurrentIndex(1);
+        Child<QComboBox>(w.data(), "Combo1")->setCurrentIndex(1);
         QCOMPARE(s.SearchWhat, 1);
-        QVERIFY(Child<QCheckBox>(w.get(), "ckFilter")->isVisible());
-        QVERIFY(!Child<QComboBox>(w.get(), "Combo3")->isEnabled());
-        QTest::mouseClick(Child<QCheckBox>(w.get(), "ckFilter"), Qt::LeftButton);
+        QVERIFY(Child<QCheckBox>(w.data(), "ckFilter")->isVisible());
+        QVERIFY(!Child<QComboBox>(w.data(), "Combo3")->isEnabled());
+        QTest::mouseClick(Child<QCheckBox>(w.data(), "ckFilter"), Qt::LeftButton);
         QVERIFY(s.FindFilt_on);
-        QVERIFY(Child<QComboBox>(w.get(), "Combo3")->isEnabled());
-        QTest::mouseClick(Child<QRadioButton>(w.get(), "Option1_1"), Qt::LeftButton);
+        QVERIFY(Child<QComboBox>(w.data(), "Combo3")->isEnabled());
+        QTest::mouseClick(Child<QRadioButton>(w.data(), "Option1_1"), Qt::LeftButton);
         QCOMPARE(s.SearchOpt4, 0);
-        Child<QCheckBox>(w.get(), "Check1")->click();
+        Child<QCheckBox>(w.data(), "Check1")->click();
         QCOMPARE(s.SearchOpt2, 0);
-        QTest::keyClicks(Child<QLineEdit>(w.get(), "Text1"), QStringLiteral("s"));
+        QTest::keyClicks(Child<QLineEdit>(w.data(), "Text1"), QStringLiteral("s"));
         QCOMPARE(s.FindString, QStringLiteral("dentists"));
 
         // Cancel puts back the phrase last searched and remembers the place.
         w->move(150, 90);
-        QTest::mouseClick(Child<QPushButton>(w.get(), "cmdCancel"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(w.data(), "cmdCancel"), Qt::LeftButton);
         QCOMPARE(s.FindString, QStringLiteral("dentist"));
         QCOMPARE(s.FindPosX, 150 * 15);
         QCOMPARE(s.FindPosY, 90 * 15);
@@ -173,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(listed(w).size(), 13);
         QCOMPARE(listed(w).mid(3, 2), (QStringList{"Notes, 3/15/2004", "Month Notes, March 2004"}));
         QCOMPARE(listed(w).last(), QStringLiteral("Schedule, 1/1/2010 at 8 AM"));
-        QCOMPARE(m_statusPane.text(), QStringLiteral(" Search Completed, 13 matches found."));
+        QCOMPARE(m_statusPane->text(), QStringLiteral(" Search Completed, 13 matches found."));
         QVERIFY(m_prompter.texts.isEmpty());
         // Nothing chosen yet: nothing to open.
         QVERIFY(!Child<QPushButton>(w, "cmdView_0")->isEnabled());
@@ -182,7 +191,7 @@ private Q_SLOTS:
         search(w, QStringLiteral("orthodontics"));
         QVERIFY(listed(w).isEmpty());
         QCOMPARE(m_prompter.texts, QStringList{"No matches found"});
-        QCOMPARE(m_statusPane.text(), QStringLiteral(" Search Completed, 0 matches found."));
+        QCOMPARE(m_statusPane->text(), QStringLiteral(" Search Completed, 0 matches found."));
 
         m_prompter.texts.clear();
         Child<QLineEdit>(w, "Text1")->clear();
@@ -197,9 +206,14 @@ private Q_SLOTS:
     {
         AppSettings().SearchOpt4 = 1; // current month
         m_store.setNoteEntry(3, 20, QStringLiteral("orthodontist at noon"));
-        QScopedPointer<FindWindow> w(openFind());
-        search(w.get(), QStringLiteral("orthodontist"));
-        QCOMPARE(listed(w.get()), QStringList{"Notes, 3/20/2004"});
+        QPointer<FindWindow> w = openFind();
+        // The window deletes itself when closed.
+        const auto closeAtEnd = qScopeGuard([&w] {
+            if (w)
+                w->close();
+        });
+        search(w.data(), QStringLiteral("orthodontist"));
+        QCOMPARE(listed(w.data()), QStringList{"Notes, 3/20/2004"});
         // The shown month stays loaded, and the edit stays in it.
         QCOMPARE(m_store.notesYear().year(), 2004);
         QCOMPARE(m_store.scheduleMonth().month(), 3);
@@ -241,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         w->waitForSearch();
-        QVERIFY2(m_statusPane.text().startsWith(" Search stopped, "),
-                 qPrintable(m_statusPane.text()));
+        QVERIFY2(m_statusPane->text().startsWith(" Search stopped, "),
+                 qPrintable(m_statusPane->text()));
         QVERIFY(w->results().size() < 30 * 12 * 31 * 24);
         QVERIFY(Child<QPushButton>(w, "cmdNext")->isEnabled());
         Child<QPushButton>(w, "cmdCancel")->click();
@@ -251,37 +265,42 @@ private Q_SLOTS:
 
     void viewAndGoTo()
     {
-        QScopedPointer<FindWindow> w(openFind());
-        QSignalSpy notes(w.get(), &FindWindow::notesRequested);
-        QSignalSpy schedule(w.get(), &FindWindow::scheduleRequested);
-        QSignalSpy select(w.get(), &FindWindow::dateSelectionRequested);
-        search(w.get(), QStringLiteral("dentist"));
-        auto *list = Child<QListWidget>(w.get(), "List1");
+        QPointer<FindWindow> w = openFind();
+        // The window deletes itself when closed.
+        const auto closeAtEnd = qScopeGuard([&w] {
+            if (w)
+                w->close();
+        });
+        QSignalSpy notes(w.data(), &FindWindow::notesRequested);
+        QSignalSpy schedule(w.data(), &FindWindow::scheduleRequested);
+        QSignalSpy select(w.data(), &FindWindow::dateSelectionRequested);
+        search(w.data(), QStringLiteral("dentist"));
+        auto *list = Child<QListWidget>(w.data(), "List1");
 
         // "Notes, 3/15/2004": the second of three notes holds the phrase.
         list->setCurrentRow(3);
-        QVERIFY(Child<QPushButton>(w.get(), "cmdView_0")->isEnabled());
-        Child<QPushButton>(w.get(), "cmdView_0")->click();
+        QVERIFY(Child<QPushButton>(w.data(), "cmdView_0")->isEnabled());
+        Child<QPushButton>(w.data(), "cmdView_0")->click();
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.at(0).at(0).value<SelectedDate>(), (SelectedDate{2004, 3, 15}));
         QCOMPARE(notes.at(0).at(1).toInt(), 2);
         QVERIFY(select.isEmpty()); // View leaves the calendar's selection alone
 
-        QVERIFY(Child<QPushButton>(w.get(), "cmdView_1")->isEnabled());
-        Child<QPushButton>(w.get(), "cmdView_1")->click();
+        QVERIFY(Child<QPushButton>(w.data(), "cmdView_1")->isEnabled());
+        Child<QPushButton>(w.data(), "cmdView_1")->click();
         QCOMPARE(select.size(), 1);
         QCOMPARE(select.at(0).at(0).value<SelectedDate>(), (SelectedDate{2004, 3, 15}));
 
         // The month note goes to day 32.
         list->setCurrentRow(4);
-        Child<QPushButton>(w.get(), "cmdView_1")->click();
+        Child<QPushButton>(w.data(), "cmdView_1")->click();
         QCOMPARE(select.last().at(0).value<SelectedDate>(), (SelectedDate{2004, 3, 32}));
 
         // A schedule at midnight of the shown month, viewed.
-        const int midnight = int(listed(w.get()).indexOf("Schedule, 3/16/2004 at 12 AM"));
+        const int midnight = int(listed(w.data()).indexOf("Schedule, 3/16/2004 at 12 AM"));
         list->setCurrentRow(midnight);
         select.clear();
-        Child<QPushButton>(w.get(), "cmdView_0")->click();
+        Child<QPushButton>(w.data(), "cmdView_0")->click();
         QCOMPARE(schedule.size(), 1);
         QCOMPARE(schedule.at(0).at(0).value<SelectedDate>(), (SelectedDate{2004, 3, 16}));
         QCOMPARE(schedule.at(0).at(1).toInt(), 24);
@@ -289,8 +308,8 @@ private Q_SLOTS:
 
         // Viewing a schedule of a month the calendar does not hold goes to it,
         // so that what is typed in the editor is stored at the date found.
-        list->setCurrentRow(int(listed(w.get()).indexOf("Schedule, 1/1/2010 at 8 AM")));
-        Child<QPushButton>(w.get(), "cmdView_0")->click();
+        list->setCurrentRow(int(listed(w.data()).indexOf("Schedule, 1/1/2010 at 8 AM")));
+        Child<QPushButton>(w.data(), "cmdView_0")->click();
         QCOMPARE(select.size(), 1);
         QCOMPARE(select.at(0).at(0).value<SelectedDate>(), (SelectedDate{2010, 1, 1}));
         QCOMPARE(schedule.last().at(1).toInt(), 8);
@@ -370,7 +389,7 @@ private Q_SLOTS:
         TipOfTheDayDialog dialog;
         QCOMPARE(dialog.tipNumber(), 15);
         QCOMPARE(s.TipNum, 15);
-        QCOMPARE(dialog.helpTopic(), 28);
+        QCOMPARE(dialog.helpTopic(), HelpTopic::Printing);
         QVERIFY(
             Child<QPlainTextEdit>(&dialog, "Text1")
                 ->toPlainText()
@@ -379,7 +398,7 @@ private Q_SLOTS:
                     "\"File -> Print Range\" and"));
         QTest::mouseClick(Child<QPushButton>(&dialog, "cmdNextTip"), Qt::LeftButton);
         QCOMPARE(s.TipNum, 1);
-        QCOMPARE(dialog.helpTopic(), 7);
+        QCOMPARE(dialog.helpTopic(), HelpTopic::Actions);
         QTest::mouseClick(Child<QCheckBox>(&dialog, "chkShowTips"), Qt::LeftButton);
         QVERIFY(!s.useTips);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tellaro Tip of the day"));
@@ -398,13 +417,13 @@ private Q_SLOTS:
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Child<QPushButton>(&fromMenu, "Command1"), &move);
-        QVERIFY(m_statusPane.text().startsWith("If you have an Internet connection"));
+        QVERIFY(m_statusPane->text().startsWith("If you have an Internet connection"));
 
         // From the notification area: no status texts.
-        m_statusPane.clear();
+        m_statusPane->clear();
         AboutDialog fromTray(nullptr, false);
         QCoreApplication::sendEvent(Child<QPushButton>(&fromTray, "Command1"), &move);
-        QVERIFY(m_statusPane.text().isEmpty());
+        QVERIFY(m_statusPane->text().isEmpty());
         // A click on the logo closes the box.
         fromTray.show();
         QTest::mouseClick(Child<QLabel>(&fromTray, "Image2"), Qt::LeftButton);

@@ -1,0 +1,190 @@
+#include "../../core/operations/searchfixture.h"
+#include "testenv.h"
+
+#include "app/application.h"
+#include "app/editorwindows.h"
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
+#include "core/platform/startuptexts.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "ui/calendar/calendaractions.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/dialogs/aboutdialog.h"
+#include "ui/dialogs/datefinderwindow.h"
+#include "ui/dialogs/findwindow.h"
+#include "ui/dialogs/tipofthedaydialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tellaro;
+
+namespace {
+
+class SilentPrompter : public Prompter
+{
+public:
+    PromptResult prompt(const PromptRequest &request) override
+    {
+        texts << request.text;
+        return {};
+    }
+    QStringList texts;
+};
+
+template <typename T> T *TopLevel(const char *name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return qobject_cast<T *>(w);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The Search menu's windows as a user reaches them: keys and menus of the
+// calendar window wired by the application, on a real X display.
+class TestFindEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_data;
+    FixedClock m_clock{QDateTime(QDate(2004, 3, 20), QTime(10, 0))};
+    SilentPrompter m_prompter;
+    QPointer<CalendarWindow> m_cal;
+    EditorWindows *m_editors = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        sessionState().weekdayNames = BuildWeekdayNames();
+        Clock::setInstance(&m_clock);
+        Prompter::setInstance(&m_prompter);
+        const QString dir = m_data.path() + QLatin1Char('/');
+        QVERIFY(test::WriteSearchFixture(dir));
+        sessionState().dataDir = dir;
+        AppSettings() = Settings();
+        AppSettings().useTips = false;
+        AppSettings().FindString = QString();
+        m_cal = new CalendarWindow;
+        m_editors = Application::wireCalendarWindow(m_cal);
+        m_cal->resize(760, 560);
+        m_cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
+        QTRY_VERIFY(m_cal->firstActivationDone());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_cal) {
+            m_cal->close();
+            delete m_cal;
+        }
+    }
+
+    void ctrlFTypeEnterAndGoTo()
+    {
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        QTest::keyClick(m_cal, Qt::Key_F, Qt::ControlModifier);
+        FindWindow *find = nullptr;
+        QTRY_VERIFY((find = TopLevel<FindWindow>("frmFind")));
+        QVERIFY(QTest::qWaitForWindowActive(find));
+        auto *phrase = find->findChild<QLineEdit *>("Text1");
+        QTRY_VERIFY(phrase->hasFocus());
+        QTest::keyClicks(phrase, QStringLiteral("dentist"));
+        QTest::keyClick(phrase, Qt::Key_Return);
+        auto *list = find->findChild<QListWidget *>("List1");
+        QTRY_VERIFY(list->count() > 0);
+        QCOMPARE(list->item(3)->text(), QStringLiteral("Notes, 3/15/2004"));
+
+        // Go To: the calendar selects the date and the notes window shows the
+        // second note, where the phrase is.
+        list->setCurrentRow(3);
+        QTest::mouseClick(find->findChild<QPushButton *>("cmdView_1"), Qt::LeftButton);
+        QCOMPARE(m_cal->selectedDate(), (SelectedDate{2004, 3, 15}));
+        QTRY_VERIFY(m_editors->notesEditor() && m_editors->notesEditor()->isVisible());
+        QCOMPARE(m_editors->notesEditor()->shownDate(), (SelectedDate{2004, 3, 15}));
+        QCOMPARE(m_editors->notesEditor()->currentIndex(), 1);
+
+        // View of a schedule hour in another month: the calendar goes there,
+        // and the schedule window opens on that day at that hour.
+        const QList<QListWidgetItem *> later =
+            list->findItems(QStringLiteral("Schedule, 1/1/2010 at 8 AM"), Qt::MatchExactly);
+        QCOMPARE(later.size(), 1);
+        const int row = list->row(later.first());
+        QVERIFY(row >= 0);
+        list->setCurrentRow(row);
+        QTest::mouseClick(find->findChild<QPushButton *>("cmdView_0"), Qt::LeftButton);
+        QCOMPARE(m_cal->selectedDate(), (SelectedDate{2010, 1, 1}));
+        QTRY_VERIFY(m_editors->scheduleEditor() && m_editors->scheduleEditor()->isVisible());
+        QCOMPARE(m_editors->scheduleEditor()->selectedDate(), (SelectedDate{2010, 1, 1}));
+        QCOMPARE(m_editors->scheduleEditor()->cursor().hour, 8);
+        find->close();
+        m_editors->closeAll();
+    }
+
+    void dateFinderByKeysAndPopup()
+    {
+        m_cal->selectDate(SelectedDate{2004, 1, 31});
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        QTest::keyClick(m_cal, Qt::Key_G, Qt::ControlModifier);
+        DateFinderWindow *finder = nullptr;
+        QTRY_VERIFY((finder = TopLevel<DateFinderWindow>("frmTime")));
+        finder->findChild<QLineEdit *>("Text2")->setText(QStringLiteral("1/31/2004"));
+        finder->findChild<QLineEdit *>("Text1")->setText(QStringLiteral("1"));
+        finder->findChild<QComboBox *>("Combo1")->setCurrentIndex(4);
+        QTest::mouseClick(finder->findChild<QPushButton *>("Command1_0"), Qt::LeftButton);
+        QVERIFY(finder->result().isValid());
+        QTest::mouseClick(finder->findChild<QPushButton *>("cmdView"), Qt::LeftButton);
+        QCOMPARE(m_cal->selectedDate(), (SelectedDate{2004, 2, 29}));
+
+        // Ctrl+D and the header popup open a fresh one each time.
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        QTest::keyClick(m_cal, Qt::Key_D, Qt::ControlModifier);
+        QPointer<DateFinderWindow> first;
+        QTRY_VERIFY((first = TopLevel<DateFinderWindow>("frmTime")));
+        m_cal->actions()->action(QStringLiteral("mnuDPFind"))->trigger();
+        QTRY_VERIFY(first.isNull());
+        QPointer<DateFinderWindow> second = TopLevel<DateFinderWindow>("frmTime");
+        QVERIFY(second);
+        second->close();
+    }
+
+    void tipAndAboutFromTheHelpMenu()
+    {
+        AppSettings().TipNum = 14;
+        QTimer::singleShot(0, this, [] {
+            auto *tip = qobject_cast<TipOfTheDayDialog *>(QApplication::activeModalWidget());
+            QVERIFY(tip);
+            QCOMPARE(tip->tipNumber(), 15);
+            tip->reject();
+        });
+        m_cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
+        QCOMPARE(AppSettings().TipNum, 15);
+
+        QString caption;
+        QTimer::singleShot(0, this, [&caption] {
+            if (QWidget *about = QApplication::activeModalWidget()) {
+                caption = about->objectName();
+                about->close();
+            }
+        });
+        m_cal->actions()->action(QStringLiteral("mnuHAbout"))->trigger();
+        QCOMPARE(caption, QStringLiteral("frmAbout"));
+    }
+};
+
+TELLARO_GUI_TEST_MAIN(TestFindEndToEnd)
+#include "tst_find_e2e.moc"
