@@ -121,6 +121,7 @@ void TestCalendarWindow::initTestCase()
 void TestCalendarWindow::init()
 {
     AppSettings() = Settings();
+    AppSettings().useTips = false; // the tip of the day is modal at start-up
     sessionState().dataDir = m_data.path() + QLatin1Char('/');
     sessionState().paintSuppressed = false;
     m_prompter.texts.clear();
