@@ -603,12 +603,12 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     }
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
-                             "Holidays", "mnuFSave", "mnuFExit"})
+                             "Holidays", "mnuFSave", "mnuFExit", "mnuSFind", "mnuSDate",
+                             "mnuDPFind", "mnuTOD", "mnuHAbout"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
-         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
-          "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
+         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
           "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuECopy", "mnuEPaste",
           "mnuEDelete", "mnuEDupe", "mnuERangeDel", "mnuPCopy", "mnuPPaste", "mnuPDelete",
           "mnuPDupe"})
