@@ -3,12 +3,19 @@
 #include "app/editorwindows.h"
 #include "app/searchwindows.h"
 #include "ui/calendar/calendaractions.h"
+#include "ui/calendar/dayclipboard.h"
+#include "ui/calendar/monthgridview.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/aboutdialog.h"
+#include "ui/dialogs/dataimportwindow.h"
+#include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/tipofthedaydialog.h"
+#include "ui/dialogs/wallpaperactions.h"
 #include "ui/editors/alarmtimer.h"
 #include "ui/editors/statuslabelsdialog.h"
+#include "ui/widgets/sounds.h"
 
 #include "core/settings/sessionstate.h"
 #include "core/settings/commandline.h"
@@ -24,6 +31,7 @@
 #include "core/platform/systemdirs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -36,6 +44,41 @@ Q_LOGGING_CATEGORY(lcApp, "tellaro.app")
 
 namespace {
 Application *g_app = nullptr;
+
+// Copy, paste, delete and drag of days, and text files dropped onto them.
+void wireDayClipboard(CalendarWindow *window)
+{
+    auto *clipboard = new DayClipboard(&window->store(), window->grid(), window);
+    CalendarActions *actions = window->actions();
+    QObject::connect(actions, &CalendarActions::copyRequested, clipboard,
+                     [window, clipboard] { clipboard->copy(window->selectedDate()); });
+    QObject::connect(actions, &CalendarActions::pasteRequested, clipboard,
+                     [window, clipboard] { clipboard->paste(window->selectedDate()); });
+    QObject::connect(actions, &CalendarActions::deleteRequested, clipboard,
+                     [window, clipboard] { clipboard->deleteDay(window->selectedDate()); });
+    // Paste is there while something is copied.
+    QObject::connect(clipboard, &DayClipboard::pasteAvailableChanged, actions,
+                     [actions](bool available) {
+                         actions->setAvailable(CalendarFeature::Paste, available);
+                     });
+    actions->setAvailable(CalendarFeature::Copy);
+    actions->setAvailable(CalendarFeature::Delete);
+    QObject::connect(window, &CalendarWindow::dragStarted, clipboard, [window, clipboard](int day) {
+        SelectedDate source = window->selectedDate();
+        source.day = day;
+        clipboard->startDrag(source);
+    });
+    // An audio window showing the day lets its file go and opens it again.
+    QObject::connect(clipboard, &DayClipboard::audioAboutToChange, window,
+                     [](const SelectedDate &day) {
+                         if (AudioNoteWindow *audio = OpenAudioWindow())
+                             audio->releaseDay(day);
+                     });
+    QObject::connect(clipboard, &DayClipboard::audioChanged, window, [](const SelectedDate &day) {
+        if (AudioNoteWindow *audio = OpenAudioWindow())
+            audio->reopenDay(day);
+    });
+}
 
 // What the settings need to know of the screen, in their units.
 SettingsEnvironment screenEnvironment()
@@ -130,6 +173,33 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(actions, &CalendarActions::aboutRequested, window,
             [window] { ShowAbout(window, true); });
     actions->setAvailable(CalendarFeature::About);
+    wireDayClipboard(window);
+    connect(actions, &CalendarActions::exportFileRequested, window, [window] {
+        PlaySound(Sound::Click);
+        ExportDialog dialog(ExportDialog::Mode::DataFile, &window->store(),
+                            window->selectedDate().toDate(), window);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::ExportFile);
+    // The store's reload after an import repaints the grid.
+    connect(actions, &CalendarActions::importRequested, window, [window] {
+        PlaySound(Sound::Click);
+        DataImportWindow::importDataFile(&window->store(), window);
+    });
+    actions->setAvailable(CalendarFeature::Import);
+
+    // The wallpaper: the two File menu items and the automatic moments.
+    auto *wallpaper = new WallpaperActions(window);
+    connect(actions, &CalendarActions::makeWallpaperRequested, wallpaper,
+            &WallpaperActions::chooseSizeAndMake);
+    connect(actions, &CalendarActions::clearWallpaperRequested, wallpaper,
+            &WallpaperActions::clear);
+    actions->setAvailable(CalendarFeature::MakeWallpaper);
+    actions->setAvailable(CalendarFeature::ClearWallpaper);
+    connect(window, &CalendarWindow::startedUp, wallpaper, &WallpaperActions::atStartUp);
+    connect(window, &CalendarWindow::closing, wallpaper, &WallpaperActions::atExit);
+    connect(&window->store(), &CalendarStore::notesYearSaved, wallpaper,
+            &WallpaperActions::notesYearSaved);
     return editors;
 }
 
@@ -198,8 +268,12 @@ void Application::closeForExit()
     sessionState().pendingCalendar.clear();
     if (QWidget *modal = QApplication::activeModalWidget()) {
         // A modal box holds the close up: dismiss it, let its caller finish,
-        // then try again.
-        modal->close();
+        // then try again. done() ends a dialog that refuses its close box
+        // (the alarm window wants an answer, but the session is ending).
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
         QTimer::singleShot(0, this, &Application::closeForExit);
         return;
     }

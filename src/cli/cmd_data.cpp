@@ -1,6 +1,7 @@
 // Data commands: notes, schedule slots, data kinds and purge, all through the
 // calendar's own store so files come out exactly as the calendar writes them.
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/platform/clock.h"
 #include "core/store/calendarstore.h"
@@ -16,137 +17,11 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace tellaro::cli {
 
 namespace {
-
-// The data directory a command works on: --data-dir when given, else the
-// calendar of --home. The one place to change when the active calendar is
-// resolved from the settings.
-QString ResolveDataDir(const Context &ctx)
-{
-    QString error;
-    const QString dir = ResolveCalendar(ctx, &error);
-    // Settings that cannot be read still leave the directory itself usable.
-    return dir.isEmpty() ? (ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir) : dir;
-}
-
-// A day "YYYY-MM-DD", or "YYYY-MM" for the month note (day 32).
-struct DayArg
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    QString text;
-};
-
-bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
-{
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})(?:-(\\d{2}))?$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return false;
-    out->year = m.captured(1).toInt();
-    out->month = m.captured(2).toInt();
-    if (out->year < 100 || out->month < 1 || out->month > 12)
-        return false;
-    if (m.captured(3).isEmpty()) {
-        if (!allowMonth)
-            return false;
-        out->day = 32;
-    } else {
-        out->day = m.captured(3).toInt();
-        if (!QDate(out->year, out->month, out->day).isValid())
-            return false;
-    }
-    out->text = text;
-    return true;
-}
-
-int BadDate(Context &ctx, const QString &text, bool allowMonth)
-{
-    return Usage(ctx, allowMonth ? QStringLiteral("bad date \"%1\" (use YYYY-MM-DD, or YYYY-MM for "
-                                                  "the month note)")
-                                       .arg(text)
-                                 : QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(text));
-}
-
-// Options "--name value" among the positional arguments; repeated names keep
-// every value in order; "--" ends the options.
-bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
-                  QMultiHash<QString, QString> *options, QStringList *positional, int *status)
-{
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (!optionsEnded && a == QLatin1String("--")) {
-            optionsEnded = true; // what follows is text, even when it begins with "--"
-            continue;
-        }
-        if (optionsEnded || !a.startsWith(QLatin1String("--"))) {
-            positional->append(a);
-            continue;
-        }
-        const QString name = a.mid(2);
-        if (!known.contains(name)) {
-            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
-            return false;
-        }
-        options->insert(name, args.at(++i));
-    }
-    return true;
-}
-
-QStringList Values(const QMultiHash<QString, QString> &options, const QString &name)
-{
-    QStringList values = options.values(name);
-    std::reverse(values.begin(), values.end()); // QMultiHash gives the newest first
-    return values;
-}
-
-void PrintJson(Context &ctx, const QJsonObject &object)
-{
-    ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
-}
-
-// Points the store at the data directory; false (with the message printed)
-// when it cannot be read, or, for commands that write, while the calendar
-// holds it.
-bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
-{
-    // The store's own warnings would repeat the one line printed here.
-    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
-    const QString dir = ResolveDataDir(ctx);
-    const QFileInfo info(dir);
-    if (!info.isDir() || !info.isReadable()) {
-        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
-        return false;
-    }
-    if (write && DataDirLock::isHeld(dir)) {
-        *status =
-            Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing its "
-                                      "data")
-                           .arg(dir));
-        return false;
-    }
-    store.setDataDir(dir);
-    return true;
-}
-
-int LoadFailed(Context &ctx, const FileError &error)
-{
-    return Usage(ctx, QStringLiteral("cannot read %1").arg(error.text()));
-}
-
-int SaveFailed(Context &ctx, const FileError &error)
-{
-    ctx.err << "tellaro-cli: cannot save " << error.text() << Qt::endl;
-    return Failed;
-}
 
 int NotesCommand(Context &ctx)
 {
@@ -172,7 +47,8 @@ int NotesCommand(Context &ctx)
 
     CalendarStore store;
     const bool write = verb != QLatin1String("get");
-    if (!OpenStore(ctx, store, write, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, write ? &lock : nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchNotesYear(date.year, &error))
@@ -218,14 +94,11 @@ int SchedCommand(Context &ctx)
     int quarter = -1;
     const bool write = verb == QLatin1String("set");
     if (write) {
-        bool okRow = false;
-        bool okQuarter = false;
-        row = options.value(QStringLiteral("row")).toInt(&okRow);
-        quarter = options.value(QStringLiteral("quarter")).toInt(&okQuarter);
-        if (!okRow || row < 1 || row > ScheduleMonth::Hours)
+        if (!ParseCount(options.value(QStringLiteral("row")), 1, ScheduleMonth::Hours, &row))
             return Usage(ctx, QStringLiteral("bad row \"%1\" (1 to 24)")
                                   .arg(options.value(QStringLiteral("row"))));
-        if (!okQuarter || quarter < 0 || quarter >= ScheduleMonth::Quarters)
+        if (!ParseCount(options.value(QStringLiteral("quarter")), 0,
+                        ScheduleMonth::Quarters - 1, &quarter))
             return Usage(ctx, QStringLiteral("bad quarter \"%1\" (0 to 3)")
                                   .arg(options.value(QStringLiteral("quarter"))));
         const QString alarm = options.value(QStringLiteral("alarm"));
@@ -238,7 +111,8 @@ int SchedCommand(Context &ctx)
     }
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, write, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, write ? &lock : nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchScheduleMonth(date.month, date.year, &error))
@@ -298,7 +172,7 @@ int RunKinds(Context &ctx)
         return BadDate(ctx, ctx.args.first(), true);
     CalendarStore store;
     int status = Ok;
-    if (!OpenStore(ctx, store, false, &status))
+    if (!OpenStore(ctx, store, nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchNotesYear(date.year, &error) ||
@@ -327,9 +201,8 @@ int RunPurge(Context &ctx)
         !options.contains(QStringLiteral("unit")))
         return Usage(ctx, usage);
 
-    bool okAge = false;
-    const int age = options.value(QStringLiteral("age")).toInt(&okAge);
-    if (!okAge || age < 1 || age > 99)
+    int age = 0;
+    if (!ParseCount(options.value(QStringLiteral("age")), 1, 99, &age))
         return Usage(
             ctx,
             QStringLiteral("bad age \"%1\" (1 to 99)").arg(options.value(QStringLiteral("age"))));
@@ -356,7 +229,8 @@ int RunPurge(Context &ctx)
         return Usage(ctx, QStringLiteral("the cut-off day lies before the year 100"));
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, true, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status))
         return status;
     QStringList messages;
     QStringList errors;

@@ -20,7 +20,14 @@ public:
         asked.append(request);
         PromptResult r;
         r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
+        r.checked = !ticks.isEmpty() && ticks.takeFirst();
         return r;
+    }
+    // Scripts the next answer: a button and whether the box's check box is ticked.
+    void answer(int button, bool checked = false)
+    {
+        answers.append(button);
+        ticks.append(checked);
     }
     QStringList texts() const
     {
@@ -32,6 +39,7 @@ public:
 
     QList<PromptRequest> asked;
     QList<int> answers;
+    QList<bool> ticks;
 };
 
 } // namespace tellaro::test

@@ -21,6 +21,7 @@ struct PromptRequest
     int defaultButton = 0;   // index into buttons
     int escapeButton = -1;   // index answered by Esc or the close box; -1: the last button
     QString checkBoxText;    // shown as a check box when not empty
+    bool plainText = false;  // the program's own boxes: text in a plain, not bold, font
 };
 
 struct PromptResult

@@ -470,6 +470,28 @@ void AudioNoteWindow::activate()
     m_activating = false;
 }
 
+void AudioNoteWindow::releaseDay(const SelectedDate &date)
+{
+    if (!(m_openDate == date) || m_device->mode() == AudioNoteDevice::Mode::NotOpen)
+        return;
+    // A recording ends at once (a second stop), not after the sound server's tail.
+    if (m_device->mode() == AudioNoteDevice::Mode::Recording)
+        m_device->stop();
+    m_device->stop();
+    saveWaveFile();
+    m_device->close();
+    statusUpdate();
+}
+
+void AudioNoteWindow::reopenDay(const SelectedDate &date)
+{
+    if (!(m_openDate == date) || m_unloading)
+        return;
+    m_device->close();
+    openDay(m_openDate);
+    statusUpdate();
+}
+
 bool AudioNoteWindow::openDay(const SelectedDate &date)
 {
     m_openDate = date;

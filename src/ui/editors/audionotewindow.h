@@ -47,6 +47,15 @@ public:
     // Runs the activation now, whether or not the window becomes active.
     void activateNow();
 
+    // Before another part of the program replaces or deletes the audio note
+    // of date: when it is the day open here, playing and recording stop, a
+    // changed recording is saved to its file first (its failure is shown),
+    // and the file is let go. Nothing happens for another day.
+    void releaseDay(const SelectedDate &date);
+    // After such a change: when date is the day open here, its file is opened
+    // again, so the window never saves what it held before over the change.
+    void reopenDay(const SelectedDate &date);
+
     // The day whose file is open (or failed to open) and its path.
     SelectedDate shownDate() const { return m_openDate; }
     QString openFilePath() const { return m_openPath; }

@@ -5,6 +5,8 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "core/platform/errorreport.h"
+#include "ui/widgets/minimumsize.h"
+#include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -140,6 +142,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     setAttribute(Qt::WA_DeleteOnClose);
     // 2500 x 1500 twips.
     setMinimumSize(tw(2500), tw(1500));
+    KeepMinimumSize(this);
 
     buildControls();
     buildMenus();
@@ -232,6 +235,7 @@ void NotesEditor::buildControls()
     m_noteText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_noteText->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
     m_noteText->installEventFilter(this);
+    ModifiedKeyGuard::install(m_noteText);
     m_noteText->viewport()->installEventFilter(this);
     m_noteText->viewport()->setMouseTracking(true);
     connect(m_noteText, &QPlainTextEdit::textChanged, this, &NotesEditor::textEdited);
@@ -368,7 +372,7 @@ void NotesEditor::activate(bool useSource)
     m_noteText->setVisible(true);
     m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
     updateEditable();
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
 }
 
 void NotesEditor::applyColoursAndFont()
@@ -713,7 +717,7 @@ bool NotesEditor::eventFilter(QObject *watched, QEvent *e)
 
 void NotesEditor::formatText()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     const auto &hook = formatTextHook();
     if (hook && hook(this))
         applyColoursAndFont();
@@ -721,7 +725,7 @@ void NotesEditor::formatText()
 
 void NotesEditor::filePrint()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!AskYesNo(tr("Print"), tr("Print Notes?")))
         return;
 
@@ -741,7 +745,7 @@ void NotesEditor::filePrint()
     }
     QString error;
     if (!printNote(&printer, &error))
-        ReportError(tr("Print Notes"), PrinterError, error);
+        ReportError(tr("Print Notes"), FileError::make(FileError::PrinterFailed, {}, {}, error));
 }
 
 bool NotesEditor::printNote(QPagedPaintDevice *device, QString *error)

@@ -5,6 +5,7 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "core/platform/errorreport.h"
+#include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -162,6 +163,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     m_edit->setTabChangesFocus(true);
     m_edit->hide();
     m_edit->installEventFilter(this);
+    ModifiedKeyGuard::install(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &ScheduleEditor::editTextChanged);
 
     buildMenus();
@@ -343,7 +345,7 @@ void ScheduleEditor::activate(bool quiet)
     const bool first = !m_activatedOnce && !quiet;
     if (!quiet) {
         if (!m_activatedOnce)
-            PlayNumberedSound(19);
+            PlaySound(Sound::WindowOpen);
         applyEditorFont();
         m_alarmWidth = tw(250);
         recomputeColumns();
@@ -680,6 +682,8 @@ void ScheduleEditor::gridKey(QKeyEvent *e)
         return;
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
         return;
+    if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return;
     placeEditBox();
 }
 
@@ -867,7 +871,7 @@ void ScheduleEditor::editDelete()
 
 void ScheduleEditor::formatFont()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     Settings &s = AppSettings();
     const QString oldName = s.EditFontName;
     const double oldSize = s.EditFontSize;
@@ -890,7 +894,7 @@ void ScheduleEditor::formatFont()
 
 void ScheduleEditor::filePrint()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!canEdit())
         return;
     if (!AskYesNo(tr("Print"), tr("Print Schedule?")))
@@ -910,7 +914,7 @@ void ScheduleEditor::filePrint()
     }
     QString error;
     if (!printSchedule(&printer, &error))
-        ReportError(tr("Print Schedule"), PrinterError, error);
+        ReportError(tr("Print Schedule"), FileError::make(FileError::PrinterFailed, {}, {}, error));
 }
 
 void ScheduleEditor::openAlarmEditor()

@@ -232,7 +232,7 @@ PromptResult ShowOwnBox(const PromptRequest &request)
     if (request.kind == PromptKind::OwnExistingData) {
         MergeReplaceDialog box(owner);
         box.setup(request.title, request.text, !request.checkBoxText.isEmpty(),
-                  request.defaultButton, !g_plainText);
+                  request.defaultButton, !(g_plainText || request.plainText));
         if (!request.checkBoxText.isEmpty())
             box.checkBox()->setText(request.checkBoxText);
         applyOnTop(&box);
@@ -242,7 +242,7 @@ PromptResult ShowOwnBox(const PromptRequest &request)
         return r;
     }
     YesNoDialog box(owner);
-    box.setQuestion(request.title, request.text, !g_plainText);
+    box.setQuestion(request.title, request.text, !(g_plainText || request.plainText));
     applyOnTop(&box);
     r.button = box.exec() == QDialog::Accepted ? 0 : 1;
     return r;

@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "core/store/daydatakinds.h"
+#include "core/calendar/daytransfer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void corruptFileCanBeErased();
     void emptyRecordingLeavesNoFile();
     void unsavedRecordingSurvivesReactivation();
+    void releasedAndReopenedAroundADayChange();
     void barAndPosition();
     void playDayAudioNote();
     void noAudioServer();
@@ -605,6 +607,47 @@ void TestAudioNoteWindow::unsavedRecordingSurvivesReactivation()
     QVERIFY(saved.load(first));
     QCOMPARE(saved.durationMs(), longer);
     QVERIFY(!QFile::exists(dayFile(3, 16, 2004)));
+}
+
+void TestAudioNoteWindow::releasedAndReopenedAroundADayChange()
+{
+    REQUIRE_SOUND_SERVER();
+    QVERIFY(tone(0, 800).save(dayFile(3, 15, 2004)));
+    QVERIFY(tone(0, 1600).save(dayFile(3, 10, 2004)));
+    AudioNoteWindow *w = openWindow({2004, 3, 15});
+    QVERIFY(w);
+    QCOMPARE(w->lengthMs(), 800);
+    click(w, 4);
+    QCOMPARE(w->statusWord(), QStringLiteral("Playing"));
+
+    // Another day's change leaves the window alone.
+    w->releaseDay({2004, 3, 16});
+    QCOMPARE(w->device()->mode(), Mode::Playing);
+
+    // A paste onto the open day: playing stops before the file is replaced,
+    // and the window shows the new file afterwards, with nothing to save.
+    w->releaseDay({2004, 3, 15});
+    QCOMPARE(w->device()->mode(), Mode::NotOpen);
+    m_store->setNoteEntry(3, 10, QStringLiteral("n"));
+    QVERIFY(TransferDay(*m_store, CopyDay(*m_store, 10, 3, 2004), 15, 3, 2004,
+                        TransferMode::Replace, NotesMerge::JoinWithPlus));
+    w->reopenDay({2004, 3, 15});
+    QCOMPARE(w->lengthMs(), 1600);
+    QVERIFY(!w->device()->isModified());
+
+    // An unsaved recording reaches its file before a delete takes the day.
+    click(w, 9); // insert
+    QVERIFY(recordFor(w, 500) > 0);
+    QVERIFY(w->device()->isModified());
+    w->releaseDay({2004, 3, 15});
+    WavFile saved;
+    QVERIFY(saved.load(dayFile(3, 15, 2004)));
+    QVERIFY(saved.durationMs() > 1600);
+    QVERIFY(DeleteDayData(*m_store, 15, 3, 2004));
+    w->reopenDay({2004, 3, 15});
+    QCOMPARE(w->lengthMs(), 0);
+    w->close();
+    QVERIFY(!QFile::exists(dayFile(3, 15, 2004)));
 }
 
 void TestAudioNoteWindow::barAndPosition()

@@ -1,0 +1,158 @@
+// Arguments, JSON output and store access shared by the commands that read or
+// write a calendar's data.
+#include "cli/storeaccess_p.h"
+
+#include "core/store/datadirlock.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tellaro::cli {
+
+namespace {
+
+// The data directory a command works on: --data-dir when given, else the
+// calendar of --home. The one place to change when the active calendar is
+// resolved from the settings.
+QString ResolveDataDir(const Context &ctx)
+{
+    QString error;
+    const QString dir = ResolveCalendar(ctx, &error);
+    // Settings that cannot be read still leave the directory itself usable.
+    return dir.isEmpty() ? (ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir) : dir;
+}
+
+} // namespace
+
+bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
+{
+    // \z, not $: "$" would also match before a final line break.
+    static const QRegularExpression re(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})(?:-([0-9]{2}))?\\z"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    out->year = m.captured(1).toInt();
+    out->month = m.captured(2).toInt();
+    if (out->year < 100 || out->month < 1 || out->month > 12)
+        return false;
+    if (m.captured(3).isEmpty()) {
+        if (!allowMonth)
+            return false;
+        out->day = 32;
+    } else {
+        out->day = m.captured(3).toInt();
+        if (!QDate(out->year, out->month, out->day).isValid())
+            return false;
+    }
+    out->text = text;
+    return true;
+}
+
+QDate ParseIsoDate(const QString &text)
+{
+    DayArg day;
+    return ParseDay(text, &day, false) ? QDate(day.year, day.month, day.day) : QDate();
+}
+
+int BadDate(Context &ctx, const QString &input, bool allowMonth)
+{
+    // Line breaks are shown, not printed, so the message stays one line.
+    QString text = input;
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return Usage(ctx, allowMonth ? QStringLiteral("bad date \"%1\" (use YYYY-MM-DD, or YYYY-MM for "
+                                                  "the month note)")
+                                       .arg(text)
+                                 : QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(text));
+}
+
+bool ParseCount(const QString &text, int min, int max, int *out)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int value = text.toInt();
+    if (value < min || value > max)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
+                  QMultiHash<QString, QString> *options, QStringList *positional, int *status)
+{
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true; // what follows is text, even when it begins with "--"
+            continue;
+        }
+        if (optionsEnded || !a.startsWith(QLatin1String("--"))) {
+            positional->append(a);
+            continue;
+        }
+        const QString name = a.mid(2);
+        if (!known.contains(name)) {
+            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
+            return false;
+        }
+        options->insert(name, args.at(++i));
+    }
+    return true;
+}
+
+QStringList Values(const QMultiHash<QString, QString> &options, const QString &name)
+{
+    QStringList values = options.values(name);
+    std::reverse(values.begin(), values.end()); // QMultiHash gives the newest first
+    return values;
+}
+
+void PrintJson(Context &ctx, const QJsonObject &object)
+{
+    ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+}
+
+bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock,
+               int *status)
+{
+    // The store's own warnings would repeat the one line printed here.
+    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
+    const QString dir = ResolveDataDir(ctx);
+    const QFileInfo info(dir);
+    if (!info.isDir() || !info.isReadable()) {
+        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
+        return false;
+    }
+    if (lock && (*status = LockForWriting(ctx, dir, lock)) != Ok)
+        return false;
+    store.setDataDir(dir);
+    return true;
+}
+
+int LoadFailed(Context &ctx, const FileError &error)
+{
+    return Usage(ctx, QStringLiteral("cannot read %1").arg(error.text()));
+}
+
+int SaveFailed(Context &ctx, const FileError &error)
+{
+    ctx.err << "tellaro-cli: cannot save " << error.text() << Qt::endl;
+    return Failed;
+}
+
+} // namespace tellaro::cli

@@ -1,0 +1,280 @@
+#include "core/calendar/daytransfer.h"
+
+#include "core/store/datafile.h"
+#include "core/store/daydatakinds.h"
+#include "core/store/notesyear.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tellaro {
+
+namespace {
+
+constexpr int kSlots = ScheduleMonth::Hours * ScheduleMonth::Quarters;
+
+int SlotIndex(int hour, int quarter)
+{
+    return (hour - 1) * ScheduleMonth::Quarters + quarter;
+}
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("tellaro::DayTransfer", text);
+}
+
+FileError ErrorAt(const QString &path, const QString &reason)
+{
+    FileError e;
+    e.path = path;
+    e.reason = reason;
+    return e;
+}
+
+bool IsLoaded(const CalendarStore &store, int month, int year, bool *scheduleLoaded)
+{
+    *scheduleLoaded = store.hasScheduleMonth() && store.scheduleMonth().month() == month &&
+                      store.scheduleMonth().year() == year;
+    return store.hasNotesYear() && store.notesYear().year() == year;
+}
+
+QString JoinText(const QString &target, const QString &copied)
+{
+    if (!target.isEmpty() && !copied.isEmpty())
+        return target + QStringLiteral(" + ") + copied;
+    return copied.isEmpty() ? target : copied;
+}
+
+QString AudioPath(const CalendarStore &store, int day, int month, int year)
+{
+    return ResolveDataFile(store.dataDir(), AudioNoteFileName(month, day, year));
+}
+
+// True when the target day holds exactly what the copy would write.
+bool CopyEqualsDay(const CalendarStore &store, const DayCopy &copy, int day, int month)
+{
+    if (store.notesYear().entry(month, day) != copy.notes)
+        return false;
+    if (!copy.hasSchedule)
+        return true;
+    for (int h = 1; h <= ScheduleMonth::Hours; ++h)
+        for (int q = 0; q < ScheduleMonth::Quarters; ++q)
+            if (store.scheduleMonth().slot(day, h, q) != copy.slot(h, q))
+                return false;
+    return true;
+}
+
+} // namespace
+
+ScheduleSlot DayCopy::slot(int hour, int quarter) const
+{
+    if (!hasSchedule || hour < 1 || hour > ScheduleMonth::Hours || quarter < 0 ||
+        quarter >= ScheduleMonth::Quarters || daySlots.size() != std::size_t(kSlots))
+        return {};
+    return daySlots[std::size_t(SlotIndex(hour, quarter))];
+}
+
+DayCopy CopyDay(const CalendarStore &store, int day, int month, int year)
+{
+    DayCopy copy;
+    copy.year = year;
+    copy.month = month;
+    copy.day = day;
+    bool scheduleLoaded = false;
+    if (IsLoaded(store, month, year, &scheduleLoaded))
+        copy.notes = store.notesYear().entry(month, day);
+    if (day >= 1 && day <= ScheduleMonth::Days && scheduleLoaded) {
+        copy.hasSchedule = true;
+        copy.daySlots.resize(kSlots);
+        for (int h = 1; h <= ScheduleMonth::Hours; ++h)
+            for (int q = 0; q < ScheduleMonth::Quarters; ++q)
+                copy.daySlots[std::size_t(SlotIndex(h, q))] = store.scheduleMonth().slot(day, h, q);
+    }
+    return copy;
+}
+
+QString JoinNotesWithPlus(const QString &target, const QString &copied)
+{
+    if (target.isEmpty() || copied.isEmpty())
+        return copied.isEmpty() ? target : copied;
+    const bool copiedMarked = copied.startsWith(QLatin1String("<C"));
+    const QString marker =
+        copiedMarked && !target.startsWith(QLatin1String("<C")) ? copied.left(4) : QString();
+    return marker + target + QStringLiteral(" + ") + (copiedMarked ? copied.mid(4) : copied);
+}
+
+ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied)
+{
+    ScheduleSlot merged;
+    merged.text = JoinText(target.text, copied.text);
+    merged.message = JoinText(target.message, copied.message);
+    // An alarm that is on stays, with its own wave: a merge never turns one off.
+    merged.alarm = target.alarmOn() ? target.alarm : copied.alarm;
+    return merged;
+}
+
+bool CopyAudioFile(const QString &from, const QString &to, FileError *error)
+{
+    const QFileInfo fromInfo(from);
+    const QFileInfo toInfo(to);
+    if (toInfo.exists() && fromInfo.canonicalFilePath() == toInfo.canonicalFilePath())
+        return true;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = ErrorAt(from, in.errorString());
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = ErrorAt(to, out.errorString());
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            if (error)
+                *error = ErrorAt(from, in.errorString());
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = ErrorAt(to, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
+                 TransferMode mode, NotesMerge notesRule, TransferOutcome *outcome,
+                 FileError *error)
+{
+    TransferOutcome done;
+    if (outcome)
+        *outcome = done;
+    bool scheduleLoaded = false;
+    if (copy.isEmpty() || !IsLoaded(store, month, year, &scheduleLoaded)) {
+        if (error)
+            *error = ErrorAt(store.dataDir(), Tr("the day to copy to is not loaded"));
+        return false;
+    }
+    const bool sameDay = copy.day == day && copy.month == month && copy.year == year;
+    if (sameDay && CopyEqualsDay(store, copy, day, month))
+        return true;
+
+    // Notes.
+    const QString target = store.notesYear().entry(month, day);
+    QString notes = copy.notes;
+    if (mode == TransferMode::Merge) {
+        if (notesRule == NotesMerge::JoinWithPlus)
+            notes = JoinNotesWithPlus(target, copy.notes);
+        else if (!target.isEmpty() && !copy.notes.isEmpty())
+            notes = target + NoteSeparator() + copy.notes;
+        else
+            notes = copy.notes.isEmpty() ? target : copy.notes;
+    }
+    if (notes != target) {
+        store.notesYear().setEntry(month, day, notes);
+        done.notesChanged = true;
+    }
+
+    // Schedule: only a day of the loaded month takes one, and only from a day.
+    if (copy.hasSchedule && day >= 1 && day <= ScheduleMonth::Days && scheduleLoaded) {
+        ScheduleMonth &schedule = store.scheduleMonth();
+        for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
+            for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
+                const ScheduleSlot old = schedule.slot(day, h, q);
+                const ScheduleSlot slot =
+                    mode == TransferMode::Replace ? copy.slot(h, q) : MergeSlot(old, copy.slot(h, q));
+                if (slot != old) {
+                    schedule.setSlot(day, h, q, slot);
+                    done.scheduleChanged = true;
+                }
+            }
+        }
+    }
+    if (done.notesChanged || done.scheduleChanged)
+        store.markChanged();
+
+    bool ok = true;
+    FileError failure;
+    if (done.scheduleChanged && !store.saveScheduleMonth(&failure))
+        ok = false;
+
+    // Audio, as the source's file exists now.
+    const QString from = AudioPath(store, copy.day, copy.month, copy.year);
+    const QString to = AudioPath(store, day, month, year);
+    const bool targetHasAudio = QFileInfo::exists(to);
+    if (QFileInfo::exists(from) && !(mode == TransferMode::Merge && targetHasAudio) &&
+        QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath()) {
+        FileError audioError;
+        if (CopyAudioFile(from, to, &audioError)) {
+            done.audioChanged = true;
+        } else if (ok) {
+            ok = false;
+            failure = audioError;
+        }
+    }
+    if (done.audioChanged)
+        store.markChanged();
+    if (outcome)
+        *outcome = done;
+    if (!ok && error)
+        *error = failure;
+    return ok;
+}
+
+bool DeleteDayData(CalendarStore &store, int day, int month, int year,
+                   const std::function<void(const QString &path)> &releaseAudio,
+                   TransferOutcome *outcome, FileError *error)
+{
+    TransferOutcome done;
+    bool scheduleLoaded = false;
+    const bool notesLoaded = IsLoaded(store, month, year, &scheduleLoaded);
+    if (notesLoaded && !store.notesYear().entry(month, day).isEmpty()) {
+        store.notesYear().setEntry(month, day, QString());
+        done.notesChanged = true;
+    }
+    if (scheduleLoaded && day >= 1 && day <= ScheduleMonth::Days) {
+        ScheduleMonth &schedule = store.scheduleMonth();
+        for (int h = 1; h <= ScheduleMonth::Hours && !done.scheduleChanged; ++h)
+            for (int q = 0; q < ScheduleMonth::Quarters; ++q)
+                done.scheduleChanged = done.scheduleChanged || !schedule.slot(day, h, q).isEmpty();
+        schedule.clearDay(day);
+    }
+    if (done.notesChanged || done.scheduleChanged)
+        store.markChanged();
+
+    bool ok = true;
+    FileError failure;
+    if (done.scheduleChanged && !store.saveScheduleMonth(&failure))
+        ok = false;
+
+    const QString audio = AudioPath(store, day, month, year);
+    if (QFileInfo::exists(audio)) {
+        if (releaseAudio)
+            releaseAudio(audio);
+        FileError audioError;
+        if (RemoveDataFile(audio, &audioError)) {
+            done.audioChanged = true;
+            store.markChanged();
+        } else if (ok) {
+            ok = false;
+            failure = audioError;
+        }
+    }
+    if (outcome)
+        *outcome = done;
+    if (!ok && error)
+        *error = failure;
+    return ok;
+}
+
+} // namespace tellaro

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/store/calendarstore.h"
+#include "core/platform/fileerror.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace tellaro {
+
+// What a copy of a day carries: its whole notes entry (all notes, status
+// markers included) and, for days 1 to 31, its 24 x 4 schedule slots. The
+// audio note is not carried: a transfer copies the source date's wave file as
+// it exists at that moment (so a copy whose audio was deleted since pastes
+// none).
+struct DayCopy
+{
+    int year = 0;
+    int month = 0;
+    int day = 0; // 1..31, 32 the month note; 0 when nothing is copied
+    QString notes;
+    bool hasSchedule = false;
+    std::vector<ScheduleSlot> daySlots; // hour 1..24 x quarter 0..3, when hasSchedule
+
+    bool isEmpty() const { return day == 0; }
+    ScheduleSlot slot(int hour, int quarter) const;
+};
+
+// A copy of (day, month, year). The caller has that year and month loaded in
+// the store; a year or month that is not loaded contributes nothing.
+DayCopy CopyDay(const CalendarStore &store, int day, int month, int year);
+
+enum class TransferMode { Replace, Merge };
+
+// How a merge joins the notes. A paste makes one note of the two entries,
+// target + " + " + copied, the copied entry's status marker moving to the
+// front when the target's entry has none; a day dropped onto another adds the
+// source's notes after the target's as further notes.
+enum class NotesMerge { JoinWithPlus, AppendNotes };
+
+// What a transfer or a delete changed.
+struct TransferOutcome
+{
+    bool notesChanged = false;
+    bool scheduleChanged = false;
+    bool audioChanged = false;
+
+    bool anything() const { return notesChanged || scheduleChanged || audioChanged; }
+};
+
+// Writes copy into the day (day, month, year), which the caller has loaded in
+// the store:
+// - Replace: the notes entry becomes the copied one; for a target day 1 to 31
+//   and a copy with a schedule, every slot becomes the copied slot.
+// - Merge: notes by `notesRule`; schedule fields 1 and 3 become target +
+//   " + " + copied when both are not empty, the copied text when only it is;
+//   the alarm field stays while the target's alarm is on and takes the copied
+//   one otherwise.
+// - Audio: when the source date's wave file exists it is copied over the
+//   target's (written to a temporary file and renamed, so a failed copy leaves
+//   the target's as it was). A merge keeps a target's existing audio note, and
+//   a file is never copied onto itself.
+// A copy of the target day that equals its present data changes nothing. When
+// the schedule changed the month file is written at once, so the alarm check,
+// which reads the file, sees the new alarms. Notes and schedule change in
+// memory even when the audio copy or that write fails; false with *error
+// (path and reason) then.
+bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
+                 TransferMode mode, NotesMerge notesRule, TransferOutcome *outcome = nullptr,
+                 FileError *error = nullptr);
+
+// Empties the notes entry of (day, month, year), for days 1 to 31 every slot
+// of its schedule, and deletes its wave file. releaseAudio (when set) is
+// called with the wave file's path before it is deleted, so a window playing
+// it lets it go. When the schedule changed the month file is written at once
+// (alarms). Notes and schedule are cleared even when the wave file cannot be
+// deleted or the month cannot be written; false with *error then.
+bool DeleteDayData(CalendarStore &store, int day, int month, int year,
+                   const std::function<void(const QString &path)> &releaseAudio = {},
+                   TransferOutcome *outcome = nullptr, FileError *error = nullptr);
+
+// The merge of two notes entries by a paste (see NotesMerge).
+QString JoinNotesWithPlus(const QString &target, const QString &copied);
+// The merge of one schedule slot (see TransferDay).
+ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied);
+
+// Copies a wave file over another through a temporary file renamed into
+// place; the two paths naming the same file is no failure and changes
+// nothing. False with *error (the failing path and the system's reason).
+bool CopyAudioFile(const QString &from, const QString &to, FileError *error = nullptr);
+
+} // namespace tellaro

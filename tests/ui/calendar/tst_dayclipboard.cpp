@@ -1,0 +1,240 @@
+// The calendar window's day clipboard, offscreen, through the wiring the
+// program uses: copy, paste and delete by key and menu, drops of files and of
+// days onto the grid, and a pasted alarm that fires.
+#include "app/application.h"
+#include "core/calendar/monthgeometry.h"
+#include "core/platform/clock.h"
+#include "core/platform/textpaths.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "core/store/notesyear.h"
+#include "core/platform/startuptexts.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/calendar/dayclipboard.h"
+#include "ui/calendar/monthgridview.h"
+#include "ui/editors/alarmalertwindow.h"
+#include "ui/editors/alarmtimer.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tellaro;
+
+namespace {
+const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
+}
+
+class TestDayClipboard : public QObject
+{
+    Q_OBJECT
+
+private:
+    FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(10, 0))};
+    QPointer<CalendarWindow> m_cal;
+    QTemporaryDir m_data;
+    QString dir() const { return m_data.path() + QLatin1Char('/'); }
+
+    void openWindow()
+    {
+        m_cal = new CalendarWindow;
+        Application::wireCalendarWindow(m_cal);
+        m_cal->resize(760, 560);
+        m_cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
+        QTRY_VERIFY(m_cal->firstActivationDone());
+    }
+
+    QPoint cellCentre(int day) const
+    {
+        const GridGeometry &g = m_cal->grid()->geometry();
+        const SelectedDate s = m_cal->selectedDate();
+        if (day == 32)
+            return {3 * g.cellW + g.cellW / 2, g.barH + 5 * g.cellH + g.cellH / 2};
+        const CellOrigin o = CellOriginOf(
+            g, CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay));
+        return {o.x0 + g.cellW / 2, o.y0 + g.cellH / 2};
+    }
+
+    void clickDay(int day)
+    {
+        QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(day));
+        QCOMPARE(m_cal->selectedDate().day, day);
+    }
+
+    QString notes(int day) const { return m_cal->store().notesYear().entry(3, day); }
+
+    void drop(QMimeData *mime, int day)
+    {
+        const QPointF at = cellCentre(day);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_cal->grid(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropEvent(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_cal->grid(), &dropEvent);
+        QVERIFY(dropEvent.isAccepted());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        sessionState().weekdayNames = BuildWeekdayNames();
+        Clock::setInstance(&m_clock);
+    }
+
+    void init()
+    {
+        AppSettings() = Settings();
+        sessionState().dataDir = dir();
+        sessionState().paintSuppressed = false;
+        m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
+    }
+
+    void cleanup()
+    {
+        if (m_cal) {
+            m_cal->close();
+            delete m_cal;
+        }
+        QDir(m_data.path()).removeRecursively();
+        QDir().mkpath(m_data.path());
+    }
+
+    void copyPasteAndDeleteByKey()
+    {
+        test::ScriptedPrompter prompter;
+        openWindow();
+        CalendarStore &store = m_cal->store();
+        store.setNoteEntry(3, 10, "<C1>copied");
+        store.setScheduleSlot(10, 9, 2, {"call", "T", "now"});
+        store.setNoteEntry(3, 12, "own");
+        QVERIFY(test::writeFile(dir() + "03102004.wav", "RIFF-ten"));
+        QAction *paste = m_cal->action("mnuEPaste");
+        QVERIFY(!paste->isEnabled());
+
+        clickDay(10);
+        QTest::keyClick(m_cal->grid(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(paste->isEnabled());
+        QVERIFY(m_cal->action("mnuPPaste")->isEnabled());
+
+        // Onto an empty day: no question.
+        clickDay(11);
+        QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(prompter.asked.isEmpty());
+        QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
+        QCOMPARE(test::readFile(dir() + "03112004.wav"), QByteArray("RIFF-ten"));
+
+        // Onto a day with notes: confP asks; merge joins with " + ".
+        clickDay(12);
+        prompter.answer(0);
+        QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked.first().title, QStringLiteral("Pasting into 3/12/04"));
+        QCOMPARE(notes(12), QStringLiteral("<C1>own + copied"));
+        // The alarm reached the month file at once.
+        ScheduleMonth onDisk;
+        QVERIFY(LoadScheduleMonth(dir(), 3, 2004, &onDisk));
+        QCOMPARE(onDisk.slot(12, 9, 2).alarm, QStringLiteral("T"));
+
+        // The Delete key asks (confD) and clears notes, schedule and audio;
+        // Paste goes off.
+        clickDay(11);
+        prompter.answer(1); // No: nothing happens
+        QTest::keyClick(m_cal->grid(), Qt::Key_Delete);
+        QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
+        prompter.answer(0);
+        QTest::keyClick(m_cal->grid(), Qt::Key_Delete);
+        QCOMPARE(prompter.asked.last().text, QStringLiteral("Remove all data from this date?"));
+        QCOMPARE(notes(11), QString());
+        QVERIFY(m_cal->store().scheduleMonth().slot(11, 9, 2).isEmpty());
+        QVERIFY(!QFile::exists(dir() + "03112004.wav"));
+        QVERIFY(!paste->isEnabled());
+        QVERIFY(!m_cal->action("mnuPPaste")->isEnabled());
+    }
+
+    void droppedTextFilesBecomeNotes()
+    {
+        test::ScriptedPrompter prompter;
+        AppSettings().doDragDrop = true;
+        AppSettings().ddParaNote = true;
+        openWindow();
+        QVERIFY(test::writeFile(dir() + "site.url", "[InternetShortcut]"));
+        QVERIFY(test::writeFile(dir() + "plan.txt", "first\n\nsecond\n"));
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(dir() + "site.url"),
+                       QUrl::fromLocalFile(dir() + "plan.txt"),
+                       QUrl(QStringLiteral("https://example.org/page"))});
+        drop(mime, 20);
+        QTRY_COMPARE(notes(20), "first" + Sep + "second\r\n");
+        QCOMPARE(prompter.texts(),
+                 QStringList({"Sorry, not supported yet", "Sorry, not supported yet"}));
+        delete mime;
+
+        // With doDragDrop off the grid takes no files.
+        AppSettings().doDragDrop = false;
+        QMimeData off;
+        off.setUrls({QUrl::fromLocalFile(dir() + "plan.txt")});
+        QDragEnterEvent enter(cellCentre(21), Qt::CopyAction, &off, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_cal->grid(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void droppedDayIsCopiedOntoTheTarget()
+    {
+        test::ScriptedPrompter prompter;
+        openWindow();
+        m_cal->store().setNoteEntry(3, 10, "dragged");
+        m_cal->store().setNoteEntry(3, 12, "own");
+        auto *clipboard = m_cal->findChild<DayClipboard *>();
+        QVERIFY(clipboard);
+        // Our own MIME type from this process and calendar only.
+        QMimeData foreign;
+        foreign.setData(DayClipboard::mimeType(), "1\n2004\n3\n10\n/elsewhere/");
+        QDragEnterEvent enter(cellCentre(12), Qt::CopyAction, &foreign, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_cal->grid(), &enter);
+        QVERIFY(!enter.isAccepted());
+
+        AppSettings().dropAction = 1;
+        QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 12}));
+        QCOMPARE(notes(12), "own" + Sep + "dragged");
+        QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 32}));
+        QCOMPARE(notes(32), QStringLiteral("dragged"));
+        QVERIFY(!clipboard->dropDay({2004, 3, 10}, {2004, 3, 10}));
+        QCOMPARE(notes(10), QStringLiteral("dragged"));
+        QVERIFY(prompter.asked.isEmpty());
+    }
+
+    void pastedAlarmFires()
+    {
+        test::ScriptedPrompter prompter;
+        openWindow();
+        auto *timer = m_cal->findChild<AlarmTimer *>();
+        QVERIFY(timer);
+        QStringList shown;
+        connect(timer, &AlarmTimer::alarmShowing, this, [&shown](AlarmAlertWindow *d) {
+            QTimer::singleShot(0, d, [d, &shown] {
+                shown << d->windowTitle();
+                d->findChild<QPushButton *>("Command1_0")->click(); // Ignore
+            });
+        });
+        m_cal->store().setScheduleSlot(3, 10, 1, {"", "T", "Stand-up"});
+        clickDay(3);
+        QTest::keyClick(m_cal->grid(), Qt::Key_C, Qt::ControlModifier);
+        m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 13)));
+        timer->tick();
+        clickDay(15);
+        QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
+        m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 15, 0, 300)));
+        timer->tick();
+        QTRY_COMPARE(shown, QStringList{"10:15:00  A.M."});
+    }
+};
+
+TELLARO_GUI_TEST_MAIN(TestDayClipboard)
+#include "tst_dayclipboard.moc"

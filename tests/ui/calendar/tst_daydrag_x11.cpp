@@ -1,0 +1,113 @@
+// Days dragged and deleted on a real X display (Xvfb) with the real pointer
+// and keyboard (xdotool), in the calendar window built by the program's own
+// wiring.
+#include "app/application.h"
+#include "core/calendar/monthgeometry.h"
+#include "core/platform/clock.h"
+#include "core/platform/startuptexts.h"
+#include "core/platform/textpaths.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/calendar/monthgridview.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QtTest>
+
+using namespace tellaro;
+
+class TestDayDragX11 : public QObject
+{
+    Q_OBJECT
+
+private:
+    QPointer<CalendarWindow> m_cal;
+
+    QPoint globalCentre(int day) const
+    {
+        const GridGeometry &g = m_cal->grid()->geometry();
+        const SelectedDate s = m_cal->selectedDate();
+        const CellOrigin o = CellOriginOf(
+            g, CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay));
+        return m_cal->grid()->mapToGlobal(QPoint(o.x0 + g.cellW / 2, o.y0 + g.cellH / 2));
+    }
+
+    // Runs xdotool with args while this process keeps handling its events.
+    bool xdotool(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), args);
+        if (!p.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000) &&
+               p.exitCode() == 0;
+    }
+
+    QStringList moveTo(const QPoint &p)
+    {
+        return {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())};
+    }
+
+private Q_SLOTS:
+    void dragAndDeleteWithTheRealPointer()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
+        FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
+        Clock::setInstance(&clock);
+        test::ScriptedPrompter prompter;
+        sessionState().appDir = test::appDir();
+        sessionState().dataDir = test::appDir();
+        sessionState().weekdayNames = BuildWeekdayNames();
+        AppSettings() = Settings();
+
+        m_cal = new CalendarWindow;
+        Application::wireCalendarWindow(m_cal);
+        m_cal->move(0, 0);
+        m_cal->resize(900, 650);
+        m_cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
+        QTRY_VERIFY(m_cal->firstActivationDone());
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        CalendarStore &store = m_cal->store();
+        store.setNoteEntry(3, 10, QStringLiteral("Dragged note"));
+        store.setScheduleSlot(10, 9, 0, {"Meeting", "T", "Go"});
+        QVERIFY(test::writeFile(test::appDir() + "03102004.wav", "RIFF-ten"));
+
+        // Press on day 10, hold still until the drag starts, move to day 12, release.
+        const QPoint from = globalCentre(10);
+        const QPoint to = globalCentre(12);
+        QStringList drag = moveTo(from);
+        drag << "mousedown" << "1" << "sleep" << "1.2";
+        for (int step = 1; step <= 6; ++step)
+            drag << moveTo(from + (to - from) * step / 6) << "sleep" << "0.1";
+        drag << "mouseup" << "1";
+        QVERIFY(xdotool(drag));
+        QTRY_COMPARE(store.notesYear().entry(3, 12), QStringLiteral("Dragged note"));
+        QCOMPARE(store.scheduleMonth().slot(12, 9, 0), ScheduleSlot({"Meeting", "T", "Go"}));
+        QCOMPARE(test::readFile(test::appDir() + "03122004.wav"), QByteArray("RIFF-ten"));
+        QCOMPARE(store.notesYear().entry(3, 10), QStringLiteral("Dragged note"));
+        QVERIFY(prompter.asked.isEmpty()); // an empty target is not asked about
+
+        // A click on day 12 and the Delete key: confD asks, Yes clears the day.
+        QVERIFY(xdotool(moveTo(to) << "click" << "1"));
+        QTRY_COMPARE(m_cal->selectedDate().day, 12);
+        prompter.answer(0);
+        QVERIFY(xdotool({"key", "Delete"}));
+        QTRY_COMPARE(store.notesYear().entry(3, 12), QString());
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked.first().title, QStringLiteral("Delete calendar items"));
+        QVERIFY(store.scheduleMonth().slot(12, 9, 0).isEmpty());
+        QVERIFY(!QFile::exists(test::appDir() + "03122004.wav"));
+        QCOMPARE(store.notesYear().entry(3, 10), QStringLiteral("Dragged note"));
+        m_cal->close();
+        delete m_cal;
+    }
+};
+
+TELLARO_GUI_TEST_MAIN(TestDayDragX11)
+#include "tst_daydrag_x11.moc"
