@@ -167,8 +167,11 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     actions->setAvailable(CalendarFeature::Find);
     connect(actions, &CalendarActions::findDateRequested, search, &SearchWindows::showDateFinder);
     actions->setAvailable(CalendarFeature::FindDate);
-    connect(actions, &CalendarActions::tipOfTheDayRequested, window,
-            [window] { ShowTipOfTheDay(window); });
+    connect(actions, &CalendarActions::tipOfTheDayRequested, window, [window] {
+        // It does not hold the calendar; it must not outlive its closing.
+        connect(window, &CalendarWindow::closing, ShowTipOfTheDay(window), &QWidget::close,
+                Qt::UniqueConnection);
+    });
     actions->setAvailable(CalendarFeature::TipOfTheDay);
     connect(actions, &CalendarActions::aboutRequested, window,
             [window] { ShowAbout(window, true); });

@@ -23,7 +23,7 @@ void TestReload::switchesBetweenTwoDataDirectories()
 {
     Application app({});
     QSignalSpy opened(&app, &Application::calendarOpened);
-    // The tip of the day is modal at start-up.
+    // The start-up tip is tested with the find window.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
               QStringLiteral("Tellaro"))
         .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));

@@ -88,9 +88,15 @@ bool AddDateInterval(const QDateTime &start, int steps, DateUnit unit, QDateTime
 DateFinderOutcome FindDate(const QString &startText, const QString &intervalText, DateUnit unit,
                            const QLocale &locale)
 {
+    return FindDate(ParseTypedDate(startText, locale), intervalText, unit, locale);
+}
+
+DateFinderOutcome FindDate(const QDate &start, const QString &intervalText, DateUnit unit,
+                           const QLocale &locale)
+{
     using Problem = DateFinderOutcome::Problem;
     DateFinderOutcome outcome;
-    outcome.start = ParseTypedDate(startText, locale);
+    outcome.start = start;
     if (!outcome.start.isValid()) {
         outcome.problem = Problem::NotADate;
         return outcome;

@@ -41,6 +41,9 @@ struct DateFinderOutcome
 // adds. The first problem found is returned; nothing else is set after it.
 DateFinderOutcome FindDate(const QString &startText, const QString &intervalText, DateUnit unit,
                            const QLocale &locale = QLocale());
+// The same for a start date already read (invalid: NotADate).
+DateFinderOutcome FindDate(const QDate &start, const QString &intervalText, DateUnit unit,
+                           const QLocale &locale = QLocale());
 
 // The message the date finder shows for a problem (empty for None).
 QString DateFinderMessage(DateFinderOutcome::Problem problem);

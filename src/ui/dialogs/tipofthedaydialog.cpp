@@ -123,10 +123,19 @@ bool TipOfTheDayDialog::eventFilter(QObject *watched, QEvent *e)
     return QDialog::eventFilter(watched, e);
 }
 
-void ShowTipOfTheDay(QWidget *calendarWindow)
+TipOfTheDayDialog *ShowTipOfTheDay(QWidget *calendarWindow)
 {
-    TipOfTheDayDialog dialog(calendarWindow);
-    dialog.exec();
+    // No nested event loop: one inside the calendar's start-up would hold the
+    // start-up until the tip is closed.
+    static QPointer<TipOfTheDayDialog> shown;
+    if (!shown) {
+        shown = new TipOfTheDayDialog(calendarWindow);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->show();
+    }
+    shown->raise();
+    shown->activateWindow();
+    return shown;
 }
 
 } // namespace tellaro

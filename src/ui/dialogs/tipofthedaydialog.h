@@ -44,7 +44,9 @@ private:
     bool m_placed = false;
 };
 
-// Shows the tip of the day modally over calendarWindow (may be null).
-void ShowTipOfTheDay(QWidget *calendarWindow);
+// Shows the tip of the day modally over calendarWindow (may be null) and
+// returns at once: the caller's work, the start-up among it, goes on while
+// the tip waits for "Close". A tip already shown is raised, not doubled.
+TipOfTheDayDialog *ShowTipOfTheDay(QWidget *calendarWindow);
 
 } // namespace tellaro

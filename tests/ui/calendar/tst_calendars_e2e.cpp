@@ -127,7 +127,7 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     Application app({});
     m_app = &app;
     QSignalSpy opened(&app, &Application::calendarOpened);
-    // The tip of the day is modal at start-up.
+    // The start-up tip is tested with the find window.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
               QStringLiteral("Tellaro"))
         .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));

@@ -133,7 +133,7 @@ void TestCalendarWindow::initTestCase()
 void TestCalendarWindow::init()
 {
     AppSettings() = Settings();
-    AppSettings().useTips = false; // the tip of the day is modal at start-up
+    AppSettings().useTips = false; // the start-up tip is tested with the find window
     sessionState().dataDir = m_data.path() + QLatin1Char('/');
     sessionState().paintSuppressed = false;
     m_prompter.texts.clear();

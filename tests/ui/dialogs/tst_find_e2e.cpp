@@ -9,6 +9,7 @@
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "ui/calendar/calendaractions.h"
+#include "ui/calendar/calendareditors.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/datefinderwindow.h"
@@ -16,6 +17,7 @@
 #include "ui/dialogs/tipofthedaydialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +83,56 @@ private Q_SLOTS:
         m_cal->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_cal));
         QTRY_VERIFY(m_cal->firstActivationDone());
+    }
+
+    // The start-up tip shows over a calendar that has finished its start-up
+    // (today's editors opened, start-up signalled) and waits for the user;
+    // unticked, the next start shows none; closing the calendar closes it.
+    void tipAtStartUp()
+    {
+        AppSettings().useTips = true;
+        AppSettings().TipNum = 14;
+        AppSettings().autoN = true;
+        m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 0))); // a day with notes
+        auto startCalendar = [] {
+            auto *cal = new CalendarWindow;
+            EditorWindows *editors = Application::wireCalendarWindow(cal);
+            QSignalSpy started(cal, &CalendarWindow::startedUp);
+            cal->resize(760, 560);
+            cal->show();
+            [&] { QVERIFY(QTest::qWaitForWindowExposed(cal)); }();
+            [&] { QTRY_COMPARE(started.count(), 1); }();
+            return std::pair{cal, editors};
+        };
+        auto [cal, editors] = startCalendar();
+        QVERIFY(editors->isOpen(EditorKind::Notes));
+        QPointer<TipOfTheDayDialog> tip = TopLevel<TipOfTheDayDialog>("frmTT");
+        QVERIFY(tip);
+        QCOMPARE(QApplication::activeModalWidget(), tip.data());
+        QCOMPARE(tip->tipNumber(), 15);
+        QTRY_COMPARE(QApplication::activeWindow(), tip.data());
+        auto *show = tip->findChild<QCheckBox *>("chkShowTips");
+        QVERIFY(show->isChecked());
+        QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));
+        QVERIFY(!AppSettings().useTips);
+        QTest::mouseClick(tip->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
+        QTRY_VERIFY(tip.isNull());
+        cal->close();
+        delete cal;
+
+        std::tie(cal, editors) = startCalendar();
+        QVERIFY(!TopLevel<TipOfTheDayDialog>("frmTT"));
+        QCOMPARE(AppSettings().TipNum, 15);
+        // A tip left open goes with the calendar.
+        cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
+        tip = TopLevel<TipOfTheDayDialog>("frmTT");
+        QVERIFY(tip);
+        cal->close();
+        QTRY_VERIFY(tip.isNull() || !tip->isVisible());
+        delete cal;
+        AppSettings().autoN = false;
+        AppSettings().useTips = false;
+        m_clock.set(QDateTime(QDate(2004, 3, 20), QTime(10, 0)));
     }
 
     void cleanupTestCase()
@@ -165,14 +217,18 @@ private Q_SLOTS:
     void tipAndAboutFromTheHelpMenu()
     {
         AppSettings().TipNum = 14;
-        QTimer::singleShot(0, this, [] {
-            auto *tip = qobject_cast<TipOfTheDayDialog *>(QApplication::activeModalWidget());
-            QVERIFY(tip);
-            QCOMPARE(tip->tipNumber(), 15);
-            tip->reject();
-        });
         m_cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
+        QPointer<TipOfTheDayDialog> tip =
+            qobject_cast<TipOfTheDayDialog *>(QApplication::activeModalWidget());
+        QVERIFY(tip);
+        QCOMPARE(tip->tipNumber(), 15);
         QCOMPARE(AppSettings().TipNum, 15);
+        // Asked again while it is open: the same window, not a second tip.
+        m_cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
+        QCOMPARE(QApplication::activeModalWidget(), tip.data());
+        QCOMPARE(AppSettings().TipNum, 15);
+        QTest::mouseClick(tip->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
+        QTRY_VERIFY(tip.isNull());
 
         QString caption;
         QTimer::singleShot(0, this, [&caption] {
