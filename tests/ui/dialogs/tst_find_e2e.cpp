@@ -8,6 +8,8 @@
 #include "core/platform/startuptexts.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+#include "core/store/notesyear.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/calendareditors.h"
 #include "ui/calendar/calendarwindow.h"
@@ -15,6 +17,8 @@
 #include "ui/dialogs/datefinderwindow.h"
 #include "ui/dialogs/findwindow.h"
 #include "ui/dialogs/tipofthedaydialog.h"
+#include "ui/editors/noteseditor.h"
+#include "ui/editors/scheduleeditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -181,6 +187,73 @@ private Q_SLOTS:
         QTRY_VERIFY(m_editors->scheduleEditor() && m_editors->scheduleEditor()->isVisible());
         QCOMPARE(m_editors->scheduleEditor()->selectedDate(), (SelectedDate{2010, 1, 1}));
         QCOMPARE(m_editors->scheduleEditor()->cursor().hour, 8);
+        find->close();
+        m_editors->closeAll();
+    }
+
+    // What is typed in the editor that View or Go To opened is stored at the
+    // date found, whether or not the calendar holds its year or month, and
+    // activating that editor does not move it back to the calendar's date.
+    void editsLandOnTheFoundDate()
+    {
+        m_cal->selectDate(SelectedDate{2004, 3, 20});
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        QTest::keyClick(m_cal, Qt::Key_F, Qt::ControlModifier);
+        FindWindow *find = nullptr;
+        QTRY_VERIFY((find = TopLevel<FindWindow>("frmFind")));
+        find->findChild<QRadioButton *>("Option1_1")->click(); // all dates
+        find->findChild<QLineEdit *>("Text1")->setText(QStringLiteral("dentist"));
+        QVERIFY(find->startSearch());
+        find->waitForSearch();
+        auto *list = find->findChild<QListWidget *>("List1");
+        auto open = [&](const char *line, const char *button) {
+            const QList<QListWidgetItem *> items =
+                list->findItems(QString::fromLatin1(line), Qt::MatchExactly);
+            QVERIFY2(items.size() == 1, line);
+            list->setCurrentItem(items.first());
+            QTest::mouseClick(find->findChild<QPushButton *>(button), Qt::LeftButton);
+        };
+        auto typeInto = [](QWidget *editor, const char *text) {
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            auto *edit = editor->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+            QTRY_VERIFY(edit->isVisible());
+            edit->setFocus();
+            edit->moveCursor(QTextCursor::End);
+            QTest::keyClicks(edit, text);
+        };
+        const CalendarStore &store = m_cal->store();
+
+        // View in the year the calendar holds: the calendar stays on its date.
+        open("Notes, 7/5/2004", "cmdView_0");
+        QCOMPARE(m_cal->selectedDate(), (SelectedDate{2004, 3, 20}));
+        typeInto(m_editors->notesEditor(), "!");
+        QCOMPARE(m_editors->notesEditor()->shownDate(), (SelectedDate{2004, 7, 5}));
+        QCOMPARE(store.notesYear().year(), 2004);
+        QCOMPARE(SplitNotes(store.notesYear().entry(7, 5)).value(0), QStringLiteral("Dentist!"));
+        QCOMPARE(store.notesYear().entry(3, 20), QString());
+
+        // View in another year: the calendar goes there, so the edit has a home.
+        open("Notes, 12/31/2003", "cmdView_0");
+        typeInto(m_editors->notesEditor(), "?");
+        QCOMPARE(store.notesYear().year(), 2003);
+        QCOMPARE(store.notesYear().entry(12, 31), QStringLiteral("Dentist visit?"));
+
+        // Schedules: View of a month the calendar does not hold, and Go To.
+        open("Schedule, 3/15/2004 at 12 PM", "cmdView_0");
+        ScheduleEditor *sched = m_editors->scheduleEditor();
+        QTRY_VERIFY(sched && sched->isVisible());
+        QCOMPARE(sched->cursor().hour, 12);
+        typeInto(sched, "!");
+        QCOMPARE(store.scheduleMonth().field(15, 12, 0, 1), QStringLiteral("Lunch dentist!"));
+        open("Schedule, 3/17/2004 at 1 PM", "cmdView_1");
+        QCOMPARE(m_cal->selectedDate(), (SelectedDate{2004, 3, 17}));
+        QCOMPARE(sched->cursor().hour, 13);
+        typeInto(sched, "?");
+        QCOMPARE(store.scheduleMonth().field(17, 13, 0, 1), QStringLiteral("dentist?"));
+        QCOMPARE(store.scheduleMonth().field(15, 12, 0, 1), QStringLiteral("Lunch dentist!"));
         find->close();
         m_editors->closeAll();
     }
