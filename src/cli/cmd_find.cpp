@@ -22,13 +22,12 @@ bool ParseFindArgs(Context &ctx, SearchOptions *options, int *status)
 {
     QMultiHash<QString, QString> given;
     QStringList phrase;
-    if (!ParseOptions(ctx, ctx.args, {QStringLiteral("in"), QStringLiteral("month"),
-                                      QStringLiteral("label")},
-                      {QStringLiteral("case"), QStringLiteral("all-dates")}, &given, &phrase,
-                      status))
+    if (!ParseOptions(
+            ctx, ctx.args, {QStringLiteral("in"), QStringLiteral("month"), QStringLiteral("label")},
+            {QStringLiteral("case"), QStringLiteral("all-dates")}, &given, &phrase, status))
         return false;
-    for (const QString &name : {QStringLiteral("in"), QStringLiteral("month"),
-                                QStringLiteral("label")}) {
+    for (const QString &name :
+         {QStringLiteral("in"), QStringLiteral("month"), QStringLiteral("label")}) {
         if (given.count(name) > 1) {
             *status = Usage(ctx, QStringLiteral("give --%1 once").arg(name));
             return false;
