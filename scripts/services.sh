@@ -3,7 +3,10 @@
 #   services.sh start DIR   -> writes DIR/env (source it) and DIR/*.pid
 #   services.sh stop DIR
 # Xvfb gives a real X display; PulseAudio runs with a null sink and a virtual
-# source made from its monitor; an FTP server listens on 127.0.0.1.
+# source made from its monitor; an FTP server listens on 127.0.0.1; a CUPS
+# scheduler of its own (socket, spool and state under DIR) serves one PDF
+# printer made with cups-pdf. Its socket is given as TELLARO_TEST_CUPS_SERVER,
+# not CUPS_SERVER, so only the tests that mean to print see a printer.
 set -u
 cmd="$1"; dir="$2"
 mkdir -p "$dir"
@@ -76,19 +79,90 @@ PY
     } >>"$dir/env"
 }
 
+start_cups() {
+    local c="$dir/cups" name
+    mkdir -p "$c"/etc/ppd "$c"/spool/tmp "$c"/cache "$c"/state "$c"/log "$c"/out "$c"/pdf-spool
+    # Filters run as lp and must reach the spool.
+    chmod 755 "$dir" "$c"
+    chmod 1777 "$c/spool/tmp" "$c/out" "$c/pdf-spool"
+    cat >"$c/cupsd.conf" <<CONF
+Listen $c/cups.sock
+LogLevel warn
+MaxLogSize 0
+Browsing Off
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    cat >"$c/cups-files.conf" <<CONF
+ServerRoot $c/etc
+RequestRoot $c/spool
+TempDir $c/spool/tmp
+CacheDir $c/cache
+StateDir $c/state
+ErrorLog $c/log/error_log
+AccessLog $c/log/access_log
+PageLog $c/log/page_log
+User lp
+Group lp
+Sandboxing Relaxed
+CONF
+    # cups-pdf reads its settings from /etc/cups only: one file per instance,
+    # named after the queue's device, removed again by stop.
+    name="tellaro$(basename "$dir" | tr -dc 'A-Za-z0-9')$$"
+    cat >"/etc/cups/cups-pdf-$name.conf" <<CONF
+Out $c/out
+AnonDirName $c/out
+Spool $c/pdf-spool
+Log $c/log
+Grp lp
+UserUMask 0022
+CONF
+    echo "$name" >"$c/queue"
+    /usr/sbin/cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" >"$dir/cups.log" 2>&1 &
+    echo $! >"$dir/cups.pid"
+    for _ in $(seq 100); do
+        [ -S "$c/cups.sock" ] && lpstat -h "$c/cups.sock" -r >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    lpadmin -h "$c/cups.sock" -p TellaroPDF -E -v "cups-pdf:/$name" \
+        -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >>"$dir/cups.log" 2>&1
+    {
+        echo "export TELLARO_TEST_CUPS_SERVER=$c/cups.sock"
+        echo "export TELLARO_TEST_PRINTER=TellaroPDF"
+        echo "export TELLARO_TEST_PRINTER_OUT=$c/out"
+    } >>"$dir/env"
+}
+
 case "$cmd" in
 start)
     : >"$dir/env"
     start_xvfb
     start_pulse
     start_ftp
+    start_cups
     ;;
 stop)
-    for s in ftp pulse xvfb; do
+    for s in cups ftp pulse xvfb; do
         if [ -f "$dir/$s.pid" ]; then
             kill "$(cat "$dir/$s.pid")" 2>/dev/null
             rm -f "$dir/$s.pid"
         fi
     done
+    if [ -f "$dir/cups/queue" ]; then
+        rm -f "/etc/cups/cups-pdf-$(cat "$dir/cups/queue").conf" "$dir/cups/queue"
+    fi
     ;;
 esac

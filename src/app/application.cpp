@@ -9,6 +9,7 @@
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/exportdialog.h"
+#include "ui/dialogs/calendarprintcommands.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/tipofthedaydialog.h"
@@ -203,6 +204,19 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(window, &CalendarWindow::closing, wallpaper, &WallpaperActions::atExit);
     connect(&window->store(), &CalendarStore::notesYearSaved, wallpaper,
             &WallpaperActions::notesYearSaved);
+
+    // File > Print, Print Range and Page Setup: the shown month's printouts.
+    auto *printing = new CalendarPrintCommands(
+        &window->store(), [window] { return window->selectedDate().toDate(); }, window, window);
+    connect(actions, &CalendarActions::printRequested, printing,
+            &CalendarPrintCommands::printShownMonth);
+    connect(actions, &CalendarActions::printRangeRequested, printing,
+            &CalendarPrintCommands::printRange);
+    connect(actions, &CalendarActions::pageSetupRequested, printing,
+            &CalendarPrintCommands::pageSetup);
+    for (CalendarFeature f :
+         {CalendarFeature::Print, CalendarFeature::PrintRange, CalendarFeature::PageSetup})
+        actions->setAvailable(f);
     return editors;
 }
 

@@ -33,6 +33,7 @@ struct Command
     const char *name;    // first word on the command line
     const char *usage;   // one line for --help
     Handler run;
+    bool needsGui = false; // paints: runs under a QGuiApplication (offscreen without a display)
 };
 
 // The table of commands, in the order --help lists them.

@@ -148,11 +148,6 @@ int clear(Context &ctx)
 
 } // namespace
 
-bool CommandNeedsGui(const QString &name)
-{
-    return name == QLatin1String("wallpaper");
-}
-
 int RunWallpaper(Context &ctx)
 {
     const QString sub = ctx.args.value(0);

@@ -25,7 +25,8 @@ const QList<Command> &Commands()
         {"export-tld", "export-tld --from YYYY-MM-DD --to YYYY-MM-DD (not included) --file PATH "
                        "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]", &RunExportTld},
         {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld},
-        {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper},
+        {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper, true},
+        {"print", "print --pdf FILE (--month YYYY-MM | --from YYYY-MM --to YYYY-MM) [--blank] [--yes]", &RunPrint, true},
     };
     return commands;
 }

@@ -23,8 +23,6 @@ int RunDropFiles(Context &ctx);  // cmd_transfer.cpp
 int RunExportTld(Context &ctx); // cmd_exchange.cpp
 int RunImportTld(Context &ctx); // cmd_exchange.cpp
 int RunWallpaper(Context &ctx); // cmd_wallpaper.cpp
-
-// True for the commands that draw and so need a QGuiApplication.
-bool CommandNeedsGui(const QString &name); // cmd_wallpaper.cpp
+int RunPrint(Context &ctx);     // cmd_print.cpp
 
 } // namespace tellaro::cli

@@ -28,11 +28,19 @@ QString commandWord(int argc, char **argv)
     return {};
 }
 
+bool commandNeedsGui(const QString &word)
+{
+    for (const cli::Command &c : cli::Commands())
+        if (word == QLatin1String(c.name))
+            return c.needsGui;
+    return false;
+}
+
 // Most commands need no display; the ones that draw get a QGuiApplication,
 // on the offscreen platform when no display is there.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
-    if (!cli::CommandNeedsGui(commandWord(argc, argv)))
+    if (!commandNeedsGui(commandWord(argc, argv)))
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

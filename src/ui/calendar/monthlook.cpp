@@ -50,6 +50,11 @@ MonthLook MonthLookFromSettings()
     l.HolTitlColor = c(s.HolTitlColor);
     l.HolBordColor = c(s.HolBordColor);
     l.HolBackColor = c(s.HolBackColor);
+    l.MonthFontName = s.MonthFontName;
+    l.MonthFontSize = s.MonthFontSize;
+    l.MonthFontCol = c(s.MonthFontCol);
+    l.MonthFontBold = s.MonthFontBold;
+    l.MonthFontItal = s.MonthFontItal;
     for (int i = 0; i < 5; ++i) {
         LabelStyle &ls = l.labels[i];
         ls.fontName = s.StatFont[i];

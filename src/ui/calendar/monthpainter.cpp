@@ -1,4 +1,5 @@
 #include "ui/calendar/monthpainter.h"
+#include "ui/calendar/monthpainter_p.h"
 
 #include "core/store/notesyear.h"
 
@@ -69,43 +70,6 @@ int NoteLabel(const QString &note)
     const int status = NoteStatus(note);
     return status > 4 ? 0 : status;
 }
-
-// A font with its metrics and the advances of the Latin-1 characters, so the
-// line layout can measure character by character without shaping text.
-struct MonthPainter::TextFont
-{
-    TextFont(const QFont &f, QPaintDevice *device)
-        : font(f)
-        , fm(f, device)
-        , ascent(fm.ascent())
-        , height(fm.height())
-    {
-        latin.fill(-1);
-    }
-    int advance(QChar ch)
-    {
-        if (ch.unicode() < latin.size()) {
-            int &a = latin[ch.unicode()];
-            if (a < 0)
-                a = fm.horizontalAdvance(ch);
-            return a;
-        }
-        return fm.horizontalAdvance(ch);
-    }
-    int width(QStringView text)
-    {
-        int w = 0;
-        for (QChar ch : text)
-            w += advance(ch);
-        return w;
-    }
-
-    QFont font;
-    QFontMetrics fm;
-    int ascent;
-    int height;
-    std::array<int, 256> latin;
-};
 
 struct MonthPainter::Context
 {
@@ -562,7 +526,7 @@ void MonthPainter::layoutLines(QPainter &p, TextFont &font, const QColor &colour
     p.setPen(colour);
     const int n = text.size();
     int pos = 0;
-    while (pos < n && cur.y < area.bottom) {
+    while (pos < n && area.fits(cur.y, lineH)) {
         int end = pos;
         while (end < n && !isBreak(text.at(end)))
             ++end;
@@ -615,14 +579,14 @@ void MonthPainter::layoutWords(QPainter &p, TextFont &font, const QColor &colour
         }
         afterCR = last == QLatin1Char('\r');
         const QStringView visible = lineBreak ? word.chopped(1) : word;
-        if (cur.y + lineH / 2 >= area.bottom)
+        if (!area.fitsWord(cur.y, lineH))
             break;
         if (!visible.isEmpty()) {
             const int width = font.width(visible);
             if (cur.x + width > area.right && cur.x > area.left) {
                 cur.x = area.left;
                 cur.y += lineH;
-                if (cur.y + lineH / 2 >= area.bottom)
+                if (!area.fitsWord(cur.y, lineH))
                     break;
             }
             // A word wider than the whole line is drawn from the margin and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/monthgeometry.h"
+#include "core/operations/printoptions.h"
 
 #include <QColor>
 #include <QDate>
@@ -49,6 +50,11 @@ struct MonthLook
     bool HolidayShowTitle = false, HolidayUL = false, HolidayShowBorder = false,
          HolidayChangeBack = false;
     QColor HolTitlColor = Qt::black, HolBordColor = Qt::white, HolBackColor = Qt::white;
+    // The month title of printed pages.
+    QString MonthFontName = QStringLiteral("Arial");
+    double MonthFontSize = 10;
+    QColor MonthFontCol = Qt::black;
+    bool MonthFontBold = false, MonthFontItal = false;
     std::array<LabelStyle, 5> labels;
     QStringList weekdayNames; // abbreviated, 0 = Sunday
     // System colours, resolved when the look is built.
@@ -99,6 +105,31 @@ struct PaintMetrics
     CellOrigin selectedCell; // the selected day's cell as last painted
 };
 
+// A printed page: the printer settings, the title line and what to leave out.
+struct PageRequest
+{
+    PrintOptions options;
+    QString title;      // the whole title line
+    QString dateStamp;  // printed at the top left; empty for none
+    bool blank = false; // no notes, label colours, marks or holiday titles
+};
+
+// Where the parts of a printed page lie, in the device's dots from the corner
+// of the printable area. Font sizes in it are the printed ones.
+struct PageGeometry
+{
+    double dpiX = 0, dpiY = 0;
+    int left = 0, top = 0, width = 0, height = 0; // inside the margins
+    int barTop = 0, barH = 0, gridTop = 0, gridBottom = 0;
+    int cellW = 0, extraW = 0, cellH = 0;
+    // False when the margins (or a title taller than the page) leave no room
+    // for the grid: such a page cannot be printed.
+    bool printable() const { return width > 0 && height > 0 && cellW > 0 && cellH > 0; }
+    // A length given in twips (1440 an inch), in dots across / down.
+    int across(double twips) const;
+    int down(double twips) const;
+};
+
 // The status label the grid draws a note in: 0 to 4, or -1 for none. A
 // marker whose digit names no label reads as label 0.
 int NoteLabel(const QString &note);
@@ -139,6 +170,16 @@ public:
     // The font of the weekday bar for a window of formW x formH.
     QFont weekdayFont(int formW, int formH) const;
 
+    // The layout of a printed page of `printable` dots on device (a printer,
+    // a PDF writer, or an image standing in for one). Needs no active painter.
+    PageGeometry pageGeometry(QPaintDevice *device, const QSize &printable,
+                              const PageRequest &request) const;
+    // Paints one month as a printed page laid out by g: date stamp, title,
+    // weekday row, day cells, the month-note area and the grid lines. Draws
+    // nothing when g is not printable.
+    void paintPage(QPainter &p, const PageGeometry &g, const PageRequest &request,
+                   const MonthData &data) const;
+
 private:
     struct Context;
     struct TextFont;
@@ -152,7 +193,19 @@ private:
         int left = 0;
         int right = 0;
         int bottom = 0;
+        // Paper prints only whole lines above the bottom limit; the screen
+        // starts any line whose top lies above it.
+        bool wholeLines = false;
+        bool fits(int y, int lineH) const
+        {
+            return wholeLines ? y + lineH < bottom : y < bottom;
+        }
+        bool fitsWord(int y, int lineH) const
+        {
+            return wholeLines ? y + lineH < bottom : y + lineH / 2 < bottom;
+        }
     };
+    struct PageContext;
 
     void fitFonts(Context &c) const;
     void paintDay(Context &c, int day) const;
@@ -167,6 +220,11 @@ private:
     void layoutWords(QPainter &p, TextFont &font, const QColor &colour, const QString &text,
                      Cursor &cur, const TextArea &area) const;
     bool includes(const Context &c, int day) const;
+    void paintPageDay(PageContext &c, int day) const;
+    void paintPageMonthNote(PageContext &c) const;
+    void paintPageNotes(PageContext &c, const QString &entry, Cursor &cur,
+                        const TextArea &area) const;
+    void paintPageGrid(PageContext &c) const;
     QFont makeFont(const QString &name, double size, bool bold, bool italic) const;
 
     MonthLook m_look;

@@ -616,13 +616,13 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
-                             "mnuFPaper", "mnuFPaperC", "mnuSFind", "mnuSDate", "mnuDPFind",
-                             "mnuTOD", "mnuHAbout"})
+                             "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
+                             "mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
-         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFExportW", "mnuFPrn",
-          "mnuFPrnMore", "mnuFPrnSet", "mnuEDupe", "mnuERangeDel",
+         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFExportW", "mnuEDupe",
+          "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 

@@ -1,0 +1,90 @@
+#include "core/operations/printoptions.h"
+
+#include "core/settings/settings.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace tellaro {
+
+PrintOptions PrintOptions::fromSettings(const Settings &s, bool range)
+{
+    PrintOptions o;
+    o.marginLeft = s.pMarginL;
+    o.marginRight = s.pMarginR;
+    o.marginTop = s.pMarginT;
+    o.marginBottom = s.pMarginB;
+    o.scale = s.xPrintScale;
+    o.landscape = s.pOrientation != 1;
+    o.dateStamp = s.pDateStamp;
+    o.copies = s.pCopies > 0 ? s.pCopies : 1;
+    if (range) {
+        o.excludedLabel = s.pmXStatL >= 1 && s.pmXStatL <= 5 ? s.pmXStatL - 1 : -1;
+        o.scheduleMarks = s.pmISched;
+        o.audioMarks = s.pmIAudio;
+    }
+    return o;
+}
+
+double PrintedFontSize(double size, int scale)
+{
+    return size * scale / 150.0;
+}
+
+QString PrintMonthText(int year, int month)
+{
+    return QLocale().monthName(month, QLocale::LongFormat) + QStringLiteral("  ") +
+           QString::number(year);
+}
+
+QString PrintTitle(const QString &calendarTitle, int year, int month)
+{
+    const QString title = calendarTitle.trimmed();
+    const QString when = PrintMonthText(year, month);
+    return title.isEmpty() ? when : title + QStringLiteral(" : ") + when;
+}
+
+QString DateStampText(const QDateTime &when)
+{
+    return QLocale().toString(when, QLocale::ShortFormat);
+}
+
+namespace {
+QString trimmedName(const QString &name)
+{
+    QString n = name;
+    n.replace(QChar(0), QLatin1Char(' '));
+    return n.trimmed();
+}
+} // namespace
+
+int MatchPrinterName(const QStringList &names, const QString &deviceName)
+{
+    if (names.isEmpty())
+        return -1;
+    const QString wanted = trimmedName(deviceName);
+    if (!wanted.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i) {
+            const QString name = trimmedName(names.at(i));
+            if (!name.isEmpty() && (name.contains(wanted, Qt::CaseInsensitive) ||
+                                    wanted.contains(name, Qt::CaseInsensitive)))
+                return i;
+        }
+    }
+    return 0;
+}
+
+QString DeviceNameField(const QString &name)
+{
+    return name.left(32).leftJustified(32, QLatin1Char(' '));
+}
+
+double LeadingNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+} // namespace tellaro

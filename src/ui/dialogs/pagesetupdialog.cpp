@@ -1,0 +1,331 @@
+#include "ui/dialogs/pagesetupdialog.h"
+
+#include "core/operations/printoptions.h"
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
+#include "core/settings/settings.h"
+#include "ui/calendar/monthlook.h"
+#include "ui/dialogs/printersetup.h"
+#include "ui/widgets/placewindow.h"
+#include "ui/widgets/statustext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tellaro {
+
+namespace {
+const char HelpProperty[] = "statusHelp";
+// The preview box: portrait and landscape places in the preview's area.
+const QRect PortraitBox(312, 14, 102, 132);
+const QRect LandscapeBox(300, 24, 132, 102);
+// The miniature is painted this many times larger, then scaled down smoothly.
+constexpr int Oversample = 4;
+} // namespace
+
+// The miniature of the printed page (Picture1): the real page painted by the
+// month painter at a resolution that fits the page into the box.
+class PagePreview : public QWidget
+{
+public:
+    PagePreview(const MonthData &data, const QString &title, QWidget *parent)
+        : QWidget(parent)
+        , m_data(data)
+        , m_title(title)
+    {
+        setObjectName(QStringLiteral("Picture1"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+    }
+    void setPrintable(const QSizeF &inches)
+    {
+        m_inches = inches;
+        update();
+    }
+    // The miniature as last painted (for tests and for the paint event).
+    QImage render() const
+    {
+        if (m_inches.width() <= 0 || m_inches.height() <= 0 || width() <= 0 || height() <= 0)
+            return {};
+        QImage image(width() * Oversample, height() * Oversample, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(qRound(image.width() / m_inches.width() / 0.0254));
+        image.setDotsPerMeterY(qRound(image.height() / m_inches.height() / 0.0254));
+        const MonthPainter painter(MonthLookFromSettings());
+        const Settings &s = AppSettings();
+        PageRequest request;
+        request.options = PrintOptions::fromSettings(s, false);
+        request.title = m_title;
+        if (request.options.dateStamp)
+            request.dateStamp = DateStampText(Clock::instance()->now());
+        const PageGeometry g = painter.pageGeometry(&image, image.size(), request);
+        QPainter p(&image);
+        painter.paintPage(p, g, request, m_data);
+        p.end();
+        return image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, render());
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    MonthData m_data;
+    QString m_title;
+    QSizeF m_inches;
+};
+
+PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, QWidget *calendar)
+    : QDialog(calendar)
+    , m_calendar(calendar)
+{
+    setObjectName(QStringLiteral("frmPageSetup"));
+    setWindowTitle(tr("Page Setup"));
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
+    const Settings &s = AppSettings();
+    m_keptDevice = s.pDeviceName;
+    m_keptScale = s.xPrintScale;
+
+    m_printers = new QComboBox(this);
+    m_printers->setObjectName(QStringLiteral("Combo1"));
+
+    auto *orientation = new QGroupBox(tr("Orientation"), this);
+    orientation->setObjectName(QStringLiteral("Frame1"));
+    m_portrait = new QRadioButton(tr("P&ortrait"), orientation);
+    m_portrait->setObjectName(QStringLiteral("Option1_0"));
+    m_landscape = new QRadioButton(tr("L&andscape"), orientation);
+    m_landscape->setObjectName(QStringLiteral("Option1_1"));
+    auto *orientationLayout = new QVBoxLayout(orientation);
+    orientationLayout->addWidget(m_portrait);
+    orientationLayout->addWidget(m_landscape);
+
+    auto *margins = new QGroupBox(tr("Margins"), this);
+    margins->setObjectName(QStringLiteral("Frame2"));
+    auto *marginGrid = new QGridLayout(margins);
+    const QString sides[4] = {tr("Left"), tr("Right"), tr("Top"), tr("Bottom")};
+    double Settings::*fields[4] = {&Settings::pMarginL, &Settings::pMarginR, &Settings::pMarginT,
+                                   &Settings::pMarginB};
+    for (int i = 0; i < 4; ++i) {
+        auto *caption = new QLabel(sides[i], margins);
+        m_margins[i] = new QLineEdit(QString::number(s.*fields[i]), margins);
+        m_margins[i]->setObjectName(QStringLiteral("txtMarg_%1").arg(i));
+        const QString help = tr("Printer %1 margin in inches").arg(sides[i]);
+        caption->setProperty(HelpProperty, help);
+        m_margins[i]->setProperty(HelpProperty, help);
+        marginGrid->addWidget(caption, i / 2, (i % 2) * 2);
+        marginGrid->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
+        double Settings::*field = fields[i];
+        connect(m_margins[i], &QLineEdit::textEdited, this, [this, field](const QString &text) {
+            AppSettings().*field = LeadingNumber(text);
+            refreshPreview();
+        });
+    }
+
+    m_scale = new QLineEdit(QString::number(s.xPrintScale), this);
+    m_scale->setObjectName(QStringLiteral("Text1"));
+    m_scaleBar = new QScrollBar(Qt::Vertical, this);
+    m_scaleBar->setObjectName(QStringLiteral("VScroll1"));
+    m_scaleBar->setRange(MinPrintScale, MaxPrintScale);
+    m_scaleBar->setValue(qBound(MinPrintScale, int(s.xPrintScale), MaxPrintScale));
+    m_scaleBar->setFixedHeight(m_scale->sizeHint().height());
+    auto *scale = new QHBoxLayout;
+    scale->addWidget(new QLabel(tr("Scale printer font size to"), this));
+    scale->addWidget(m_scale);
+    scale->addWidget(m_scaleBar);
+    scale->addWidget(new QLabel(tr("percent"), this));
+
+    m_dateStamp = new QCheckBox(tr("Print current date stamp on calendars"), this);
+    m_dateStamp->setObjectName(QStringLiteral("Check1"));
+    m_dateStamp->setChecked(s.pDateStamp);
+
+    // The preview's area: the box moves inside it with the orientation.
+    auto *area = new QWidget(this);
+    area->setFixedSize(LandscapeBox.right() + 12, PortraitBox.bottom() + 12);
+    m_shadow = new QFrame(area);
+    m_shadow->setObjectName(QStringLiteral("Shape1"));
+    m_shadow->setAutoFillBackground(true);
+    QPalette grey = m_shadow->palette();
+    grey.setColor(QPalette::Window, Qt::gray);
+    m_shadow->setPalette(grey);
+    m_preview = new PagePreview(shown, title, area);
+
+    const QString buttonNames[4] = {tr("OK"), tr("Cancel"), tr("&Setup"), tr("&Print")};
+    auto *buttons = new QVBoxLayout;
+    QPushButton *button[4];
+    for (int i = 0; i < 4; ++i) {
+        button[i] = new QPushButton(buttonNames[i], this);
+        button[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        buttons->addWidget(button[i]);
+    }
+    button[0]->setDefault(true);
+    buttons->addStretch(1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_printers);
+    auto *frames = new QHBoxLayout;
+    frames->addWidget(orientation);
+    frames->addWidget(margins, 1);
+    left->addLayout(frames);
+    left->addLayout(scale);
+    left->addWidget(m_dateStamp);
+    left->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addWidget(area);
+    layout->addLayout(buttons);
+
+    fillPrinters();
+    (s.pOrientation == 1 ? m_portrait : m_landscape)->setChecked(true);
+    orientationChosen(s.pOrientation == 1);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    connect(m_printers, &QComboBox::textActivated, this, [this](const QString &name) {
+        AppSettings().pDeviceName = DeviceNameField(name);
+        refreshPreview();
+    });
+    connect(m_portrait, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            orientationChosen(true);
+    });
+    connect(m_landscape, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            orientationChosen(false);
+    });
+    connect(m_scale, &QLineEdit::textEdited, this, &PageSetupDialog::scaleTyped);
+    connect(m_scale, &QLineEdit::editingFinished, this, &PageSetupDialog::checkScale);
+    connect(m_scaleBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_scale->text().toInt() == value)
+            return;
+        m_scale->setText(QString::number(value));
+        AppSettings().xPrintScale = qint16(value);
+        m_preview->update();
+    });
+    connect(m_dateStamp, &QCheckBox::toggled, this, [this](bool on) {
+        AppSettings().pDateStamp = on;
+        m_preview->update();
+    });
+    connect(button[0], &QPushButton::clicked, this, &PageSetupDialog::accept);
+    connect(button[1], &QPushButton::clicked, this, &PageSetupDialog::reject);
+    connect(button[2], &QPushButton::clicked, this, &PageSetupDialog::setup);
+    connect(button[3], &QPushButton::clicked, this, [this] {
+        m_print = true;
+        accept();
+    });
+}
+
+PageSetupDialog::~PageSetupDialog() = default;
+
+void PageSetupDialog::fillPrinters()
+{
+    const QStringList names = SystemPrinterNames();
+    m_printers->clear();
+    m_printers->addItems(names);
+    const int index = MatchPrinterName(names, AppSettings().pDeviceName);
+    m_printers->setCurrentIndex(index);
+}
+
+void PageSetupDialog::orientationChosen(bool portrait)
+{
+    AppSettings().pOrientation = portrait ? 1 : 2;
+    const QRect box = portrait ? PortraitBox : LandscapeBox;
+    m_preview->setGeometry(box);
+    m_shadow->setGeometry(box.translated(5, 5));
+    refreshPreview();
+}
+
+void PageSetupDialog::refreshPreview()
+{
+    m_preview->setPrintable(PrintableInches());
+}
+
+void PageSetupDialog::scaleTyped(const QString &text)
+{
+    const int value = int(LeadingNumber(text));
+    AppSettings().xPrintScale = qint16(qBound(-32768, value, 32767));
+    if (value >= MinPrintScale && value <= MaxPrintScale) {
+        const QSignalBlocker block(m_scaleBar);
+        m_scaleBar->setValue(value);
+        m_preview->update();
+    }
+}
+
+void PageSetupDialog::checkScale()
+{
+    if (m_checkingScale)
+        return;
+    const int value = int(LeadingNumber(m_scale->text()));
+    if (value >= MinPrintScale && value <= MaxPrintScale)
+        return;
+    m_checkingScale = true;
+    ShowMessage(tr("Please set the print scale to a number between 10 and 500 percent."));
+    AppSettings().xPrintScale = m_keptScale;
+    m_scale->setText(QString::number(m_keptScale));
+    {
+        const QSignalBlocker block(m_scaleBar);
+        m_scaleBar->setValue(qBound(MinPrintScale, int(m_keptScale), MaxPrintScale));
+    }
+    m_checkingScale = false;
+    m_preview->update();
+}
+
+void PageSetupDialog::setup()
+{
+    if (SystemPrinterNames().isEmpty())
+        return; // nothing to set up: printouts go to PDF files
+    QPrinter printer(QPrinter::HighResolution);
+    ShowPrintDialog(this, printer, PrintDialogKind::Setup);
+    fillPrinters();
+    (AppSettings().pOrientation == 1 ? m_portrait : m_landscape)->setChecked(true);
+    refreshPreview();
+}
+
+void PageSetupDialog::reject()
+{
+    Settings &s = AppSettings();
+    s.pDeviceName = m_keptDevice;
+    s.xPrintScale = m_keptScale;
+    QDialog::reject();
+}
+
+void PageSetupDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_placed) {
+        m_placed = true;
+        PlaceWindow(this, m_calendar);
+    }
+}
+
+bool PageSetupDialog::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Enter || e->type() == QEvent::FocusIn)
+        SetStatusText(watched->property(HelpProperty).toString());
+    else if (e->type() == QEvent::Leave)
+        SetStatusText(QString());
+    return QDialog::eventFilter(watched, e);
+}
+
+} // namespace tellaro

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/calendar/monthpainter.h"
+
+#include <QDialog>
+#include <QSizeF>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+
+namespace tellaro {
+
+class PagePreview;
+
+// The Page Setup dialog (object name frmPageSetup): printer, orientation, the
+// four margins, the print scale and the date stamp, each written to the
+// settings at once, with a miniature of the shown month's printed page
+// (Picture1) painted by the month painter. OK keeps everything; Cancel puts
+// back pDeviceName and xPrintScale as they were on opening (margins,
+// orientation and date stamp keep their changes); "&Setup" shows the system's
+// page setup; "&Print" closes the dialog with printRequested() true. A scale
+// outside 10 to 500 is refused when its box loses the focus.
+class PageSetupDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // shown: the month the calendar shows; title: the calendar's title.
+    PageSetupDialog(const MonthData &shown, const QString &title, QWidget *calendar = nullptr);
+    ~PageSetupDialog() override;
+
+    bool printRequested() const { return m_print; }
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void fillPrinters();
+    void orientationChosen(bool portrait);
+    void scaleTyped(const QString &text);
+    void checkScale();
+    void setup();
+    void refreshPreview();
+
+    QWidget *m_calendar;
+    bool m_placed = false;
+    bool m_print = false;
+    bool m_checkingScale = false;
+    QString m_keptDevice;
+    qint16 m_keptScale;
+    QComboBox *m_printers;
+    QRadioButton *m_portrait;
+    QRadioButton *m_landscape;
+    QLineEdit *m_margins[4];
+    QLineEdit *m_scale;
+    QScrollBar *m_scaleBar;
+    QCheckBox *m_dateStamp;
+    PagePreview *m_preview;
+    QFrame *m_shadow;
+};
+
+} // namespace tellaro
