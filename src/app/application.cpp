@@ -1,15 +1,18 @@
 #include "app/application.h"
 
 #include "app/editorwindows.h"
+#include "app/searchwindows.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
+#include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/calendarprintcommands.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/dialogs/tipofthedaydialog.h"
 #include "ui/dialogs/wallpaperactions.h"
 #include "ui/editors/alarmalertwindow.h"
 #include "ui/editors/alarmtimer.h"
@@ -201,6 +204,21 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::Holidays);
+
+    auto *search = new SearchWindows(window, editors);
+    connect(actions, &CalendarActions::findRequested, search, &SearchWindows::showFind);
+    actions->setAvailable(CalendarFeature::Find);
+    connect(actions, &CalendarActions::findDateRequested, search, &SearchWindows::showDateFinder);
+    actions->setAvailable(CalendarFeature::FindDate);
+    connect(actions, &CalendarActions::tipOfTheDayRequested, window, [window] {
+        // It does not hold the calendar; it must not outlive its closing.
+        connect(window, &CalendarWindow::closing, ShowTipOfTheDay(window), &QWidget::close,
+                Qt::UniqueConnection);
+    });
+    actions->setAvailable(CalendarFeature::TipOfTheDay);
+    connect(actions, &CalendarActions::aboutRequested, window,
+            [window] { ShowAbout(window, true); });
+    actions->setAvailable(CalendarFeature::About);
     wireDayClipboard(window);
     connect(actions, &CalendarActions::exportFileRequested, window, [window] {
         PlaySound(Sound::Click);

@@ -87,6 +87,7 @@ void EditorWindows::openSchedule()
     }
     m_scheduleOpen = true;
     m_schedule->setSelection(m_calendar->selection());
+    m_schedule->setFindResultHour(0);
     bringUp(m_schedule);
     // Activation may come late or not at all (no window manager): run it now.
     m_schedule->activateNow();
@@ -109,12 +110,32 @@ void EditorWindows::refreshQuietly(EditorKind kind)
 {
     if (!isOpen(kind))
         return;
+    // Both follow the selection again, also after showing a find result.
     if (kind == EditorKind::Notes) {
+        m_notes->setSelection(m_calendar->selection());
         m_notes->refreshQuietly();
     } else if (kind == EditorKind::Schedule) {
+        m_schedule->setSelection(m_calendar->selection());
+        m_schedule->setFindResultHour(0);
         m_schedule->setSelectedDate(m_calendar->selectedDate());
         m_schedule->refreshQuietly();
     }
+}
+
+void EditorWindows::showNotesAt(const SelectedDate &date, int note)
+{
+    openNotes();
+    m_notes->setSelection(nullptr);
+    m_notes->showDate(date, note);
+}
+
+void EditorWindows::showScheduleAt(const SelectedDate &date, int hour)
+{
+    openSchedule();
+    m_schedule->setSelection(nullptr);
+    m_schedule->setSelectedDate(date);
+    m_schedule->setFindResultHour(hour);
+    m_schedule->activateNow();
 }
 
 void EditorWindows::closeAll()

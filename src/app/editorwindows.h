@@ -30,6 +30,13 @@ public:
     void minimiseAll(bool minimise) override;
     void playDayAudio(const SelectedDate &date) override;
 
+    // A find result: the notes of date at note (from 1), or the schedule of
+    // date with its cursor on hour row hour, shown at once. The window stays
+    // on that date, and stores what is typed there, until the calendar opens
+    // or refreshes it for its own selection.
+    void showNotesAt(const SelectedDate &date, int note);
+    void showScheduleAt(const SelectedDate &date, int hour);
+
     // The open editors, or null.
     NotesEditor *notesEditor() const { return m_notes; }
     ScheduleEditor *scheduleEditor() const { return m_schedule; }

@@ -17,6 +17,8 @@ const QList<Command> &Commands()
         {"upload", "upload [--dir DIR] [--verbose]", &RunUpload},
         {"export-ics", "export-ics --from DATE --to DATE --file PATH", &RunExportIcs},
         {"import-ics", "import-ics PATH --mode replace|merge [--from DATE --to DATE]", &RunImportIcs},
+        {"find", "find TEXT [--case] [--in all|notes|sched] [--month YYYY-MM | --all-dates] [--label N]", &RunFind},
+        {"date-add", "date-add DATE N hours|days|weeks|weekdays|months|quarters|years", &RunDateAdd},
         {"paste", "paste --from DATE --to DATE --mode replace|merge", &RunPaste},
         {"delete-day", "delete-day DATE", &RunDeleteDay},
         {"drop-files", "drop-files DATE FILE... [--mode replace|merge]", &RunDropFiles},

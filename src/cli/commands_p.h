@@ -15,6 +15,8 @@ int RunUpload(Context &ctx);    // cmd_upload.cpp
 int RunExportHtml(Context &ctx); // cmd_exporthtml.cpp
 int RunExportIcs(Context &ctx);  // cmd_ical.cpp
 int RunImportIcs(Context &ctx);  // cmd_ical.cpp
+int RunFind(Context &ctx);      // cmd_find.cpp
+int RunDateAdd(Context &ctx);   // cmd_find.cpp
 int RunPaste(Context &ctx);      // cmd_transfer.cpp
 int RunDeleteDay(Context &ctx);  // cmd_transfer.cpp
 int RunDropFiles(Context &ctx);  // cmd_transfer.cpp

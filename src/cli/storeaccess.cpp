@@ -90,6 +90,13 @@ bool ParseCount(const QString &text, int min, int max, int *out)
 bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
                   QMultiHash<QString, QString> *options, QStringList *positional, int *status)
 {
+    return ParseOptions(ctx, args, known, {}, options, positional, status);
+}
+
+bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
+                  const QStringList &flags, QMultiHash<QString, QString> *options,
+                  QStringList *positional, int *status)
+{
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -102,6 +109,10 @@ bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &know
             continue;
         }
         const QString name = a.mid(2);
+        if (flags.contains(name)) {
+            options->insert(name, QString());
+            continue;
+        }
         if (!known.contains(name)) {
             *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
             return false;

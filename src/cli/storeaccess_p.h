@@ -39,6 +39,10 @@ bool ParseCount(const QString &text, int min, int max, int *out);
 // the message printed) for an unknown option or one without its value.
 bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
                   QMultiHash<QString, QString> *options, QStringList *positional, int *status);
+// The same with flags: options without a value, kept with an empty value.
+bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
+                  const QStringList &flags, QMultiHash<QString, QString> *options,
+                  QStringList *positional, int *status);
 // The values of one option, in the order given.
 QStringList Values(const QMultiHash<QString, QString> &options, const QString &name);
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -22,6 +23,10 @@ void TestReload::switchesBetweenTwoDataDirectories()
 {
     Application app({});
     QSignalSpy opened(&app, &Application::calendarOpened);
+    // The start-up tip is tested with the find window.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
+              QStringLiteral("Tellaro"))
+        .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));
     QVERIFY(app.start());
     QCOMPARE(opened.count(), 1);
     QCOMPARE(sessionState().dataDir, test::appDir());

@@ -11,6 +11,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -31,6 +32,10 @@ void TestShutdown::termSignalEndsThroughTheAlarmWindow()
     FixedClock clock(QDateTime(QDate(2004, 1, 15), QTime(9, 59, 50)));
     Clock::setInstance(&clock);
     Application app({});
+    // The start-up tip is tested with the find window.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
+              QStringLiteral("Tellaro"))
+        .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));
     TermSignal term;
     QVERIFY(term.install());
     connect(&term, &TermSignal::terminateRequested, &app, &Application::closeForExit);

@@ -9,6 +9,9 @@ export TELLARO_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME="$TELLARO_HOME/.config" XDG_RUNTIME_DIR="$TELLARO_HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$TELLARO_HOME"' EXIT
+# The tip of the day is modal; the keys below are for the calendar.
+mkdir -p "$XDG_CONFIG_HOME/Norvale Software"
+printf '[Interface]\nuseTips=False\n' >"$XDG_CONFIG_HOME/Norvale Software/Tellaro.conf"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Resizes window $1 to $2 x $3 and expects it to end up $4 x $5.

@@ -350,9 +350,11 @@ void CalendarWindow::firstActivation()
         close();
         return;
     }
+    m_opener->openAtStartup();
+    // Last, so the tip stays above the editors opened for today; it does not
+    // hold the start-up.
     if (AppSettings().useTips && m_actions->isAvailable(CalendarFeature::TipOfTheDay))
         Q_EMIT m_actions->tipOfTheDayRequested();
-    m_opener->openAtStartup();
     m_grid->setFocus();
     Q_EMIT startedUp();
 }

@@ -386,6 +386,9 @@ void ScheduleEditor::activate(bool quiet)
         m_cursor.hour = m_findHour;
         m_cursor.slot = 0;
         m_editHour = m_findHour;
+        // The box must hold the found hour's text, or the next key would
+        // store the text it held for another hour there.
+        placeEditBox();
     }
     gridClickHandling();
     m_grid->update();

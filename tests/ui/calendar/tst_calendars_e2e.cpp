@@ -127,6 +127,10 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     Application app({});
     m_app = &app;
     QSignalSpy opened(&app, &Application::calendarOpened);
+    // The start-up tip is tested with the find window.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
+              QStringLiteral("Tellaro"))
+        .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));
     QVERIFY(app.start());
     QCOMPARE(opened.count(), 1);
     QVERIFY(settled());

@@ -133,6 +133,7 @@ void TestCalendarWindow::initTestCase()
 void TestCalendarWindow::init()
 {
     AppSettings() = Settings();
+    AppSettings().useTips = false; // the start-up tip is tested with the find window
     sessionState().dataDir = m_data.path() + QLatin1Char('/');
     sessionState().paintSuppressed = false;
     m_prompter.texts.clear();
@@ -615,12 +616,13 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
-                             "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet"})
+                             "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
+                             "mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
-         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
-          "mnuTOD", "mnuHAbout", "mnuFExportW", "mnuEDupe", "mnuERangeDel",
+         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFExportW", "mnuEDupe",
+          "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 

@@ -56,6 +56,7 @@ void TestCalWindow::screenshotOfABusyMonth()
                             "First Day of Spring|monthday|3-20\r\n#end\r\n"));
     Settings &s = AppSettings();
     s = Settings();
+    s.useTips = false; // the start-up tip is tested with the find window
     s.HolidayDisp = 1;
     s.HolidayShowTitle = true;
     s.HolidayShowBorder = true;

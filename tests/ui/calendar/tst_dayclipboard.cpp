@@ -91,6 +91,7 @@ private Q_SLOTS:
     void init()
     {
         AppSettings() = Settings();
+        AppSettings().useTips = false; // the start-up tip is tested with the find window
         sessionState().dataDir = dir();
         sessionState().paintSuppressed = false;
         m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));

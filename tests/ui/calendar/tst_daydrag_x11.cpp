@@ -63,6 +63,7 @@ private Q_SLOTS:
         sessionState().dataDir = test::appDir();
         sessionState().weekdayNames = BuildWeekdayNames();
         AppSettings() = Settings();
+        AppSettings().useTips = false; // the start-up tip is tested with the find window
 
         m_cal = new CalendarWindow;
         Application::wireCalendarWindow(m_cal);

@@ -138,6 +138,7 @@ private Q_SLOTS:
         m_prompter.asked.clear();
         m_prompter.answers.clear();
         AppSettings() = Settings();
+        AppSettings().useTips = false; // the start-up tip is tested with the find window
         AppSettings().tldExpDir = m_exports;
         m_store = std::make_unique<CalendarStore>();
         m_store->setDataDir(m_calendar);

@@ -65,6 +65,7 @@ void TestPrintMenu::initTestCase()
     Prompter::setInstance(&m_prompter);
     AppSettings() = Settings();
     AppSettings().ISounds = false;
+    AppSettings().useTips = false; // the start-up tip is tested with the find window
     m_cal = new CalendarWindow;
     Application::wireCalendarWindow(m_cal);
     m_cal->resize(760, 560);

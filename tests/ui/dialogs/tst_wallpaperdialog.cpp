@@ -107,6 +107,7 @@ void TestWallpaperDialog::initTestCase()
 void TestWallpaperDialog::init()
 {
     AppSettings() = Settings();
+    AppSettings().useTips = false; // the start-up tip is tested with the find window
     AppSettings().wpCommand = QStringLiteral("setbg %f");
     sessionState().appDir = test::appDir();
     sessionState().dataDir = m_dir.filePath(QStringLiteral("data/"));

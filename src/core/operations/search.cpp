@@ -1,0 +1,319 @@
+#include "core/operations/search.h"
+
+#include "core/calendar/selecteddate.h"
+#include "core/operations/phrasematcher.h"
+#include "core/operations/storedfilebytes.h"
+#include "core/store/notesyear.h"
+#include "core/store/schedulemonth.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QHash>
+
+#include <set>
+
+namespace tellaro {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Search", text);
+}
+
+// The data directory's file names, looked up without regard to case (an exact
+// name is preferred), listed once per search.
+class DataDirNames
+{
+public:
+    explicit DataDirNames(const QString &dataDir)
+        : m_dir(dataDir)
+    {
+        const QStringList names =
+            QDir(dataDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString &name : names) {
+            m_exact.insert(name);
+            m_folded.insert(name.toLower(), name);
+        }
+        m_names = names;
+    }
+
+    // The path of an existing file of this name, or empty.
+    QString find(const QString &name) const
+    {
+        if (m_exact.contains(name))
+            return m_dir + name;
+        const auto it = m_folded.constFind(name.toLower());
+        return it == m_folded.constEnd() ? QString() : m_dir + *it;
+    }
+
+    // Years named by files "??????.dat" (any case) with four digits at the
+    // third to sixth character, ascending.
+    QList<int> years() const
+    {
+        std::set<int> found;
+        for (const QString &name : m_names) {
+            if (name.size() != 10 || !name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+                continue;
+            int year = 0;
+            bool digits = true;
+            for (int i = 2; i < 6; ++i) {
+                const char16_t c = name.at(i).unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                year = year * 10 + (c - u'0');
+            }
+            if (digits)
+                found.insert(year);
+        }
+        return QList<int>(found.begin(), found.end());
+    }
+
+private:
+    QString m_dir;
+    QStringList m_names;
+    QSet<QString> m_exact;
+    QHash<QString, QString> m_folded;
+};
+
+// One search's state: what it looks for and what it has found.
+class Searcher
+{
+public:
+    Searcher(const SearchOptions &options, const OperationControl &control)
+        : m_options(options)
+        , m_control(control)
+        , m_matcher(options.phrase, options.matchCase)
+    {}
+
+    // month 0: every month of the year.
+    void searchNotesYear(const QString &path, int year, int month);
+    void searchScheduleMonth(const QString &path, int year, int month);
+
+    bool cancelled() const { return m_control.isCancelled(); }
+    SearchOutcome &outcome() { return m_outcome; }
+
+private:
+    // Reads a file that may hold the phrase; *filter is the matcher when its
+    // byte search can be trusted for the file, else null.
+    bool readFile(const QString &path, StoredFileBytes *file, const PhraseMatcher **filter);
+    int matchingNote(const QString &entry) const;
+
+    const SearchOptions &m_options;
+    const OperationControl &m_control;
+    PhraseMatcher m_matcher;
+    SearchOutcome m_outcome;
+};
+
+bool Searcher::readFile(const QString &path, StoredFileBytes *file, const PhraseMatcher **filter)
+{
+    FileError error;
+    if (!file->read(path, &error)) {
+        m_outcome.unreadable.append(error);
+        return false;
+    }
+    if (file->isEmpty())
+        return false;
+    *filter = m_matcher.usableFor(file->raw()) ? &m_matcher : nullptr;
+    // A file that cannot hold the phrase anywhere needs no further look.
+    if (*filter && m_matcher.nextCandidate(file->raw(), 0) < 0)
+        return false;
+    file->settleEncoding();
+    return true;
+}
+
+int Searcher::matchingNote(const QString &entry) const
+{
+    const QStringList notes = SplitNotes(entry);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const QString &note = notes.at(i);
+        if (m_options.labelFilter && NoteStatus(note) != m_options.label)
+            continue;
+        if (m_matcher.matches(note))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+void Searcher::searchNotesYear(const QString &path, int year, int month)
+{
+    StoredFileBytes file;
+    const PhraseMatcher *filter = nullptr;
+    if (!readFile(path, &file, &filter))
+        return;
+    // The current layout starts with the version line and keeps 32 entries
+    // a month; the older one has no header and 31.
+    bool header = false;
+    file.visitLines(nullptr, [&](int, QByteArrayView first) {
+        header = file.text(first).contains(QLatin1String("Tellaro vs"));
+        return false;
+    });
+    const int perMonth = header ? NotesYear::Entries : 31;
+    const int skip = header ? 1 : 0;
+    file.visitLines(filter, [&](int index, QByteArrayView line) {
+        if (m_control.isCancelled())
+            return false;
+        const int entry = index - skip;
+        if (entry < 0 || line.isEmpty())
+            return true;
+        const int lineMonth = entry / perMonth + 1;
+        const int day = entry % perMonth + 1;
+        if (lineMonth > NotesYear::Months || (month && lineMonth > month))
+            return false;
+        if (month && lineMonth != month)
+            return true;
+        if (const int note = matchingNote(file.text(line))) {
+            SearchResult r;
+            r.kind = SearchResult::Kind::Notes;
+            r.year = year;
+            r.month = lineMonth;
+            r.day = day;
+            r.note = note;
+            m_outcome.results.append(r);
+        }
+        return true;
+    });
+}
+
+void Searcher::searchScheduleMonth(const QString &path, int year, int month)
+{
+    StoredFileBytes file;
+    const PhraseMatcher *filter = nullptr;
+    if (!readFile(path, &file, &filter))
+        return;
+    // The current layout starts with its header and keeps four quarters an
+    // hour; the older one only the full hour. Three fields each.
+    bool header = false;
+    file.visitLines(nullptr, [&](int, QByteArrayView first) {
+        header = file.text(first).startsWith(QStringLiteral("\u00A6TLS\u00A6"));
+        return false;
+    });
+    const int perHour = (header ? ScheduleMonth::Quarters : 1) * ScheduleMonth::Fields;
+    const int skip = header ? 1 : 0;
+    file.visitLines(filter, [&](int index, QByteArrayView line) {
+        if (m_control.isCancelled())
+            return false;
+        const int field = index - skip;
+        if (field < 0 || line.isEmpty())
+            return true;
+        const int hourIndex = field / perHour;
+        const int day = hourIndex / ScheduleMonth::Hours + 1;
+        if (day > ScheduleMonth::Days)
+            return false;
+        // Only field 1 of the full-hour slot is searched.
+        if (field % perHour != 0)
+            return true;
+        // A line of ASCII reads as its bytes, so the byte search's find there
+        // is a match; other lines are decoded and tested.
+        const bool ascii = filter && StoredFileBytes::isAscii(line);
+        if (ascii || m_matcher.matches(file.text(line))) {
+            SearchResult r;
+            r.kind = SearchResult::Kind::Schedule;
+            r.year = year;
+            r.month = month;
+            r.day = day;
+            r.hour = hourIndex % ScheduleMonth::Hours + 1;
+            m_outcome.results.append(r);
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
+                        const OperationControl &control)
+{
+    Searcher searcher(options, control);
+    SearchOutcome &outcome = searcher.outcome();
+    if (options.phrase.isEmpty()) {
+        outcome.status = SearchOutcome::Status::NothingToFind;
+        return outcome;
+    }
+    control.report(SearchingText());
+    // No directory is no data (never the working directory).
+    if (dataDir.isEmpty())
+        return outcome;
+    const DataDirNames names(dataDir);
+    const bool notes = options.scope != SearchScope::Schedule;
+    const bool schedule = options.scope != SearchScope::Notes;
+
+    if (options.currentMonthOnly) {
+        if (notes)
+            searcher.searchNotesYear(names.find(NotesYearFileName(options.year)), options.year,
+                                     options.month);
+        if (schedule && !searcher.cancelled())
+            searcher.searchScheduleMonth(
+                names.find(ScheduleMonthFileName(options.month, options.year)), options.year,
+                options.month);
+    } else {
+        // Every file to read, in the order of the results.
+        struct Step
+        {
+            QString path;
+            int year;
+            int month; // 0: a notes year
+        };
+        QList<Step> steps;
+        const QList<int> years = names.years();
+        if (notes) {
+            for (int year : years) {
+                const QString path = names.find(NotesYearFileName(year));
+                if (!path.isEmpty())
+                    steps.append({path, year, 0});
+            }
+        }
+        if (schedule) {
+            for (int year : years) {
+                for (int month = 1; month <= 12; ++month) {
+                    const QString path = names.find(ScheduleMonthFileName(month, year));
+                    if (!path.isEmpty())
+                        steps.append({path, year, month});
+                }
+            }
+        }
+        for (qsizetype i = 0; i < steps.size() && !searcher.cancelled(); ++i) {
+            const Step &step = steps.at(i);
+            control.report(SearchingFileText(QDir::toNativeSeparators(step.path)), i, steps.size());
+            if (step.month == 0)
+                searcher.searchNotesYear(step.path, step.year, 0);
+            else
+                searcher.searchScheduleMonth(step.path, step.year, step.month);
+        }
+    }
+    if (searcher.cancelled())
+        outcome.status = SearchOutcome::Status::Cancelled;
+    return outcome;
+}
+
+QString SearchResultLine(const SearchResult &result, const QLocale &locale)
+{
+    if (result.kind == SearchResult::Kind::Notes && result.day == NotesYear::MonthNote)
+        return tr("Month ") + tr("Notes, ") +
+               locale.toString(QDate(result.year, result.month, 1), QStringLiteral("MMMM yyyy"));
+    const QString date = locale.toString(QDate(result.year, result.month, result.day),
+                                         HeaderFormatText(ShortDateFormat, locale));
+    if (result.kind == SearchResult::Kind::Notes)
+        return tr("Notes, ") + date;
+    const int hour = result.hour > 12 ? result.hour - 12 : result.hour;
+    const bool pm = result.hour >= 12 && result.hour <= 23;
+    return tr("Schedule, ") + date + tr(" at ") + QString::number(hour) +
+           (pm ? tr(" PM") : tr(" AM"));
+}
+
+QString SearchingText()
+{
+    return tr(" Searching....");
+}
+
+QString SearchingFileText(const QString &path)
+{
+    return tr(" Searching ") + path + QStringLiteral("...");
+}
+
+QString SearchCompletedText(qsizetype count)
+{
+    return tr(" Search Completed, ") + QString::number(count) + tr(" matches found.");
+}
+
+} // namespace tellaro
