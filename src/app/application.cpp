@@ -6,6 +6,7 @@
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/dataimportwindow.h"
+#include "ui/dialogs/duplicatedialog.h"
 #include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
@@ -75,6 +76,35 @@ void wireDayClipboard(CalendarWindow *window)
         if (AudioNoteWindow *audio = OpenAudioWindow())
             audio->reopenDay(day);
     });
+}
+
+// Edit > "Duplicate", the day popup's "Duplicate" and Edit > "Range Delete":
+// the window frmDupe in its two modes over the selected day.
+void wireDuplicate(CalendarWindow *window)
+{
+    CalendarActions *actions = window->actions();
+    auto open = [window](DuplicateDialog::Mode mode) {
+        PlaySound(Sound::Click);
+        DuplicateDialog dialog(mode, &window->store(), window->selectedDate(), window);
+        // An audio window lets its file go while the files change, and opens
+        // it again afterwards.
+        QObject::connect(&dialog, &DuplicateDialog::dataAboutToChange, window, [] {
+            if (AudioNoteWindow *audio = OpenAudioWindow())
+                audio->releaseDay(audio->shownDate());
+        });
+        QObject::connect(&dialog, &DuplicateDialog::dataChanged, window, [window] {
+            if (AudioNoteWindow *audio = OpenAudioWindow())
+                audio->reopenDay(audio->shownDate());
+            window->showSelectedMonth(); // the grid in full
+        });
+        dialog.exec();
+    };
+    QObject::connect(actions, &CalendarActions::duplicateRequested, window,
+                     [open] { open(DuplicateDialog::Mode::Duplicate); });
+    QObject::connect(actions, &CalendarActions::rangeDeleteRequested, window,
+                     [open] { open(DuplicateDialog::Mode::RangeDelete); });
+    actions->setAvailable(CalendarFeature::Duplicate);
+    actions->setAvailable(CalendarFeature::RangeDelete);
 }
 
 // What the settings need to know of the screen, in their units.
@@ -172,6 +202,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         DataImportWindow::importDataFile(&window->store(), window);
     });
     actions->setAvailable(CalendarFeature::Import);
+    wireDuplicate(window);
 
     // The wallpaper: the two File menu items and the automatic moments.
     auto *wallpaper = new WallpaperActions(window);
