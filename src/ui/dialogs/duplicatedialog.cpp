@@ -159,8 +159,11 @@ void DuplicateDialog::buildControls()
     auto *when = new QGridLayout(m_whenFrame);
     if (duplicate) {
         m_whenFrame->setObjectName(QStringLiteral("Frame1_1"));
-        auto *times = new QLabel(tr("Duplicate                  Times"), m_whenFrame);
+        // "Duplicate [count] Times": the count box sits inside the sentence.
+        auto *times = new QLabel(tr("Duplicate"), m_whenFrame);
         times->setObjectName(QStringLiteral("Label2_1"));
+        auto *timesEnd = new QLabel(tr("Times"), m_whenFrame);
+        timesEnd->setObjectName(QStringLiteral("lblTimes"));
         m_count = new QLineEdit(m_whenFrame);
         m_count->setObjectName(QStringLiteral("txtNumD"));
         m_count->setMaximumWidth(60);
@@ -173,6 +176,7 @@ void DuplicateDialog::buildControls()
         m_unit->setObjectName(QStringLiteral("Combo1"));
         when->addWidget(times, 0, 0);
         when->addWidget(m_count, 0, 1);
+        when->addWidget(timesEnd, 0, 2);
         when->addWidget(every, 1, 0);
         when->addWidget(m_interval, 1, 1);
         when->addWidget(m_unit, 1, 2);
