@@ -535,6 +535,16 @@ void DuplicateDialog::reject()
     QDialog::reject();
 }
 
+void DuplicateDialog::done(int result)
+{
+    if (m_runner->isRunning()) {
+        m_runner->cancel();
+        m_runner->waitForFinished(); // runFinished closes the window
+        return;
+    }
+    QDialog::done(result);
+}
+
 void DuplicateDialog::setOnTop(bool onTop)
 {
     // Through the window itself: changing the widget's flags would hide it.

@@ -53,6 +53,10 @@ public:
     bool isRunning() const;
 
     void reject() override;
+    // Closed from outside while a run goes on (the session ends): the run
+    // stops and the calendar's store reads what it wrote before the window
+    // closes, so nothing older is saved over it.
+    void done(int result) override;
 
 Q_SIGNALS:
     // An operation is about to change the calendar's files (an audio window

@@ -450,6 +450,34 @@ private Q_SLOTS:
         QCOMPARE(m_pane->text(), QStringLiteral("Finished"));
     }
 
+    void closedFromOutsideWhileRunning()
+    {
+        // As at the session's end: the run stops first and the calendar's
+        // store holds what it wrote, so closing saves nothing older over it.
+        for (int month = 1; month <= 12; ++month) {
+            CalendarStore s;
+            s.setDataDir(m_calendar);
+            QVERIFY(s.SwitchScheduleMonth(month, 2005));
+            s.setScheduleSlot(1, 9, 0, {"text", "", ""});
+            QVERIFY(s.saveScheduleMonth());
+        }
+        m_store->setNoteEntry(3, 20, QStringLiteral("in memory"));
+        AppSettings().DelSel = QStringLiteral("012");
+        auto dlg = open(DuplicateDialog::Mode::RangeDelete);
+        setText(dlg.get(), "txDate_0", QStringLiteral("1/1/2004"));
+        setText(dlg.get(), "txDate_1", QStringLiteral("12/31/2006"));
+        m_prompter.answers = {0};
+        clickOk(dlg.get());
+        QTRY_VERIFY(QDir(m_calendar).entryList(QDir::Files).size() < 12);
+        dlg->done(QDialog::Rejected);
+        QVERIFY(!dlg->isRunning());
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(m_store->notesYear().entry(3, 20), QString());
+        QVERIFY(m_store->saveNotesYear());
+        QVERIFY(!QFile::exists(m_calendar + "TL2004.DAT"));
+        QVERIFY(QDir(m_calendar).entryList(QDir::Files).size() > 0);
+    }
+
     void cancelWhileIdleCloses()
     {
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
