@@ -8,6 +8,7 @@
 #include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/dataimportwindow.h"
+#include "ui/dialogs/duplicatedialog.h"
 #include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/calendarprintcommands.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
@@ -120,6 +121,34 @@ void wireAlarmNotifications(CalendarWindow *window, AlarmTimer *ticker, EditorWi
         if (ScheduleEditor *schedule = editors->scheduleEditor())
             schedule->showSlot(parts.at(1).toInt(), parts.at(2).toInt());
     });
+
+// Edit > "Duplicate", the day popup's "Duplicate" and Edit > "Range Delete":
+// the window frmDupe in its two modes over the selected day.
+void wireDuplicate(CalendarWindow *window)
+{
+    CalendarActions *actions = window->actions();
+    auto open = [window](DuplicateDialog::Mode mode) {
+        PlaySound(Sound::Click);
+        DuplicateDialog dialog(mode, &window->store(), window->selectedDate(), window);
+        // An audio window lets its file go while the files change, and opens
+        // it again afterwards.
+        QObject::connect(&dialog, &DuplicateDialog::dataAboutToChange, window, [] {
+            if (AudioNoteWindow *audio = OpenAudioWindow())
+                audio->releaseDay(audio->shownDate());
+        });
+        QObject::connect(&dialog, &DuplicateDialog::dataChanged, window, [window] {
+            if (AudioNoteWindow *audio = OpenAudioWindow())
+                audio->reopenDay(audio->shownDate());
+            window->showSelectedMonth(); // the grid in full
+        });
+        dialog.exec();
+    };
+    QObject::connect(actions, &CalendarActions::duplicateRequested, window,
+                     [open] { open(DuplicateDialog::Mode::Duplicate); });
+    QObject::connect(actions, &CalendarActions::rangeDeleteRequested, window,
+                     [open] { open(DuplicateDialog::Mode::RangeDelete); });
+    actions->setAvailable(CalendarFeature::Duplicate);
+    actions->setAvailable(CalendarFeature::RangeDelete);
 }
 
 // What the settings need to know of the screen, in their units.
@@ -240,6 +269,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         DataImportWindow::importDataFile(&window->store(), window, window->selectedDate().toDate());
     });
     actions->setAvailable(CalendarFeature::Import);
+    wireDuplicate(window);
 
     // The wallpaper: the two File menu items and the automatic moments.
     auto *wallpaper = new WallpaperActions(window);

@@ -22,6 +22,11 @@ const QList<Command> &Commands()
         {"paste", "paste --from DATE --to DATE --mode replace|merge", &RunPaste},
         {"delete-day", "delete-day DATE", &RunDeleteDay},
         {"drop-files", "drop-files DATE FILE... [--mode replace|merge]", &RunDropFiles},
+        {"duplicate", "duplicate DATE --times N --every N --unit days|weeks|months|quarters|years "
+                      "[--by-weekday] [--what notes,schedules,alarms,audio] [--mode replace|merge|ask]",
+         &RunDuplicate},
+        {"range-delete", "range-delete --from YYYY-MM-DD --to YYYY-MM-DD "
+                         "[--what notes,schedules,alarms,audio] [--yes]", &RunRangeDelete},
         {"export-tld", "export-tld --from YYYY-MM-DD --to YYYY-MM-DD (not included) --file PATH "
                        "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]", &RunExportTld},
         {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld},

@@ -20,6 +20,8 @@ int RunDateAdd(Context &ctx);   // cmd_find.cpp
 int RunPaste(Context &ctx);      // cmd_transfer.cpp
 int RunDeleteDay(Context &ctx);  // cmd_transfer.cpp
 int RunDropFiles(Context &ctx);  // cmd_transfer.cpp
+int RunDuplicate(Context &ctx);    // cmd_duplicate.cpp
+int RunRangeDelete(Context &ctx);  // cmd_duplicate.cpp
 int RunExportTld(Context &ctx); // cmd_exchange.cpp
 int RunImportTld(Context &ctx); // cmd_exchange.cpp
 int RunWallpaper(Context &ctx); // cmd_wallpaper.cpp

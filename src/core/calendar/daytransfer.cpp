@@ -40,11 +40,28 @@ bool IsLoaded(const CalendarStore &store, int month, int year, bool *scheduleLoa
     return store.hasNotesYear() && store.notesYear().year() == year;
 }
 
-QString JoinText(const QString &target, const QString &copied)
+QString JoinText(const QString &target, const QString &copied, const QString &join)
 {
     if (!target.isEmpty() && !copied.isEmpty())
-        return target + QStringLiteral(" + ") + copied;
+        return target + join + copied;
     return copied.isEmpty() ? target : copied;
+}
+
+// The slot a transfer leaves: the chosen fields replaced or merged, the
+// others as the target has them.
+ScheduleSlot TransferSlot(const ScheduleSlot &target, const ScheduleSlot &copied, TransferMode mode,
+                          const TransferParts &parts)
+{
+    const ScheduleSlot taken =
+        mode == TransferMode::Replace ? copied : MergeSlot(target, copied, parts.slotJoin);
+    ScheduleSlot slot = target;
+    if (parts.scheduleTexts)
+        slot.text = taken.text;
+    if (parts.alarms) {
+        slot.alarm = taken.alarm;
+        slot.message = taken.message;
+    }
+    return slot;
 }
 
 QString AudioPath(const CalendarStore &store, int day, int month, int year)
@@ -53,11 +70,12 @@ QString AudioPath(const CalendarStore &store, int day, int month, int year)
 }
 
 // True when the target day holds exactly what the copy would write.
-bool CopyEqualsDay(const CalendarStore &store, const DayCopy &copy, int day, int month)
+bool CopyEqualsDay(const CalendarStore &store, const DayCopy &copy, int day, int month,
+                   const TransferParts &parts)
 {
-    if (store.notesYear().entry(month, day) != copy.notes)
+    if (parts.notes && store.notesYear().entry(month, day) != copy.notes)
         return false;
-    if (!copy.hasSchedule)
+    if (!copy.hasSchedule || !parts.schedule())
         return true;
     for (int h = 1; h <= ScheduleMonth::Hours; ++h)
         for (int q = 0; q < ScheduleMonth::Quarters; ++q)
@@ -105,11 +123,11 @@ QString JoinNotesWithPlus(const QString &target, const QString &copied)
     return marker + target + QStringLiteral(" + ") + (copiedMarked ? copied.mid(4) : copied);
 }
 
-ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied)
+ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied, const QString &join)
 {
     ScheduleSlot merged;
-    merged.text = JoinText(target.text, copied.text);
-    merged.message = JoinText(target.message, copied.message);
+    merged.text = JoinText(target.text, copied.text, join);
+    merged.message = JoinText(target.message, copied.message, join);
     // An alarm that is on stays, with its own wave: a merge never turns one off.
     merged.alarm = target.alarmOn() ? target.alarm : copied.alarm;
     return merged;
@@ -156,6 +174,15 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
                  TransferMode mode, NotesMerge notesRule, TransferOutcome *outcome,
                  FileError *error)
 {
+    TransferParts parts;
+    parts.notesMerge = notesRule;
+    return TransferDay(store, copy, day, month, year, mode, parts, outcome, error);
+}
+
+bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
+                 TransferMode mode, const TransferParts &parts, TransferOutcome *outcome,
+                 FileError *error)
+{
     TransferOutcome done;
     if (outcome)
         *outcome = done;
@@ -166,14 +193,14 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
         return false;
     }
     const bool sameDay = copy.day == day && copy.month == month && copy.year == year;
-    if (sameDay && CopyEqualsDay(store, copy, day, month))
+    if (sameDay && CopyEqualsDay(store, copy, day, month, parts))
         return true;
 
     // Notes.
     const QString target = store.notesYear().entry(month, day);
-    QString notes = copy.notes;
-    if (mode == TransferMode::Merge) {
-        if (notesRule == NotesMerge::JoinWithPlus)
+    QString notes = parts.notes ? copy.notes : target;
+    if (parts.notes && mode == TransferMode::Merge) {
+        if (parts.notesMerge == NotesMerge::JoinWithPlus)
             notes = JoinNotesWithPlus(target, copy.notes);
         else if (!target.isEmpty() && !copy.notes.isEmpty())
             notes = target + NoteSeparator() + copy.notes;
@@ -186,13 +213,13 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
     }
 
     // Schedule: only a day of the loaded month takes one, and only from a day.
-    if (copy.hasSchedule && day >= 1 && day <= ScheduleMonth::Days && scheduleLoaded) {
+    if (parts.schedule() && copy.hasSchedule && day >= 1 && day <= ScheduleMonth::Days &&
+        scheduleLoaded) {
         ScheduleMonth &schedule = store.scheduleMonth();
         for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
             for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
                 const ScheduleSlot old = schedule.slot(day, h, q);
-                const ScheduleSlot slot =
-                    mode == TransferMode::Replace ? copy.slot(h, q) : MergeSlot(old, copy.slot(h, q));
+                const ScheduleSlot slot = TransferSlot(old, copy.slot(h, q), mode, parts);
                 if (slot != old) {
                     schedule.setSlot(day, h, q, slot);
                     done.scheduleChanged = true;
@@ -205,14 +232,14 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
 
     bool ok = true;
     FileError failure;
-    if (done.scheduleChanged && !store.saveScheduleMonth(&failure))
+    if (done.scheduleChanged && parts.writeScheduleAtOnce && !store.saveScheduleMonth(&failure))
         ok = false;
 
     // Audio, as the source's file exists now.
     const QString from = AudioPath(store, copy.day, copy.month, copy.year);
     const QString to = AudioPath(store, day, month, year);
     const bool targetHasAudio = QFileInfo::exists(to);
-    if (QFileInfo::exists(from) && !(mode == TransferMode::Merge && targetHasAudio) &&
+    if (parts.audio && QFileInfo::exists(from) && !(mode == TransferMode::Merge && targetHasAudio) &&
         QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath()) {
         FileError audioError;
         if (CopyAudioFile(from, to, &audioError)) {
@@ -235,30 +262,43 @@ bool DeleteDayData(CalendarStore &store, int day, int month, int year,
                    const std::function<void(const QString &path)> &releaseAudio,
                    TransferOutcome *outcome, FileError *error)
 {
+    return ClearDayData(store, day, month, year, TransferParts(), releaseAudio, outcome, error);
+}
+
+bool ClearDayData(CalendarStore &store, int day, int month, int year, const TransferParts &parts,
+                  const std::function<void(const QString &path)> &releaseAudio,
+                  TransferOutcome *outcome, FileError *error)
+{
     TransferOutcome done;
     bool scheduleLoaded = false;
     const bool notesLoaded = IsLoaded(store, month, year, &scheduleLoaded);
-    if (notesLoaded && !store.notesYear().entry(month, day).isEmpty()) {
+    if (parts.notes && notesLoaded && !store.notesYear().entry(month, day).isEmpty()) {
         store.notesYear().setEntry(month, day, QString());
         done.notesChanged = true;
     }
-    if (scheduleLoaded && day >= 1 && day <= ScheduleMonth::Days) {
+    if (parts.schedule() && scheduleLoaded && day >= 1 && day <= ScheduleMonth::Days) {
         ScheduleMonth &schedule = store.scheduleMonth();
-        for (int h = 1; h <= ScheduleMonth::Hours && !done.scheduleChanged; ++h)
-            for (int q = 0; q < ScheduleMonth::Quarters; ++q)
-                done.scheduleChanged = done.scheduleChanged || !schedule.slot(day, h, q).isEmpty();
-        schedule.clearDay(day);
+        for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
+            for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
+                const ScheduleSlot old = schedule.slot(day, h, q);
+                const ScheduleSlot slot = TransferSlot(old, {}, TransferMode::Replace, parts);
+                if (slot != old) {
+                    schedule.setSlot(day, h, q, slot);
+                    done.scheduleChanged = true;
+                }
+            }
+        }
     }
     if (done.notesChanged || done.scheduleChanged)
         store.markChanged();
 
     bool ok = true;
     FileError failure;
-    if (done.scheduleChanged && !store.saveScheduleMonth(&failure))
+    if (done.scheduleChanged && parts.writeScheduleAtOnce && !store.saveScheduleMonth(&failure))
         ok = false;
 
     const QString audio = AudioPath(store, day, month, year);
-    if (QFileInfo::exists(audio)) {
+    if (parts.audio && QFileInfo::exists(audio)) {
         if (releaseAudio)
             releaseAudio(audio);
         FileError audioError;

@@ -39,6 +39,25 @@ enum class TransferMode { Replace, Merge };
 // source's notes after the target's as further notes.
 enum class NotesMerge { JoinWithPlus, AppendNotes };
 
+// Which parts of a day a transfer or a clear touches, and how a merge joins
+// texts. Every part is on by default, as paste, drop and delete want it; the
+// duplicate and the range delete choose their kinds.
+struct TransferParts
+{
+    bool notes = true;         // the notes entry (or the month note)
+    bool scheduleTexts = true; // field 1 of each slot
+    bool alarms = true;        // fields 2 and 3 of each slot (alarm with its wave, message)
+    bool audio = true;         // the wave file
+    NotesMerge notesMerge = NotesMerge::JoinWithPlus;
+    // What a merge puts between a target's and a copied slot text (fields 1 and 3).
+    QString slotJoin = QStringLiteral(" + ");
+    // Write a changed schedule month to its file at once (so the alarm check
+    // sees it). A walk that saves each month as it leaves it turns this off.
+    bool writeScheduleAtOnce = true;
+
+    bool schedule() const { return scheduleTexts || alarms; }
+};
+
 // What a transfer or a delete changed.
 struct TransferOutcome
 {
@@ -69,6 +88,14 @@ struct TransferOutcome
 bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
                  TransferMode mode, NotesMerge notesRule, TransferOutcome *outcome = nullptr,
                  FileError *error = nullptr);
+// The same for the parts chosen: notes only when parts.notes; of each slot
+// field 1 only when parts.scheduleTexts and fields 2 and 3 only when
+// parts.alarms (a replace sets the chosen fields to the copied ones, a merge
+// merges them as above, joined with parts.slotJoin); the wave file only when
+// parts.audio. The notes entry is merged by parts.notesMerge.
+bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
+                 TransferMode mode, const TransferParts &parts, TransferOutcome *outcome = nullptr,
+                 FileError *error = nullptr);
 
 // Empties the notes entry of (day, month, year), for days 1 to 31 every slot
 // of its schedule, and deletes its wave file. releaseAudio (when set) is
@@ -79,11 +106,20 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
 bool DeleteDayData(CalendarStore &store, int day, int month, int year,
                    const std::function<void(const QString &path)> &releaseAudio = {},
                    TransferOutcome *outcome = nullptr, FileError *error = nullptr);
+// DeleteDayData for the parts chosen: the notes entry (parts.notes), field 1
+// (parts.scheduleTexts) and fields 2 and 3 (parts.alarms) of every slot, the
+// wave file (parts.audio). The month is written at once only while
+// parts.writeScheduleAtOnce. A part whose year or month is not loaded is left.
+bool ClearDayData(CalendarStore &store, int day, int month, int year, const TransferParts &parts,
+                  const std::function<void(const QString &path)> &releaseAudio = {},
+                  TransferOutcome *outcome = nullptr, FileError *error = nullptr);
 
 // The merge of two notes entries by a paste (see NotesMerge).
 QString JoinNotesWithPlus(const QString &target, const QString &copied);
-// The merge of one schedule slot (see TransferDay).
-ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied);
+// The merge of one schedule slot (see TransferDay); join goes between two
+// texts that are both not empty.
+ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied,
+                       const QString &join = QStringLiteral(" + "));
 
 // Copies a wave file over another through a temporary file renamed into
 // place; the two paths naming the same file is no failure and changes

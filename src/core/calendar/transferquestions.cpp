@@ -34,6 +34,13 @@ TransferChoice ByDropAction(const QString &caption, const QString &text)
 TransferChoice AskMergeOrReplace(const QString &caption, const QString &text, bool showCheckBox,
                                  int defaultButton, bool plainText)
 {
+    return AskMergeOrReplaceRemembered(caption, text, showCheckBox, defaultButton, plainText).choice;
+}
+
+MergeOrReplaceAnswer AskMergeOrReplaceRemembered(const QString &caption, const QString &text,
+                                                 bool showCheckBox, int defaultButton,
+                                                 bool plainText)
+{
     PromptRequest r;
     r.kind = PromptKind::OwnExistingData;
     r.title = caption;
@@ -45,11 +52,15 @@ TransferChoice AskMergeOrReplace(const QString &caption, const QString &text, bo
     if (showCheckBox)
         r.checkBoxText = Tr("Stop Bugging Me!");
     const PromptResult answer = Prompt(r);
+    MergeOrReplaceAnswer result;
     if (answer.button != 0 && answer.button != 1)
-        return TransferChoice::Cancel;
-    if (showCheckBox && answer.checked)
+        return result;
+    if (showCheckBox && answer.checked) {
         AppSettings().dropAction = answer.button == 0 ? 1 : 2;
-    return answer.button == 0 ? TransferChoice::Merge : TransferChoice::Replace;
+        result.remembered = true;
+    }
+    result.choice = answer.button == 0 ? TransferChoice::Merge : TransferChoice::Replace;
+    return result;
 }
 
 QString TransferDateText(int day, int month, int year)

@@ -17,6 +17,17 @@ enum class TransferChoice { Replace, Merge, Cancel };
 TransferChoice AskMergeOrReplace(const QString &caption, const QString &text, bool showCheckBox,
                                  int defaultButton, bool plainText = false);
 
+// The answer of that box, with whether "Stop Bugging Me!" was ticked with
+// "&Merge" or "&Replace" (dropAction then already holds the choice).
+struct MergeOrReplaceAnswer
+{
+    TransferChoice choice = TransferChoice::Cancel;
+    bool remembered = false;
+};
+MergeOrReplaceAnswer AskMergeOrReplaceRemembered(const QString &caption, const QString &text,
+                                                 bool showCheckBox, int defaultButton,
+                                                 bool plainText = false);
+
 // The date as the questions name it: the locale's short date, or for day 32
 // the month and year ("March 2004").
 QString TransferDateText(int day, int month, int year);

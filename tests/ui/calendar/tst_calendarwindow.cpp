@@ -617,13 +617,13 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
                              "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
-                             "mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout"})
+                             "mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout", "mnuEDupe",
+                             "mnuERangeDel"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
-    // Features not built yet stay disabled.
+    // Features not built yet stay disabled, and so does the popup's
+    // Duplicate until a day with data is pressed.
     for (const char *name :
-         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFExportW", "mnuEDupe",
-          "mnuERangeDel",
-          "mnuPDupe"})
+         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFExportW", "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 
     // A feature is one connect and setAvailable; each of its items reaches it.
@@ -652,10 +652,12 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     QVERIFY(m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
     QVERIFY(m_cal->action(QStringLiteral("mnuPCopy"))->isEnabled());
     QVERIFY(m_cal->action(QStringLiteral("mnuPDelete"))->isEnabled());
-    QVERIFY(!m_cal->action(QStringLiteral("mnuPDupe"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuPDupe"))->isEnabled());
     QVERIFY(!m_cal->action(QStringLiteral("mnuEPaste"))->isEnabled());
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, cellCentre(16));
     QVERIFY(!m_cal->action(QStringLiteral("mnuECopy"))->isEnabled());
+    QVERIFY(!m_cal->action(QStringLiteral("mnuPDupe"))->isEnabled());
+    QVERIFY(m_cal->action(QStringLiteral("mnuEDupe"))->isEnabled());
 }
 
 namespace {

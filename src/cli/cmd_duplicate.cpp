@@ -1,0 +1,372 @@
+// The calendar-wide bulk edits: duplicate a day (or month note) at regular
+// intervals and delete a range of dates, through the same core routines as
+// the calendar's "Duplicate" and "Range Delete" window.
+#include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
+
+#include "core/operations/duplicateday.h"
+#include "core/operations/rangedelete.h"
+#include "core/settings/settings.h"
+#include "core/store/notesyear.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QTextStream>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace tellaro::cli {
+
+namespace {
+
+const char kDuplicateUsage[] =
+    "usage: duplicate DATE --times N --every N --unit days|weeks|months|quarters|years "
+    "[--by-weekday] [--what notes,schedules,alarms,audio] [--mode replace|merge|ask]";
+const char kRangeDeleteUsage[] =
+    "usage: range-delete --from YYYY-MM-DD --to YYYY-MM-DD [--what notes,schedules,alarms,audio] "
+    "[--yes]";
+
+// Ctrl+C and SIGTERM set the running walk's stop mark, so it ends cleanly
+// after the step in hand with what it did written; a second one ends the
+// program at once.
+const OperationControl *g_control = nullptr;
+
+extern "C" void StopWalk(int)
+{
+    if (g_control)
+        g_control->cancel();
+}
+
+class StopOnSignal
+{
+public:
+    explicit StopOnSignal(const OperationControl &control)
+    {
+        g_control = &control;
+        struct sigaction action{};
+        action.sa_handler = StopWalk;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInt);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~StopOnSignal()
+    {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        g_control = nullptr;
+    }
+
+private:
+    struct sigaction m_oldInt{};
+    struct sigaction m_oldTerm{};
+};
+
+// Takes the flags (options without a value) out of the arguments; the rest
+// goes to ParseOptions.
+QStringList TakeFlags(const QStringList &args, const QStringList &flags, QSet<QString> *found)
+{
+    QStringList rest;
+    bool ended = false;
+    for (const QString &a : args) {
+        if (!ended && a == QLatin1String("--"))
+            ended = true;
+        if (!ended && a.startsWith(QLatin1String("--")) && flags.contains(a.mid(2)))
+            found->insert(a.mid(2));
+        else
+            rest << a;
+    }
+    return rest;
+}
+
+bool ParseUnit(const QString &text, DuplicateUnit *unit)
+{
+    static const QStringList names = {QStringLiteral("days"), QStringLiteral("weeks"),
+                                      QStringLiteral("months"), QStringLiteral("quarters"),
+                                      QStringLiteral("years")};
+    const qsizetype index = names.indexOf(text);
+    if (index < 0)
+        return false;
+    *unit = DuplicateUnit(index);
+    return true;
+}
+
+QString MethodName(DuplicateMethod method)
+{
+    switch (method) {
+    case DuplicateMethod::Merge:
+        return QStringLiteral("merge");
+    case DuplicateMethod::Replace:
+        return QStringLiteral("replace");
+    case DuplicateMethod::Ask:
+        break;
+    }
+    return QStringLiteral("ask");
+}
+
+QString IsoDay(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+QString IsoMonth(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM"));
+}
+
+QJsonArray Days(const QList<QDate> &dates, bool months = false)
+{
+    QJsonArray list;
+    for (const QDate &d : dates)
+        list.append(months ? IsoMonth(d) : IsoDay(d));
+    return list;
+}
+
+// The question of a date whose data would collide, asked on the terminal.
+MergeOrReplaceAnswer AskOnTerminal(Context &ctx, const QString &caption, const QString &text)
+{
+    QTextStream in(stdin);
+    for (;;) {
+        ctx.err << caption << ": " << text << Qt::endl
+                << "[m]erge, [r]eplace or [c]ancel? " << Qt::flush;
+        const QString line = in.readLine();
+        MergeOrReplaceAnswer answer;
+        if (line.isNull())
+            return answer; // end of input: cancel
+        const QString word = line.trimmed().toLower();
+        if (word == QLatin1String("m") || word == QLatin1String("merge")) {
+            answer.choice = TransferChoice::Merge;
+            return answer;
+        }
+        if (word == QLatin1String("r") || word == QLatin1String("replace")) {
+            answer.choice = TransferChoice::Replace;
+            return answer;
+        }
+        if (word == QLatin1String("c") || word == QLatin1String("cancel"))
+            return answer;
+    }
+}
+
+} // namespace
+
+int RunDuplicate(Context &ctx)
+{
+    QSet<QString> flags;
+    const QStringList args = TakeFlags(ctx.args, {QStringLiteral("by-weekday")}, &flags);
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, args,
+                      {QStringLiteral("times"), QStringLiteral("every"), QStringLiteral("unit"),
+                       QStringLiteral("what"), QStringLiteral("mode")},
+                      &options, &positional, &status))
+        return status;
+    if (positional.size() != 1 || !options.contains(QStringLiteral("times")) ||
+        !options.contains(QStringLiteral("every")) || !options.contains(QStringLiteral("unit")))
+        return Usage(ctx, QLatin1String(kDuplicateUsage));
+
+    DayArg date;
+    if (!ParseDay(positional.first(), &date, true) || date.year < RangeFirstYear)
+        return BadDate(ctx, positional.first(), true);
+    const bool monthNote = date.day == NotesYear::MonthNote;
+    DuplicateRequest request;
+    request.year = date.year;
+    request.month = date.month;
+    request.day = date.day;
+    if (!ParseCount(options.value(QStringLiteral("times")), 1, 999, &request.count))
+        return Usage(ctx, QStringLiteral("bad --times \"%1\" (1 to 999)")
+                              .arg(options.value(QStringLiteral("times"))));
+    if (!ParseCount(options.value(QStringLiteral("every")), 1, 999, &request.interval))
+        return Usage(ctx, QStringLiteral("bad --every \"%1\" (1 to 999)")
+                              .arg(options.value(QStringLiteral("every"))));
+    if (!ParseUnit(options.value(QStringLiteral("unit")), &request.unit))
+        return Usage(ctx, QStringLiteral("bad --unit \"%1\" (days, weeks, months, quarters or "
+                                         "years)")
+                              .arg(options.value(QStringLiteral("unit"))));
+    if (monthNote && request.unit != DuplicateUnit::Months)
+        return Usage(ctx, QStringLiteral("the month note is duplicated by months only"));
+    request.byWeekday = flags.contains(QStringLiteral("by-weekday"));
+    if (request.byWeekday && (monthNote || request.unit != DuplicateUnit::Months))
+        return Usage(ctx, QStringLiteral("--by-weekday goes with --unit months and a day"));
+    request.kinds = KindChoice::all();
+    if (monthNote)
+        request.kinds.schedules = request.kinds.alarms = false;
+    if (options.contains(QStringLiteral("what"))) {
+        if (!KindChoice::fromNames(options.value(QStringLiteral("what")), &request.kinds))
+            return Usage(ctx, QStringLiteral("bad --what \"%1\" (notes, schedules, alarms, audio, "
+                                             "separated by commas)")
+                                  .arg(options.value(QStringLiteral("what"))));
+        if (monthNote && (request.kinds.schedules || request.kinds.alarms))
+            return Usage(ctx, QStringLiteral("the month note has no schedules or alarms"));
+    }
+    const QString modeText = options.value(QStringLiteral("mode"));
+    if (options.contains(QStringLiteral("mode")) && modeText != QLatin1String("replace") &&
+        modeText != QLatin1String("merge") && modeText != QLatin1String("ask"))
+        return Usage(ctx, QStringLiteral("bad mode \"%1\" (replace, merge or ask)").arg(modeText));
+
+    CalendarStore store;
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status)) // loads the settings as stored
+        return status;
+    if (options.contains(QStringLiteral("mode")))
+        request.method = modeText == QLatin1String("replace") ? DuplicateMethod::Replace
+                         : modeText == QLatin1String("merge") ? DuplicateMethod::Merge
+                                                              : DuplicateMethod::Ask;
+    else
+        request.method = DuplicateMethod(qBound(0, int(AppSettings().dropAction), 2));
+    if (request.method == DuplicateMethod::Ask && ::isatty(STDIN_FILENO) != 1)
+        return Usage(ctx, options.contains(QStringLiteral("mode"))
+                              ? QStringLiteral("--mode ask needs a terminal to answer on; give "
+                                               "--mode merge or --mode replace")
+                              : QStringLiteral("the calendar asks what to do with existing data "
+                                               "(dropAction 0), which needs a terminal; give "
+                                               "--mode merge or --mode replace"));
+
+    QStringList fileErrors;
+    QObject::connect(&store, &CalendarStore::fileError,
+                     [&fileErrors](const FileError &e) { fileErrors.append(e.text()); });
+    const OperationControl control;
+    DuplicateResult result;
+    {
+        StopOnSignal stop(control);
+        result = DuplicateDay(
+            store, request,
+            [&ctx](const QString &caption, const QString &text) {
+                return AskOnTerminal(ctx, caption, text);
+            },
+            control);
+    }
+
+    QJsonArray copies;
+    for (const DuplicateCopy &c : std::as_const(result.copies))
+        copies.append(QJsonObject{
+            {QStringLiteral("date"), c.monthNote ? IsoMonth(c.date) : IsoDay(c.date)},
+            {QStringLiteral("mode"), c.mode == TransferMode::Merge ? QStringLiteral("merge")
+                                                                   : QStringLiteral("replace")},
+            {QStringLiteral("notes"), c.changed.notesChanged},
+            {QStringLiteral("schedule"), c.changed.scheduleChanged},
+            {QStringLiteral("audio"), c.changed.audioChanged}});
+    static const char *const outcomes[] = {"done", "cancelled", "declined", "failed", "refused"};
+    PrintJson(ctx, {{QStringLiteral("date"), date.text},
+                    {QStringLiteral("times"), request.count},
+                    {QStringLiteral("every"), request.interval},
+                    {QStringLiteral("unit"), options.value(QStringLiteral("unit"))},
+                    {QStringLiteral("byWeekday"), request.byWeekday},
+                    {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
+                    {QStringLiteral("mode"), MethodName(request.method)},
+                    {QStringLiteral("outcome"), QLatin1String(outcomes[int(result.outcome)])},
+                    {QStringLiteral("copies"), copies},
+                    {QStringLiteral("skipped"), Days(result.skipped)},
+                    {QStringLiteral("reachedLastYear"), result.reachedLastYear}});
+    switch (result.outcome) {
+    case DuplicateResult::Outcome::Done:
+        return Ok;
+    case DuplicateResult::Outcome::Cancelled:
+        ctx.err << "tellaro-cli: stopped; the copies made before stay" << Qt::endl;
+        return Failed;
+    case DuplicateResult::Outcome::Declined:
+        ctx.err << "tellaro-cli: cancelled at the question; the copies made before stay"
+                << Qt::endl;
+        return Failed;
+    case DuplicateResult::Outcome::Failed:
+        ctx.err << "tellaro-cli: cannot duplicate: " << result.error.text() << Qt::endl;
+        return Failed;
+    case DuplicateResult::Outcome::Refused:
+        break;
+    }
+    for (const QString &e : std::as_const(fileErrors))
+        ctx.err << "tellaro-cli: " << e << Qt::endl;
+    if (fileErrors.isEmpty())
+        ctx.err << "tellaro-cli: nothing was done" << Qt::endl;
+    return Failed;
+}
+
+int RunRangeDelete(Context &ctx)
+{
+    QSet<QString> flags;
+    const QStringList args = TakeFlags(ctx.args, {QStringLiteral("yes")}, &flags);
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("what")},
+                      &options, &positional, &status))
+        return status;
+    if (!positional.isEmpty() || !options.contains(QStringLiteral("from")) ||
+        !options.contains(QStringLiteral("to")))
+        return Usage(ctx, QLatin1String(kRangeDeleteUsage));
+
+    RangeDeleteRequest request;
+    for (const char *name : {"from", "to"}) {
+        const QString text = options.value(QLatin1String(name));
+        const QDate date = ParseIsoDate(text);
+        if (!date.isValid())
+            return BadDate(ctx, text, false);
+        if (date.year() < RangeFirstYear || date.year() > RangeLastYear)
+            return Usage(ctx, QStringLiteral("bad date \"%1\" (years 1000 to 9999)").arg(text));
+        (qstrcmp(name, "from") == 0 ? request.from : request.to) = date;
+    }
+    if (request.to <= request.from)
+        return Usage(ctx, QStringLiteral("--to must be later than --from (both days are deleted)"));
+    request.kinds = KindChoice::all();
+    if (options.contains(QStringLiteral("what")) &&
+        !KindChoice::fromNames(options.value(QStringLiteral("what")), &request.kinds))
+        return Usage(ctx, QStringLiteral("bad --what \"%1\" (notes, schedules, alarms, audio, "
+                                         "separated by commas)")
+                              .arg(options.value(QStringLiteral("what"))));
+    request.dryRun = !flags.contains(QStringLiteral("yes"));
+
+    // Without --yes nothing is written, so no writer's lock is needed.
+    CalendarStore store;
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, request.dryRun ? nullptr : &lock, &status))
+        return status;
+    if (request.dryRun)
+        store.setReadOnly(QStringLiteral("a range delete without --yes writes nothing"));
+    QStringList fileErrors;
+    QObject::connect(&store, &CalendarStore::fileError,
+                     [&fileErrors](const FileError &e) { fileErrors.append(e.text()); });
+    const OperationControl control;
+    RangeDeleteResult result;
+    {
+        StopOnSignal stop(control);
+        result = DeleteDateRange(store, request, control);
+    }
+
+    static const char *const outcomes[] = {"done", "cancelled", "failed", "refused"};
+    PrintJson(ctx, {{QStringLiteral("from"), IsoDay(request.from)},
+                    {QStringLiteral("to"), IsoDay(request.to)},
+                    {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
+                    {QStringLiteral("removed"), !request.dryRun},
+                    {QStringLiteral("outcome"), QLatin1String(outcomes[int(result.outcome)])},
+                    {QStringLiteral("dataFiles"), QJsonArray::fromStringList(result.dataFiles)},
+                    {QStringLiteral("audioFiles"), QJsonArray::fromStringList(result.audioFiles)},
+                    {QStringLiteral("notes"), Days(result.notes)},
+                    {QStringLiteral("monthNotes"), Days(result.monthNotes, true)},
+                    {QStringLiteral("schedules"), Days(result.schedules)},
+                    {QStringLiteral("alarms"), Days(result.alarms)}});
+    switch (result.outcome) {
+    case RangeDeleteResult::Outcome::Done:
+        if (request.dryRun && result.anything())
+            ctx.err << "tellaro-cli: nothing was removed; add --yes to remove what is listed"
+                    << Qt::endl;
+        else if (!result.anything())
+            ctx.err << "tellaro-cli: the range holds nothing of that kind" << Qt::endl;
+        return Ok;
+    case RangeDeleteResult::Outcome::Cancelled:
+        ctx.err << "tellaro-cli: stopped; what was removed before stays removed" << Qt::endl;
+        return Failed;
+    case RangeDeleteResult::Outcome::Failed:
+        ctx.err << "tellaro-cli: cannot delete: " << result.error.text() << Qt::endl;
+        return Failed;
+    case RangeDeleteResult::Outcome::Refused:
+        break;
+    }
+    for (const QString &e : std::as_const(fileErrors))
+        ctx.err << "tellaro-cli: " << e << Qt::endl;
+    if (fileErrors.isEmpty())
+        ctx.err << "tellaro-cli: nothing was done" << Qt::endl;
+    return Failed;
+}
+
+} // namespace tellaro::cli

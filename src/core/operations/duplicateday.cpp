@@ -1,0 +1,229 @@
+#include "core/operations/duplicateday.h"
+
+#include "core/operations/storewalk_p.h"
+#include "core/store/calendarstore.h"
+#include "core/store/datafile.h"
+#include "core/store/daydatakinds.h"
+#include "core/store/notesyear.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tellaro {
+
+namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("tellaro::DuplicateDay", text);
+}
+
+// The first `weekday` (1 Monday .. 7 Sunday) of a month.
+QDate FirstWeekdayOf(int year, int month, int weekday)
+{
+    const QDate first(year, month, 1);
+    return first.addDays((weekday - first.dayOfWeek() + 7) % 7);
+}
+
+bool PastLastYear(const QDate &date)
+{
+    return !date.isValid() || date.year() > DuplicateLastYear;
+}
+
+bool SourceHasSchedule(const DayCopy &copy)
+{
+    if (!copy.hasSchedule)
+        return false;
+    for (const ScheduleSlot &slot : copy.daySlots) {
+        if (!slot.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DuplicateStep NextDuplicateStep(const QDate &date, int carry, int interval, DuplicateUnit unit,
+                                bool byWeekday)
+{
+    DuplicateStep step;
+    if (!byWeekday || unit != DuplicateUnit::Months) {
+        switch (unit) {
+        case DuplicateUnit::Days:
+            step.date = date.addDays(interval);
+            break;
+        case DuplicateUnit::Weeks:
+            step.date = date.addDays(7 * qint64(interval));
+            break;
+        case DuplicateUnit::Months:
+            step.date = date.addMonths(interval);
+            break;
+        case DuplicateUnit::Quarters:
+            step.date = date.addMonths(3 * interval);
+            break;
+        case DuplicateUnit::Years:
+            step.date = date.addYears(interval);
+            break;
+        }
+        return step;
+    }
+    const int weekday = date.dayOfWeek();
+    const int n = 1 + int(FirstWeekdayOf(date.year(), date.month(), weekday).daysTo(date) / 7) + carry;
+    const QDate moved = date.addMonths(interval);
+    if (PastLastYear(moved)) {
+        step.date = moved;
+        return step;
+    }
+    const QDate target =
+        FirstWeekdayOf(moved.year(), moved.month(), weekday).addDays(7 * qint64(n - 1));
+    if (target.month() != moved.month() || target.year() != moved.year()) {
+        // That month has no n-th such weekday: its last one, and nothing copied.
+        step.date = target.addDays(-7);
+        step.carry = 1;
+        step.copies = false;
+    } else {
+        step.date = target;
+    }
+    return step;
+}
+
+QList<DuplicateStep> DuplicateWalk(const QDate &start, int count, int interval, DuplicateUnit unit,
+                                   bool byWeekday)
+{
+    QList<DuplicateStep> steps;
+    DuplicateStep at{start, 0, true};
+    for (int i = 0; i < count; ++i) {
+        at = NextDuplicateStep(at.date, at.carry, interval, unit, byWeekday);
+        if (PastLastYear(at.date))
+            break;
+        steps << at;
+    }
+    return steps;
+}
+
+MergeOrReplaceAnswer AskDuplicateConflict(const QString &caption, const QString &text)
+{
+    return AskMergeOrReplaceRemembered(caption, text, true, 2);
+}
+
+DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &request,
+                             const DuplicateQuestion &ask, const OperationControl &control)
+{
+    DuplicateResult result;
+    const bool monthNote = request.day == NotesYear::MonthNote;
+    const QDate sourceDate(request.year, request.month, monthNote ? 1 : request.day);
+    if (store.isReadOnly() || !sourceDate.isValid() || request.count < 1 || request.interval < 1)
+        return result;
+
+    const DuplicateUnit unit = monthNote ? DuplicateUnit::Months : request.unit;
+    const bool byWeekday = !monthNote && unit == DuplicateUnit::Months && request.byWeekday;
+    StoreWalk walk(store);
+    auto fail = [&result](const FileError &error) {
+        result.outcome = DuplicateResult::Outcome::Failed;
+        result.error = error;
+    };
+
+    // The source as its files hold it (what was loaded is written first).
+    FileError error;
+    DayCopy source;
+    if (!walk.year(request.year, &error) ||
+        (!monthNote && !walk.month(request.month, request.year, &error))) {
+        fail(error);
+    } else {
+        source = CopyDay(store, request.day, request.month, request.year);
+    }
+    const QString sourceAudio = ResolveDataFile(
+        store.dataDir(), AudioNoteFileName(request.month, request.day, request.year));
+
+    TransferParts parts;
+    parts.notes = request.kinds.notes && !source.notes.isEmpty();
+    const bool sourceSchedule = !monthNote && SourceHasSchedule(source);
+    parts.scheduleTexts = request.kinds.schedules && sourceSchedule;
+    parts.alarms = request.kinds.alarms && sourceSchedule;
+    parts.audio = request.kinds.audio;
+    parts.notesMerge = NotesMerge::AppendNotes;
+    parts.slotJoin = QStringLiteral(" +");
+    parts.writeScheduleAtOnce = false; // each month is written when the walk leaves it
+
+    DuplicateMethod method = request.method;
+    DuplicateStep at{sourceDate, 0, true};
+    for (int i = 1; i <= request.count && result.outcome == DuplicateResult::Outcome::Refused; ++i) {
+        if (control.isCancelled()) {
+            result.outcome = DuplicateResult::Outcome::Cancelled;
+            break;
+        }
+        at = NextDuplicateStep(at.date, at.carry, request.interval, unit, byWeekday);
+        if (PastLastYear(at.date)) {
+            result.reachedLastYear = true;
+            break;
+        }
+        if (!at.copies) {
+            result.skipped << at.date;
+            control.report(Tr("No copy in ") + TransferDateText(32, at.date.month(), at.date.year()),
+                           i, request.count);
+            continue;
+        }
+        const QDate c = at.date;
+        const int day = monthNote ? NotesYear::MonthNote : c.day();
+        const QString dateText = TransferDateText(day, c.month(), c.year());
+        if (!walk.year(c.year(), &error) || (!monthNote && !walk.month(c.month(), c.year(), &error))) {
+            fail(error);
+            break;
+        }
+
+        TransferMode mode = method == DuplicateMethod::Merge ? TransferMode::Merge
+                                                              : TransferMode::Replace;
+        if (method == DuplicateMethod::Ask) {
+            store.clearKeptKindsText();
+            const int held = store.DayDataKinds(day, c.month(), c.year());
+            const bool conflict =
+                (parts.notes && (held & KindNotes)) || (parts.schedule() && (held & KindSchedule)) ||
+                (parts.audio && (held & KindAudio) && QFileInfo::exists(sourceAudio));
+            if (conflict) {
+                const QString caption = Tr("Copying data into ") + dateText;
+                const QString text = Tr("There is existing data ") + store.keptKindsText() +
+                                     Tr(" in the date you are copying to.  Please select the "
+                                        "method of moving data to this new date.");
+                const MergeOrReplaceAnswer answer =
+                    ask ? ask(caption, text) : AskDuplicateConflict(caption, text);
+                if (answer.choice == TransferChoice::Cancel) {
+                    result.outcome = DuplicateResult::Outcome::Declined;
+                    break;
+                }
+                mode = answer.choice == TransferChoice::Merge ? TransferMode::Merge
+                                                               : TransferMode::Replace;
+                if (answer.remembered)
+                    method = mode == TransferMode::Merge ? DuplicateMethod::Merge
+                                                         : DuplicateMethod::Replace;
+            }
+        }
+
+        DuplicateCopy copy;
+        copy.date = c;
+        copy.monthNote = monthNote;
+        copy.mode = mode;
+        const bool ok =
+            TransferDay(store, source, day, c.month(), c.year(), mode, parts, &copy.changed, &error);
+        result.copies << copy;
+        if (copy.changed.notesChanged)
+            control.report(Tr("Copying notes to - ") + dateText, i, request.count);
+        if (copy.changed.scheduleChanged)
+            control.report(Tr("Copying schedule to - ") + dateText, i, request.count);
+        if (copy.changed.audioChanged)
+            control.report(Tr("Copying audio file to - ") + dateText, i, request.count);
+        if (!ok) {
+            fail(error);
+            break;
+        }
+    }
+
+    // Every copy goes to its file now, whatever ended the walk.
+    FileError restoreError;
+    if (!walk.restore(&restoreError) && result.outcome != DuplicateResult::Outcome::Failed)
+        fail(restoreError);
+    if (result.outcome == DuplicateResult::Outcome::Refused)
+        result.outcome = DuplicateResult::Outcome::Done;
+    return result;
+}
+
+} // namespace tellaro

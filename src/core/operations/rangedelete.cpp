@@ -1,0 +1,428 @@
+#include "core/operations/rangedelete.h"
+
+#include "core/calendar/daytransfer.h"
+#include "core/operations/storewalk_p.h"
+#include "core/store/calendarstore.h"
+#include "core/store/datafile.h"
+#include "core/store/notesyear.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <map>
+
+namespace tellaro {
+
+namespace {
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("tellaro::DeleteDateRange", text);
+}
+
+QString DayText(const QDate &date)
+{
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QString MonthText(const QDate &date)
+{
+    return QLocale().toString(QDate(date.year(), date.month(), 1), QStringLiteral("MMMM yyyy"));
+}
+
+// The data files of one kind, keyed by the date their name gives: the year
+// (notes), year * 100 + month (schedules), or year * 10000 + month * 100 +
+// day (audio; day 32 the month's). Each key keeps every real name that
+// differs from the others only in case. Stands in for the wildcard lookups of
+// the walks: listed once, and told of each file the walk deletes.
+class FileIndex
+{
+public:
+    // scale: 1 for years, 100 for months, 10000 for days.
+    FileIndex(const QString &dir, const QRegularExpression &pattern, qint64 scale)
+        : m_scale(scale)
+    {
+        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : names) {
+            const QRegularExpressionMatch m = pattern.match(name);
+            if (!m.hasMatch())
+                continue;
+            const int year = m.captured(QStringLiteral("year")).toInt();
+            const int month = m.captured(QStringLiteral("month")).isEmpty()
+                                  ? 0
+                                  : m.captured(QStringLiteral("month")).toInt();
+            const int day =
+                m.captured(QStringLiteral("day")).isEmpty() ? 0 : m.captured(QStringLiteral("day")).toInt();
+            if ((scale >= 100 && (month < 1 || month > 12)) || (scale >= 10000 && (day < 1 || day > 32)))
+                continue;
+            // scale / 100 is 0 for years, 1 for months and 100 for days.
+            m_files[qint64(year) * scale + qint64(month) * (scale / 100) + day].append(name);
+        }
+    }
+
+    bool isEmpty() const { return m_files.empty(); }
+    // Any file dated in the years first..last.
+    bool anyInYears(int first, int last) const { return anyIn(qint64(first) * m_scale, qint64(last + 1) * m_scale); }
+    // Any file dated in the month (schedules, audio).
+    bool anyInMonth(int year, int month) const
+    {
+        const qint64 unit = m_scale / 100;
+        const qint64 start = qint64(year) * m_scale + qint64(month) * unit;
+        return anyIn(start, start + unit);
+    }
+    QStringList names(qint64 key) const
+    {
+        const auto it = m_files.find(key);
+        return it == m_files.end() ? QStringList() : it->second;
+    }
+    void forget(qint64 key) { m_files.erase(key); }
+
+    static qint64 monthKey(int year, int month) { return qint64(year) * 100 + month; }
+    static qint64 dayKey(int year, int month, int day)
+    {
+        return qint64(year) * 10000 + month * 100 + day;
+    }
+
+private:
+    bool anyIn(qint64 from, qint64 below) const
+    {
+        const auto it = m_files.lower_bound(from);
+        return it != m_files.end() && it->first < below;
+    }
+
+    qint64 m_scale;
+    std::map<qint64, QStringList> m_files;
+};
+
+class RangeDelete
+{
+public:
+    RangeDelete(CalendarStore &store, const RangeDeleteRequest &request,
+                const OperationControl &control)
+        : m_store(store)
+        , m_r(request)
+        , m_control(control)
+        , m_walk(store)
+        , m_total(request.from.daysTo(request.to) + 1)
+    {
+    }
+
+    RangeDeleteResult run();
+
+private:
+    // True once the walks are to end: the stop mark was seen or a step failed.
+    bool stopped()
+    {
+        if (!m_ended && m_control.isCancelled()) {
+            m_ended = true;
+            m_result.outcome = RangeDeleteResult::Outcome::Cancelled;
+        }
+        return m_ended;
+    }
+    // The first failure is the one reported.
+    bool fail(const FileError &error)
+    {
+        if (m_result.outcome != RangeDeleteResult::Outcome::Failed) {
+            m_result.outcome = RangeDeleteResult::Outcome::Failed;
+            m_result.error = error;
+        }
+        m_ended = true;
+        return false;
+    }
+    void status(const QString &text, const QDate &at)
+    {
+        m_text = text;
+        m_progressTimer.restart();
+        m_control.report(text, m_r.from.daysTo(at), m_total);
+    }
+    // The bar moves on with the walk at most every few hundredths of a second.
+    void step(const QDate &at)
+    {
+        if (m_progressTimer.elapsed() >= 40) {
+            m_progressTimer.restart();
+            m_control.report(m_text, m_r.from.daysTo(at), m_total);
+        }
+    }
+    void pause(int ms)
+    {
+        if (!m_r.pauses)
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && !m_control.isCancelled())
+            QThread::msleep(std::min<qint64>(10, ms - t.elapsed()));
+    }
+    // The start of the next decade, year or month; false when the walk ends.
+    static bool nextDecade(QDate *d)
+    {
+        const int year = d->year();
+        if (year >= 9990)
+            return false;
+        *d = QDate(year / 10 * 10 + 10, 1, 1);
+        return true;
+    }
+    static QDate nextYear(const QDate &d) { return QDate(d.year() + 1, 1, 1); }
+    static QDate nextMonth(const QDate &d) { return QDate(d.year(), d.month(), 1).addMonths(1); }
+    bool strictlyInside(int year) const
+    {
+        return year > m_r.from.year() && year < m_r.to.year();
+    }
+    bool removeFiles(const QStringList &names, QStringList *record);
+
+    void walkNotes();
+    void walkSchedules();
+    void walkAudio();
+
+    CalendarStore &m_store;
+    const RangeDeleteRequest &m_r;
+    const OperationControl &m_control;
+    StoreWalk m_walk;
+    const qint64 m_total;
+    QString m_text;
+    QElapsedTimer m_progressTimer;
+    RangeDeleteResult m_result;
+    bool m_ended = false;
+};
+
+bool RangeDelete::removeFiles(const QStringList &names, QStringList *record)
+{
+    for (const QString &name : names) {
+        *record << name;
+        FileError error;
+        if (!m_r.dryRun && !RemoveDataFile(m_store.dataDir() + name, &error))
+            return fail(error);
+    }
+    return true;
+}
+
+void RangeDelete::walkNotes()
+{
+    // The year of From first: what the store holds reaches its file before
+    // the files are looked at, and can never be saved over a deleted one.
+    FileError error;
+    if (!m_store.SwitchNotesYear(m_r.from.year(), &error)) {
+        fail(error);
+        return;
+    }
+    static const QRegularExpression pattern(QStringLiteral("^TL(?<year>\\d{4})\\.DAT$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    FileIndex files(m_store.dataDir(), pattern, 1);
+    if (files.isEmpty())
+        return;
+    const QString searching = Tr("Searching NOTES...");
+    status(searching, m_r.from);
+    int shownMonth = 0;
+    for (QDate d = m_r.from; d <= m_r.to && !stopped();) {
+        step(d);
+        const int year = d.year();
+        if (!files.anyInYears(year / 10 * 10, year / 10 * 10 + 9)) {
+            if (!nextDecade(&d))
+                break;
+            continue;
+        }
+        if (!files.anyInYears(year, year)) {
+            d = nextYear(d);
+            if (m_text != searching)
+                status(searching, d);
+            continue;
+        }
+        if (strictlyInside(year)) {
+            if (!removeFiles(files.names(year), &m_result.dataFiles))
+                return;
+            files.forget(year);
+            d = nextYear(d);
+            continue;
+        }
+        if (!m_walk.year(year, &error)) {
+            fail(error);
+            return;
+        }
+        const int monthKey = year * 100 + d.month();
+        if (monthKey != shownMonth) {
+            shownMonth = monthKey;
+            status(Tr("Deleting notes from - ") + MonthText(d), d);
+            pause(10);
+        }
+        NotesYear &notes = m_store.notesYear();
+        if (!notes.entry(d.month(), d.day()).isEmpty())
+            m_result.notes << d;
+        if (d.day() == d.daysInMonth() && !notes.entry(d.month(), NotesYear::MonthNote).isEmpty())
+            m_result.monthNotes << QDate(year, d.month(), 1);
+        if (!m_r.dryRun) {
+            TransferParts parts;
+            parts.scheduleTexts = parts.alarms = parts.audio = false;
+            ClearDayData(m_store, d.day(), d.month(), year, parts);
+            if (d.day() == d.daysInMonth())
+                ClearDayData(m_store, NotesYear::MonthNote, d.month(), year, parts);
+        }
+        d = d.addDays(1);
+    }
+}
+
+void RangeDelete::walkSchedules()
+{
+    FileError error;
+    if (!m_store.SwitchScheduleMonth(m_r.from.month(), m_r.from.year(), &error)) {
+        fail(error);
+        return;
+    }
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?<month>\\d{2})(?<year>\\d{4})\\.dat$"),
+        QRegularExpression::CaseInsensitiveOption);
+    FileIndex files(m_store.dataDir(), pattern, 100);
+    if (files.isEmpty())
+        return;
+    const bool wholeFiles = m_r.kinds.schedules && m_r.kinds.alarms;
+    TransferParts parts;
+    parts.notes = parts.audio = false;
+    parts.scheduleTexts = m_r.kinds.schedules;
+    parts.alarms = m_r.kinds.alarms;
+    parts.writeScheduleAtOnce = false; // written when the walk leaves the month
+    status(Tr("Searching SCHEDULES..."), m_r.from);
+    for (QDate d = m_r.from; d <= m_r.to && !stopped();) {
+        step(d);
+        const int year = d.year();
+        if (!files.anyInYears(year / 10 * 10, year / 10 * 10 + 9)) {
+            if (!nextDecade(&d))
+                break;
+            continue;
+        }
+        if (!files.anyInYears(year, year)) {
+            d = nextYear(d);
+            continue;
+        }
+        if (!files.anyInMonth(year, d.month())) {
+            d = nextMonth(d);
+            continue;
+        }
+        if (wholeFiles && strictlyInside(year)) {
+            const qint64 key = FileIndex::monthKey(year, d.month());
+            const QStringList names = files.names(key);
+            status(Tr("Deleting shedule: ") +
+                       QDir::toNativeSeparators(m_store.dataDir() + names.value(0)),
+                   d);
+            pause(100);
+            if (!removeFiles(names, &m_result.dataFiles))
+                return;
+            files.forget(key);
+            d = nextMonth(d);
+            continue;
+        }
+        if (!m_walk.month(d.month(), year, &error)) {
+            fail(error);
+            return;
+        }
+        bool texts = false;
+        bool alarms = false;
+        const ScheduleMonth &month = m_store.scheduleMonth();
+        for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
+            for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
+                const ScheduleSlot slot = month.slot(d.day(), h, q);
+                texts = texts || !slot.text.isEmpty();
+                alarms = alarms || !slot.alarm.isEmpty() || !slot.message.isEmpty();
+            }
+        }
+        texts = texts && m_r.kinds.schedules;
+        alarms = alarms && m_r.kinds.alarms;
+        if (texts)
+            m_result.schedules << d;
+        if (alarms)
+            m_result.alarms << d;
+        if (texts || alarms) {
+            if (!m_r.dryRun)
+                ClearDayData(m_store, d.day(), d.month(), year, parts);
+            status(Tr("Deleting shedule from - ") + DayText(d), d);
+        }
+        d = d.addDays(1);
+    }
+}
+
+void RangeDelete::walkAudio()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?<month>\\d{2})(?<day>\\d{2})(?<year>\\d{4})\\.wav$"),
+        QRegularExpression::CaseInsensitiveOption);
+    FileIndex files(m_store.dataDir(), pattern, 10000);
+    if (files.isEmpty())
+        return;
+    status(Tr("Searching AUDIO..."), m_r.from);
+    for (QDate d = m_r.from; d <= m_r.to && !stopped();) {
+        step(d);
+        const int year = d.year();
+        if (!files.anyInYears(year / 10 * 10, year / 10 * 10 + 9)) {
+            if (!nextDecade(&d))
+                break;
+            continue;
+        }
+        if (!files.anyInYears(year, year)) {
+            d = nextYear(d);
+            continue;
+        }
+        if (!files.anyInMonth(year, d.month())) {
+            d = nextMonth(d);
+            continue;
+        }
+        const qint64 dayKey = FileIndex::dayKey(year, d.month(), d.day());
+        const QStringList names = files.names(dayKey);
+        if (!names.isEmpty()) {
+            status(Tr("Deleting audio from - ") + DayText(d), d);
+            pause(10);
+            if (!removeFiles(names, &m_result.audioFiles))
+                return;
+            files.forget(dayKey);
+        }
+        if (d.day() == d.daysInMonth()) {
+            const qint64 monthKey = FileIndex::dayKey(year, d.month(), NotesYear::MonthNote);
+            const QStringList monthNames = files.names(monthKey);
+            if (!monthNames.isEmpty()) {
+                status(Tr("Deleting audio from - ") + MonthText(d), d);
+                pause(10);
+                if (!removeFiles(monthNames, &m_result.audioFiles))
+                    return;
+                files.forget(monthKey);
+            }
+        }
+        d = d.addDays(1);
+    }
+}
+
+RangeDeleteResult RangeDelete::run()
+{
+    m_progressTimer.start();
+    m_result.outcome = RangeDeleteResult::Outcome::Done;
+    if (m_r.kinds.notes && !stopped()) {
+        walkNotes();
+        FileError error;
+        if (!m_walk.restoreYear(&error))
+            fail(error);
+    }
+    if ((m_r.kinds.schedules || m_r.kinds.alarms) && !stopped()) {
+        walkSchedules();
+        FileError error;
+        if (!m_walk.restoreMonth(&error))
+            fail(error);
+    }
+    if (m_r.kinds.audio && !stopped())
+        walkAudio();
+    return m_result;
+}
+
+} // namespace
+
+RangeDeleteResult DeleteDateRange(CalendarStore &store, const RangeDeleteRequest &request,
+                                  const OperationControl &control)
+{
+    const auto inYears = [](const QDate &d) {
+        return d.isValid() && d.year() >= RangeFirstYear && d.year() <= RangeLastYear;
+    };
+    if ((store.isReadOnly() && !request.dryRun) || !request.kinds.any() || !inYears(request.from) ||
+        !inYears(request.to) || request.to <= request.from)
+        return {};
+    return RangeDelete(store, request, control).run();
+}
+
+} // namespace tellaro
