@@ -512,17 +512,23 @@ private Q_SLOTS:
         QCOMPARE(result.noteLines, int(expected.size() - expected.count(QString())));
     }
 
-    // A notes year that is a link is refused, as the store refuses it.
-    void linkedNotesYearIsRefused()
+    // A notes year or schedule month that is a link is refused, as the store
+    // refuses it.
+    void linkedDataFilesAreRefused()
     {
         setNotes(m_target, 2004, {{3, 1, QStringLiteral("x")}});
-        QVERIFY(QFile::link(m_target + QStringLiteral("TL2004.DAT"),
-                            m_data + QStringLiteral("TL2004.DAT")));
-        const TldExportResult result =
-            exportRange(QDate(2004, 3, 1), QDate(2004, 3, 2), false, false);
-        QCOMPARE(result.outcome, TldExportResult::Outcome::Failed);
-        QVERIFY2(result.error.contains(QStringLiteral("TL2004.DAT")), qPrintable(result.error));
-        QVERIFY(!QFile::exists(tld()));
+        setSlot(m_target, QDate(2004, 3, 1), 9, 0, {QStringLiteral("y"), {}, {}});
+        for (const QString &name : {QStringLiteral("TL2004.DAT"), QStringLiteral("032004.dat")}) {
+            QVERIFY(QFile::link(m_target + name, m_data + name));
+            const TldExportResult result =
+                exportRange(QDate(2004, 3, 1), QDate(2004, 3, 2), true, false);
+            QCOMPARE(result.outcome, TldExportResult::Outcome::Failed);
+            QVERIFY2(result.error.contains(name), qPrintable(result.error));
+            QVERIFY(!QFile::exists(tld()));
+            QVERIFY(QFile::remove(m_data + name));
+            QVERIFY(QFile::copy(m_target + name, m_data + name));
+        }
+        QVERIFY(exportRange(QDate(2004, 3, 1), QDate(2004, 3, 2), true, false).succeeded());
     }
 
     void audioFailuresAreNamed()
