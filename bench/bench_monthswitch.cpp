@@ -1,20 +1,19 @@
 // A month switch of the calendar (save the loaded schedule month and notes
 // year, load the next) against the least work on the same input: reading
 // the two files and splitting them into lines. Prints the ratio of medians.
+#include "benchdata.h"
 #include "core/store/calendarstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace tellaro;
+using namespace tellaro::bench;
 
 namespace {
 
@@ -37,31 +36,6 @@ void FillMonth(ScheduleMonth &m, int month)
     }
 }
 
-void FillYear(NotesYear &y)
-{
-    for (int m = 1; m <= 12; ++m) {
-        for (int d = 1; d <= 32; ++d)
-            y.setEntry(
-                m, d,
-                JoinNotes({QStringLiteral("Note for %1/%2\r\nwith a second line").arg(m).arg(d),
-                           MarkNote(2, QStringLiteral("Caf\u00E9 at ten"))}));
-    }
-}
-
-qint64 Median(std::vector<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-qint64 TimeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,7 +52,7 @@ int main(int argc, char **argv)
         FillMonth(store.scheduleMonth(), month);
     }
     store.SwitchNotesYear(2004);
-    FillYear(store.notesYear());
+    FillNotesYear(store.notesYear());
     store.SwitchScheduleMonth(3, 2004); // writes April
     store.SwitchNotesYear(2004);
     FileError error;

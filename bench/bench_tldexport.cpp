@@ -1,51 +1,47 @@
 // Exporting ten years of a calendar with schedules into the exchange file
 // against the least work on the same output: writing as many bytes to a
 // file in one pass. Prints the ratio of medians.
+#include "benchdata.h"
 #include "core/operations/tldexport.h"
 #include "core/store/calendarstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace tellaro;
+using namespace tellaro::bench;
 
 namespace {
 
 constexpr int kFirstYear = 2000;
 constexpr int kYears = 10;
 
-// A note on every day and a working day's schedule (eight hours, an alarm).
+// Notes on every day (FillNotesYear) and a working day's schedule: eight
+// hours, an alarm at the first.
 bool FillCalendar(const QString &dir)
 {
     CalendarStore store;
     store.setDataDir(dir);
     for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
         store.SwitchNotesYear(year);
+        FillNotesYear(store.notesYear());
         for (int month = 1; month <= 12; ++month) {
             store.SwitchScheduleMonth(month, year);
             const int days = QDate(year, month, 1).daysInMonth();
             for (int day = 1; day <= days; ++day) {
-                store.notesYear().setEntry(
-                    month, day,
-                    JoinNotes({QStringLiteral("Note for %1/%2\r\nwith a second line").arg(month).arg(day),
-                               MarkNote(2, QStringLiteral("Caf\u00E9 at ten"))}));
                 for (int hour = 9; hour <= 16; ++hour)
                     store.scheduleMonth().setSlot(day, hour, 0,
                                                   {QStringLiteral("Work item %1").arg(hour),
                                                    hour == 9 ? QStringLiteral("T") : QString(),
                                                    QString()});
             }
-            store.notesYear().setEntry(month, NotesYear::MonthNote, QStringLiteral("Month %1").arg(month));
         }
     }
     FileError error;
@@ -54,20 +50,6 @@ bool FillCalendar(const QString &dir)
         return false;
     }
     return true;
-}
-
-qint64 Median(std::vector<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-qint64 TimeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
 }
 
 } // namespace
@@ -111,7 +93,7 @@ int main(int argc, char **argv)
 
     // Interleaved, so a busy machine slows all alike.
     std::vector<qint64> baseTimes, safeTimes, exportTimes;
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < 15; ++round) {
         baseTimes.push_back(TimeNs(baseline));
         safeTimes.push_back(TimeNs(safeBaseline));
         exportTimes.push_back(TimeNs(exportTen));

@@ -4,7 +4,7 @@
 #include "core/operations/tldformat.h"
 #include "core/operations/tldlines_p.h"
 #include "core/operations/tldprogress_p.h"
-#include "core/store/calendarstore.h"
+#include "core/operations/tldsources_p.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
 
@@ -28,6 +28,48 @@ qsizetype EstimatedBytes(const TldExportRequest &request)
     return qsizetype(qMin<qint64>(lines * 3, 64 << 20));
 }
 
+QString WithSlash(const QString &dir)
+{
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+// The days of a range in order, with their date parts at hand (taking them
+// from a QDate for every day shows in an export's profile).
+class DayWalk
+{
+public:
+    explicit DayWalk(const QDate &first)
+        : m_date(first)
+    {
+        first.getDate(&m_year, &m_month, &m_day);
+        m_daysInMonth = first.daysInMonth();
+    }
+    void next()
+    {
+        m_date = m_date.addDays(1);
+        if (++m_day <= m_daysInMonth)
+            return;
+        m_day = 1;
+        if (++m_month > 12) {
+            m_month = 1;
+            ++m_year;
+        }
+        m_daysInMonth = QDate(m_year, m_month, 1).daysInMonth();
+    }
+    const QDate &date() const { return m_date; }
+    int year() const { return m_year; }
+    int month() const { return m_month; }
+    int day() const { return m_day; }
+    bool lastOfMonth() const { return m_day == m_daysInMonth; }
+
+private:
+    QDate m_date;
+    int m_year = 0;
+    int m_month = 0;
+    int m_day = 0;
+    int m_daysInMonth = 0;
+};
+
 TldExportResult Fail(TldExportResult result, const QString &error)
 {
     result.outcome = TldExportResult::Outcome::Failed;
@@ -42,10 +84,10 @@ public:
     TldWriter(const TldExportRequest &request, const OperationControl &control)
         : m_request(request)
         , m_progress(control)
+        , m_dataDir(WithSlash(request.dataDir))
         , m_exportDir(QFileInfo(request.filePath).absolutePath() + QLatin1Char('/'))
         , m_sink(EstimatedBytes(request))
     {
-        m_store.setDataDir(request.dataDir);
     }
 
     // Collects the lines; false when stopped or a data file could not be read.
@@ -60,24 +102,25 @@ public:
 private:
     bool switchYear(int year);
     bool switchMonth(int month, int year);
-    void addNotesLine(const QString &entry);
+    void addNotesLine(int month, int day);
     void copyAudioFile(int month, int day, int year, const QDate &date);
 
     const TldExportRequest &m_request;
     TldProgress m_progress;
+    const QString m_dataDir;
     const QString m_exportDir;
-    CalendarStore m_store;
     TldLineSink m_sink;
+    TldNotesSource m_notes;
     TldScheduleSource m_schedule;
     bool m_dayHasNotes = false;
 };
 
 bool TldWriter::switchYear(int year)
 {
-    if (m_store.hasNotesYear() && m_store.notesYear().year() == year)
+    if (m_notes.year() == year)
         return true;
     FileError error;
-    if (m_store.SwitchNotesYear(year, &error))
+    if (m_notes.load(m_dataDir, year, &error))
         return true;
     m_result.error = Tr("The calendar's notes file %1 could not be read (%2); nothing was "
                         "exported.")
@@ -90,7 +133,7 @@ bool TldWriter::switchMonth(int month, int year)
     if (m_schedule.month() == month && m_schedule.year() == year)
         return true;
     FileError error;
-    if (m_schedule.load(m_request.dataDir, month, year, &error))
+    if (m_schedule.load(m_dataDir, month, year, &error))
         return true;
     m_result.error = Tr("The calendar's schedule file %1 could not be read (%2); nothing was "
                         "exported.")
@@ -98,13 +141,10 @@ bool TldWriter::switchMonth(int month, int year)
     return false;
 }
 
-void TldWriter::addNotesLine(const QString &entry)
+void TldWriter::addNotesLine(int month, int day)
 {
-    if (entry.isEmpty() || IsExcludedEntry(entry, m_request.excludedLabel)) {
-        m_sink.appendEmptyLines(1);
+    if (!m_notes.appendEntry(month, day, m_request.excludedLabel, m_sink))
         return;
-    }
-    m_sink.appendText(EncodeLineBreaks(entry));
     ++m_result.noteLines;
     m_dayHasNotes = true;
 }
@@ -123,20 +163,15 @@ bool TldWriter::collect()
     const QString notesText = Tr("Exporting Notes...");
     const QString notesFrom = Tr("Exporting Notes from - ");
     m_progress.begin(notesText, start.daysTo(end));
-    for (QDate day = start; day < end; day = day.addDays(1)) {
-        int year = 0;
-        int month = 0;
-        int dayOfMonth = 0;
-        day.getDate(&year, &month, &dayOfMonth);
-        if (m_progress.stopped() || !switchYear(year))
+    for (DayWalk day(start); day.date() < end; day.next()) {
+        if (m_progress.stopped() || !switchYear(day.year()))
             return false;
-        const NotesYear &notes = m_store.notesYear();
         m_dayHasNotes = false;
-        addNotesLine(notes.entry(month, dayOfMonth));
-        if (dayOfMonth == day.daysInMonth())
-            addNotesLine(notes.entry(month, NotesYear::MonthNote));
+        addNotesLine(day.month(), day.day());
+        if (day.lastOfMonth())
+            addNotesLine(day.month(), NotesYear::MonthNote);
         if (m_dayHasNotes)
-            m_progress.step(notesFrom, day);
+            m_progress.step(notesFrom, day.date());
         else
             m_progress.step(notesText);
     }
@@ -145,17 +180,12 @@ bool TldWriter::collect()
 
     const QString schedulesFrom = Tr("Exporting Schedules from - ");
     m_progress.begin(Tr("Exporting Schedules..."), start.daysTo(end));
-    for (QDate day = start; day < end; day = day.addDays(1)) {
-        int year = 0;
-        int month = 0;
-        int dayOfMonth = 0;
-        day.getDate(&year, &month, &dayOfMonth);
-        if (m_progress.stopped() || !switchMonth(month, year))
+    for (DayWalk day(start); day.date() < end; day.next()) {
+        if (m_progress.stopped() || !switchMonth(day.month(), day.year()))
             return false;
-        const bool any = m_schedule.appendDay(dayOfMonth, m_sink);
-        if (any) {
+        if (m_schedule.appendDay(day.day(), m_sink)) {
             ++m_result.scheduleDays;
-            m_progress.step(schedulesFrom, day);
+            m_progress.step(schedulesFrom, day.date());
         } else {
             m_progress.step(QString());
         }
@@ -166,7 +196,7 @@ bool TldWriter::collect()
 void TldWriter::copyAudioFile(int month, int day, int year, const QDate &date)
 {
     const QString name = AudioNoteFileName(month, day, year);
-    const QString source = ResolveDataFile(m_request.dataDir, name);
+    const QString source = ResolveDataFile(m_dataDir, name);
     const QString target = ResolveDataFile(m_exportDir, name);
     QString reason;
     if (QFileInfo::exists(source)) {
@@ -199,8 +229,7 @@ void TldWriter::copyAudio()
 
 bool TldWriter::writeLines(TldOutputFile &file)
 {
-    const QByteArray bytes = m_sink.take();
-    if (file.write(bytes))
+    if (file.write(m_sink.finish()))
         return true;
     m_result.error = Tr("The file %1 could not be written (%2).")
                          .arg(QDir::toNativeSeparators(m_request.filePath), file.errorString());

@@ -1,8 +1,5 @@
 #include "core/operations/tldlines_p.h"
 
-#include "core/operations/tldformat.h"
-#include "core/store/datafile.h"
-#include "core/store/schedulemonth.h"
 #include "core/store/windows1252.h"
 
 #include <QFile>
@@ -12,44 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <cstring>
-
 namespace tellaro {
-
-namespace {
-
-constexpr char kMiddleDot = char(0xB7);
-
-// The byte form of IsCanonicalStoredLine for a Windows-1252 line.
-bool IsStoredForm(const char *data, qsizetype size)
-{
-    const void *dot = std::memchr(data, kMiddleDot, size_t(size));
-    if (!dot)
-        return true;
-    if (data[size - 1] == '\n' || data[size - 1] == kMiddleDot)
-        return false;
-    for (qsizetype i = static_cast<const char *>(dot) - data; i < size; ++i) {
-        if (data[i] == kMiddleDot && (i + 1 >= size || data[i + 1] != '\n'))
-            return false;
-    }
-    return true;
-}
-
-// True when every line of data (split at CR, CR LF ending) is in stored form.
-bool AllLinesStored(const char *data, qsizetype size)
-{
-    qsizetype start = 0;
-    while (start < size) {
-        const char *cr = static_cast<const char *>(std::memchr(data + start, '\r', size_t(size - start)));
-        const qsizetype end = cr ? cr - data : size;
-        if (!IsStoredForm(data + start, end - start))
-            return false;
-        start = end + 2;
-    }
-    return true;
-}
-
-} // namespace
 
 TldLineSink::TldLineSink(qsizetype expectedBytes)
 {
@@ -112,14 +72,12 @@ void TldLineSink::appendEmptyLines(qsizetype count)
         m_out.append("\r\n", 2);
 }
 
-QByteArray TldLineSink::take()
+QByteArrayView TldLineSink::finish()
 {
     // What reads as UTF-8 would be read as UTF-8: write it as such.
     if (!m_utf8 && m_nonAscii && IsValidUtf8(QByteArrayView(m_out.data(), qsizetype(m_out.size()))))
         switchToUtf8();
-    QByteArray out(m_out.data(), qsizetype(m_out.size()));
-    m_out = std::string();
-    return out;
+    return QByteArrayView(m_out.data(), qsizetype(m_out.size()));
 }
 
 TldOutputFile::TldOutputFile(const QString &path)
@@ -140,9 +98,9 @@ bool TldOutputFile::open()
     return false;
 }
 
-bool TldOutputFile::write(const QByteArray &bytes)
+bool TldOutputFile::write(QByteArrayView bytes)
 {
-    if (m_file->write(bytes) == bytes.size() && m_file->flush())
+    if (m_file->write(bytes.data(), bytes.size()) == bytes.size() && m_file->flush())
         return true;
     m_error = m_file->errorString();
     return false;
@@ -161,116 +119,6 @@ bool TldOutputFile::commit()
     }
     m_error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
-}
-
-bool TldScheduleSource::indexRawDays()
-{
-    // Copied as it stands only when the file is the store's own writing: the
-    // header, every line ended by CR LF, all 31 days there.
-    const char *data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
-    if (!m_bytes.startsWith("\xA6TLS\xA6"))
-        return false;
-    m_dayStarts.clear();
-    m_nonAscii = false;
-    qsizetype lines = 0;
-    // Most lines are empty: four line ends at a time while no day begins among them.
-    quint64 fourEnds;
-    std::memcpy(&fourEnds, "\r\n\r\n\r\n\r\n", 8);
-    for (qsizetype i = 0; i < size; ++i) {
-        const qsizetype inDay = lines % TldScheduleLinesPerDay;
-        if (inDay != 0 && inDay <= TldScheduleLinesPerDay - 4 && i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + i, 8);
-            if (word == fourEnds) {
-                lines += 4;
-                i += 7;
-                continue;
-            }
-        }
-        const char c = data[i];
-        m_nonAscii = m_nonAscii || (static_cast<unsigned char>(c) & 0x80);
-        if (c != '\r')
-            continue;
-        if (i + 1 >= size || data[i + 1] != '\n')
-            return false;
-        ++i;
-        if (lines % TldScheduleLinesPerDay == 0)
-            m_dayStarts.push_back(i + 1);
-        ++lines;
-    }
-    if (lines != 1 + ScheduleMonth::Days * TldScheduleLinesPerDay || size == 0 ||
-        data[size - 1] != '\n')
-        return false;
-    if (m_nonAscii && IsValidUtf8(m_bytes))
-        return false; // read as UTF-8
-    return !std::memchr(data, kMiddleDot, size_t(size)) || AllLinesStored(data, size);
-}
-
-bool TldScheduleSource::load(const QString &dataDir, int month, int year, FileError *error)
-{
-    m_month = month;
-    m_year = year;
-    m_raw = false;
-    m_dayStarts.clear();
-    m_fields.clear();
-    const QString path = ResolveDataFile(dataDir, ScheduleMonthFileName(month, year));
-    QFile file(path);
-    if (!file.exists()) {
-        m_bytes.clear();
-        m_raw = true;
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = FileError::fromFile(file, QStringLiteral("Cannot read"));
-        return false;
-    }
-    m_bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = FileError::fromFile(file, QStringLiteral("Cannot read"));
-        return false;
-    }
-    m_raw = indexRawDays();
-    if (m_raw)
-        return true;
-
-    ScheduleMonth schedule;
-    if (!LoadScheduleMonth(dataDir, month, year, &schedule, error))
-        return false;
-    m_bytes.clear();
-    m_fields.reserve(ScheduleMonth::Days * TldScheduleLinesPerDay);
-    for (int day = 1; day <= ScheduleMonth::Days; ++day) {
-        for (int hour = 1; hour <= ScheduleMonth::Hours; ++hour) {
-            for (int quarter = 0; quarter < ScheduleMonth::Quarters; ++quarter) {
-                for (int field = 1; field <= ScheduleMonth::Fields; ++field)
-                    m_fields.push_back(EncodeLineBreaks(schedule.field(day, hour, quarter, field)));
-            }
-        }
-    }
-    return true;
-}
-
-bool TldScheduleSource::appendDay(int day, TldLineSink &sink) const
-{
-    const qsizetype first = qsizetype(day - 1) * TldScheduleLinesPerDay;
-    bool any = false;
-    if (!m_raw) {
-        for (qsizetype i = first; i < first + TldScheduleLinesPerDay; ++i) {
-            const QString &line = m_fields[size_t(i)];
-            any = any || !line.isEmpty();
-            sink.appendText(line);
-        }
-        return any;
-    }
-    if (m_bytes.isEmpty()) {
-        sink.appendEmptyLines(TldScheduleLinesPerDay);
-        return false;
-    }
-    const qsizetype start = m_dayStarts[size_t(day - 1)];
-    const qsizetype size = m_dayStarts[size_t(day)] - start;
-    sink.appendWindows1252Lines(m_bytes.constData() + start, size, m_nonAscii);
-    any = size != 2 * TldScheduleLinesPerDay;
-    return any;
 }
 
 } // namespace tellaro

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/platform/fileerror.h"
-
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QTemporaryFile>
 
 #include <memory>
-
 #include <string>
-#include <vector>
 
 namespace tellaro {
 
@@ -28,8 +24,8 @@ public:
     void appendWindows1252Lines(const char *data, qsizetype size, bool nonAscii);
     void appendEmptyLines(qsizetype count);
 
-    // The file's bytes; the sink is empty afterwards.
-    QByteArray take();
+    // The file's bytes, valid until the sink changes.
+    QByteArrayView finish();
 
 private:
     void switchToUtf8();
@@ -51,7 +47,7 @@ public:
     ~TldOutputFile(); // removes the temporary file unless committed
 
     bool open();
-    bool write(const QByteArray &bytes);
+    bool write(QByteArrayView bytes);
     bool commit();
     // The system's reason for the last failure.
     QString errorString() const { return m_error; }
@@ -60,33 +56,6 @@ private:
     QString m_path;
     std::unique_ptr<QTemporaryFile> m_file;
     QString m_error;
-};
-
-// One schedule month file, read so that a day's 288 lines can be copied as
-// they stand when the file holds exactly what the store writes (current
-// layout, Windows-1252 or plain ASCII, every line in stored form). Other
-// files are read through the store's loader, so each line still comes out
-// as the store would write it.
-class TldScheduleSource
-{
-public:
-    // False with *error when an existing file cannot be read.
-    bool load(const QString &dataDir, int month, int year, FileError *error);
-    int month() const { return m_month; }
-    int year() const { return m_year; }
-    // Appends the 288 lines of day; true when any of them is not empty.
-    bool appendDay(int day, TldLineSink &sink) const;
-
-private:
-    bool indexRawDays();
-
-    int m_month = 0;
-    int m_year = 0;
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_dayStarts; // byte offset of each day's first line, and the end
-    bool m_nonAscii = false;
-    bool m_raw = false;
-    std::vector<QString> m_fields; // encoded lines of the store's reading, 31 x 288
 };
 
 } // namespace tellaro

@@ -3,7 +3,6 @@
 #include "core/platform/operationcontrol.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QString>
 
 namespace tellaro {
@@ -11,14 +10,15 @@ namespace tellaro {
 // Progress of an export or import as its window shows it: the status text
 // of the step in hand and how many steps of the stage are done. Steps come
 // thousands a second, so they are passed on at most every few hundredths of
-// a second (and always at the start of a stage).
+// a second (and always at the start of a stage), timed by a coarse clock:
+// the precise one, read for every step, showed in an export's profile.
 class TldProgress
 {
 public:
     explicit TldProgress(const OperationControl &control)
         : m_control(control)
+        , m_shownAt(CoarseMsecs())
     {
-        m_timer.start();
     }
 
     // A new stage of `total` steps, shown with text.
@@ -35,7 +35,7 @@ public:
         ++m_done;
         if (!text.isEmpty())
             m_text = text;
-        if (m_timer.elapsed() >= 40)
+        if (due())
             pass(m_text);
     }
     // One step shown as prefix + the date (formatted only when shown).
@@ -43,14 +43,16 @@ public:
     bool stopped() const { return m_control.isCancelled(); }
 
 private:
+    static qint64 CoarseMsecs();
+    bool due() const { return CoarseMsecs() - m_shownAt >= 40; }
     void pass(const QString &text)
     {
-        m_timer.restart();
+        m_shownAt = CoarseMsecs();
         m_control.report(text, m_done, m_total);
     }
 
     const OperationControl &m_control;
-    QElapsedTimer m_timer;
+    qint64 m_shownAt = 0; // CoarseMsecs() when last passed on
     QString m_text;
     qint64 m_done = 0;
     qint64 m_total = 0;

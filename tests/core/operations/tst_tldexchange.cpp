@@ -416,6 +416,17 @@ private Q_SLOTS:
         QByteArray lone = full;
         lone.replace(header.size() + 2 * 10, 2, "\r\r");
         QTest::newRow("lone CR") << lone << false;
+        QByteArray atBlockEnd = stored; // files are read 64 bytes at a time
+        atBlockEnd.replace("ab\r\n", "abc\r\n");
+        QCOMPARE(atBlockEnd.at(63), '\r');
+        atBlockEnd[64] = 'x';
+        QTest::newRow("lone CR ending a block") << atBlockEnd << false;
+        QByteArray endsWithLf = stored;
+        endsWithLf.replace("caf\xE9 one\xB7\ntwo", "caf\xE9 one\xB7\ntwo\n");
+        QTest::newRow("text with a dot ending in LF") << endsWithLf << false;
+        QByteArray plainLf = stored;
+        plainLf.replace("ab\r\n", "ab\n\r\n");
+        QTest::newRow("text without a dot ending in LF") << plainLf << false;
     }
 
     void scheduleLinesAsTheStoreWritesThem()
@@ -428,6 +439,7 @@ private Q_SLOTS:
         QVERIFY(exportRange(QDate(2004, 3, 1), QDate(2004, 4, 1), true, false).succeeded());
         const QByteArray bytes = test::readFile(tld());
         QCOMPARE(bytes.contains("\xE6\x97\xA5"), utf8Out); // written in UTF-8
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
         const QStringList lines = DecodeDataFileLines(bytes);
         QCOMPARE(lines.size(), 5 + 32 + 31 * 288);
         QStringList expected;
@@ -437,6 +449,86 @@ private Q_SLOTS:
                     for (int field = 1; field <= 3; ++field)
                         expected << EncodeLineBreaks(month.field(day, hour, quarter, field));
         QCOMPARE(lines.mid(37), expected);
+    }
+
+    // The same for notes years: the lines of a file copied as bytes must be
+    // the lines the store's reading gives.
+    void notesLinesAsTheStoreWritesThem_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("utf8Out");
+        QList<QByteArray> entries(NotesYear::Months * NotesYear::Entries);
+        const auto march = [&entries](int day) -> QByteArray & { return entries[2 * 32 + day - 1]; };
+        march(1) = "first";
+        march(2) = "caf\xE9 one\xB7\ntwo";
+        march(3) = "<C2>hidden\xA6\xB6\xA6too"; // the excluded label
+        march(4) = "<C1>shown";
+        march(5) = "line\n"; // an LF of the text, no dot
+        march(31) = "last";
+        march(32) = "march note";
+        const auto file = [](const QByteArray &header, const QList<QByteArray> &lines) {
+            return QByteArray(header + lines.join("\r\n") + "\r\n");
+        };
+        const QByteArray header = "Tellaro vs 1.81.00\r\n";
+        QTest::newRow("1252 as stored") << file(header, entries) << false;
+        QList<QByteArray> changed = entries;
+        changed[2 * 32] = "a\xB7" "b";
+        QTest::newRow("a stray middle dot") << file(header, changed) << false;
+        changed = entries;
+        changed[2 * 32 + 1] += "\n";
+        QTest::newRow("text with a dot ending in LF") << file(header, changed) << false;
+        changed = entries;
+        changed[2 * 32] = "\xE6\x97\xA5\xE6\x9C\xAC";
+        QTest::newRow("utf-8") << file(header, changed) << true;
+        QTest::newRow("older layout") << file({}, entries.mid(0, 12 * 31)) << false;
+        QTest::newRow("no header, as many lines")
+            << file({}, entries + QList<QByteArray>{"x"}) << false;
+        QTest::newRow("ends early") << file(header, entries.mid(0, 70)) << false;
+        QTest::newRow("one line more") << file(header, entries + QList<QByteArray>{"x"}) << false;
+        QByteArray lone = file(header, entries);
+        lone.replace("first\r\n", "first\r");
+        QTest::newRow("lone CR") << lone << false;
+    }
+
+    void notesLinesAsTheStoreWritesThem()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, utf8Out);
+        test::writeFile(m_data + QStringLiteral("TL2004.DAT"), file);
+        NotesYear notes;
+        QVERIFY(LoadNotesYear(m_data, 2004, &notes));
+        const TldExportResult result =
+            exportRange(QDate(2004, 3, 1), QDate(2004, 4, 1), false, false, 3);
+        QVERIFY2(result.succeeded(), qPrintable(result.message()));
+        const QByteArray bytes = test::readFile(tld());
+        QCOMPARE(bytes.contains("\xE6\x97\xA5"), utf8Out);
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        QStringList expected;
+        for (int day = 1; day <= 32; ++day) {
+            const QString entry = notes.entry(3, day);
+            expected << (IsExcludedEntry(entry, 3) ? QString() : EncodeLineBreaks(entry));
+        }
+        QCOMPARE(DecodeDataFileLines(bytes).mid(5), expected);
+        QCOMPARE(result.noteLines, int(expected.size() - expected.count(QString())));
+    }
+
+    // A notes year or schedule month that is a link is refused, as the store
+    // refuses it.
+    void linkedDataFilesAreRefused()
+    {
+        setNotes(m_target, 2004, {{3, 1, QStringLiteral("x")}});
+        setSlot(m_target, QDate(2004, 3, 1), 9, 0, {QStringLiteral("y"), {}, {}});
+        for (const QString &name : {QStringLiteral("TL2004.DAT"), QStringLiteral("032004.dat")}) {
+            QVERIFY(QFile::link(m_target + name, m_data + name));
+            const TldExportResult result =
+                exportRange(QDate(2004, 3, 1), QDate(2004, 3, 2), true, false);
+            QCOMPARE(result.outcome, TldExportResult::Outcome::Failed);
+            QVERIFY2(result.error.contains(name), qPrintable(result.error));
+            QVERIFY(!QFile::exists(tld()));
+            QVERIFY(QFile::remove(m_data + name));
+            QVERIFY(QFile::copy(m_target + name, m_data + name));
+        }
+        QVERIFY(exportRange(QDate(2004, 3, 1), QDate(2004, 3, 2), true, false).succeeded());
     }
 
     void audioFailuresAreNamed()
