@@ -22,6 +22,7 @@
 #include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarwindow.h"
 #include "core/calendar/holidays.h"
+#include "core/operations/htmlexport.h"
 #include "core/platform/prompter.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/settings.h"
@@ -166,6 +167,15 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::ExportFile);
+    // The web calendar: the window in HTML mode, its upload, then the question.
+    connect(actions, &CalendarActions::exportHtmlRequested, window, [window] {
+        PlaySound(Sound::Click);
+        ExportDialog dialog(ExportDialog::Mode::Html, &window->store(),
+                            window->selectedDate().toDate(), window);
+        if (dialog.exec() == QDialog::Accepted)
+            OfferToViewWebCalendar(dialog.webCalendarOutcome());
+    });
+    actions->setAvailable(CalendarFeature::ExportHtml);
     // The store's reload after an import repaints the grid.
     connect(actions, &CalendarActions::importRequested, window, [window] {
         PlaySound(Sound::Click);
@@ -206,6 +216,16 @@ bool Application::start()
         qCWarning(lcApp) << copyError;
     if (!InstallHelpPages(app.appDir, &copyError))
         qCWarning(lcApp) << copyError;
+    // The web calendar's pictures: without them the pages get the built-in ones.
+    FileError pictureError;
+    if (!InstallHtmlPictures(app.appDir, &pictureError)) {
+        qCWarning(lcApp).noquote() << pictureError.text();
+        ShowMessage(tr("The pictures of the web calendar could not be copied to %1.")
+                            .arg(QDir::toNativeSeparators(app.appDir)) +
+                        QStringLiteral("\n\n") + pictureError.text() + QStringLiteral("\n\n") +
+                        tr("Web calendar pages will use the built-in pictures."),
+                    QString(), PromptIcon::Warning);
+    }
 
     const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
     if (!cl.message.isEmpty())

@@ -615,12 +615,12 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
-                             "mnuFPaper", "mnuFPaperC"})
+                             "mnuFExportW", "mnuFPaper", "mnuFPaperC"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
          {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
-          "mnuTOD", "mnuHAbout", "mnuFExportW", "mnuFPrn",
+          "mnuTOD", "mnuHAbout", "mnuFPrn",
           "mnuFPrnMore", "mnuFPrnSet", "mnuEDupe", "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
