@@ -29,6 +29,7 @@
 #include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarwindow.h"
 #include "core/calendar/holidays.h"
+#include "core/operations/htmlexport.h"
 #include "core/platform/prompter.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/settings.h"
@@ -121,6 +122,7 @@ void wireAlarmNotifications(CalendarWindow *window, AlarmTimer *ticker, EditorWi
         if (ScheduleEditor *schedule = editors->scheduleEditor())
             schedule->showSlot(parts.at(1).toInt(), parts.at(2).toInt());
     });
+}
 
 // Edit > "Duplicate", the day popup's "Duplicate" and Edit > "Range Delete":
 // the window frmDupe in its two modes over the selected day.
@@ -263,6 +265,15 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::ExportICalendar);
+    // The web calendar: the window in HTML mode, its upload, then the question.
+    connect(actions, &CalendarActions::exportHtmlRequested, window, [window] {
+        PlaySound(Sound::Click);
+        ExportDialog dialog(ExportDialog::Mode::Html, &window->store(),
+                            window->selectedDate().toDate(), window);
+        if (dialog.exec() == QDialog::Accepted)
+            OfferToViewWebCalendar(dialog.webCalendarOutcome());
+    });
+    actions->setAvailable(CalendarFeature::ExportHtml);
     // The store's reload after an import repaints the grid.
     connect(actions, &CalendarActions::importRequested, window, [window] {
         PlaySound(Sound::Click);
@@ -317,6 +328,16 @@ bool Application::start()
         qCWarning(lcApp) << copyError;
     if (!InstallHelpPages(app.appDir, &copyError))
         qCWarning(lcApp) << copyError;
+    // The web calendar's pictures: without them the pages get the built-in ones.
+    FileError pictureError;
+    if (!InstallHtmlPictures(app.appDir, &pictureError)) {
+        qCWarning(lcApp).noquote() << pictureError.text();
+        ShowMessage(tr("The pictures of the web calendar could not be copied to %1.")
+                            .arg(QDir::toNativeSeparators(app.appDir)) +
+                        QStringLiteral("\n\n") + pictureError.text() + QStringLiteral("\n\n") +
+                        tr("Web calendar pages will use the built-in pictures."),
+                    QString(), PromptIcon::Warning);
+    }
 
     const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
     if (!cl.message.isEmpty())

@@ -37,10 +37,7 @@ int RunUpload(Context &ctx)
     // A stored password that cannot be read is said so, not sent as empty.
     if (AppSettings().INSPass.isEmpty()) {
         const SessionState &app = sessionState();
-        QString problem =
-            PasswordReadProblem(ProfilePasswordSlot(app.dataDir, app.activeCalendarName));
-        if (problem.isEmpty())
-            problem = PasswordReadProblem();
+        const QString problem = CalendarPasswordReadProblem(app.dataDir, app.activeCalendarName);
         if (!problem.isEmpty()) {
             ctx.err << "tellaro-cli: " << problem << Qt::endl;
             return Failed;

@@ -7,6 +7,7 @@
 #include "core/store/windows1252.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -144,6 +145,7 @@ private:
     NotesYear m_notes;
     ScheduleMonth m_schedule;
     int m_dots = 3;
+    QElapsedTimer m_sinceReport;
     qint64 m_cellsDone = 0;
     qint64 m_cellsTotal = 0;
     bool m_anyNotes = false;
@@ -159,10 +161,16 @@ bool HtmlWriter::fail(const QString &path, const QString &reason)
     return false;
 }
 
+// The row of dots grows by one per step; it is passed on at most every 40 ms
+// (and at the last step), so a long export neither builds a text of its
+// length for every cell nor floods the window that shows it.
 void HtmlWriter::step()
 {
     ++m_dots;
     ++m_cellsDone;
+    if (m_sinceReport.isValid() && m_sinceReport.elapsed() < 40 && m_cellsDone != m_cellsTotal)
+        return;
+    m_sinceReport.start();
     m_control.report(QStringLiteral("Exporting Calendar to HTML") + QString(m_dots, QLatin1Char('.')),
                      m_cellsDone, m_cellsTotal);
 }
@@ -580,6 +588,8 @@ bool HtmlWriter::run()
         return fail(m_dir, QStringLiteral("The directory cannot be created"));
     const int months = (m_job.end.year() - m_job.start.year()) * 12 + m_job.end.month() - m_job.start.month() + 1;
     m_cellsTotal = qint64(months) * (42 + (m_s.UseWeekBar ? 7 : 0));
+    m_control.report(QStringLiteral("Exporting Calendar to HTML..."), 0, m_cellsTotal);
+    m_sinceReport.start();
     int loadedYear = 0;
     QString previous;
     for (int i = 0; i < months; ++i) {
@@ -636,20 +646,23 @@ bool InstallHtmlPictures(const QString &appDir, FileError *error)
 {
     const QDir dir(appDir);
     const QStringList pictures = HtmlPictureNames();
+    bool allThere = true;
     for (const QString &name : pictures) {
         const QString target = dir.filePath(name);
         if (QFileInfo::exists(target))
             continue;
         QFile source(QStringLiteral(":/html/") + name);
         if (!source.copy(target)) {
-            if (error)
+            // The others are still copied; the first failure is reported.
+            if (error && allThere)
                 *error = FileError::make(FileError::Failed, QStringLiteral("Cannot copy to"), target, source.errorString());
-            return false;
+            allThere = false;
+            continue;
         }
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                           QFileDevice::ReadOther);
     }
-    return true;
+    return allThere;
 }
 
 bool IsCalendarDataDirectory(const QString &dir)

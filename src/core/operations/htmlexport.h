@@ -58,8 +58,8 @@ bool IsCalendarDataDirectory(const QString &dir);
 QStringList HtmlPictureNames();
 
 // Copies the built-in pictures into appDir where a file of that name is
-// missing (a user's own pictures are kept). False with *error naming the file
-// that could not be written.
+// missing (a user's own pictures are kept). A picture that cannot be written
+// does not stop the others; false with *error naming the first such file.
 bool InstallHtmlPictures(const QString &appDir, FileError *error = nullptr);
 
 // Writes the web calendar of the months from job.start to job.end into

@@ -154,6 +154,12 @@ QString PasswordReadProblem(const QString &slot)
     return slotStates().value(slot).problem;
 }
 
+QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calendarName)
+{
+    const QString problem = PasswordReadProblem(ProfilePasswordSlot(dataDir, calendarName));
+    return problem.isEmpty() ? PasswordReadProblem() : problem;
+}
+
 bool PasswordToStored(const QString &plain, QString *stored, QString *error, const QString &slot)
 {
     SlotState state;

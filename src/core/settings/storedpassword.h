@@ -26,6 +26,11 @@ QString PasswordFromStored(const QString &stored, const QString &slot = Settings
 // it was read (or nothing was stored).
 QString PasswordReadProblem(const QString &slot = SettingsPasswordSlot());
 
+// Why the FTP password in use for the calendar named calendarName in dataDir
+// could not be read: its profile's problem, else the settings' (a profile
+// without a password inherits the settings' one); empty when nothing failed.
+QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calendarName);
+
 // The stored form of a plain password: empty stays empty (and the slot's
 // keyring entry is deleted), anything else goes to the keyring, or, when no
 // keyring takes it, is protected. False (and *error) when it cannot be

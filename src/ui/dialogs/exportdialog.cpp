@@ -1,25 +1,36 @@
 #include "ui/dialogs/exportdialog.h"
 
 #include "core/operations/icalexchange.h"
+#include "core/calendar/holidays.h"
+#include "core/operations/htmlexport.h"
 #include "core/operations/tldexport.h"
 #include "core/operations/tldformat.h"
+#include "core/platform/clock.h"
 #include "core/platform/exportdirectory.h"
 #include "core/platform/prompter.h"
+#include "core/platform/startuptexts.h"
 #include "core/platform/systemdirs.h"
 #include "core/settings/calendarprofile.h"
+#include "core/settings/helppages.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "ui/dialogs/tldquestionboxes.h"
+#include "ui/dialogs/uploadoptionsdialog.h"
+#include "ui/dialogs/uploadprogresswindow.h"
 #include "ui/widgets/choosers.h"
+#include "ui/widgets/colours.h"
+#include "ui/widgets/helpwindow.h"
 #include "ui/widgets/operationprogressview.h"
 #include "ui/widgets/operationrunner.h"
+#include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/sounds.h"
 #include "ui/widgets/statustext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -28,6 +39,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -54,11 +67,25 @@ bool IsCalendarDirectory(const QString &dir, const QString &dataDir)
     return false;
 }
 
-QString CalendarDirectoryRefusal()
+QString CalendarDirectoryRefusal(ExportDialog::Mode mode)
 {
+    if (mode == ExportDialog::Mode::Html)
+        return ExportDialog::tr(
+                   "Sorry, I cannot use my own data directory as an export directory.") +
+               QLatin1Char('\n') +
+               ExportDialog::tr("Please select a different directory to export html files to.");
     return ExportDialog::tr("Sorry, I cannot use a calendar's data directory as an export "
                             "directory.\nPlease select a different directory to export the data "
                             "file to.");
+}
+
+const QString kTrue = QStringLiteral("True");
+
+void MarkAsProfileValue(QWidget *caption)
+{
+    QPalette pal = caption->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    caption->setPalette(pal);
 }
 
 } // namespace
@@ -94,6 +121,10 @@ ExportDialog::~ExportDialog() = default;
 ExportDialog::ModeTexts ExportDialog::modeTexts() const
 {
     switch (m_mode) {
+    case Mode::Html:
+        return {tr("HTML"), tr("Name for your ") + tr("html ") + tr("export file."),
+                tr("Directory to create html files in.  Existing files of the same names (i.e. "
+                   "Tl111997.htm) will be overwritten! ")};
     case Mode::DataFile:
         break;
     case Mode::ICalendar:
@@ -106,12 +137,12 @@ ExportDialog::ModeTexts ExportDialog::modeTexts() const
 
 QString &ExportDialog::directorySetting() const
 {
-    return AppSettings().tldExpDir;
+    return m_mode == Mode::Html ? AppSettings().htmExpDir : AppSettings().tldExpDir;
 }
 
 QString &ExportDialog::nameSetting() const
 {
-    return AppSettings().tldTitle;
+    return m_mode == Mode::Html ? AppSettings().htmFileName : AppSettings().tldTitle;
 }
 
 void ExportDialog::buildControls()
@@ -168,10 +199,10 @@ void ExportDialog::buildControls()
     grid->addWidget(m_change, 1, 2);
     grid->addWidget(nameCaption, 2, 0);
     grid->addWidget(m_name, 2, 1, 1, 2);
-    grid->addWidget(exclusionCaption, 3, 0);
-    grid->addWidget(m_exclusions, 3, 1, 1, 2);
-    grid->addWidget(m_schedules, 4, 1, 1, 2);
-    grid->addWidget(m_audio, 5, 1, 1, 2);
+    grid->addWidget(exclusionCaption, 4, 0);
+    grid->addWidget(m_exclusions, 4, 1, 1, 2);
+    grid->addWidget(m_schedules, 5, 1, 1, 2);
+    grid->addWidget(m_audio, 6, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_export);
@@ -181,14 +212,14 @@ void ExportDialog::buildControls()
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
 
-    // Values kept in the profile of a calendar other than the default one.
     m_profileCaptions = {dirCaption, nameCaption};
+    if (m_mode == Mode::Html)
+        buildHtmlControls(grid, 3);
+
+    // Values kept in the profile of a calendar other than the default one.
     if (!IsDefaultCalendarName(sessionState().activeCalendarName)) {
-        for (QLabel *caption : m_profileCaptions) {
-            QPalette pal = caption->palette();
-            pal.setColor(QPalette::WindowText, QColor(0, 0, 192));
-            caption->setPalette(pal);
-        }
+        for (QWidget *caption : std::as_const(m_profileCaptions))
+            MarkAsProfileValue(caption);
     }
 
     setHelpLine(m_start, tr("Export ") + tr("start") + tr(" date"));
@@ -228,6 +259,104 @@ void ExportDialog::buildControls()
     connect(m_cancel, &QPushButton::clicked, this, &ExportDialog::reject);
 }
 
+// The controls only the HTML mode shows: the page title (in grid row `row`,
+// between the file name and the exclusion list) and, below the include
+// boxes, holidays, pop-up windows, the note length and the upload.
+void ExportDialog::buildHtmlControls(QGridLayout *grid, int row)
+{
+    const Settings &s = AppSettings();
+    auto *titleCaption = new QLabel(tr("Html titles"), this);
+    titleCaption->setObjectName(QStringLiteral("lblTitle"));
+    m_title = new QLineEdit(s.htmDocTitle, this);
+    m_title->setObjectName(QStringLiteral("Text1_1"));
+    grid->addWidget(titleCaption, row, 0);
+    grid->addWidget(m_title, row, 1, 1, 2);
+
+    m_holidays = new QCheckBox(tr("Include holidays"), this);
+    m_holidays->setObjectName(QStringLiteral("Check1_2"));
+    m_holidays->setChecked(s.htmIHoliday);
+    m_popups = new QCheckBox(tr("Use Javascript windows"), this);
+    m_popups->setObjectName(QStringLiteral("ckJSWind"));
+    m_popups->setChecked(s.htmIJavascript);
+
+    auto *showCaption = new QLabel(tr("Show  "), this);
+    showCaption->setObjectName(QStringLiteral("lblShow"));
+    m_noteChars = new QLineEdit(QString::number(s.htmNoteChars), this);
+    m_noteChars->setObjectName(QStringLiteral("txtNChars"));
+    m_noteChars->setMaximumWidth(60);
+    auto *charsCaption = new QLabel(tr(" characters of notes"), this);
+    charsCaption->setObjectName(QStringLiteral("lblChars"));
+    auto *noteRow = new QHBoxLayout;
+    noteRow->addWidget(showCaption);
+    noteRow->addWidget(m_noteChars);
+    noteRow->addWidget(charsCaption);
+    noteRow->addStretch();
+
+    m_autoUpload = new QCheckBox(tr("Automatic Upload"), this);
+    m_autoUpload->setObjectName(QStringLiteral("ckUpload"));
+    m_autoUpload->setChecked(s.AutoUpload == kTrue);
+    m_uploadOptions = new QPushButton(tr("Upload Settings"), this);
+    m_uploadOptions->setObjectName(QStringLiteral("cmdUOpt"));
+    m_uploadOptions->setEnabled(m_autoUpload->isChecked());
+    auto *uploadRow = new QHBoxLayout;
+    uploadRow->addWidget(m_autoUpload);
+    uploadRow->addWidget(m_uploadOptions);
+    uploadRow->addStretch();
+
+    grid->addWidget(m_holidays, 7, 1, 1, 2);
+    grid->addWidget(m_popups, 8, 1, 1, 2);
+    grid->addLayout(noteRow, 9, 1, 1, 2);
+    grid->addLayout(uploadRow, 10, 1, 1, 2);
+
+    m_profileCaptions << titleCaption << m_autoUpload;
+
+    const QString titleHelp = tr("Title shown on every page of your html calendar.");
+    setHelpLine(titleCaption, titleHelp);
+    setHelpLine(m_title, titleHelp);
+    setHelpLine(m_holidays, m_holidays->text() + tr(" in data being exported."));
+    setHelpLine(m_popups, tr("Opens schedules and notes in small windows of their own "
+                             "(JavaScript)."));
+    const QString charsHelp = tr("A single note longer than this is cut in the day and gets a "
+                                 "page of its own.  0 shows every note whole.");
+    for (QWidget *w : {static_cast<QWidget *>(showCaption), static_cast<QWidget *>(m_noteChars),
+                       static_cast<QWidget *>(charsCaption)})
+        setHelpLine(w, charsHelp);
+    setHelpLine(m_autoUpload, tr("Uploads the html calendar to your web site by FTP after the "
+                                 "export."));
+    setHelpLine(m_uploadOptions, tr("Change the server, directory, user name and password of "
+                                    "the upload."));
+
+    connect(m_title, &QLineEdit::textChanged, this,
+            [](const QString &text) { AppSettings().htmDocTitle = text; });
+    connect(m_holidays, &QCheckBox::clicked, this, [](bool on) { AppSettings().htmIHoliday = on; });
+    connect(m_popups, &QCheckBox::clicked, this,
+            [](bool on) { AppSettings().htmIJavascript = on; });
+    // Only a number is taken; anything else leaves the setting as it was.
+    connect(m_noteChars, &QLineEdit::textChanged, this, [](const QString &text) {
+        bool numeric = false;
+        const int chars = text.trimmed().toInt(&numeric);
+        if (numeric && chars >= -32768 && chars <= 32767)
+            AppSettings().htmNoteChars = qint16(chars);
+    });
+    connect(m_autoUpload, &QCheckBox::clicked, this, [this](bool on) {
+        AppSettings().AutoUpload = on ? kTrue : QStringLiteral("False");
+        m_uploadOptions->setEnabled(on);
+    });
+    connect(m_uploadOptions, &QPushButton::clicked, this, [this] {
+        UploadOptionsDialog options(this);
+        options.exec();
+    });
+
+    // Every control's context help is the web export's page.
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [] { ShowHelp(HelpTopic::WebExport); });
+
+    // The growing row of dots of the export must not widen the window.
+    if (auto *status = m_progress->findChild<QLabel *>(QStringLiteral("lblOperationStatus")))
+        status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
 void ExportDialog::setHelpLine(QWidget *widget, const QString &text)
 {
     widget->setProperty(kHelpLine, text);
@@ -239,7 +368,9 @@ void ExportDialog::presetValues(const QDate &selected)
     const Settings &s = AppSettings();
     if (directorySetting().isEmpty())
         directorySetting() = DefaultExportDirectory();
-    m_start->setText(FormatExchangeDate(selected));
+    // The web calendar presets the whole selected month.
+    m_start->setText(FormatExchangeDate(
+        m_mode == Mode::Html ? QDate(selected.year(), selected.month(), 1) : selected));
     m_end->setText(FormatExchangeDate(QDate(selected.year(), selected.month(),
                                             selected.daysInMonth())));
     m_directory->setText(QDir::toNativeSeparators(directorySetting()));
@@ -264,7 +395,7 @@ void ExportDialog::changeDirectory()
             continue;
         }
         if (IsCalendarDirectory(chosen, m_store->dataDir())) {
-            ShowMessage(CalendarDirectoryRefusal());
+            ShowMessage(CalendarDirectoryRefusal(m_mode));
             continue;
         }
         if (!chosen.endsWith(QLatin1Char('/')))
@@ -310,13 +441,19 @@ bool ExportDialog::checkInput(QDate *start, QDate *end)
         m_end->setFocus();
         return false;
     }
+    if (m_mode == Mode::Html && AppSettings().htmDocTitle.isEmpty()) {
+        ShowMessage(tr("You must have a title for the page"));
+        m_title->setFocus();
+        return false;
+    }
+    // Also in HTML mode: without a name the one-month page would be ".htm".
     if (nameSetting().isEmpty()) {
         ShowMessage(tr("You must have a title for the file"));
         m_name->setFocus();
         return false;
     }
     if (IsCalendarDirectory(directorySetting(), m_store->dataDir())) {
-        ShowMessage(CalendarDirectoryRefusal());
+        ShowMessage(CalendarDirectoryRefusal(m_mode));
         m_change->setFocus();
         return false;
     }
@@ -345,6 +482,8 @@ void ExportDialog::startExport()
         break;
     case Mode::ICalendar:
         startICalendarExport(start, end);
+    case Mode::Html:
+        startHtmlExport(start, end);
         break;
     }
 }
@@ -373,6 +512,89 @@ void ExportDialog::startDataFileExport(const QDate &start, const QDate &end)
         outcome->result = ExportTLD(request, questions, control);
         return outcome->result.succeeded();
     });
+}
+
+void ExportDialog::startHtmlExport(const QDate &start, const QDate &end)
+{
+    if (!directorySetting().endsWith(QLatin1Char('/')))
+        directorySetting() += QLatin1Char('/');
+    const SessionState &app = sessionState();
+    // The worker gets copies of everything it reads; colours stored as
+    // references to the desktop's colours are resolved here, on the GUI thread.
+    HtmlExportJob job;
+    job.start = start;
+    job.end = end;
+    job.dataDir = m_store->dataDir();
+    job.exportDir = directorySetting();
+    job.imagesDir = app.appDir;
+    job.settings = AppSettings();
+    job.holidays = CurrentHolidayRules();
+    job.weekdayNames = app.weekdayNames.size() == 7 ? app.weekdayNames : BuildWeekdayNames();
+    job.versionText = app.versionText.isEmpty() ? VersionText() : app.versionText;
+    job.now = Clock::instance()->now();
+    job.resolveColour = PaletteColourResolver();
+
+    m_web = WebCalendarOutcome();
+    auto outcome = std::make_shared<HtmlExportResult>();
+    setRunning(true);
+    SetStatusText(tr("Exporting Calendar to HTML") + QStringLiteral("..."));
+    connect(m_runner, &OperationRunner::progressed, this,
+            [](const OperationProgress &p) { SetStatusText(p.status); });
+    connect(
+        m_runner, &OperationRunner::finished, this,
+        [this, outcome](bool, bool cancelled) {
+            disconnect(m_runner, &OperationRunner::progressed, this, nullptr);
+            htmlExportFinished(*outcome, cancelled);
+        },
+        Qt::SingleShotConnection);
+    m_runner->start([job, outcome](const OperationControl &control) {
+        *outcome = ExportHtmlCalendar(job, control);
+        return outcome->succeeded;
+    });
+}
+
+void ExportDialog::htmlExportFinished(const HtmlExportResult &result, bool cancelled)
+{
+    setRunning(false);
+    SetStatusText(QString());
+    if (result.succeeded) {
+        m_web.lastPageName = result.lastPageName;
+        m_web.lastPagePath = result.lastPagePath;
+        if (AppSettings().AutoUpload == kTrue)
+            uploadAfterExport();
+        QDialog::accept();
+        return;
+    }
+    if (m_closeAfterRun) {
+        QDialog::reject();
+        return;
+    }
+    if (cancelled) {
+        // Every page written so far is whole; the month pages after them are missing.
+        m_progress->setStatusText(tr("The web calendar export was cancelled.  The pages written "
+                                     "so far stay in %1.")
+                                      .arg(QDir::toNativeSeparators(directorySetting())));
+        return;
+    }
+    const QString message = tr("The web calendar could not be written.  ") + result.error.text();
+    m_progress->setStatusText(message);
+    ShowMessage(message, tr("Export to HTML"), PromptIcon::Critical);
+}
+
+// Shows the upload window (frmULStat) modally over the export window; it
+// uploads the export directory and closes itself when done.
+void ExportDialog::uploadAfterExport()
+{
+    m_uploading = true;
+    SetStatusText(QString());
+    UploadProgressWindow upload(directorySetting(), m_calendar ? m_calendar : this);
+    upload.exec();
+    m_uploading = false;
+    m_web.uploadRan = true;
+    m_web.upload = upload.result();
+    // A window closed from outside before its upload ended.
+    if (!m_web.upload.succeeded && m_web.upload.text.isEmpty())
+        m_web.upload.text = QStringLiteral("User aborted upload");
 }
 
 void ExportDialog::exportFinished(const TldExportResult &result)
@@ -460,10 +682,14 @@ void ExportDialog::iCalendarExportFinished(const IcsExportResult &result, const 
 
 void ExportDialog::setRunning(bool running)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_start, m_end, m_name, m_change,
-                                                      m_exclusions, m_schedules, m_audio,
-                                                      m_export})
-        w->setEnabled(!running);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_start, m_end, m_name, m_change, m_exclusions, m_schedules, m_audio, m_export,
+             m_title, m_holidays, m_popups, m_noteChars, m_autoUpload}) {
+        if (w)
+            w->setEnabled(!running);
+    }
+    if (m_uploadOptions)
+        m_uploadOptions->setEnabled(!running && m_autoUpload->isChecked());
     if (running)
         setCursor(Qt::BusyCursor);
     else
@@ -503,7 +729,8 @@ void ExportDialog::changeEvent(QEvent *e)
 
 bool ExportDialog::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::Enter || e->type() == QEvent::FocusIn) {
+    // No help lines while the upload after an HTML export runs.
+    if ((e->type() == QEvent::Enter || e->type() == QEvent::FocusIn) && !m_uploading) {
         const QVariant help = watched->property(kHelpLine);
         if (help.isValid())
             SetStatusText(help.toString());
@@ -513,8 +740,34 @@ bool ExportDialog::eventFilter(QObject *watched, QEvent *e)
 
 void ExportDialog::mouseMoveEvent(QMouseEvent *e)
 {
-    SetStatusText(QString());
+    if (!m_uploading && !m_runner->isRunning())
+        SetStatusText(QString());
     QDialog::mouseMoveEvent(e);
+}
+
+QString WebCalendarFinishedText(const WebCalendarOutcome &outcome)
+{
+    const QString view =
+        QStringLiteral("\n\n") +
+        ExportDialog::tr("Do you want to view the html calendar (local copy) now?");
+    if (!outcome.uploadRan)
+        return ExportDialog::tr("You should create a link to \"") + outcome.lastPageName +
+               ExportDialog::tr(" on your home page and upload the calendar files to your web "
+                                "site.   Do you want to view the html calendar now?");
+    if (outcome.upload.succeeded)
+        return ExportDialog::tr("Uploaded calendar to ") + AppSettings().INSftpAddr + view;
+    return outcome.upload.text +
+           ExportDialog::tr(".  You'll need to check your upload settings and try again, or "
+                            "upload the files manually.") +
+           view;
+}
+
+bool OfferToViewWebCalendar(const WebCalendarOutcome &outcome)
+{
+    if (!AskYesNo(ExportDialog::tr("Web calendar finished"), WebCalendarFinishedText(outcome),
+                  false))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(outcome.lastPagePath));
 }
 
 } // namespace tellaro

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/operations/ftpupload.h"
+
 #include <QDate>
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +18,18 @@ class CalendarStore;
 class OperationProgressView;
 class OperationRunner;
 struct IcsExportResult;
+struct HtmlExportResult;
 struct TldExportResult;
+
+// What an HTML export made, for its completion question: the last month page
+// written and, when "Automatic Upload" was ticked, how the upload ended.
+struct WebCalendarOutcome
+{
+    QString lastPageName;
+    QString lastPagePath;
+    bool uploadRan = false;
+    UploadResult upload;
+};
 
 // The export window, object name frmExport, opened modally from the calendar
 // window. It picks a range of dates, a directory and a file name, what to
@@ -27,15 +41,20 @@ struct TldExportResult;
 // it. The window closes with Accepted when an export was made; a failure or
 // a cancel is shown and the window stays open.
 //
-// Modes share the window: the exchange data file and the iCalendar file
-// (which share the export directory and name; the extension tells them
-// apart, and the iCalendar file has no exclusions or includes); the web-page
-// export adds its own controls, settings and run in the places marked by Mode.
+// Modes share the window: the exchange data file (caption "Export to TLD
+// File"), the iCalendar file (which shares the export directory and name;
+// the extension tells them apart, and it has no exclusions or includes)
+// and the web calendar (caption "Export to HTML"), which adds the page
+// title, holidays, pop-up windows, the note length and "Automatic Upload"
+// with its "Upload Settings". In HTML mode a made export is followed, when
+// "Automatic Upload" is ticked, by the upload window (frmULStat) before the
+// window closes; webCalendarOutcome() then tells the caller what was made.
+// F1 in HTML mode opens the help at the web export's page.
 class ExportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Mode { DataFile, ICalendar };
+    enum class Mode { DataFile, ICalendar, Html };
 
     // store: the calendar's store (written before the export, never touched
     // by the worker); selected: the selected date, which presets the range.
@@ -45,7 +64,11 @@ public:
 
     // True while an export runs.
     bool isExporting() const;
+    // True while the upload after an HTML export runs (no help lines then).
+    bool isUploading() const { return m_uploading; }
     OperationRunner *runner() const { return m_runner; }
+    // After an HTML export was made (the window accepted).
+    const WebCalendarOutcome &webCalendarOutcome() const { return m_web; }
 
     // Esc, the close box and "&Cancel" stop a running export first.
     void reject() override;
@@ -76,10 +99,14 @@ private:
     bool checkInput(QDate *start, QDate *end);
     void startExport();
     void startDataFileExport(const QDate &start, const QDate &end);
+    void startHtmlExport(const QDate &start, const QDate &end);
     void exportFinished(const TldExportResult &result);
     void startICalendarExport(const QDate &start, const QDate &end);
     void iCalendarExportFinished(const IcsExportResult &result, const QString &path, bool declined);
+    void htmlExportFinished(const HtmlExportResult &result, bool cancelled);
+    void uploadAfterExport();
     void setRunning(bool running);
+    void buildHtmlControls(QGridLayout *grid, int row);
 
     const Mode m_mode;
     CalendarStore *m_store;
@@ -98,7 +125,25 @@ private:
     QPushButton *m_change;     // Command2
     QPushButton *m_export;     // Command1(0)
     QPushButton *m_cancel;     // Command1(1)
-    QList<QLabel *> m_profileCaptions;
+    QList<QWidget *> m_profileCaptions;
+    // HTML mode only (null in the data-file mode).
+    QLineEdit *m_title = nullptr;           // Text1(1)
+    QCheckBox *m_holidays = nullptr;        // Check1(2)
+    QCheckBox *m_popups = nullptr;          // ckJSWind
+    QLineEdit *m_noteChars = nullptr;       // txtNChars
+    QCheckBox *m_autoUpload = nullptr;      // ckUpload
+    QPushButton *m_uploadOptions = nullptr; // cmdUOpt
+    bool m_uploading = false;
+    WebCalendarOutcome m_web;
 };
+
+// The text of the question that follows a made HTML export: where to link
+// the calendar, or how its upload ended, and whether to view it now.
+QString WebCalendarFinishedText(const WebCalendarOutcome &outcome);
+
+// Asks that question ("Web calendar finished", the program's own yes/no box);
+// "&Yes" opens the last page written through the desktop's URL handler.
+// True when the page was opened.
+bool OfferToViewWebCalendar(const WebCalendarOutcome &outcome);
 
 } // namespace tellaro

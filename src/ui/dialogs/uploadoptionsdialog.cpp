@@ -3,6 +3,7 @@
 #include "core/settings/calendarprofile.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/settings/storedpassword.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
 
@@ -39,6 +40,22 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
     m_user = addField("txtUser", tr("User Name"), s.INSUser, loginHelp);
     m_password = addField("txtPwd", tr("Password"), s.INSPass, loginHelp);
     m_password->setEchoMode(QLineEdit::Password);
+    // A stored password that could not be read is said so, rather than
+    // passing for no password at all.
+    const SessionState &app = sessionState();
+    const QString problem = s.INSPass.isEmpty()
+                                ? CalendarPasswordReadProblem(app.dataDir, app.activeCalendarName)
+                                : QString();
+    if (!problem.isEmpty()) {
+        auto *warning =
+            new QLabel(problem + QLatin1Char(' ') +
+                           tr("Type the password again and press Save to store it anew."),
+                       this);
+        warning->setObjectName(QStringLiteral("lblPasswordProblem"));
+        warning->setWordWrap(true);
+        warning->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
+        m_form->addRow(warning);
+    }
     m_proxy = addField("txtProxy", tr("Proxy server"), s.INSProxy,
                        tr("Proxy server address. If you use a proxy server for ftp connections, enter "
                           "the server address here."));

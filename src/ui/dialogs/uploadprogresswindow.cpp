@@ -1,6 +1,8 @@
 #include "ui/dialogs/uploadprogresswindow.h"
 
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/settings/storedpassword.h"
 #include "ui/widgets/operationrunner.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -65,6 +67,11 @@ void UploadProgressWindow::start()
     // The worker gets copies: the settings stay the GUI thread's.
     const UploadSettings settings = UploadSettingsFrom(AppSettings());
     const QString dir = m_exportDir;
+    // A stored password that cannot be read is not sent as an empty one.
+    const QString passwordProblem =
+        settings.password.isEmpty()
+            ? CalendarPasswordReadProblem(sessionState().dataDir, sessionState().activeCalendarName)
+            : QString();
     auto outcome = std::make_shared<UploadResult>();
     connect(m_runner, &OperationRunner::finished, this, [this, outcome](bool, bool) {
         m_ended = true;
@@ -76,7 +83,11 @@ void UploadProgressWindow::start()
         Q_EMIT uploadFinished(m_result.succeeded, m_result.text);
         QTimer::singleShot(250, this, &QDialog::accept);
     });
-    m_runner->start([settings, dir, outcome](const OperationControl &control) {
+    m_runner->start([settings, dir, outcome, passwordProblem](const OperationControl &control) {
+        if (!passwordProblem.isEmpty()) {
+            outcome->text = passwordProblem;
+            return false;
+        }
         *outcome = UploadHtmlCalendar(settings, dir, control);
         return outcome->succeeded;
     });

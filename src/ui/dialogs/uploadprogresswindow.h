@@ -17,7 +17,9 @@ class OperationRunner;
 // (and the file being sent in the calendar's status bar). "Cancel Upload"
 // stops the upload at its next chunk or file. When the upload has ended the
 // window shows the result for a moment and closes itself; result() then holds
-// it (a failure text also goes to the status bar).
+// it (a failure text also goes to the status bar). A stored password that
+// could not be read ends the upload before it connects, with the reason as
+// the result text.
 class UploadProgressWindow : public QDialog
 {
     Q_OBJECT

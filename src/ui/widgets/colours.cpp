@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <array>
+
 namespace tellaro {
 
 namespace {
@@ -69,6 +71,19 @@ Colour ColourValue(const QColor &colour)
 {
     const QColor c = colour.toRgb();
     return ColourFromRgb(c.red(), c.green(), c.blue());
+}
+
+std::function<Colour(Colour)> PaletteColourResolver()
+{
+    std::array<Colour, std::size(kSystemColours)> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = ColourValue(ResolveColour(SystemColour(int(i))));
+    return [table](Colour value) -> Colour {
+        if (!IsSystemColour(value))
+            return value & 0xFFFFFF;
+        const auto index = std::size_t(SystemColourIndex(value));
+        return index < table.size() ? table[index] : ColourFromRgb(0, 0, 0);
+    };
 }
 
 } // namespace tellaro

@@ -616,14 +616,14 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
-                             "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
+                             "mnuFExportW", "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
                              "mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout", "mnuEDupe",
                              "mnuERangeDel"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled, and so does the popup's
     // Duplicate until a day with data is pressed.
     for (const char *name :
-         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuFExportW", "mnuPDupe"})
+         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 
     // A feature is one connect and setAvailable; each of its items reaches it.

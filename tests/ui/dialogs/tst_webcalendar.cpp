@@ -1,0 +1,640 @@
+// The web calendar from the calendar window, on a real X display (Xvfb):
+// File > "Export to &Html" opens the export window in HTML mode; its export
+// runs on the operation runner, "Automatic Upload" sends the pages to a real
+// local FTP server through the upload window, and the completion question's
+// "&Yes" opens the last page through the desktop's URL handler.
+#include "ftptestserver.h"
+#include "testenv.h"
+
+#include "app/application.h"
+#include "core/operations/htmlexport.h"
+#include "core/platform/clock.h"
+#include "core/platform/colour.h"
+#include "core/platform/prompter.h"
+#include "core/platform/startuptexts.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "core/settings/storedpassword.h"
+#include "core/store/calendarstore.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/dialogs/exportdialog.h"
+#include "ui/dialogs/uploadoptionsdialog.h"
+#include "ui/dialogs/uploadprogresswindow.h"
+#include "ui/widgets/operationrunner.h"
+#include "ui/widgets/statustext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tellaro;
+using tellaro::test::FtpTestServer;
+
+namespace {
+
+// Answers questions from a queue (default button when it runs dry) and
+// records "title|text" of each.
+class ScriptedPrompter : public Prompter
+{
+public:
+    PromptResult prompt(const PromptRequest &request) override
+    {
+        asked << request.title + QLatin1Char('|') + request.text;
+        PromptResult r;
+        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
+        return r;
+    }
+    QStringList asked;
+    QList<int> answers;
+};
+
+// Stands in for the desktop's browser: records the URLs it is asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// Follows the upload window from the moment it is shown (before its upload
+// starts): every progress text its upload reports, and its label at the end.
+class UploadWatcher : public QObject
+{
+public:
+    UploadWatcher() { qApp->installEventFilter(this); }
+    ~UploadWatcher() override { qApp->removeEventFilter(this); }
+
+    QStringList texts;
+    QString finalLabel;
+    bool shown = false;
+    bool closed = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->objectName() != QLatin1String("frmULStat"))
+            return false;
+        auto *window = qobject_cast<UploadProgressWindow *>(watched);
+        if (!window)
+            return false;
+        if (event->type() == QEvent::Show && !shown) {
+            shown = true;
+            auto *runner = window->findChild<OperationRunner *>();
+            connect(runner, &OperationRunner::progressed, this,
+                    [this](const OperationProgress &p) { texts << p.status; });
+            connect(window, &UploadProgressWindow::uploadFinished, this, [this, window] {
+                finalLabel = window->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            });
+        } else if (event->type() == QEvent::Hide) {
+            closed = true;
+        }
+        return false;
+    }
+};
+
+template <typename T> T *child(QWidget *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+void setText(QWidget *dlg, const char *box, const QString &text)
+{
+    auto *edit = child<QLineEdit>(dlg, box);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+QString fileText(const QString &path)
+{
+    return QString::fromLatin1(test::readFile(path));
+}
+
+} // namespace
+
+class TestWebCalendar : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_calendar;
+    QString m_exports;
+    ScriptedPrompter m_prompter;
+    UrlCatcher m_browser;
+    FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(9, 30))};
+    CalendarWindow *m_cal = nullptr;
+
+    // The calendar window's status-bar pane (Label2(1)).
+    static QString statusText()
+    {
+        QLabel *pane = StatusTextLabel();
+        return pane ? pane->text() : QStringLiteral("(no status bar)");
+    }
+
+    // The calendar window as the application wires it, on 15 March 2004.
+    void openCalendar()
+    {
+        m_cal = new CalendarWindow;
+        Application::wireCalendarWindow(m_cal);
+        m_cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
+        QTRY_VERIFY(m_cal->firstActivationDone());
+        QCOMPARE(m_cal->selectedDate().toDate(), QDate(2004, 3, 15));
+    }
+
+    // File > "Export to &Html"; inside the window `work` runs with it.
+    void exportFromMenu(const std::function<void(ExportDialog *)> &work)
+    {
+        bool reached = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dlg = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            reached = true;
+            // A check that failed inside leaves no window for the menu to wait on.
+            const QPointer<ExportDialog> guard(dlg);
+            const auto closer = qScopeGuard([guard] {
+                if (guard && guard->isVisible())
+                    guard->reject();
+            });
+            work(dlg);
+        });
+        QAction *item = m_cal->action(QStringLiteral("mnuFExportW"));
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QVERIFY(reached);
+    }
+
+    // Sets the range and presses "&Export"; waits for the export's end.
+    static bool runExport(ExportDialog *dlg, const QString &from, const QString &to)
+    {
+        setText(dlg, "txDate_0", from);
+        setText(dlg, "txDate_1", to);
+        QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
+        QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+        return finished.wait(30000) && finished.first().at(0).toBool();
+    }
+
+    void useServer(const FtpTestServer &server, const QString &password)
+    {
+        Settings &s = AppSettings();
+        s.AutoUpload = QStringLiteral("True");
+        s.INSftpAddr = server.address();
+        s.INSUser = FtpTestServer::user();
+        s.INSPass = password;
+        s.INSPassive = QStringLiteral("1");
+        s.INSftpDir.clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
+        Prompter::setInstance(&m_prompter);
+        Clock::setInstance(&m_clock);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "open");
+        m_calendar = m_tmp.path() + QStringLiteral("/calendar/");
+        m_exports = m_tmp.path() + QStringLiteral("/web/");
+        SessionState &app = sessionState();
+        app.appDir = test::appDir();
+        app.dataDir = m_calendar;
+        app.activeCalendarName = QStringLiteral("default");
+        app.weekdayNames = BuildWeekdayNames();
+        app.versionText = VersionText();
+        app.paintSuppressed = false;
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        Clock::setInstance(nullptr);
+    }
+
+    void init()
+    {
+        QDir(m_exports).removeRecursively();
+        QDir(m_calendar).removeRecursively();
+        QVERIFY(QDir().mkpath(m_calendar));
+        m_prompter.asked.clear();
+        m_prompter.answers.clear();
+        m_browser.opened.clear();
+        AppSettings() = Settings();
+        AppSettings().htmExpDir = m_exports;
+        openCalendar();
+    }
+
+    void cleanup()
+    {
+        if (m_cal) {
+            m_cal->close();
+            delete m_cal;
+            m_cal = nullptr;
+        }
+    }
+
+    // Every control of the HTML mode, preset from and writing to its setting.
+    void htmlModeControls()
+    {
+        AppSettings().htmIJavascript = true;
+        exportFromMenu([&](ExportDialog *dlg) {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Export to HTML"));
+            QCOMPARE(child<QLineEdit>(dlg, "txDate_0")->text(), QStringLiteral("3/1/2004"));
+            QCOMPARE(child<QLineEdit>(dlg, "txDate_1")->text(), QStringLiteral("3/31/2004"));
+            QCOMPARE(child<QLabel>(dlg, "Label1")->text(), m_exports);
+            QCOMPARE(child<QLineEdit>(dlg, "Text1_0")->text(), QStringLiteral("TL"));
+            QCOMPARE(child<QLabel>(dlg, "lblTitle")->text(), QStringLiteral("Html titles"));
+            QCOMPARE(child<QLineEdit>(dlg, "Text1_1")->text(), QStringLiteral("Tellaro's"));
+            QCOMPARE(child<QCheckBox>(dlg, "Check1_2")->text(), QStringLiteral("Include holidays"));
+            QVERIFY(!child<QCheckBox>(dlg, "Check1_2")->isChecked());
+            QCOMPARE(child<QCheckBox>(dlg, "ckJSWind")->text(),
+                     QStringLiteral("Use Javascript windows"));
+            QVERIFY(child<QCheckBox>(dlg, "ckJSWind")->isChecked());
+            QCOMPARE(child<QLabel>(dlg, "lblShow")->text() + QLatin1Char('#') +
+                         child<QLabel>(dlg, "lblChars")->text(),
+                     QStringLiteral("Show  # characters of notes"));
+            QCOMPARE(child<QLineEdit>(dlg, "txtNChars")->text(), QStringLiteral("150"));
+            auto *upload = child<QCheckBox>(dlg, "ckUpload");
+            auto *options = child<QPushButton>(dlg, "cmdUOpt");
+            QCOMPARE(upload->text(), QStringLiteral("Automatic Upload"));
+            QCOMPARE(options->text(), QStringLiteral("Upload Settings"));
+            QVERIFY(!upload->isChecked());
+            QVERIFY(!options->isEnabled());
+            // The window as a user sees it, kept beside the test program.
+            QVERIFY(dlg->grab().save(QCoreApplication::applicationDirPath() +
+                                     QStringLiteral("/export-html-window.png")));
+
+            // Each writes its setting at once.
+            setText(dlg, "Text1_1", QStringLiteral("Club"));
+            QCOMPARE(AppSettings().htmDocTitle, QStringLiteral("Club"));
+            setText(dlg, "Text1_0", QStringLiteral("club"));
+            QCOMPARE(AppSettings().htmFileName, QStringLiteral("club"));
+            QTest::mouseClick(child<QCheckBox>(dlg, "Check1_2"), Qt::LeftButton, {}, QPoint(6, 8));
+            QVERIFY(AppSettings().htmIHoliday);
+            QTest::mouseClick(child<QCheckBox>(dlg, "ckJSWind"), Qt::LeftButton, {}, QPoint(6, 8));
+            QVERIFY(!AppSettings().htmIJavascript);
+            setText(dlg, "txtNChars", QStringLiteral("80"));
+            QCOMPARE(AppSettings().htmNoteChars, qint16(80));
+            setText(dlg, "txtNChars", QStringLiteral("8o")); // not a number: not taken
+            QCOMPARE(AppSettings().htmNoteChars, qint16(8));
+            // "Upload Settings" is there exactly while "Automatic Upload" is ticked.
+            QTest::mouseClick(upload, Qt::LeftButton, {}, QPoint(6, 8));
+            QCOMPARE(AppSettings().AutoUpload, QStringLiteral("True"));
+            QVERIFY(options->isEnabled());
+            bool optionsShown = false;
+            QTimer::singleShot(0, this, [&] {
+                auto *ftp = qobject_cast<UploadOptionsDialog *>(QApplication::activeModalWidget());
+                optionsShown = ftp && ftp->windowTitle() == QLatin1String("Upload Options");
+                if (ftp)
+                    ftp->reject();
+            });
+            QTest::mouseClick(options, Qt::LeftButton);
+            QVERIFY(optionsShown);
+            QTest::mouseClick(upload, Qt::LeftButton, {}, QPoint(6, 8));
+            QCOMPARE(AppSettings().AutoUpload, QStringLiteral("False"));
+            QVERIFY(!options->isEnabled());
+
+            // Help lines in the calendar's status bar.
+            const QList<std::pair<const char *, QString>> lines{
+                {"Text1_0", QStringLiteral("Name for your html export file.")},
+                {"Label1",
+                 QStringLiteral("Directory to create html files in.  Existing files of "
+                                "the same names (i.e. Tl111997.htm) will be overwritten! ")},
+                {"Check1_2", QStringLiteral("Include holidays in data being exported.")},
+                {"Command1_0", QStringLiteral("Begin export.")}};
+            for (const auto &[name, text] : lines) {
+                QEvent enter(QEvent::Enter);
+                QApplication::sendEvent(child<QWidget>(dlg, name), &enter);
+                QCOMPARE(statusText(), text);
+            }
+            dlg->reject();
+        });
+        QVERIFY(m_prompter.asked.isEmpty()); // no export, no question
+
+        // The data-file mode has none of them.
+        ExportDialog tld(ExportDialog::Mode::DataFile, &m_cal->store(), QDate(2004, 3, 15));
+        QVERIFY(!tld.findChild<QCheckBox *>(QStringLiteral("ckUpload")));
+        QVERIFY(!tld.findChild<QLineEdit *>(QStringLiteral("Text1_1")));
+
+        // Values of a user calendar's profile are marked in dark blue.
+        sessionState().activeCalendarName = QStringLiteral("work");
+        ExportDialog other(ExportDialog::Mode::Html, &m_cal->store(), QDate(2004, 3, 15));
+        sessionState().activeCalendarName = QStringLiteral("default");
+        for (const char *name : {"lblDir", "lblName", "lblTitle", "ckUpload"})
+            QCOMPARE(child<QWidget>(&other, name)->palette().color(QPalette::WindowText),
+                     QColor(0, 0, 192));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("dataDirectory");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no title") << "" << false << "You must have a title for the page"
+                                  << "Text1_1";
+        QTest::newRow("data directory")
+            << "Mine" << true
+            << "Sorry, I cannot use my own data directory as an export directory.\n"
+               "Please select a different directory to export html files to."
+            << "Command2";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, dataDirectory);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        if (dataDirectory)
+            AppSettings().htmExpDir = m_calendar.chopped(1); // without the slash
+        exportFromMenu([&](ExportDialog *dlg) {
+            QApplication::setActiveWindow(dlg);
+            setText(dlg, "Text1_1", title);
+            QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+            QCOMPARE(m_prompter.asked, QStringList{QStringLiteral("Tellaro|") + message});
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+            QVERIFY(dlg->isVisible());
+            QVERIFY(!dlg->isExporting());
+            dlg->reject();
+        });
+        QCOMPARE(m_prompter.asked.size(), 1);
+        QVERIFY(!QDir(m_exports).exists());
+    }
+
+    // An export without upload: the question names the page to link, and
+    // "&Yes" hands the last page to the desktop's browser.
+    void exportAndView()
+    {
+        CalendarStore &store = m_cal->store();
+        // Typed just now: the window has the store write it before the export.
+        store.setNoteEntry(3, 15, QStringLiteral("<b>x</b> & \"y\""));
+        ScheduleSlot slot;
+        slot.text = QStringLiteral("Dentist");
+        store.setScheduleSlot(15, 14, 0, slot);
+        // A colour kept as a reference to the desktop's colours is written as
+        // the colour the desktop has now.
+        const QPalette before = QApplication::palette();
+        QPalette palette = before;
+        palette.setColor(QPalette::Active, QPalette::Base, QColor(0x12, 0x34, 0x56));
+        QApplication::setPalette(palette);
+        AppSettings().CalBKCol = SystemColour(5);
+        AppSettings().htmISched = true;
+        m_prompter.answers = {0}; // "&Yes": view it
+        bool exported = false;
+        exportFromMenu([&](ExportDialog *dlg) {
+            exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("4/30/2004"));
+        });
+        QApplication::setPalette(before);
+        QVERIFY(exported);
+        QCOMPARE(m_prompter.asked,
+                 QStringList{QStringLiteral(
+                     "Web calendar finished|You should create a link to \"TL042004.htm on your "
+                     "home page and upload the calendar files to your web site.   Do you want to "
+                     "view the html calendar now?")});
+        QCOMPARE(m_browser.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(m_exports + QStringLiteral("TL042004.htm"))});
+        const QString march = fileText(m_exports + QStringLiteral("TL032004.htm"));
+        QVERIFY(march.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;")));
+        QVERIFY(
+            march.contains(QStringLiteral(" <TR BGCOLOR=\"#123456\" VALIGN=\"top\" Height=15%>")));
+        QVERIFY(march.contains(QStringLiteral("<A HREF=\"TL03152004.htm\" target=cal_sched>")));
+        QVERIFY(fileText(m_exports + QStringLiteral("TL03152004.htm"))
+                    .contains(QStringLiteral("Dentist")));
+        QVERIFY(QFile::exists(m_exports + QStringLiteral("tl_sched.gif")));
+        // The calendar still shows its own month and data.
+        QCOMPARE(m_cal->selectedDate().toDate(), QDate(2004, 3, 15));
+        QCOMPARE(store.notesYear().entry(3, 15), QStringLiteral("<b>x</b> & \"y\""));
+    }
+
+    // "Automatic Upload": after the export the upload window sends the files
+    // to the server, counts up and closes; the question says where they went.
+    void autoUploadSendsTheFiles()
+    {
+        FtpTestServer server(QStringLiteral("plain"));
+        QVERIFY(server.port() > 0);
+        useServer(server, FtpTestServer::password());
+        Settings &s = AppSettings();
+        s.htmISched = true;
+        s.htmIAudio = true;
+        s.htmIJavascript = true;
+        s.htmNoteChars = 20;
+        CalendarStore &store = m_cal->store();
+        store.setNoteEntry(3, 10,
+                           QStringLiteral("A note long enough to get a page of its own, "
+                                          "and then some more words to send.")
+                               .repeated(40));
+        ScheduleSlot slot;
+        slot.text = QStringLiteral("Standup");
+        store.setScheduleSlot(10, 9, 0, slot);
+        QByteArray wave("RIFF\r\n\x00\x01\x02\n\r", 11);
+        wave += QByteArray(5000, '\x7f');
+        QVERIFY(test::writeFile(m_calendar + QStringLiteral("03102004.wav"), wave));
+
+        UploadWatcher watcher;
+        m_prompter.answers = {1}; // "&No": do not view it
+        bool exported = false;
+        exportFromMenu([&](ExportDialog *dlg) {
+            exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
+            QVERIFY(!dlg->isUploading());
+        });
+        QVERIFY(exported);
+        QVERIFY(watcher.shown);
+        QVERIFY(watcher.closed);
+        QCOMPARE(watcher.finalLabel, QStringLiteral("Upload complete"));
+        QVERIFY(watcher.texts.contains(QStringLiteral("Connected to ") + server.address()));
+        // The status counts up through each file.
+        QVERIFY(watcher.texts.contains(QStringLiteral("Uploaded: 100")));
+        QVERIFY(watcher.texts.contains(QStringLiteral("Uploaded: 200")));
+        QVERIFY(watcher.texts.contains(QStringLiteral("Upload: TL.htm to ") + server.address()));
+        QCOMPARE(m_prompter.asked,
+                 QStringList{QStringLiteral("Web calendar finished|Uploaded calendar to ") +
+                             server.address() +
+                             QStringLiteral("\n\nDo you want to view the html calendar (local "
+                                            "copy) now?")});
+        QVERIFY(m_browser.opened.isEmpty());
+
+        // Every file of the export arrived: text files in ASCII mode (as the
+        // server stores text), the others in binary mode, byte for byte.
+        const QStringList local = QDir(m_exports).entryList(QDir::Files, QDir::Name);
+        for (const char *name :
+             {"TL.htm", "TL03102004.htm", "TL_03102004_.htm", "03102004.wav", "nwwnd.js",
+              "tl_sched.gif", "tl_spac.gif", "tl_spkr.gif", "tl_nb.gif"})
+            QVERIFY2(local.contains(QLatin1String(name)), name);
+        QCOMPARE(QDir(server.root()).entryList(QDir::Files, QDir::Name), local);
+        for (const QString &name : local) {
+            const QByteArray sent = test::readFile(m_exports + name);
+            const QByteArray arrived = test::readFile(server.root() + QLatin1Char('/') + name);
+            const QString log = server.log();
+            const qsizetype stor = log.indexOf(QStringLiteral("STOR ") + name);
+            QVERIFY2(stor >= 0, qPrintable(name));
+            const QString type = log.mid(log.lastIndexOf(QLatin1String("TYPE "), stor), 6);
+            if (IsTextTransferName(name)) {
+                QCOMPARE(type, QStringLiteral("TYPE A"));
+                QCOMPARE(QByteArray(arrived).replace("\r\n", "\n"),
+                         QByteArray(sent).replace("\r\n", "\n"));
+            } else {
+                QCOMPARE(type, QStringLiteral("TYPE I"));
+                QCOMPARE(arrived, sent);
+            }
+        }
+        QCOMPARE(test::readFile(server.root() + QStringLiteral("/03102004.wav")), wave);
+    }
+
+    // A failed upload: the question carries the upload's error, and "&Yes"
+    // still opens the local copy.
+    void failedUploadIsReported()
+    {
+        FtpTestServer server(QStringLiteral("plain"));
+        QVERIFY(server.port() > 0);
+        useServer(server, QStringLiteral("wrong"));
+        m_prompter.answers = {0};
+        bool exported = false;
+        exportFromMenu([&](ExportDialog *dlg) {
+            exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
+        });
+        QVERIFY(exported);
+        const QString error =
+            QStringLiteral("Err: Unable to connect to FTP server.  Could be "
+                           "invalid/unreachable address, or bad username/password");
+        QCOMPARE(m_prompter.asked,
+                 QStringList{QStringLiteral("Web calendar finished|") + error +
+                             QStringLiteral(".  You'll need to check your upload settings and try "
+                                            "again, or upload the files manually.\n\nDo you want "
+                                            "to view the html calendar (local copy) now?")});
+        QCOMPARE(statusText(), error);
+        QCOMPARE(m_browser.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(m_exports + QStringLiteral("TL.htm"))});
+        QCOMPARE(QDir(server.root()).entryList(QDir::Files), QStringList());
+    }
+
+    // A stored password that cannot be read is said so in the upload
+    // options, and the upload does not log in with an empty one.
+    void unreadablePasswordIsShown()
+    {
+        FtpTestServer server(QStringLiteral("plain"));
+        QVERIFY(server.port() > 0);
+        useServer(server, QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
+        QVERIFY(PasswordFromStored(QStringLiteral("sbx1:not-a-sealed-value")).isEmpty());
+        const QString problem = PasswordReadProblem();
+        QVERIFY(problem.contains(QLatin1String("cannot be read")));
+
+        AppSettings().AutoUpload = QStringLiteral("True");
+        m_prompter.answers = {1};
+        bool exported = false;
+        QString shownProblem;
+        exportFromMenu([&](ExportDialog *dlg) {
+            QTimer::singleShot(0, this, [&] {
+                auto *ftp = qobject_cast<UploadOptionsDialog *>(QApplication::activeModalWidget());
+                if (!ftp)
+                    return;
+                if (auto *label = ftp->findChild<QLabel *>(QStringLiteral("lblPasswordProblem")))
+                    shownProblem = label->isVisible() ? label->text() : QString();
+                ftp->reject();
+            });
+            QTest::mouseClick(child<QPushButton>(dlg, "cmdUOpt"), Qt::LeftButton);
+            exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
+        });
+        PasswordFromStored(QString()); // the slot reads again
+        QVERIFY2(shownProblem.startsWith(problem), qPrintable(shownProblem));
+        QVERIFY(exported);
+        QCOMPARE(m_prompter.asked.size(), 1);
+        QVERIFY2(
+            m_prompter.asked.first().startsWith(QStringLiteral("Web calendar finished|") + problem),
+            qPrintable(m_prompter.asked.first()));
+        QVERIFY(!server.log().contains(QLatin1String("PASS")));
+    }
+
+    // Cancel of a long export: the window stays, no upload starts, no
+    // question comes, every page written is whole and the calendar is as it
+    // was; the next export runs normally.
+    void cancelOfALongExport()
+    {
+        FtpTestServer server(QStringLiteral("plain"));
+        QVERIFY(server.port() > 0);
+        useServer(server, FtpTestServer::password());
+        m_cal->store().setNoteEntry(3, 15, QStringLiteral("kept"));
+        UploadWatcher watcher;
+        exportFromMenu([&](ExportDialog *dlg) {
+            setText(dlg, "txDate_0", QStringLiteral("1/1/1000"));
+            setText(dlg, "txDate_1", QStringLiteral("12/31/9999"));
+            QSignalSpy progressed(dlg->runner(), &OperationRunner::progressed);
+            QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
+            QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+            QVERIFY(dlg->isExporting());
+            QVERIFY(!child<QPushButton>(dlg, "Command1_0")->isEnabled());
+            QTRY_VERIFY(progressed.size() >= 2);
+            QVERIFY(statusText().startsWith(QStringLiteral("Exporting Calendar to HTML...")));
+            QTest::mouseClick(child<QPushButton>(dlg, "cmdCancelOperation"), Qt::LeftButton);
+            QVERIFY(finished.wait(30000));
+            QCOMPARE(finished.first().at(0).toBool(), false);
+            QCOMPARE(finished.first().at(1).toBool(), true);
+            QVERIFY(dlg->isVisible());
+            QVERIFY(child<QPushButton>(dlg, "Command1_0")->isEnabled());
+            QVERIFY(child<QLabel>(dlg, "lblOperationStatus")
+                        ->text()
+                        .contains(QStringLiteral("cancelled")));
+            QVERIFY(!watcher.shown);
+            // What was written is whole pages only, the earliest months first.
+            const QStringList pages = QDir(m_exports).entryList(QDir::Files, QDir::Name);
+            QVERIFY(!pages.isEmpty());
+            QVERIFY(pages.size() < 9000 * 12);
+            for (const QString &page : pages) {
+                QVERIFY2(page.startsWith(QLatin1String("TL")) &&
+                             page.endsWith(QLatin1String(".htm")),
+                         qPrintable(page));
+                QVERIFY2(test::readFile(m_exports + page).endsWith("</HTML>\r\n"),
+                         qPrintable(page));
+            }
+            QVERIFY(pages.contains(QStringLiteral("TL011000.htm")));
+
+            // Once stopped, the window exports again.
+            AppSettings().AutoUpload = QStringLiteral("False");
+            QVERIFY(runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004")));
+            QVERIFY(!dlg->isVisible());
+        });
+        QCOMPARE(m_prompter.asked.size(), 1); // the one made export's question
+        QVERIFY(m_prompter.asked.first().startsWith(
+            QStringLiteral("Web calendar finished|You should")));
+        QCOMPARE(QDir(server.root()).entryList(QDir::Files), QStringList());
+        QVERIFY(!server.log().contains(QLatin1String("PASS")));
+        QCOMPARE(m_cal->selectedDate().toDate(), QDate(2004, 3, 15));
+        QCOMPARE(m_cal->store().notesYear().entry(3, 15), QStringLiteral("kept"));
+        QVERIFY(fileText(m_exports + QStringLiteral("TL.htm")).contains(QStringLiteral("kept")));
+
+        // Esc while an export runs stops it and closes the window: no question.
+        m_prompter.asked.clear();
+        exportFromMenu([&](ExportDialog *dlg) {
+            setText(dlg, "txDate_0", QStringLiteral("1/1/1000"));
+            setText(dlg, "txDate_1", QStringLiteral("12/31/9999"));
+            QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
+            QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            QVERIFY(finished.wait(30000));
+            QTRY_VERIFY(!dlg->isVisible());
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        });
+        QVERIFY(m_prompter.asked.isEmpty());
+    }
+};
+
+TELLARO_GUI_TEST_MAIN(TestWebCalendar)
+#include "tst_webcalendar.moc"
