@@ -482,6 +482,7 @@ void ExportDialog::startExport()
         break;
     case Mode::ICalendar:
         startICalendarExport(start, end);
+        break;
     case Mode::Html:
         startHtmlExport(start, end);
         break;
