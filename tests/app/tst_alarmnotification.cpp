@@ -88,6 +88,7 @@ void TestAlarmNotification::init()
     QDir(app.dataDir).removeRecursively();
     QDir().mkpath(app.dataDir);
     AppSettings() = Settings();
+    AppSettings().useTips = false; // the start-up tip is tested with the find window
     NotificationDesktop::control({QStringLiteral("history-clear")});
 }
 

@@ -73,6 +73,7 @@ private Q_SLOTS:
         s.DI = QStringLiteral("1");
         s.DV = QStringLiteral("1"); // weeks
         s.dropAction = 1;           // merge
+        s.useTips = false;          // the start-up tip is tested with the find window
 
         QPointer<CalendarWindow> cal = new CalendarWindow;
         Application::wireCalendarWindow(cal);

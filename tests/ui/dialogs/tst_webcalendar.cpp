@@ -237,6 +237,7 @@ private Q_SLOTS:
         m_prompter.answers.clear();
         m_browser.opened.clear();
         AppSettings() = Settings();
+        AppSettings().useTips = false; // the start-up tip is tested with the find window
         AppSettings().htmExpDir = m_exports;
         openCalendar();
     }
