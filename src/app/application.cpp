@@ -5,6 +5,8 @@
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
+#include "ui/dialogs/actionpreferencesdialog.h"
+#include "ui/dialogs/displaypreferencesdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/editors/alarmtimer.h"
@@ -29,6 +31,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+
+#include <memory>
 
 namespace tellaro {
 
@@ -154,7 +158,39 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     });
     actions->setAvailable(CalendarFeature::Holidays);
     wireDayClipboard(window);
+    wirePreferences(window, editors);
     return editors;
+}
+
+void Application::wirePreferences(CalendarWindow *window, EditorWindows *editors)
+{
+    CalendarActions *actions = window->actions();
+    // Options > Display opens on the item last chosen there.
+    auto lastItem = std::make_shared<int>(0);
+    auto showDisplay = [window, editors, lastItem](int item) {
+        DisplayPreferencesDialog dialog(item, window);
+        connect(&dialog, &DisplayPreferencesDialog::lookApplied, window, [window, editors] {
+            window->applyPreferences();
+            editors->applyLook();
+        });
+        dialog.exec();
+        *lastItem = dialog.currentItem();
+    };
+    connect(actions, &CalendarActions::displayPreferencesRequested, window,
+            [showDisplay, lastItem](const QString &item) {
+                static const QStringList items{QStringLiteral("Calendar Month"), QStringLiteral("Calendar weekdays"),
+                                               QStringLiteral("Calendar dates")};
+                showDisplay(item.isEmpty() ? *lastItem : std::max(0, int(items.indexOf(item))));
+            });
+    connect(editors, &EditorWindows::formatTextRequested, window,
+            [showDisplay] { showDisplay(int(DisplayItem::Editor)); });
+    actions->setAvailable(CalendarFeature::DisplayPreferences);
+
+    connect(actions, &CalendarActions::actionPreferencesRequested, window, [window] {
+        ActionPreferencesDialog dialog(window);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::ActionPreferences);
 }
 
 bool Application::start()

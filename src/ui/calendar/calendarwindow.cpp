@@ -216,6 +216,15 @@ void CalendarWindow::applyLook()
     m_grid->fullRepaint();
 }
 
+void CalendarWindow::applyPreferences()
+{
+    setWindowTitle(AppSettings().CalendarTitle);
+    applyHeaderStyle();
+    relayout();
+    applyLook();
+    updateWeekdayChecks();
+}
+
 void CalendarWindow::holidaysChanged()
 {
     m_nav->rebuildMonthData();

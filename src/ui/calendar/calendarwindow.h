@@ -80,6 +80,8 @@ public:
     void repaintSelection();
     // Rebuilds the grid's look from the settings (after a preference change).
     void applyLook();
+    // Shows the stored title, header font, layout and grid look at once.
+    void applyPreferences();
     // The holiday rules changed: the month's titles and the look follow.
     void holidaysChanged();
     // The status-bar clock pane's text.
