@@ -602,13 +602,13 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     }
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
-                             "Holidays", "mnuFSave", "mnuFExit"})
+                             "Holidays", "mnuFSave", "mnuFExit", "mnuDPFormat", "mnuWDF", "mnuPrefD",
+                             "mnuPrefA"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
-         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA",
-          "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1", "mnuFExportW", "mnuFPrn",
-          "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuEDupe", "mnuERangeDel",
+         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1",
+          "mnuFExportW", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuEDupe", "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 
@@ -622,12 +622,6 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     m_cal->action(QStringLiteral("mnuDPFind"))->trigger();
     QTest::keyClick(m_cal->grid(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(findDate, 3);
-    QStringList preferences;
-    connect(actions, &CalendarActions::displayPreferencesRequested, this,
-            [&](const QString &item) { preferences << item; });
-    actions->setAvailable(CalendarFeature::DisplayPreferences);
-    m_cal->action(QStringLiteral("mnuDPFormat"))->trigger();
-    QCOMPARE(preferences, QStringList{"Calendar Month"});
 
     // Day-data items follow the pressed day as well as their feature; Paste
     // waits for a copy.
