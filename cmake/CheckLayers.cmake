@@ -18,7 +18,7 @@ cmake_policy(VERSION 3.25)
 
 # C and system headers a core file may use.
 set(_core_c_headers
-    "^sodium\\.h$" "^curl/curl\\.h$" "^libical/ical\\.h$" "^sys/[a-z]+\\.h$" "^(unistd|fcntl|errno|signal|pwd)\\.h$")
+    "^sodium\\.h$" "^curl/curl\\.h$" "^libical/ical\\.h$" "^qt6keychain/keychain\\.h$" "^sys/[a-z]+\\.h$" "^(unistd|fcntl|errno|signal|pwd)\\.h$")
 
 foreach(v SOURCE_ROOT QTCORE_DIR CORE_FOLDERS UI_FOLDERS)
     if(NOT ${v})

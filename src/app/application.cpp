@@ -6,11 +6,15 @@
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/actionpreferencesdialog.h"
+#include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/displaypreferencesdialog.h"
+#include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
+#include "ui/dialogs/wallpaperactions.h"
 #include "ui/editors/alarmtimer.h"
 #include "ui/editors/statuslabelsdialog.h"
+#include "ui/widgets/sounds.h"
 
 #include "core/settings/sessionstate.h"
 #include "core/settings/commandline.h"
@@ -26,6 +30,7 @@
 #include "core/platform/systemdirs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -159,6 +164,32 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     actions->setAvailable(CalendarFeature::Holidays);
     wireDayClipboard(window);
     wirePreferences(window, editors);
+    connect(actions, &CalendarActions::exportFileRequested, window, [window] {
+        PlaySound(Sound::Click);
+        ExportDialog dialog(ExportDialog::Mode::DataFile, &window->store(),
+                            window->selectedDate().toDate(), window);
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::ExportFile);
+    // The store's reload after an import repaints the grid.
+    connect(actions, &CalendarActions::importRequested, window, [window] {
+        PlaySound(Sound::Click);
+        DataImportWindow::importDataFile(&window->store(), window);
+    });
+    actions->setAvailable(CalendarFeature::Import);
+
+    // The wallpaper: the two File menu items and the automatic moments.
+    auto *wallpaper = new WallpaperActions(window);
+    connect(actions, &CalendarActions::makeWallpaperRequested, wallpaper,
+            &WallpaperActions::chooseSizeAndMake);
+    connect(actions, &CalendarActions::clearWallpaperRequested, wallpaper,
+            &WallpaperActions::clear);
+    actions->setAvailable(CalendarFeature::MakeWallpaper);
+    actions->setAvailable(CalendarFeature::ClearWallpaper);
+    connect(window, &CalendarWindow::startedUp, wallpaper, &WallpaperActions::atStartUp);
+    connect(window, &CalendarWindow::closing, wallpaper, &WallpaperActions::atExit);
+    connect(&window->store(), &CalendarStore::notesYearSaved, wallpaper,
+            &WallpaperActions::notesYearSaved);
     return editors;
 }
 
@@ -258,8 +289,12 @@ void Application::closeForExit()
     sessionState().pendingCalendar.clear();
     if (QWidget *modal = QApplication::activeModalWidget()) {
         // A modal box holds the close up: dismiss it, let its caller finish,
-        // then try again.
-        modal->close();
+        // then try again. done() ends a dialog that refuses its close box
+        // (the alarm window wants an answer, but the session is ending).
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
         QTimer::singleShot(0, this, &Application::closeForExit);
         return;
     }

@@ -4,6 +4,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
+
+namespace tellaro {
+class DataDirLock;
+}
+
 namespace tellaro::cli {
 
 // Exit status of a command: 0 done, 2 a usage or input error (nothing written),
@@ -36,6 +42,13 @@ const QList<Command> &Commands();
 // AppDir from --home, the settings loaded, and the data directory from
 // --data-dir or else the active calendar's. Empty with *error on failure.
 QString ResolveCalendar(const Context &ctx, QString *error = nullptr);
+
+// Takes the writer's lock of dataDir for a command that changes its files; the
+// lock must live until the command has saved. Ok, or the status to end with
+// after the reason was printed: UsageError while the calendar holds the
+// directory, Failed when another writer kept it too long or the lock file
+// cannot be opened.
+int LockForWriting(Context &ctx, const QString &dataDir, std::unique_ptr<DataDirLock> *lock);
 
 // Prints "tellaro-cli: " + message to standard error and returns UsageError.
 int Usage(Context &ctx, const QString &message);

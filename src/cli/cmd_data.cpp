@@ -17,6 +17,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace tellaro::cli {
 
 namespace {
@@ -45,7 +47,8 @@ int NotesCommand(Context &ctx)
 
     CalendarStore store;
     const bool write = verb != QLatin1String("get");
-    if (!OpenStore(ctx, store, write, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, write ? &lock : nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchNotesYear(date.year, &error))
@@ -91,14 +94,11 @@ int SchedCommand(Context &ctx)
     int quarter = -1;
     const bool write = verb == QLatin1String("set");
     if (write) {
-        bool okRow = false;
-        bool okQuarter = false;
-        row = options.value(QStringLiteral("row")).toInt(&okRow);
-        quarter = options.value(QStringLiteral("quarter")).toInt(&okQuarter);
-        if (!okRow || row < 1 || row > ScheduleMonth::Hours)
+        if (!ParseCount(options.value(QStringLiteral("row")), 1, ScheduleMonth::Hours, &row))
             return Usage(ctx, QStringLiteral("bad row \"%1\" (1 to 24)")
                                   .arg(options.value(QStringLiteral("row"))));
-        if (!okQuarter || quarter < 0 || quarter >= ScheduleMonth::Quarters)
+        if (!ParseCount(options.value(QStringLiteral("quarter")), 0,
+                        ScheduleMonth::Quarters - 1, &quarter))
             return Usage(ctx, QStringLiteral("bad quarter \"%1\" (0 to 3)")
                                   .arg(options.value(QStringLiteral("quarter"))));
         const QString alarm = options.value(QStringLiteral("alarm"));
@@ -111,7 +111,8 @@ int SchedCommand(Context &ctx)
     }
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, write, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, write ? &lock : nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchScheduleMonth(date.month, date.year, &error))
@@ -171,7 +172,7 @@ int RunKinds(Context &ctx)
         return BadDate(ctx, ctx.args.first(), true);
     CalendarStore store;
     int status = Ok;
-    if (!OpenStore(ctx, store, false, &status))
+    if (!OpenStore(ctx, store, nullptr, &status))
         return status;
     FileError error;
     if (!store.SwitchNotesYear(date.year, &error) ||
@@ -200,9 +201,8 @@ int RunPurge(Context &ctx)
         !options.contains(QStringLiteral("unit")))
         return Usage(ctx, usage);
 
-    bool okAge = false;
-    const int age = options.value(QStringLiteral("age")).toInt(&okAge);
-    if (!okAge || age < 1 || age > 99)
+    int age = 0;
+    if (!ParseCount(options.value(QStringLiteral("age")), 1, 99, &age))
         return Usage(
             ctx,
             QStringLiteral("bad age \"%1\" (1 to 99)").arg(options.value(QStringLiteral("age"))));
@@ -229,7 +229,8 @@ int RunPurge(Context &ctx)
         return Usage(ctx, QStringLiteral("the cut-off day lies before the year 100"));
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, true, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status))
         return status;
     QStringList messages;
     QStringList errors;

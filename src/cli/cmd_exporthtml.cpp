@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/calendar/holidays.h"
 #include "core/operations/htmlexport.h"
@@ -12,16 +13,6 @@
 #include <QJsonObject>
 
 namespace tellaro::cli {
-
-namespace {
-
-QDate isoDate(const QString &text)
-{
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() && d.toString(QStringLiteral("yyyy-MM-dd")) == text ? d : QDate();
-}
-
-} // namespace
 
 // export-html --from DATE --to DATE --dir DIR [--sched] [--audio] [--js]
 // [--note-chars N]: the web calendar of the calendar's data, with the stored
@@ -38,10 +29,10 @@ int RunExportHtml(Context &ctx)
         const QString &a = ctx.args.at(i);
         const bool hasValue = i + 1 < ctx.args.size();
         if (a == QLatin1String("--from") && hasValue) {
-            if (!(from = isoDate(ctx.args.at(++i))).isValid())
+            if (!(from = ParseIsoDate(ctx.args.at(++i))).isValid())
                 return Usage(ctx, QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(ctx.args.at(i)));
         } else if (a == QLatin1String("--to") && hasValue) {
-            if (!(to = isoDate(ctx.args.at(++i))).isValid())
+            if (!(to = ParseIsoDate(ctx.args.at(++i))).isValid())
                 return Usage(ctx, QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(ctx.args.at(i)));
         } else if (a == QLatin1String("--dir") && hasValue) {
             dir = ctx.args.at(++i);

@@ -73,7 +73,7 @@ int show(Context &ctx)
         setName = args.at(opt + 1);
         args.remove(opt, 2);
     }
-    static const QRegularExpression monthPattern(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+    static const QRegularExpression monthPattern(QStringLiteral("^([0-9]{4})-([0-9]{2})\\z"));
     const QRegularExpressionMatch m =
         args.size() == 1 ? monthPattern.match(args.first()) : QRegularExpressionMatch();
     const int year = m.hasMatch() ? m.captured(1).toInt() : 0;

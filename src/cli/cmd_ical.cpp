@@ -1,7 +1,9 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/operations/icalexchange.h"
 #include "core/settings/settings.h"
+#include "core/store/datadirlock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,12 +12,6 @@
 namespace tellaro::cli {
 
 namespace {
-
-QDate isoDate(const QString &text)
-{
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() && d.toString(QStringLiteral("yyyy-MM-dd")) == text ? d : QDate();
-}
 
 void printJson(Context &ctx, const QJsonObject &o)
 {
@@ -32,9 +28,9 @@ int RunExportIcs(Context &ctx)
     for (qsizetype i = 0; i + 1 < ctx.args.size(); i += 2) {
         const QString &a = ctx.args.at(i);
         if (a == QLatin1String("--from"))
-            from = isoDate(ctx.args.at(i + 1));
+            from = ParseIsoDate(ctx.args.at(i + 1));
         else if (a == QLatin1String("--to"))
-            to = isoDate(ctx.args.at(i + 1));
+            to = ParseIsoDate(ctx.args.at(i + 1));
         else if (a == QLatin1String("--file"))
             file = ctx.args.at(i + 1);
         else
@@ -68,9 +64,9 @@ int RunImportIcs(Context &ctx)
         if (a == QLatin1String("--mode") && hasValue)
             mode = ctx.args.at(++i);
         else if (a == QLatin1String("--from") && hasValue)
-            from = isoDate(ctx.args.at(++i));
+            from = ParseIsoDate(ctx.args.at(++i));
         else if (a == QLatin1String("--to") && hasValue)
-            to = isoDate(ctx.args.at(++i));
+            to = ParseIsoDate(ctx.args.at(++i));
         else if (file.isEmpty() && !a.startsWith(QLatin1String("--")))
             file = a;
         else
@@ -85,6 +81,9 @@ int RunImportIcs(Context &ctx)
         ctx.err << "tellaro-cli: " << error << Qt::endl;
         return Failed;
     }
+    std::unique_ptr<DataDirLock> lock;
+    if (const int status = LockForWriting(ctx, dataDir, &lock); status != Ok)
+        return status;
     const IcsImportResult r =
         ImportIcs(dataDir, file, mode == QLatin1String("merge") ? IcsImportMode::Merge : IcsImportMode::Replace, from,
                   to, AppSettings(), OperationControl());

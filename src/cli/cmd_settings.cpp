@@ -1,9 +1,13 @@
 #include "core/settings/sessionstate.h"
 #include "cli/commands_p.h"
 #include "core/settings/settings.h"
+#include "core/settings/storedpassword.h"
 
 #include <QFile>
 #include <QTextStream>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace tellaro::cli {
 
@@ -17,19 +21,47 @@ bool isPassword(const QString &section, const QString &key)
     return section == kPasswordSection && key == kPasswordKey;
 }
 
+// The password from standard input: one line, read without echo when it is
+// a terminal (after a prompt on standard error).
+QString ReadPassword(Context &ctx)
+{
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        ctx.err << "FTP password: " << Qt::flush;
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString value = in.readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        ctx.err << Qt::endl;
+    }
+    return value;
+}
+
 } // namespace
 
 // settings get SECTION KEY: the value as the calendar would read it (defaults
 // that depend on the screen are those of a 1920 x 1080 screen).
 // settings set SECTION KEY VALUE: stores one value through the settings code.
-// The FTP password is never printed, and "-" as its value reads it from
-// standard input so it need not appear on a command line.
+// The FTP password is never printed and never taken from the command line
+// (where other users and the shell's history would see it): "settings set
+// "Import Export" INSPass" reads it from standard input, or asks for it on a
+// terminal. A stored password that cannot be read is reported (status 1).
 int RunSettings(Context &ctx)
 {
     const QStringList &a = ctx.args;
     const QString verb = a.value(0);
+    const bool password = a.size() >= 3 && isPassword(a.at(1), a.at(2));
+    if (verb == QLatin1String("set") && password && a.size() == 4 && a.at(3) != QLatin1String("-"))
+        return Usage(ctx, QStringLiteral("the FTP password is read from standard input, never "
+                                         "given on the command line: settings set \"%1\" %2")
+                              .arg(kPasswordSection, kPasswordKey));
     if (!((verb == QLatin1String("get") && a.size() == 3) ||
-          (verb == QLatin1String("set") && a.size() == 4)))
+          (verb == QLatin1String("set") && (a.size() == 4 || (password && a.size() == 3)))))
         return Usage(ctx, QStringLiteral(
                               "usage: settings get SECTION KEY | settings set SECTION KEY VALUE"));
     const QString section = a.at(1);
@@ -49,17 +81,19 @@ int RunSettings(Context &ctx)
         QString value;
         if (!SettingText(s, section, key, &value, &error))
             return Usage(ctx, error);
-        if (isPassword(section, key))
+        if (password) {
+            const QString problem = PasswordReadProblem();
+            if (!problem.isEmpty()) {
+                ctx.err << "tellaro-cli: " << problem << Qt::endl;
+                return Failed;
+            }
             value = value.isEmpty() ? QString() : QStringLiteral("(set)");
+        }
         ctx.out << value << Qt::endl;
         return Ok;
     }
 
-    QString value = a.at(3);
-    if (isPassword(section, key) && value == QLatin1String("-")) {
-        QTextStream in(stdin);
-        value = in.readLine();
-    }
+    const QString value = password ? ReadPassword(ctx) : a.at(3);
     if (!SetSettingText(s, section, key, value, &error))
         return Usage(ctx, error);
     if (!SaveOneSetting(s, section, key, &error)) {

@@ -132,7 +132,8 @@ int RunPaste(Context &ctx)
                               .arg(options.value(QStringLiteral("mode"))));
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, true, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status))
         return status;
     FileError error;
     if (!SwitchTo(store, from, &error))
@@ -168,7 +169,8 @@ int RunDeleteDay(Context &ctx)
         return BadDate(ctx, ctx.args.first(), true);
     CalendarStore store;
     int status = Ok;
-    if (!OpenStore(ctx, store, true, &status))
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status))
         return status;
     FileError error;
     if (!SwitchTo(store, date, &error))
@@ -209,7 +211,8 @@ int RunDropFiles(Context &ctx)
                               .arg(options.value(QStringLiteral("mode"))));
 
     CalendarStore store;
-    if (!OpenStore(ctx, store, true, &status)) // loads the settings as stored
+    std::unique_ptr<DataDirLock> lock;
+    if (!OpenStore(ctx, store, &lock, &status)) // loads the settings as stored
         return status;
     dropOptions = TextDropOptions::fromSettings();
     if (options.contains(QStringLiteral("mode")))

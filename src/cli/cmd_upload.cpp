@@ -1,7 +1,9 @@
 #include "cli/commands_p.h"
 
 #include "core/operations/ftpupload.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/settings/storedpassword.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,18 @@ int RunUpload(Context &ctx)
     }
     if (dir.isEmpty())
         dir = AppSettings().htmExpDir;
+    // A stored password that cannot be read is said so, not sent as empty.
+    if (AppSettings().INSPass.isEmpty()) {
+        const SessionState &app = sessionState();
+        QString problem =
+            PasswordReadProblem(ProfilePasswordSlot(app.dataDir, app.activeCalendarName));
+        if (problem.isEmpty())
+            problem = PasswordReadProblem();
+        if (!problem.isEmpty()) {
+            ctx.err << "tellaro-cli: " << problem << Qt::endl;
+            return Failed;
+        }
+    }
 
     const auto say = [&ctx](const QString &line) { ctx.err << line << Qt::endl; };
     const OperationControl control(verbose ? OperationControl::Reporter(

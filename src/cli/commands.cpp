@@ -6,7 +6,7 @@ namespace tellaro::cli {
 const QList<Command> &Commands()
 {
     static const QList<Command> commands = {
-        {"settings", "settings get SECTION KEY | settings set SECTION KEY VALUE", &RunSettings},
+        {"settings", "settings get SECTION KEY | settings set SECTION KEY VALUE | settings set \"Import Export\" INSPass (password on standard input)", &RunSettings},
         {"notes", "notes get DATE | notes set DATE [--note TEXT]... | notes add DATE TEXT", &RunNotes},
         {"sched", "sched get DATE | sched set DATE --row H --quarter Q [--text T] [--alarm FIELD2] [--message M]", &RunSched},
         {"kinds", "kinds DATE", &RunKinds},
@@ -20,6 +20,10 @@ const QList<Command> &Commands()
         {"paste", "paste --from DATE --to DATE --mode replace|merge", &RunPaste},
         {"delete-day", "delete-day DATE", &RunDeleteDay},
         {"drop-files", "drop-files DATE FILE... [--mode replace|merge]", &RunDropFiles},
+        {"export-tld", "export-tld --from YYYY-MM-DD --to YYYY-MM-DD (not included) --file PATH "
+                       "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]", &RunExportTld},
+        {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld},
+        {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper},
     };
     return commands;
 }

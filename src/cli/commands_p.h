@@ -18,5 +18,11 @@ int RunImportIcs(Context &ctx);  // cmd_ical.cpp
 int RunPaste(Context &ctx);      // cmd_transfer.cpp
 int RunDeleteDay(Context &ctx);  // cmd_transfer.cpp
 int RunDropFiles(Context &ctx);  // cmd_transfer.cpp
+int RunExportTld(Context &ctx); // cmd_exchange.cpp
+int RunImportTld(Context &ctx); // cmd_exchange.cpp
+int RunWallpaper(Context &ctx); // cmd_wallpaper.cpp
+
+// True for the commands that draw and so need a QGuiApplication.
+bool CommandNeedsGui(const QString &name); // cmd_wallpaper.cpp
 
 } // namespace tellaro::cli

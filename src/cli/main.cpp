@@ -1,20 +1,61 @@
 #include "core/platform/startuptexts.h"
 #include "cli/cli.h"
+#include "cli/commands_p.h"
 #include "core/platform/systemdirs.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringDecoder>
+#include <QGuiApplication>
+
+#include <memory>
 
 using namespace tellaro;
 
+namespace {
+
+// The command word of the command line: the first word that is neither a
+// global option nor the value of one.
+QString commandWord(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--home" || word == "--data-dir")
+            ++i;
+        else if (!word.startsWith("--"))
+            return QString::fromLocal8Bit(word);
+    }
+    return {};
+}
+
+// Most commands need no display; the ones that draw get a QGuiApplication,
+// on the offscreen platform when no display is there.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    if (!cli::CommandNeedsGui(commandWord(argc, argv)))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     SetApplicationIdentity();
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Decoded here: the usual decoding drops a U+FEFF that begins an argument,
+    // which may be the first character of a note.
+    QStringDecoder decode(QStringConverter::System, QStringDecoder::Flag::ConvertInitialBom |
+                                                        QStringDecoder::Flag::Stateless);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(decode(QByteArrayView(argv[i])));
     cli::Context ctx{QString(), QString(), {}, out, err};
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
@@ -33,6 +74,11 @@ int main(int argc, char **argv)
             QString dir = QDir(args.takeFirst()).absolutePath();
             if (!dir.endsWith(QLatin1Char('/')))
                 dir += QLatin1Char('/');
+            // The calendar itself never keeps data there; neither do we.
+            if (IsSystemDirectory(dir))
+                return cli::Usage(ctx, QStringLiteral("%1 is a system directory; calendar data "
+                                                      "is never kept there")
+                                           .arg(dir));
             (opt == QLatin1String("--home") ? ctx.home : ctx.dataDir) = dir;
             continue;
         }

@@ -31,7 +31,9 @@ QString ResolveDataDir(const Context &ctx)
 
 bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})(?:-(\\d{2}))?$"));
+    // \z, not $: "$" would also match before a final line break.
+    static const QRegularExpression re(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})(?:-([0-9]{2}))?\\z"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;
@@ -52,12 +54,37 @@ bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
     return true;
 }
 
-int BadDate(Context &ctx, const QString &text, bool allowMonth)
+QDate ParseIsoDate(const QString &text)
 {
+    DayArg day;
+    return ParseDay(text, &day, false) ? QDate(day.year, day.month, day.day) : QDate();
+}
+
+int BadDate(Context &ctx, const QString &input, bool allowMonth)
+{
+    // Line breaks are shown, not printed, so the message stays one line.
+    QString text = input;
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return Usage(ctx, allowMonth ? QStringLiteral("bad date \"%1\" (use YYYY-MM-DD, or YYYY-MM for "
                                                   "the month note)")
                                        .arg(text)
                                  : QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(text));
+}
+
+bool ParseCount(const QString &text, int min, int max, int *out)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int value = text.toInt();
+    if (value < min || value > max)
+        return false;
+    *out = value;
+    return true;
 }
 
 bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
@@ -100,7 +127,8 @@ void PrintJson(Context &ctx, const QJsonObject &object)
     ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
 }
 
-bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
+bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock,
+               int *status)
 {
     // The store's own warnings would repeat the one line printed here.
     QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
@@ -110,13 +138,8 @@ bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status)
         *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
         return false;
     }
-    if (write && DataDirLock::isHeld(dir)) {
-        *status =
-            Usage(ctx, QStringLiteral("the calendar has %1 open; close it before changing its "
-                                      "data")
-                           .arg(dir));
+    if (lock && (*status = LockForWriting(ctx, dir, lock)) != Ok)
         return false;
-    }
     store.setDataDir(dir);
     return true;
 }

@@ -2,12 +2,16 @@
 
 #include "cli/cli.h"
 #include "core/store/calendarstore.h"
+#include "core/store/datadirlock.h"
 #include "core/platform/fileerror.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QMultiHash>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace tellaro::cli {
 
@@ -22,8 +26,13 @@ struct DayArg
 
 // False for a text that names no day (or, unless allowMonth, a month).
 bool ParseDay(const QString &text, DayArg *out, bool allowMonth);
+// The day of a "YYYY-MM-DD" text, or an invalid date for anything else.
+QDate ParseIsoDate(const QString &text);
 // The usage error for a bad date.
 int BadDate(Context &ctx, const QString &text, bool allowMonth);
+// A whole number written as plain decimal digits only (no sign, no blanks)
+// within [min, max]; false for anything else.
+bool ParseCount(const QString &text, int min, int max, int *out);
 
 // Options "--name value" among the positional arguments; repeated names keep
 // every value in order; "--" ends the options. False (with *status set and
@@ -37,9 +46,11 @@ QStringList Values(const QMultiHash<QString, QString> &options, const QString &n
 void PrintJson(Context &ctx, const QJsonObject &object);
 
 // Points the store at the data directory; false (with the message printed)
-// when it cannot be read, or, for commands that write, while the calendar
-// holds it.
-bool OpenStore(Context &ctx, CalendarStore &store, bool write, int *status);
+// when it cannot be read. A command that writes passes its lock, which is
+// taken here and held until the command ends, so no other writer changes the
+// files between its read and its save; it is refused while the calendar holds
+// the directory, and waits a bounded time for another writer.
+bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock, int *status);
 
 // The messages for a file that cannot be read (a usage error: nothing was
 // written) and one that cannot be saved (a failure).

@@ -45,7 +45,38 @@ QString otherReason(const QFileInfo &info)
                                               : tr("Not a regular file.");
 }
 
+bool IsSystemDirectoryName(const QString &path)
+{
+    const QString p = QDir::cleanPath(path);
+    if (p == QLatin1String("/"))
+        return true;
+    for (const char *d :
+         {"/bin", "/boot", "/dev", "/etc", "/proc", "/sbin", "/sys", "/usr", "/var"}) {
+        if (p == QLatin1String(d))
+            return true;
+    }
+    return p.startsWith(QLatin1String("/lib")) && !p.mid(1).contains(QLatin1Char('/'));
+}
+
 } // namespace
+
+bool DataFileRemover::refusesDirectory(const QString &directory, QString *reason)
+{
+    QString path = directory;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        *reason = tr("The directory is a symbolic link; nothing in it is removed.");
+        return true;
+    }
+    const QString canonical = info.canonicalFilePath();
+    if (IsSystemDirectoryName(path) || (!canonical.isEmpty() && IsSystemDirectoryName(canonical))) {
+        *reason = tr("This is a system directory; nothing in it is removed.");
+        return true;
+    }
+    return false;
+}
 
 QString InstallDirectory()
 {
@@ -98,6 +129,12 @@ DataFileRemover::removeAll(const std::function<void(const QString &path)> &annou
     QList<Failure> failures;
     if (m_directory.isEmpty())
         return failures;
+    QString refused;
+    if (refusesDirectory(m_directory, &refused)) {
+        qCWarning(lcDataPurge) << "refused" << m_directory << refused;
+        failures.append({m_directory, refused});
+        return failures;
+    }
     const QDir dir(m_directory);
     // Hidden entries stay out of the listing, as none of ours is hidden.
     const QStringList names =

@@ -40,8 +40,15 @@ public:
     // removal, so a window can show the path and let events run. A file that
     // cannot be opened or removed is skipped and the rest are still removed.
     // Returns the skipped files; an unreadable or missing directory gives none.
+    // A directory refusesDirectory() names is left alone and given back as
+    // the one failure.
     QList<Failure> removeAll(const std::function<void(const QString &path)> &announce = {},
                              const std::function<void()> &settled = {});
+
+    // True (with *reason) for a directory nothing may be removed from: a
+    // symbolic link, or a system directory ("/", /bin, /boot, /dev, /etc,
+    // /lib*, /proc, /sbin, /sys, /usr, /var), also when reached through links.
+    static bool refusesDirectory(const QString &directory, QString *reason);
 
     // "??????.DAT", case-insensitively.
     static bool isDataFileName(const QString &name);

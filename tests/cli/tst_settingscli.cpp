@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 namespace {
@@ -38,6 +39,9 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void password();
+    void passwordNeverFromTheCommandLine();
+    void sharedKeyFileRefused();
+    void unreadablePasswordReportedAndKept();
 };
 
 void TestSettingsCli::roundTrip_data()
@@ -135,6 +139,67 @@ void TestSettingsCli::password()
         const QString path = it.next();
         QVERIFY2(!tellaro::test::readFile(path).contains("pipe-S3cret"), qPrintable(path));
     }
+}
+
+void TestSettingsCli::passwordNeverFromTheCommandLine()
+{
+    const Run r = cli({"settings", "set", "Import Export", "INSPass", "on-the-command-line"});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("standard input"), qPrintable(r.err));
+    // Without a value it is read from standard input.
+    const Run piped = cli({"settings", "set", "Import Export", "INSPass"}, "from-stdin\n");
+    QVERIFY2(piped.code == 0, qPrintable(piped.err));
+    QCOMPARE(cli({"settings", "get", "Import Export", "INSPass"}).out, QStringLiteral("(set)\n"));
+}
+
+// Without a desktop keyring the password is protected by a key file of its
+// own, outside the settings folder; one that others can read is not used.
+void TestSettingsCli::sharedKeyFileRefused()
+{
+    QVERIFY(cli({"settings", "set", "Import Export", "INSPass"}, "pw\n").code == 0);
+    const QString key =
+        tellaro::test::homeDir() + "/.local/state/Norvale Software/Tellaro/secret.key";
+    QVERIFY(QFile::exists(key));
+    QVERIFY(!QFile::exists(tellaro::test::homeDir() + "/.config/Norvale Software/secret.key"));
+    QVERIFY(QFile::setPermissions(key, QFile::permissions(key) | QFile::ReadGroup |
+                                           QFile::ReadOther));
+    const QByteArray conf = tellaro::test::readFile(tellaro::test::homeDir() +
+                                                    "/.config/Norvale Software/Tellaro.conf");
+    Run r = cli({"settings", "get", "Import Export", "INSPass"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("other users") && r.err.contains(key), qPrintable(r.err));
+    r = cli({"settings", "set", "Import Export", "INSPass"}, "new\n");
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("other users"), qPrintable(r.err));
+    QCOMPARE(tellaro::test::readFile(tellaro::test::homeDir() +
+                                     "/.config/Norvale Software/Tellaro.conf"),
+             conf);
+    QVERIFY(QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(cli({"settings", "get", "Import Export", "INSPass"}).code, 0);
+}
+
+// A password whose key is gone is reported, not shown as empty.
+void TestSettingsCli::unreadablePasswordReportedAndKept()
+{
+    QVERIFY(cli({"settings", "set", "Import Export", "INSPass"}, "pw\n").code == 0);
+    const QString key =
+        tellaro::test::homeDir() + "/.local/state/Norvale Software/Tellaro/secret.key";
+    const QString moved = key + ".away";
+    QVERIFY(QFile::rename(key, moved));
+    const QString conf = tellaro::test::homeDir() + "/.config/Norvale Software/Tellaro.conf";
+    auto stored = [&conf] {
+        const QSettings settings(conf, QSettings::IniFormat);
+        return settings.value("Import Export/INSPass").toString();
+    };
+    const QString before = stored();
+    QVERIFY(before.startsWith("sbx1:"));
+    const Run r = cli({"settings", "get", "Import Export", "INSPass"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("cannot be read"), qPrintable(r.err));
+    QCOMPARE(cli({"settings", "set", "Display", "CalendarTitle", "x"}).code, 0);
+    QCOMPARE(stored(), before);
+    QVERIFY(QFile::rename(moved, key));
+    QCOMPARE(cli({"settings", "get", "Import Export", "INSPass"}).out, QStringLiteral("(set)\n"));
 }
 
 TELLARO_CORE_TEST_MAIN(TestSettingsCli)

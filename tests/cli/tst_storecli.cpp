@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,24 @@ private Q_SLOTS:
                                   << "bad unit";
         QTest::newRow("bad age") << QStringList{"purge", "--age", "0", "--unit", "days"}
                                  << "bad age";
+        // Exactly the documented forms: no line break after a date, no sign
+        // or blank before a number.
+        QTest::newRow("date with a line break")
+            << QStringList{"notes", "add", "2004-03-15\n", "x"} << "bad date";
+        QTest::newRow("today with a line break")
+            << QStringList{"purge", "--age", "3", "--unit", "days", "--today", "2004-03-15\n"}
+            << "bad date";
+        QTest::newRow("row with a blank") << QStringList{"sched",     "set", "2004-03-01", "--row",
+                                                         " 9",        "--quarter", "0", "--text", "x"}
+                                          << "bad row";
+        QTest::newRow("row with a plus") << QStringList{"sched",     "set", "2004-03-01", "--row",
+                                                        "+9",        "--quarter", "0", "--text", "x"}
+                                         << "bad row";
+        QTest::newRow("quarter with a plus")
+            << QStringList{"sched", "set", "2004-03-01", "--row", "9", "--quarter", "+1", "--text", "x"}
+            << "bad quarter";
+        QTest::newRow("age with a blank")
+            << QStringList{"purge", "--age", " 3", "--unit", "days"} << "bad age";
         QTest::newRow("unreadable directory")
             << QStringList{"notes", "add", "2004-03-01", "x"} << "cannot read the data directory";
     }
@@ -184,6 +203,97 @@ private Q_SLOTS:
         QCOMPARE(files(), QStringList{"TL2004.DAT"});
         QCOMPARE(test::readFile(dir() + "TL2004.DAT"), before);
         QVERIFY(!QFileInfo::exists(dir() + "missing"));
+    }
+
+    // Data files that are links are neither followed to read nor replaced.
+    void dataFileLinksAreRefused()
+    {
+        QTemporaryDir other;
+        const QString target = other.path() + "/private.txt";
+        QVERIFY(test::writeFile(target, "not a calendar file\r\n"));
+        QVERIFY(QFile::link(target, dir() + "TL2027.DAT"));
+        for (const QStringList &args : {QStringList{"notes", "get", "2027-01-01"},
+                                        QStringList{"notes", "set", "2027-01-01", "--note", "x"}}) {
+            const Result r = cli(args);
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.contains("symbolic link"), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+        }
+        QCOMPARE(test::readFile(target), QByteArray("not a calendar file\r\n"));
+        QVERIFY(QFileInfo(dir() + "TL2027.DAT").isSymLink());
+        // The data directory itself may be a link.
+        const QString link = m_tmp.path() + "-dirlink";
+        QVERIFY(QFile::link(m_tmp.path(), link));
+        QCOMPARE(cli({"notes", "add", "2004-03-01", "through a link"}, link).status, 0);
+        QFile::remove(link);
+        QVERIFY(QFileInfo(dir() + "TL2004.DAT").isFile());
+    }
+
+    void systemDirectoriesAreRefused_data()
+    {
+        QTest::addColumn<QString>("dataDir");
+        QTest::newRow("/etc") << "/etc";
+        QTest::newRow("root") << "/";
+        QTest::newRow("/usr written with dots") << "/usr/share/..";
+        QTest::newRow("a link to /etc") << "link";
+    }
+
+    void systemDirectoriesAreRefused()
+    {
+        QFETCH(QString, dataDir);
+        const QString link = m_tmp.path() + "-etc";
+        if (dataDir == "link") {
+            QVERIFY(QFile::link("/etc", link));
+            dataDir = link;
+        }
+        const Result r = cli({"notes", "set", "2004-03-01", "--note", "x"}, dataDir);
+        QFile::remove(link);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("is a system directory"), r.err.constData());
+        QVERIFY(!QFile::exists(dataDir + "/TL2004.DAT"));
+    }
+
+    // U+FEFF is a byte-order mark only at the very start of a file; a note
+    // may begin with it and keeps it through every read and save.
+    void noteBeginningWithU_FEFF()
+    {
+        const QString note = QStringLiteral("\uFEFFnote");
+        QCOMPARE(cli({"notes", "set", "2004-03-15", "--note", note}).status, 0);
+        QCOMPARE(cli({"notes", "add", "2004-03-16", "another day"}).status, 0);
+        // Compared as bytes: the JSON reader itself would drop the U+FEFF.
+        const Result r = cli({"notes", "get", "2004-03-15"});
+        QVERIFY2(r.out.contains("[\"\xEF\xBB\xBFnote\"]"), r.out.constData());
+        const QList<QByteArray> lines = test::FileLines(test::readFile(dir() + "TL2004.DAT"));
+        QCOMPARE(lines.at(1 + 2 * 32 + 14), QByteArray("\xEF\xBB\xBFnote"));
+    }
+
+    // After the new file is renamed into place the directory is synced, so a
+    // power cut cannot undo the rename. Watched with strace.
+    void directoryIsSyncedAfterTheRename()
+    {
+        QProcess strace;
+        strace.start("strace", {"-f", "-y", "-e", "trace=fsync,rename,renameat,renameat2,linkat",
+                                "-o", m_tmp.path() + "-trace", TELLARO_CLI, "--data-dir", dir(),
+                                "notes", "add", "2004-03-01", "durable"});
+        if (!strace.waitForFinished(30000) || strace.exitCode() != 0)
+            QSKIP("strace cannot trace here");
+        const QStringList trace = QString::fromUtf8(test::readFile(m_tmp.path() + "-trace"))
+                                      .split('\n', Qt::SkipEmptyParts);
+        QFile::remove(m_tmp.path() + "-trace");
+        qsizetype placed = -1;
+        for (qsizetype i = 0; i < trace.size(); ++i) {
+            if ((trace[i].contains("rename") || trace[i].contains("linkat")) &&
+                trace[i].contains("TL2004.DAT\"") && trace[i].endsWith("= 0"))
+                placed = i;
+        }
+        QVERIFY2(placed >= 0, qPrintable(trace.join('\n')));
+        const QRegularExpression dirSync(QStringLiteral("fsync\\(\\d+<") +
+                                         QRegularExpression::escape(m_tmp.path()) +
+                                         QStringLiteral(">\\)\\s+= 0"));
+        bool synced = false;
+        for (qsizetype i = placed + 1; i < trace.size(); ++i)
+            synced |= dirSync.match(trace[i]).hasMatch();
+        QVERIFY2(synced, qPrintable(trace.join('\n')));
     }
 
     void unreadableFileIsRefused()

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void removesOnlyDataFiles();
     void skipsWhatCannotBeRemoved();
     void missingDirectoryRemovesNothing();
+    void refusedDirectories_data();
+    void refusedDirectories();
     void installDirectory_data();
     void installDirectory();
     void otherCommandLinesEndAtOnce_data();
@@ -133,6 +135,42 @@ void TestDataPurge::missingDirectoryRemovesNothing()
     bool called = false;
     QVERIFY(remover.removeAll([&](const QString &) { called = true; }).isEmpty());
     QVERIFY(!called);
+}
+
+void TestDataPurge::refusedDirectories_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("root") << "/";
+    QTest::newRow("/etc") << "/etc/";
+    QTest::newRow("/usr written with dots") << "/usr/lib/..";
+    QTest::newRow("a link to a calendar") << "link";
+    QTest::newRow("a link to /etc") << "etc-link";
+}
+
+void TestDataPurge::refusedDirectories()
+{
+    QFETCH(QString, directory);
+    // A calendar directory with a data file, reached through a link.
+    const QString real = m_tmp->path() + QStringLiteral("/real");
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(test::writeFile(real + QStringLiteral("/TL2004.DAT"), "Tellaro vs 1.81.00\r\n"));
+    const QString link = m_tmp->path() + QStringLiteral("/link");
+    QFile::remove(link);
+    if (directory == QLatin1String("link"))
+        QVERIFY(QFile::link(real, link));
+    else if (directory == QLatin1String("etc-link"))
+        QVERIFY(QFile::link(QStringLiteral("/etc"), link));
+    if (directory.endsWith(QLatin1String("link")))
+        directory = link;
+    DataFileRemover remover(directory);
+    bool announced = false;
+    const QList<DataFileRemover::Failure> failures =
+        remover.removeAll([&](const QString &) { announced = true; });
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().path, remover.directory());
+    QVERIFY(!announced);
+    QVERIFY(QFile::exists(real + QStringLiteral("/TL2004.DAT")));
+    QFile::remove(link);
 }
 
 void TestDataPurge::installDirectory_data()

@@ -27,6 +27,9 @@ void prepareProcess()
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (home + QStringLiteral("/.local/state")).toLocal8Bit());
+    // No desktop keyring unless a test starts its own session bus.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("XDG_CONFIG_DIRS", (home + QStringLiteral("/etc-xdg")).toLocal8Bit());
     qputenv("TELLARO_HOME", (home + QStringLiteral("/calendar")).toLocal8Bit());
     qputenv("TZ", "UTC");

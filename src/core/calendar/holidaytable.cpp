@@ -184,9 +184,14 @@ void HolidayTable::addRule(const QString &line, int lineNumber)
     m_rules.append(HolidayRule());
     HolidayRule &r = m_rules.last();
     auto failed = [&](const char *why) {
+        // Only the start of the line is quoted: a line of megabytes would
+        // otherwise become a message of megabytes.
+        constexpr qsizetype kQuoted = 80;
+        const QString quoted =
+            line.size() > kQuoted ? line.left(kQuoted) + QStringLiteral("...") : line;
         fail(QCoreApplication::translate("Holidays", "Invalid rule on line %1 (\"%2\")")
                  .arg(lineNumber)
-                 .arg(line),
+                 .arg(quoted),
              why);
     };
 

@@ -53,11 +53,4 @@ void ReportError(const QString &title, const FileError &error)
     ShowMessage(text, QCoreApplication::applicationName(), PromptIcon::Warning);
 }
 
-void ReportError(const QString &title, int errorNumber, const QString &description)
-{
-    const FileError::Kind kind = errorNumber == PrinterError ? FileError::PrinterFailed
-                                                              : FileError::Failed;
-    ReportError(title, FileError::make(kind, {}, {}, description));
-}
-
 } // namespace tellaro

@@ -15,10 +15,4 @@ QString ErrorReportText(const QString &title, const FileError &error);
 // button (through the Prompter) and returns; the caller decides what follows.
 void ReportError(const QString &title, const FileError &error);
 
-// TEMPORARY, for callers that still pass the old error numbers (the notes and
-// schedule editors' print commands): 482 reports a printer failure with
-// description as its reason. Remove once they pass a FileError.
-enum ErrorKind : int { PrinterError = 482 };
-void ReportError(const QString &title, int errorNumber, const QString &description = {});
-
 } // namespace tellaro

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <sodium.h>
@@ -39,11 +40,54 @@ QString systemReason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Reads the key. False (and *error) when it is missing, unreadable or of the
-// wrong size; *missing tells the first case apart.
+// The key is only as private as its file: one that others may read or
+// change, or that is not ours, is never used.
+bool keyFileIsPrivate(int fd, const QString &path, QString *error)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *error = QStringLiteral("The key file %1 cannot be read: %2").arg(path, systemReason());
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        *error = QStringLiteral("The key file %1 can be read or changed by other users, so it is "
+                                "not used. Make it private (chmod 600) or remove it and enter "
+                                "the password again.")
+                     .arg(path);
+        return false;
+    }
+    return true;
+}
+
+// Moves a key left in the settings directory by older versions to its own
+// place, so the settings folder no longer carries it. Best effort: on failure
+// the old key stays where it is and keeps working.
+void moveLegacyKey()
+{
+    const QString legacy = SecretBox::legacyKeyFilePath();
+    const QString path = SecretBox::keyFilePath();
+    if (QFileInfo::exists(path) || !QFileInfo::exists(legacy))
+        return;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QFile::setPermissions(QFileInfo(path).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::rename(QFile::encodeName(legacy).constData(), QFile::encodeName(path).constData()) == 0)
+        return;
+    if (QFile::copy(legacy, path)) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(legacy);
+    }
+}
+
+// Reads the key. False (and *error) when it is missing, unreadable, not
+// private or of the wrong size; *missing tells the first case apart.
 bool readKey(QByteArray *key, bool *missing, QString *error)
 {
-    const QString path = SecretBox::keyFilePath();
+    moveLegacyKey();
+    QString path = SecretBox::keyFilePath();
+    if (!QFileInfo::exists(path) && QFileInfo::exists(SecretBox::legacyKeyFilePath()))
+        path = SecretBox::legacyKeyFilePath(); // could not be moved: still used
     *missing = false;
     QFile f(path);
     if (!f.exists()) {
@@ -55,6 +99,8 @@ bool readKey(QByteArray *key, bool *missing, QString *error)
         *error = QStringLiteral("The key file %1 cannot be read: %2").arg(path, f.errorString());
         return false;
     }
+    if (!keyFileIsPrivate(f.handle(), path, error))
+        return false;
     *key = f.read(crypto_secretbox_KEYBYTES + 1);
     if (key->size() != int(crypto_secretbox_KEYBYTES)) {
         *error = QStringLiteral("The key file %1 is damaged.").arg(path);
@@ -71,11 +117,12 @@ bool readKey(QByteArray *key, bool *missing, QString *error)
 bool createKey(QString *error)
 {
     const QString path = SecretBox::keyFilePath();
-    const QString dir = SettingsDirectory();
+    const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (!QDir().mkpath(dir)) {
-        *error = QStringLiteral("The settings directory %1 cannot be created.").arg(dir);
+        *error = QStringLiteral("The directory %1 cannot be created.").arg(dir);
         return false;
     }
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QByteArray tmpl = QFile::encodeName(dir + QStringLiteral(".secret.key.XXXXXX"));
     const int fd = mkstemp(tmpl.data());
     if (fd < 0) {
@@ -107,6 +154,14 @@ QString SecretBox::marker()
 }
 
 QString SecretBox::keyFilePath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/Norvale Software/Tellaro/secret.key");
+}
+
+QString SecretBox::legacyKeyFilePath()
 {
     return SettingsDirectory() + QStringLiteral("secret.key");
 }

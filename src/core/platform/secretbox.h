@@ -4,18 +4,24 @@
 
 namespace tellaro {
 
-// Protects short secrets (the FTP password) for the current user: a libsodium
-// secret box under a random key kept in a file of its own (mode 0600) in the
-// settings directory. The protected form is text: "sbx1:" followed by the
-// base64 of nonce and box, so it fits a settings value or a profile line.
+// Protects short secrets (the FTP password) for the current user where no
+// desktop keyring runs: a libsodium secret box under a random key kept in a
+// file of its own (mode 0600), apart from the settings (in the user's state
+// directory), so a copy of the settings folder alone does not open it. A key
+// file that other users may read or write, or that another user owns, is
+// refused. The protected form is text: "sbx1:" followed by the base64 of
+// nonce and box, so it fits a settings value or a profile line.
 class SecretBox
 {
 public:
     // The marker every protected text begins with.
     static QString marker();
 
-    // Where the key lives: SettingsDirectory() + "secret.key".
+    // Where the key lives: $XDG_STATE_HOME (else ~/.local/state) +
+    // "/Norvale Software/Tellaro/secret.key". A key left by older versions in
+    // the settings directory is moved there when first needed.
     static QString keyFilePath();
+    static QString legacyKeyFilePath();
 
     // True when text has the protected form's marker (it may still fail to open).
     static bool isProtected(const QString &text);

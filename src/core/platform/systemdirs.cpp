@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tellaro {
@@ -36,7 +37,8 @@ QString SettingsDirectory()
                      + QStringLiteral("/Norvale Software"));
 }
 
-bool IsSystemDirectory(const QString &path)
+namespace {
+bool IsSystemDirectoryName(const QString &path)
 {
     QString p = QDir::cleanPath(path);
     if (p.isEmpty())
@@ -51,6 +53,16 @@ bool IsSystemDirectory(const QString &path)
     }
     // /lib, /lib32, /lib64, /libx32
     return p.startsWith(QLatin1String("/lib")) && !p.mid(1).contains(QLatin1Char('/'));
+}
+} // namespace
+
+bool IsSystemDirectory(const QString &path)
+{
+    if (IsSystemDirectoryName(path))
+        return true;
+    // A link (or a path through one) to a system directory is one too.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && IsSystemDirectoryName(canonical);
 }
 
 bool IsDesktopPath(const QString &path)

@@ -14,7 +14,8 @@ QString SettingsDirectory();
 
 // True when path (with or without a trailing "/") is one of the system
 // directories that must never hold calendar data: "/", /bin, /boot, /dev, /etc,
-// /lib*, /proc, /sbin, /sys, /usr, /var.
+// /lib*, /proc, /sbin, /sys, /usr, /var; also when path is a symbolic link
+// to one of them, or reaches one through links.
 bool IsSystemDirectory(const QString &path);
 
 // True when a component of path is named "Desktop" (any case) or the path lies

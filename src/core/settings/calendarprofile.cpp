@@ -127,7 +127,8 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
         // be destroyed by the cut, so it is taken whole.
         if (!(isPasswordKey(k) && SecretBox::isProtected(v)))
             v.truncate(kProfileValueMax);
-        s.*k.field = isPasswordKey(k) ? PasswordFromStored(v) : v;
+        s.*k.field =
+            isPasswordKey(k) ? PasswordFromStored(v, ProfilePasswordSlot(dataDir, name)) : v;
     }
     return true;
 }
@@ -144,7 +145,8 @@ bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QStri
     QString passwordError;
     for (const ProfileKey &k : kKeys) {
         QString v = s.*k.field;
-        if (isPasswordKey(k) && !PasswordToStored(s.*k.field, &v, &passwordError)) {
+        if (isPasswordKey(k) && !PasswordToStored(s.*k.field, &v, &passwordError,
+                                                  ProfilePasswordSlot(dataDir, name))) {
             qCWarning(lcProfile) << "password not written to" << path << ":" << passwordError;
             continue;
         }

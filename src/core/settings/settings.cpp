@@ -2,6 +2,7 @@
 
 #include "core/settings/sessionstate.h"
 #include "core/platform/clock.h"
+#include "core/platform/exportdirectory.h"
 #include "core/settings/settingsstore_p.h"
 #include "core/settings/storedpassword.h"
 
@@ -47,6 +48,7 @@ struct Entry
     std::function<QString()> defaultText;
     bool perCalendar = false;
     bool windowRect = false; // CalPosX to FindPosY
+    bool anyLength = false;  // a path the desktop gave us: kept whole, however long
 };
 
 int hexDigit(QChar c)
@@ -181,6 +183,10 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("ddURLLinks", Kind::Flag, &s.ddURLLinks, "0");
     addS("ddSizeWarn", Kind::Flag, &s.ddSizeWarn, "0");
     addS("oldPaper", Kind::Text, &s.oldPaper, "(None)");
+    t.last().anyLength = true;
+    addS("oldPaperDark", Kind::Text, &s.oldPaperDark, "(None)");
+    t.last().anyLength = true;
+    addS("wpCommand", Kind::Text, &s.wpCommand, "");
 
     section = QStringLiteral("Sound");
     addS("ISounds", Kind::Flag, &s.ISounds, "0");
@@ -301,7 +307,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("htmNoteChars", Kind::Int16, &s.htmNoteChars, "150");
     const qsizetype firstPerCalendar = t.size();
     add(QStringLiteral("htmExpDir"), Kind::Text, &s.htmExpDir, fixed(dataDir));
-    add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(dataDir));
+    // Exports go beside the calendar's data, never into it.
+    add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(DefaultExportDirectory()));
     add(QStringLiteral("txtExpDir"), Kind::Text, &s.txtExpDir, fixed(dataDir));
     addS("htmDocTitle", Kind::Text, &s.htmDocTitle, "Tellaro's");
     addS("htmFileName", Kind::Text, &s.htmFileName, "TL");
@@ -474,7 +481,7 @@ bool loadInto(Settings &s, const SettingsEnvironment &env, const QString &appDir
             applyRead(e, e.defaultText());
             continue;
         }
-        applyRead(e, store.read(e.section, e.key, e.defaultText()));
+        applyRead(e, store.read(e.section, e.key, e.defaultText(), e.anyLength ? -1 : 255));
     }
     if (!store.ok()) {
         const QString message = storeError(store.settings());
@@ -545,7 +552,8 @@ SettingsStore::SettingsStore()
                  QStringLiteral("Tellaro"))
 {}
 
-QString SettingsStore::read(const QString &section, const QString &key, const QString &defaultText)
+QString SettingsStore::read(const QString &section, const QString &key, const QString &defaultText,
+                           int maxLength)
 {
     const QVariant v = m_settings.value(section + QLatin1Char('/') + key);
     if (!v.isValid())
@@ -554,7 +562,7 @@ QString SettingsStore::read(const QString &section, const QString &key, const QS
     const QString text = v.typeId() == QMetaType::QStringList
                              ? v.toStringList().join(QLatin1Char(','))
                              : v.toString();
-    if (text.size() >= 255)
+    if (maxLength >= 0 && text.size() >= maxLength)
         return defaultText;
     if (text == QLatin1String("None"))
         return QString();

@@ -101,6 +101,8 @@ struct Settings
     bool ddURLLinks = false;
     bool ddSizeWarn = false;
     QString oldPaper = QStringLiteral("(None)");
+    QString oldPaperDark = QStringLiteral("(None)"); // the dark-style twin, where a desktop keeps one
+    QString wpCommand; // the user's own wallpaper command, %f for the picture
 
     // --- "Sound"
     bool ISounds = false;
@@ -190,7 +192,7 @@ struct Settings
     bool htmIJavascript = false;
     qint16 htmNoteChars = 150;
     QString htmExpDir; // default DataDir
-    QString tldExpDir; // default DataDir
+    QString tldExpDir; // default DefaultExportDirectory()
     QString txtExpDir; // default DataDir
     QString htmDocTitle = QStringLiteral("Tellaro's");
     QString htmFileName = QStringLiteral("TL");

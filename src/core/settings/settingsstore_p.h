@@ -13,8 +13,10 @@ public:
     SettingsStore();
 
     // The stored text of section/key, or defaultText when the value is missing
-    // or 255 characters or longer; a stored "None" reads as an empty text.
-    QString read(const QString &section, const QString &key, const QString &defaultText);
+    // or maxLength characters or longer (-1: any length); a stored "None"
+    // reads as an empty text.
+    QString read(const QString &section, const QString &key, const QString &defaultText,
+                 int maxLength = 255);
     // Stores text, an empty text as "None". False when the store reports an error.
     bool write(const QString &section, const QString &key, const QString &text);
     // Writes pending changes to disk; false when the store reports an error.

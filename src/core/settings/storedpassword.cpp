@@ -1,6 +1,16 @@
 #include "core/settings/storedpassword.h"
 
+#include "core/platform/keyring.h"
 #include "core/platform/secretbox.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+
+Q_LOGGING_CATEGORY(lcPassword, "tellaro.settings.password")
 
 namespace tellaro {
 
@@ -58,23 +68,128 @@ QString UnscramblePassword(const QString &stored)
     return framed.mid(kScrambleMarker.size());
 }
 
-QString PasswordFromStored(const QString &stored)
+namespace {
+
+const QLatin1String kKeyringMarker("kr1:");
+
+// What reading left behind, per slot.
+struct SlotState
 {
-    if (SecretBox::isProtected(stored)) {
-        QString plain;
-        SecretBox::unprotect(stored, &plain); // logs and empties on failure
-        return plain;
-    }
-    return UnscramblePassword(stored);
+    QString unreadable; // the stored value that could not be opened, kept
+    QString problem;    // why, in words
+    QString keyringKey; // the entry the password was read from
+};
+
+QMutex &stateMutex()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
-bool PasswordToStored(const QString &plain, QString *stored, QString *error)
+QHash<QString, SlotState> &slotStates()
 {
+    static QHash<QString, SlotState> states;
+    return states;
+}
+
+// The keyring entry of a slot: short, so a profile line holds it whole.
+QString keyringKey(const QString &slot)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(slot.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("FTP password ") + QString::fromLatin1(hash);
+}
+
+} // namespace
+
+QString SettingsPasswordSlot()
+{
+    return QStringLiteral("settings");
+}
+
+QString ProfilePasswordSlot(const QString &dataDir, const QString &name)
+{
+    const QString canonical = QFileInfo(dataDir).canonicalFilePath();
+    return QStringLiteral("profile ") + name.toLower() + QLatin1Char(' ') +
+           (canonical.isEmpty() ? QDir::cleanPath(dataDir) : canonical);
+}
+
+QString PasswordFromStored(const QString &stored, const QString &slot)
+{
+    SlotState state;
+    QString plain;
+    QString why;
+    if (stored.startsWith(kKeyringMarker)) {
+        const QString key = stored.mid(kKeyringMarker.size());
+        const Keyring::Result r = Keyring::read(key, &plain, &why);
+        if (r == Keyring::Result::Ok)
+            state.keyringKey = key;
+        else if (r == Keyring::Result::NotFound)
+            why = QStringLiteral("The desktop's keyring holds no entry \"%1\".").arg(key);
+        else if (r == Keyring::Result::NoService)
+            why = QStringLiteral("No desktop keyring runs in this session.");
+        if (r != Keyring::Result::Ok)
+            state.problem = QStringLiteral("The FTP password kept in the desktop's keyring cannot "
+                                           "be read: %1")
+                                .arg(why);
+    } else if (SecretBox::isProtected(stored)) {
+        if (!SecretBox::unprotect(stored, &plain, &why))
+            state.problem = QStringLiteral("The stored FTP password cannot be read: %1").arg(why);
+    } else {
+        plain = UnscramblePassword(stored);
+    }
+    if (!state.problem.isEmpty()) {
+        plain.clear();
+        state.unreadable = stored;
+        qCWarning(lcPassword).noquote() << state.problem;
+    }
+    const QMutexLocker lock(&stateMutex());
+    slotStates().insert(slot, state);
+    return plain;
+}
+
+QString PasswordReadProblem(const QString &slot)
+{
+    const QMutexLocker lock(&stateMutex());
+    return slotStates().value(slot).problem;
+}
+
+bool PasswordToStored(const QString &plain, QString *stored, QString *error, const QString &slot)
+{
+    SlotState state;
+    {
+        const QMutexLocker lock(&stateMutex());
+        state = slotStates().value(slot);
+    }
     if (plain.isEmpty()) {
+        // An empty password may only stand for one that could not be read.
+        if (!state.unreadable.isEmpty()) {
+            *stored = state.unreadable;
+            return true;
+        }
         stored->clear();
+        if (!state.keyringKey.isEmpty())
+            Keyring::remove(state.keyringKey);
+        const QMutexLocker lock(&stateMutex());
+        slotStates().remove(slot);
         return true;
     }
-    return SecretBox::protect(plain, stored, error);
+    const QString key = keyringKey(slot);
+    QString why;
+    const Keyring::Result r = Keyring::write(key, plain, &why);
+    if (r == Keyring::Result::Ok) {
+        *stored = kKeyringMarker + key;
+        const QMutexLocker lock(&stateMutex());
+        slotStates().insert(slot, SlotState{QString(), QString(), key});
+        return true;
+    }
+    if (r != Keyring::Result::NoService)
+        qCWarning(lcPassword).noquote() << why << "- the password is protected in a file instead";
+    if (!SecretBox::protect(plain, stored, error))
+        return false;
+    const QMutexLocker lock(&stateMutex());
+    slotStates().remove(slot); // a new password: nothing unreadable is kept
+    return true;
 }
 
 } // namespace tellaro

@@ -5,16 +5,34 @@
 namespace tellaro {
 
 // The FTP password as it is stored in the settings and in calendar profiles.
+// It is kept in the desktop's keyring where one runs, the stored value being
+// only a reference ("kr1:" + the keyring entry's name); elsewhere the value is
+// the password protected by SecretBox. Each place that stores a password (the
+// settings, each calendar's profile) is a slot of its own.
 
-// The plain password of a stored value: the protected form is opened (a value
-// that does not open gives an empty password and a logged warning), the older
-// scrambled form is unscrambled, and anything else is the plain password itself.
-QString PasswordFromStored(const QString &stored);
+// The slot of the settings, and of the profile of calendar `name` in dataDir.
+QString SettingsPasswordSlot();
+QString ProfilePasswordSlot(const QString &dataDir, const QString &name);
 
-// The stored form of a plain password: empty stays empty, anything else is
-// protected. False (and *error) when it cannot be protected; the caller must
-// then not write the value at all, so the password never reaches a file.
-bool PasswordToStored(const QString &plain, QString *stored, QString *error = nullptr);
+// The plain password of a stored value: a keyring reference is looked up, the
+// protected form is opened, the older scrambled form is unscrambled, and
+// anything else is the plain password itself. A value that cannot be opened
+// gives an empty password, is reported by PasswordReadProblem(slot) and is
+// kept: PasswordToStored() for the slot writes it back unchanged as long as
+// the password was not set anew, so it is never silently replaced.
+QString PasswordFromStored(const QString &stored, const QString &slot = SettingsPasswordSlot());
+
+// Why the password last read for slot could not be read, in words; empty when
+// it was read (or nothing was stored).
+QString PasswordReadProblem(const QString &slot = SettingsPasswordSlot());
+
+// The stored form of a plain password: empty stays empty (and the slot's
+// keyring entry is deleted), anything else goes to the keyring, or, when no
+// keyring takes it, is protected. False (and *error) when it cannot be
+// protected; the caller must then not write the value at all, so the password
+// never reaches a file.
+bool PasswordToStored(const QString &plain, QString *stored, QString *error = nullptr,
+                      const QString &slot = SettingsPasswordSlot());
 
 // The older scrambled form, still read so values written by older versions
 // keep working. Scramble exists so such values can be produced for checks.

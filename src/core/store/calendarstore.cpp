@@ -51,10 +51,24 @@ bool CalendarStore::report(const FileError &error, FileError *out)
     return false;
 }
 
+void CalendarStore::setReadOnly(const QString &reason)
+{
+    m_readOnlyReason = reason;
+    m_notesAsLoaded = m_notes;
+    m_scheduleAsLoaded = m_schedule;
+}
+
+bool CalendarStore::refuseWrite(const QString &path, FileError *out)
+{
+    return report(FileError::make(FileError::Failed, {}, path, m_readOnlyReason), out);
+}
+
 bool CalendarStore::saveNotesYear(FileError *error)
 {
     if (!hasNotesYear())
         return true;
+    if (isReadOnly())
+        return m_notes == m_notesAsLoaded ? true : refuseWrite(m_notes.path(), error);
     if (m_notesUnreadable) {
         // What is in memory is not the file's content: never write it over.
         return report(FileError::make(FileError::Failed, {}, m_notes.path(),
@@ -75,6 +89,8 @@ bool CalendarStore::saveScheduleMonth(FileError *error)
 {
     if (!hasScheduleMonth())
         return true;
+    if (isReadOnly())
+        return m_schedule == m_scheduleAsLoaded ? true : refuseWrite(m_schedule.path(), error);
     if (m_scheduleUnreadable) {
         return report(FileError::make(FileError::Failed, {}, m_schedule.path(),
                        QCoreApplication::translate("tellaro::CalendarStore",
@@ -93,6 +109,7 @@ bool CalendarStore::SwitchNotesYear(int year, FileError *error)
     bool ok = saveNotesYear(error);
     FileError e;
     m_notesUnreadable = !LoadNotesYear(m_dataDir, year, &m_notes, &e);
+    m_notesAsLoaded = isReadOnly() ? m_notes : NotesYear();
     if (m_notesUnreadable) {
         ok = false;
         report(e, error);
@@ -106,6 +123,7 @@ bool CalendarStore::SwitchScheduleMonth(int month, int year, FileError *error)
     bool ok = saveScheduleMonth(error);
     FileError e;
     m_scheduleUnreadable = !LoadScheduleMonth(m_dataDir, month, year, &m_schedule, &e);
+    m_scheduleAsLoaded = isReadOnly() ? m_schedule : ScheduleMonth();
     if (m_scheduleUnreadable) {
         ok = false;
         report(e, error);
@@ -120,6 +138,7 @@ bool CalendarStore::reloadNotesYear(FileError *error)
         return true;
     FileError e;
     m_notesUnreadable = !LoadNotesYear(m_dataDir, m_notes.year(), &m_notes, &e);
+    m_notesAsLoaded = isReadOnly() ? m_notes : NotesYear();
     Q_EMIT changed();
     if (m_notesUnreadable)
         return report(e, error);
@@ -157,6 +176,8 @@ bool CalendarStore::loadScheduleMonthCopy(int month, int year, ScheduleMonth *co
 
 bool CalendarStore::saveScheduleMonthCopy(const ScheduleMonth &copy, FileError *error)
 {
+    if (isReadOnly())
+        return refuseWrite(copy.path(), error);
     FileError e;
     if (!SaveScheduleMonth(copy, &e))
         return report(e, error);

@@ -62,6 +62,13 @@ public:
     // Reads the loaded year again from its file, discarding unsaved changes.
     bool reloadNotesYear(FileError *error = nullptr);
 
+    // A calendar that another running calendar holds is shown but never
+    // written: once a reason is set, saving changed data fails with that
+    // reason (also emitted as fileError()) and leaves the files alone, and
+    // unchanged data is not written at all. An empty reason allows writing.
+    void setReadOnly(const QString &reason);
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+
     // Forgets the loaded year and month and their paths without writing
     // anything (for a calendar window that opens on another calendar).
     void clear();
@@ -93,6 +100,7 @@ Q_SIGNALS:
 
 private:
     bool report(const FileError &error, FileError *out);
+    bool refuseWrite(const QString &path, FileError *out);
 
     QString m_dataDir;
     NotesYear m_notes;
@@ -100,6 +108,10 @@ private:
     bool m_notesUnreadable = false;
     bool m_scheduleUnreadable = false;
     QString m_kindsText;
+    // Read-only: the reason, and the year and month as they were loaded.
+    QString m_readOnlyReason;
+    NotesYear m_notesAsLoaded;
+    ScheduleMonth m_scheduleAsLoaded;
 };
 
 } // namespace tellaro

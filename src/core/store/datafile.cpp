@@ -3,6 +3,7 @@
 #include "core/store/storelog_p.h"
 #include "core/store/windows1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +11,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tellaro {
 
@@ -25,6 +31,36 @@ void ChopLineEnds(QString &text)
     while (n > 0 && (text.at(n - 1) == kCR || text.at(n - 1) == kLF))
         --n;
     text.truncate(n);
+}
+
+// Data files are plain files; one that is a link could make a read show
+// another file or a save replace it (the data directory itself may be a link).
+bool RefuseLink(const QString &path, FileError *error)
+{
+    if (!QFileInfo(path).isSymLink())
+        return false;
+    const QString reason = QCoreApplication::translate(
+        "tellaro::DataFile", "the file is a symbolic link; a calendar's data files must be plain "
+                             "files, so it is not read or written");
+    if (error)
+        *error = FileError::make(FileError::Failed, {}, path, reason);
+    qCWarning(lcStore) << "refused" << path << reason;
+    return true;
+}
+
+// Makes the rename of a new file into its directory durable: without this a
+// power cut can bring the old file (or none) back after the save reported
+// success. File systems that cannot sync a directory (EINVAL) are accepted.
+bool SyncDirectoryOf(const QString &path, QString *reason)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    if (!ok)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
 }
 
 FileStamp StampOf(const QFileInfo &info)
@@ -134,6 +170,8 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
         stamp->clear();
     if (exact)
         *exact = false;
+    if (RefuseLink(path, error))
+        return false;
     QFile file(path);
     if (!file.exists())
         return true;
@@ -155,9 +193,11 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
 bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error,
                         FileStamp *stamp)
 {
-    const QByteArray bytes = EncodeDataFileLines(lines);
     if (stamp)
         stamp->clear();
+    if (RefuseLink(path, error))
+        return false;
+    const QByteArray bytes = EncodeDataFileLines(lines);
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // Unbuffered and written to the end, so a short write (a full disk) is
@@ -173,6 +213,13 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         if (error)
             *error = FileError::make(FileError::kindFor(file.error(), path), {}, path, reason);
         qCWarning(lcStore) << "cannot write" << path << reason;
+        return false;
+    }
+    QString reason;
+    if (!SyncDirectoryOf(path, &reason)) {
+        if (error)
+            *error = FileError::make(FileError::Failed, {}, path, reason);
+        qCWarning(lcStore) << "cannot sync the directory of" << path << reason;
         return false;
     }
     if (stamp)

@@ -50,7 +50,8 @@ struct FileStamp
 
 // Reads a whole data file and splits it into lines (encoding as
 // DecodeDataFileText). A missing file gives true and no lines; a file that
-// exists but cannot be read gives false with *error set. *stamp records the
+// exists but cannot be read, or is a symbolic link, gives false with *error
+// set. *stamp records the
 // file as read; *exact tells whether the file holds exactly what
 // WriteDataFileLines would write for these lines (CR LF endings, the encoding
 // the writer picks); whether each line has the form EncodeLineBreaks gives is
@@ -59,8 +60,10 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
                        FileStamp *stamp = nullptr, bool *exact = nullptr);
 
 // Writes lines, each ended by CR LF, through a temporary file renamed over the
-// old one: a crash or a failed write leaves the old file whole. False with
-// *error (path and system reason) on failure. *stamp records the new file.
+// old one, then syncs the directory so the rename survives a power cut: a
+// crash or a failed write leaves the old file whole. A path that is a symbolic
+// link is refused. False with *error (path and system reason) on failure.
+// *stamp records the new file.
 bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error = nullptr,
                         FileStamp *stamp = nullptr);
 

@@ -34,16 +34,19 @@ QString Tr(const char *text)
     return QCoreApplication::translate("tellaro::Purge", text);
 }
 
-// The data files of one kind in the directory: lower-case name -> real name.
-// Only names with digits where the date stands count, so other files that
-// merely look alike are never deleted.
-QHash<QString, QString> ListFiles(const QString &dataDir, const QRegularExpression &pattern)
+// The data files of one kind in the directory: lower-case name -> every real
+// name that differs from it only in case (all of them are purged). Only names
+// with digits where the date stands count, so other files that merely look
+// alike are never deleted.
+using FileNames = QHash<QString, QStringList>;
+
+FileNames ListFiles(const QString &dataDir, const QRegularExpression &pattern)
 {
-    QHash<QString, QString> files;
+    FileNames files;
     const QStringList names = QDir(dataDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (pattern.match(name).hasMatch())
-            files.insert(name.toLower(), name);
+            files[name.toLower()].append(name);
     }
     return files;
 }
@@ -73,6 +76,11 @@ private:
         if (!file.remove())
             qCWarning(lcStore) << "purge: cannot delete" << file.fileName() << file.errorString();
     }
+    void removeAll(const QStringList &names)
+    {
+        for (const QString &name : names)
+            remove(name);
+    }
 
     void purgeNotes();
     void purgeAudio();
@@ -89,14 +97,14 @@ void Purge::purgeNotes()
 {
     static const QRegularExpression pattern(QStringLiteral("^TL\\d{4}\\.DAT$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QHash<QString, QString> files = ListFiles(m_dir, pattern);
+    const FileNames files = ListFiles(m_dir, pattern);
     if (files.isEmpty())
         return;
-    for (const QString &name : files) {
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (cancelled())
             return;
-        if (name.mid(2, 4).toInt() < m_c.year())
-            remove(name);
+        if (it.key().mid(2, 4).toInt() < m_c.year())
+            removeAll(it.value());
     }
     if (cancelled() || !files.contains(NotesYearFileName(m_c.year()).toLower()))
         return;
@@ -117,15 +125,17 @@ void Purge::purgeAudio()
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d{8}\\.wav$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QHash<QString, QString> files = ListFiles(m_dir, pattern);
+    FileNames files = ListFiles(m_dir, pattern);
     if (files.isEmpty())
         return;
     for (auto it = files.begin(); it != files.end();) {
         if (cancelled())
             return;
-        if (it.value().mid(4, 4).toInt() < m_c.year()) {
-            status(Tr("Deleting audio: ") + it.value());
-            remove(it.value());
+        if (it.key().mid(4, 4).toInt() < m_c.year()) {
+            for (const QString &name : std::as_const(it.value())) {
+                status(Tr("Deleting audio: ") + name);
+                remove(name);
+            }
             it = files.erase(it);
         } else {
             ++it;
@@ -157,7 +167,7 @@ void Purge::purgeAudio()
         const auto found = files.constFind(key);
         if (found != files.cend()) {
             status(Tr("Deleting audio from ") + QLocale().toString(day, QLocale::ShortFormat));
-            remove(found.value());
+            removeAll(found.value());
             files.erase(found);
         }
         day = day.addDays(1);
@@ -168,17 +178,19 @@ void Purge::purgeSchedules()
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d{6}\\.dat$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QHash<QString, QString> files = ListFiles(m_dir, pattern);
+    FileNames files = ListFiles(m_dir, pattern);
     if (files.isEmpty())
         return;
     bool yearHasFiles = false;
     for (auto it = files.begin(); it != files.end();) {
         if (cancelled())
             return;
-        const int fileYear = it.value().mid(2, 4).toInt();
+        const int fileYear = it.key().mid(2, 4).toInt();
         if (fileYear < m_c.year()) {
-            status(Tr("Deleting schedule: ") + it.value());
-            remove(it.value());
+            for (const QString &name : std::as_const(it.value())) {
+                status(Tr("Deleting schedule: ") + name);
+                remove(name);
+            }
             it = files.erase(it);
             continue;
         }
@@ -187,15 +199,16 @@ void Purge::purgeSchedules()
     }
     if (yearHasFiles) {
         for (int month = 1; month < m_c.month() && !cancelled(); ++month) {
-            const auto found = files.constFind(ScheduleMonthFileName(month, m_c.year()));
+            const auto found =
+                files.constFind(ScheduleMonthFileName(month, m_c.year()).toLower());
             if (found == files.cend())
                 continue;
             status(Tr("Deleting schedule from ") +
                    QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(m_c.year()));
-            remove(found.value());
+            removeAll(found.value());
         }
     }
-    if (cancelled() || !files.contains(ScheduleMonthFileName(m_c.month(), m_c.year())))
+    if (cancelled() || !files.contains(ScheduleMonthFileName(m_c.month(), m_c.year()).toLower()))
         return;
 
     m_ok &= m_store.SwitchScheduleMonth(m_c.month(), m_c.year());
@@ -243,7 +256,8 @@ bool Purge::run()
 
 bool PurgeOldData(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks)
 {
-    if (!cutOff.isValid())
+    // A calendar shown read-only (another calendar holds it) deletes nothing.
+    if (!cutOff.isValid() || store.isReadOnly())
         return false;
     return Purge(store, cutOff, callbacks).run();
 }

@@ -32,9 +32,11 @@ struct PurgeCallbacks
 // before cutOff, switching the store's year and month as it goes. What the
 // store had loaded is written first and loaded again at the end, so the
 // selected month's data is in memory afterwards. Only names of data files
-// (digits where the year, month and day stand) are touched. Deletions that
-// fail are skipped; false when the purge was cancelled or a file could not be
-// written or deleted (each such error is also emitted by the store).
+// (digits where the year, month and day stand) are touched, in any case: a
+// file whose name differs from another's only in case is deleted with it.
+// Deletions that fail are skipped; false when the purge was cancelled or a
+// file could not be written or deleted (each such error is also emitted by
+// the store), and false without touching anything for a read-only store.
 bool PurgeOldData(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks = {});
 
 } // namespace tellaro

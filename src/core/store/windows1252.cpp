@@ -1,5 +1,7 @@
 #include "core/store/windows1252.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace tellaro {
@@ -114,12 +116,24 @@ QByteArrayView WithoutBom(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
+// UTF-8 to text where a leading U+FEFF is a character of the text (a note may
+// begin with one): only a file's first bytes can be a byte-order mark, and
+// those are taken off before. QString::fromUtf8 would drop it.
+QString Utf8Text(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
 } // namespace
 
 QString DecodeDataFileText(QByteArrayView bytes)
 {
     if (IsValidUtf8(bytes))
-        return QString::fromUtf8(WithoutBom(bytes));
+        return Utf8Text(WithoutBom(bytes));
     return DecodeWindows1252(bytes);
 }
 
@@ -145,7 +159,7 @@ QStringList DecodeDataFileLines(QByteArrayView bytes, bool *exact)
     qsizetype start = 0;
     auto take = [&](qsizetype from, qsizetype to) {
         const QByteArrayView line(data + from, to - from);
-        lines.append(utf8 ? QString::fromUtf8(line) : DecodeWindows1252(line));
+        lines.append(utf8 ? Utf8Text(line) : DecodeWindows1252(line));
     };
     while (start < size) {
         const char *cr = static_cast<const char *>(std::memchr(data + start, '\r', size - start));

@@ -137,7 +137,7 @@ void CalendarActions::emitOn(const char *name, void (CalendarActions::*signal)()
 void CalendarActions::soundThenEmit(const char *name, void (CalendarActions::*signal)())
 {
     connect(action(QLatin1String(name)), &QAction::triggered, this, [this, signal] {
-        PlayNumberedSound(14);
+        PlaySound(Sound::Click);
         Q_EMIT(this->*signal)();
     });
 }
@@ -220,7 +220,7 @@ void CalendarActions::buildOptionsAndWindowMenus()
     addItem(pref, "mnuSound", tr("&Sounds"), false);
     addItem(options, "mnuLabels", tr("Status &Labels"), false);
     addItem(options, "Holidays", tr("&Holidays"), false);
-    connect(pref, &QMenu::aboutToShow, this, [] { PlayNumberedSound(15); });
+    connect(pref, &QMenu::aboutToShow, this, [] { PlaySound(Sound::MenuOpen); });
 
     QMenu *windows = m_window->menuBar()->addMenu(tr("&Windows"));
     windows->setObjectName(QStringLiteral("mnuWindows"));
@@ -257,12 +257,12 @@ void CalendarActions::buildHelpMenu()
     connect(action(QStringLiteral("mnuHIndex")), &QAction::triggered, this,
             [] { OpenHelpIndex(); });
     connect(action(QStringLiteral("mnuHOverview")), &QAction::triggered, this,
-            [] { ShowHelp(6); });
+            [] { ShowHelp(HelpTopic::Overview); });
     connect(action(QStringLiteral("mnuHSupport")), &QAction::triggered, this,
-            [] { ShowHelp(3); });
+            [] { ShowHelp(HelpTopic::Support); });
     for (const char *name : {"mnuHIndex", "mnuHOverview", "mnuHSupport"})
         connect(action(QLatin1String(name)), &QAction::triggered, this,
-                [] { PlayNumberedSound(14); });
+                [] { PlaySound(Sound::Click); });
 }
 
 // ---------------------------------------------------------------------------
@@ -292,7 +292,7 @@ void CalendarActions::buildDayPopup()
         group->addAction(a);
         const int label = i < 5 ? i : -1;
         connect(a, &QAction::triggered, this, [this, label] {
-            PlayNumberedSound(14);
+            PlaySound(Sound::Click);
             Q_EMIT statusChosen(label);
         });
     }
@@ -303,7 +303,7 @@ void CalendarActions::buildDayPopup()
         connect(action(QLatin1String(name)), &QAction::triggered, this,
                 [this, k] { Q_EMIT editorRequested(k); });
     }
-    connect(m_popup, &QMenu::aboutToShow, this, [] { PlayNumberedSound(15); });
+    connect(m_popup, &QMenu::aboutToShow, this, [] { PlaySound(Sound::MenuOpen); });
 }
 
 void CalendarActions::buildDatePopup()
@@ -324,7 +324,7 @@ void CalendarActions::buildDatePopup()
         formats->addAction(a);
         const int f = format;
         connect(a, &QAction::triggered, this, [this, f] {
-            PlayNumberedSound(14);
+            PlaySound(Sound::Click);
             Q_EMIT headerFormatChosen(f);
         });
     }

@@ -151,7 +151,7 @@ void RequestCalendarReload(CalendarWindow *window, const QString &name)
 
 void ChooseCalendar(CalendarWindow *window, const QString &name)
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     RequestCalendarReload(window, name);
 }
 
@@ -159,7 +159,7 @@ void NewCalendar(CalendarWindow *window)
 {
     if (!window)
         return;
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     auto *dialog = new NewCalendarDialog(window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -188,7 +188,7 @@ bool IsCalendarDirectoryInside(const QString &dir, const QString &appDir)
 
 void DeleteCalendar(CalendarWindow *window)
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     SessionState &app = sessionState();
     const QString name = app.activeCalendarName;
     if (IsDefaultCalendarName(name)) {

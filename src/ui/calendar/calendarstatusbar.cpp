@@ -102,7 +102,7 @@ void CalendarStatusBar::setClockText(const QString &text)
 
 bool CalendarStatusBar::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::MouseMove) {
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if (watched == m_clock)
             SetStatusText(tr("Current system time."));
         else if (watched == m_text)

@@ -20,6 +20,7 @@
 #include "ui/calendar/monthlook.h"
 #include "ui/calendar/monthnavigator.h"
 #include "ui/calendar/splashwindow.h"
+#include "ui/widgets/minimumsize.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/helpwindow.h"
 #include "ui/widgets/sounds.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -47,11 +49,6 @@ QColor systemColour(int index)
     return ResolveColour(SystemColourFlag | quint32(index));
 }
 
-void playSound(int number)
-{
-    PlayNumberedSound(number);
-}
-
 } // namespace
 
 CalendarWindow::CalendarWindow(QWidget *parent)
@@ -62,6 +59,7 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     m_selection = new CalendarSelection(this);
     // 3000 x 2500 twips.
     setMinimumSize(3000 / TwipsPerPixelNow, 2500 / TwipsPerPixelNow);
+    KeepMinimumSize(this);
     m_actions = new CalendarActions(this);
     connectActions();
     buildControls();
@@ -254,9 +252,15 @@ void CalendarWindow::load()
 
     m_store.clear();
     m_store.setDataDir(app.dataDir);
+    // One writer per calendar: waits briefly for a tellaro-cli change to end;
+    // a calendar another running calendar holds is shown but never written.
     m_lock = std::make_unique<DataDirLock>(app.dataDir);
-    if (!m_lock->acquire())
-        qCWarning(lcCalendar) << "data directory is held by another process:" << app.dataDir;
+    if (!m_lock->acquire()) {
+        m_store.setReadOnly(tr("Not saved: %1").arg(m_lock->errorText()));
+        ShowMessage(m_lock->errorText() + QLatin1Char('\n') +
+                        tr("It is shown here read-only: changes are not saved."),
+                    s.CalendarTitle, PromptIcon::Warning);
+    }
 
     action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
     action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
@@ -359,6 +363,7 @@ void CalendarWindow::firstActivation()
         Q_EMIT m_actions->tipOfTheDayRequested();
     m_opener->openAtStartup();
     m_grid->setFocus();
+    Q_EMIT startedUp();
 }
 
 bool CalendarWindow::runStartupPurge()
@@ -437,7 +442,7 @@ void CalendarWindow::unload()
 
 void CalendarWindow::fileSave()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     recordWindowRect();
     m_store.saveNotesYear();
     m_store.saveScheduleMonth();
@@ -450,7 +455,7 @@ void CalendarWindow::fileSave()
 
 void CalendarWindow::fileRestore()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     m_store.reloadNotesYear();
     m_nav->rebuildMonthData();
     m_grid->fullRepaint();
@@ -618,7 +623,11 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
         if (type == QEvent::Resize) {
             relayout();
         } else if (type == QEvent::MouseMove) {
-            SetStatusText(QString());
+            // Moves a control ignores reach here too; only the bare
+            // background clears the control's help text.
+            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+            if (!m_client->childAt(at))
+                SetStatusText(QString());
         } else if (type == QEvent::MouseButtonPress) {
             m_header->hideSpinner();
         }
@@ -700,7 +709,7 @@ void CalendarWindow::openDayPopupByKey()
 
 void CalendarWindow::toggleWeekBar()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     Settings &s = AppSettings();
     s.UseWeekBar = !s.UseWeekBar;
     action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
@@ -709,7 +718,7 @@ void CalendarWindow::toggleWeekBar()
 
 void CalendarWindow::toggleStatusBar()
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     Settings &s = AppSettings();
     s.UseStatusBar = !s.UseStatusBar;
     action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
@@ -718,7 +727,7 @@ void CalendarWindow::toggleStatusBar()
 
 void CalendarWindow::setWeekdayAlign(int align)
 {
-    playSound(14);
+    PlaySound(Sound::Click);
     AppSettings().WdayAlign = qint16(align);
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     updateWeekdayChecks();

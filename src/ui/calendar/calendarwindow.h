@@ -106,6 +106,9 @@ Q_SIGNALS:
     void closing();
     // The window unloaded.
     void unloaded();
+    // The first activation's start-up work is done and the window stays open:
+    // the moment for start-up features (the wallpaper).
+    void startedUp();
     // A press held on a day with data.
     void dragStarted(int day);
 

@@ -114,7 +114,7 @@ void MonthNavigator::repaintSelection()
 
 void MonthNavigator::selectDay(int day)
 {
-    PlayNumberedSound(17);
+    PlaySound(Sound::DaySelect);
     m_selection->setDate({sel().year, sel().month, day});
     if (day != 32)
         setHeaderTextQuietly();
@@ -141,7 +141,7 @@ void MonthNavigator::arrowKey(int key)
     }
     if (otherMonth && key != Qt::Key_Left)
         return;
-    PlayNumberedSound(17);
+    PlaySound(Sound::DaySelect);
     repaintSelection();
     SetStatusText(
         tr("Keyboard controls: Arrow keys (change day), Enter (dbl-click) and Spacebar (menu)."));
@@ -174,7 +174,7 @@ void MonthNavigator::dateTyped(const QDate &date)
 
 void MonthNavigator::gotoToday()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     m_header->hideSpinner();
     selectDate(SelectedDate::fromDate(Clock::instance()->today()));
 }

@@ -277,7 +277,7 @@ void NewCalendarDialog::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
 }
 
 } // namespace tellaro

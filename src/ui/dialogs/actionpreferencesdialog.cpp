@@ -350,7 +350,7 @@ void ActionPreferencesDialog::showEvent(QShowEvent *event)
         m_placed = true;
         if (m_calendar)
             PlaceWindow(this, m_calendar);
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
 }
 

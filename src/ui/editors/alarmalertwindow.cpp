@@ -192,6 +192,10 @@ void AlarmAlertWindow::showPanel(bool on)
 {
     m_msg->setVisible(!on);
     m_panel->setVisible(on);
+    // The window takes the height of what it shows, so no empty band stays
+    // after the panel goes.
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 void AlarmAlertWindow::reschedule()

@@ -271,7 +271,7 @@ void AlarmEditorDialog::step(bool next)
 
 void AlarmEditorDialog::chooseWave()
 {
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     const QString path = ChooseOpenFile(this, tr("Select wave file for alarm"),
                                         tr("Alarm wave file") + QStringLiteral(" (*.wav)"),
                                         QString(), DirectoryPart(m_wave));
@@ -279,7 +279,7 @@ void AlarmEditorDialog::chooseWave()
         return;
     m_wave = JoinPath(DirectoryPart(path), FileNamePart(path));
     AlarmWaveOverride() = m_wave;
-    PlayNumberedSound(99);
+    PlaySound(Sound::WavePreview);
     AlarmWaveOverride().clear();
     m_sound->setText(FileNamePart(m_wave));
     updateMarks();
@@ -301,7 +301,7 @@ bool AlarmEditorDialog::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
-        PlayNumberedSound(19);
+        PlaySound(Sound::WindowOpen);
     }
     return QDialog::event(e);
 }
@@ -333,7 +333,7 @@ void AlarmEditorDialog::reject()
         return;
     m_closing = true;
     askSaveChanges();
-    PlayNumberedSound(0);
+    PlaySound(Sound::Stop);
     QDialog::reject();
 }
 

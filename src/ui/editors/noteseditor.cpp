@@ -6,6 +6,8 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "core/platform/errorreport.h"
+#include "ui/widgets/minimumsize.h"
+#include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -136,6 +138,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     setAttribute(Qt::WA_DeleteOnClose);
     // 2500 x 1500 twips.
     setMinimumSize(tw(2500), tw(1500));
+    KeepMinimumSize(this);
 
     buildControls();
     buildMenus();
@@ -224,6 +227,7 @@ void NotesEditor::buildControls()
     m_noteText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_noteText->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
     m_noteText->installEventFilter(this);
+    ModifiedKeyGuard::install(m_noteText);
     m_noteText->viewport()->installEventFilter(this);
     m_noteText->viewport()->setMouseTracking(true);
     connect(m_noteText, &QPlainTextEdit::textChanged, this, &NotesEditor::textEdited);
@@ -360,7 +364,7 @@ void NotesEditor::activate(bool useSource)
     m_noteText->setVisible(true);
     m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
     updateEditable();
-    PlayNumberedSound(19);
+    PlaySound(Sound::WindowOpen);
 }
 
 void NotesEditor::applyColoursAndFont()
@@ -705,7 +709,7 @@ bool NotesEditor::eventFilter(QObject *watched, QEvent *e)
 
 void NotesEditor::formatText()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     Q_EMIT formatTextRequested();
 }
 
@@ -717,7 +721,7 @@ void NotesEditor::applyEditorLook()
 
 void NotesEditor::filePrint()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!AskYesNo(tr("Print"), tr("Print Notes?")))
         return;
 
@@ -737,7 +741,7 @@ void NotesEditor::filePrint()
     }
     QString error;
     if (!printNote(&printer, &error))
-        ReportError(tr("Print Notes"), PrinterError, error);
+        ReportError(tr("Print Notes"), FileError::make(FileError::PrinterFailed, {}, {}, error));
 }
 
 bool NotesEditor::printNote(QPagedPaintDevice *device, QString *error)

@@ -5,6 +5,7 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "core/platform/errorreport.h"
+#include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
@@ -149,6 +150,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     m_edit->setTabChangesFocus(true);
     m_edit->hide();
     m_edit->installEventFilter(this);
+    ModifiedKeyGuard::install(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &ScheduleEditor::editTextChanged);
 
     buildMenus();
@@ -330,7 +332,7 @@ void ScheduleEditor::activate(bool quiet)
     const bool first = !m_activatedOnce && !quiet;
     if (!quiet) {
         if (!m_activatedOnce)
-            PlayNumberedSound(19);
+            PlaySound(Sound::WindowOpen);
         applyEditorFont();
         m_alarmWidth = tw(250);
         recomputeColumns();
@@ -667,6 +669,8 @@ void ScheduleEditor::gridKey(QKeyEvent *e)
         return;
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
         return;
+    if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return;
     placeEditBox();
 }
 
@@ -854,7 +858,7 @@ void ScheduleEditor::editDelete()
 
 void ScheduleEditor::formatFont()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     Q_EMIT formatTextRequested();
 }
 
@@ -870,7 +874,7 @@ void ScheduleEditor::applyEditorLook()
 
 void ScheduleEditor::filePrint()
 {
-    PlayNumberedSound(14);
+    PlaySound(Sound::Click);
     if (!canEdit())
         return;
     if (!AskYesNo(tr("Print"), tr("Print Schedule?")))
@@ -890,7 +894,7 @@ void ScheduleEditor::filePrint()
     }
     QString error;
     if (!printSchedule(&printer, &error))
-        ReportError(tr("Print Schedule"), PrinterError, error);
+        ReportError(tr("Print Schedule"), FileError::make(FileError::PrinterFailed, {}, {}, error));
 }
 
 void ScheduleEditor::openAlarmEditor()

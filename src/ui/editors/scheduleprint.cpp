@@ -1,41 +1,17 @@
-#include "ui/editors/scheduleprint.h"
-
-#include "core/platform/textpaths.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "ui/editors/scheduleeditor.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/statustext.h"
+#include "ui/widgets/textflow.h"
 
 #include <QApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 
 namespace tellaro {
-
-QList<PrintPiece> SchedulePrintPieces(const QString &text)
-{
-    QList<PrintPiece> out;
-    QString rest = text;
-    bool afterCr = false;
-    while (!rest.isEmpty()) {
-        QString piece = NextWord(rest);
-        if (piece == QLatin1String("\n") && afterCr) {
-            afterCr = false;
-            continue;
-        }
-        afterCr = piece.endsWith(QLatin1Char('\r'));
-        PrintPiece p;
-        if (piece.endsWith(QLatin1Char('\r')) || piece.endsWith(QLatin1Char('\n'))) {
-            piece.chop(1);
-            p.lineBreak = true;
-        }
-        p.word = piece;
-        out.append(p);
-    }
-    return out;
-}
 
 bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
 {
@@ -97,65 +73,29 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
     // What is left to print: the slot being printed and the words of it not yet out.
     int hour = 1;
     int slot = 0;
-    QList<PrintPiece> carry;
+    std::unique_ptr<TextFlow> carry;
     bool carrying = false;
     bool done = false;
     int lastStatusHour = 0;
 
-    auto drawWords = [&](QList<PrintPiece> &pieces, int &y) -> bool {
-        // Places words from the front of pieces; true when all fit on this page.
+    auto drawWords = [&](TextFlow &flow, int &y) -> bool {
+        // Places words where the flow stands; true when all fit on this page.
         p.setFont(bodyFont);
         p.setPen(textColour);
-        int x = textLeft;
-        const int top = y + T(1);
-        int lineY = top;
-        while (!pieces.isEmpty()) {
-            PrintPiece &piece = pieces.first();
-            const int wordW = bodyFm.horizontalAdvance(piece.word);
-            if (x > textLeft && x + wordW > wrapRight) {
-                if (lineY + t > bottom - t) {
-                    y = lineY + t;
-                    return false;
-                }
-                lineY += t;
-                x = textLeft;
-            }
-            if (x == textLeft && x + wordW > wrapRight && piece.word.size() > 1) {
-                // A word wider than the column is cut where the column ends.
-                int n = 1;
-                while (n < piece.word.size() &&
-                       x + bodyFm.horizontalAdvance(piece.word.left(n + 1)) <= wrapRight)
-                    ++n;
-                p.drawText(x, lineY + bodyFm.ascent(), piece.word.left(n));
-                piece.word = piece.word.mid(n);
-                if (lineY + t > bottom - t) {
-                    y = lineY + t;
-                    return false;
-                }
-                lineY += t;
-                continue;
-            }
-            p.drawText(x, lineY + bodyFm.ascent(), piece.word);
-            x += wordW;
-            const bool brk = piece.lineBreak;
-            pieces.removeFirst();
-            if (brk && !pieces.isEmpty()) {
-                if (lineY + t > bottom - t) {
-                    y = lineY + t;
-                    return false;
-                }
-                lineY += t;
-                x = textLeft;
-            }
-        }
-        y = lineY + t;
-        return true;
+        const TextFlow::Result r = flow.flow(&p, bodyFm, {textLeft, wrapRight, y + T(1), bottom - t, t});
+        y = r.bottom;
+        return r.finished;
     };
 
     bool firstPage = true;
     while (!done) {
-        if (!firstPage)
-            static_cast<QPagedPaintDevice *>(device)->newPage();
+        if (!firstPage && !device->newPage()) {
+            p.end();
+            finish();
+            if (error)
+                *error = tr("The printer could not start a new page.");
+            return false;
+        }
         firstPage = false;
 
         // Title and the rule under it, whose left end is the table's top left.
@@ -172,7 +112,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
             p.setFont(captionFont);
             p.setPen(Qt::black);
             p.drawText(left + 5, y + bodyFm.ascent(), captions[slot][hour] + tr(" (cont)"));
-            const bool fits = drawWords(carry, y);
+            const bool fits = drawWords(*carry, y);
             p.setPen(QPen(Qt::black, 0));
             p.drawLine(left, y, right, y);
             if (fits) {
@@ -197,8 +137,8 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
                 p.setFont(captionFont);
                 p.setPen(Qt::black);
                 p.drawText(left + 5, y + T(1) + bodyFm.ascent(), captions[slot][hour]);
-                carry = SchedulePrintPieces(sl.text);
-                if (!drawWords(carry, y)) {
+                carry = std::make_unique<TextFlow>(sl.text);
+                if (!drawWords(*carry, y)) {
                     carrying = true;
                     pageFull = true;
                     break;

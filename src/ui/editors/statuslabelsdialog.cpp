@@ -226,10 +226,25 @@ void StatusLabelsDialog::showLabel(int index)
         return;
     m_edited = index;
     m_work = StatusLabelOf(AppSettings(), index);
-    // A font that is not installed, or a size not in the list, leaves no selection.
-    m_fonts->setCurrentIndex(m_fonts->findText(m_work.fontName, Qt::MatchFixedString));
+    // A font that is not installed is still shown by its name (the preview
+    // draws with the system's stand-in); a size not in the list leaves no
+    // selection.
+    m_fonts->setCurrentIndex(fontIndex(m_work.fontName));
     m_sizes->setCurrentIndex(m_sizes->findText(QString::number(m_work.size)));
     updatePreview();
+}
+
+int StatusLabelsDialog::fontIndex(const QString &name)
+{
+    int index = m_fonts->findText(name, Qt::MatchFixedString);
+    if (index >= 0 || name.isEmpty())
+        return index;
+    index = 0;
+    while (index < m_fonts->count() &&
+           m_fonts->itemText(index).compare(name, Qt::CaseInsensitive) < 0)
+        ++index;
+    m_fonts->insertItem(index, name);
+    return index;
 }
 
 void StatusLabelsDialog::updatePreview()

@@ -47,6 +47,9 @@ private:
     void labelChosen(int index);
     void commitTypedName(bool reselect);
     void showLabel(int index);
+    // The row of the font list showing name, adding name when it is not installed;
+    // -1 for an empty name.
+    int fontIndex(const QString &name);
     void updatePreview();
     void fontChosen(int index);
     void sizeChosen(int index);

@@ -103,11 +103,6 @@ void HelpWindow::openLink(const QUrl &url)
         QDesktopServices::openUrl(target);
 }
 
-bool ShowHelp(int topic)
-{
-    return ShowHelp(HelpTopic(topic));
-}
-
 bool ShowHelp(HelpTopic topic)
 {
     const QString path = installedPage(HelpPageName(topic));

@@ -36,10 +36,6 @@ private:
 // shows nothing, leaves HelpOpened as it was and returns false.
 bool ShowHelp(HelpTopic topic);
 
-// TEMPORARY, for callers that still pass the topic's number: the same as
-// ShowHelp(HelpTopic(topic)). Remove once every caller names its topic.
-bool ShowHelp(int topic);
-
 // Closes the help window when it is open and clears sessionState().helpOpened.
 void QuitHelp();
 

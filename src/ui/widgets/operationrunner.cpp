@@ -1,7 +1,10 @@
 #include "ui/widgets/operationrunner.h"
 
 #include <QMetaObject>
+#include <QMutex>
 #include <QPointer>
+#include <QThread>
+#include <QWaitCondition>
 #include <QtConcurrent>
 
 namespace tellaro {
@@ -39,7 +42,40 @@ bool OperationRunner::start(Work work)
     m_running = true;
     const OperationControl control = m_control;
     m_watcher.setFuture(QtConcurrent::run([work = std::move(work), control] { return work(control); }));
+    Q_EMIT started();
     return true;
+}
+
+int OperationRunner::askOnGuiThread(const OperationControl &control, std::function<int()> question,
+                                    int fallback)
+{
+    if (QThread::currentThread() == thread())
+        return question();
+    struct Answer
+    {
+        QMutex mutex;
+        QWaitCondition given;
+        bool done = false;
+        int value = 0;
+    };
+    const auto answer = std::make_shared<Answer>();
+    QMetaObject::invokeMethod(
+        this,
+        [answer, question = std::move(question)] {
+            const int value = question();
+            QMutexLocker lock(&answer->mutex);
+            answer->value = value;
+            answer->done = true;
+            answer->given.wakeAll();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker lock(&answer->mutex);
+    while (!answer->done) {
+        if (control.isCancelled())
+            return fallback;
+        answer->given.wait(&answer->mutex, 50);
+    }
+    return answer->value;
 }
 
 bool OperationRunner::isRunning() const

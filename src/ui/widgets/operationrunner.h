@@ -35,11 +35,20 @@ public:
     // Blocks until the running operation has ended and finished() was sent.
     void waitForFinished();
 
+    // For the work, on its worker thread: runs question on the GUI thread
+    // (where boxes may be shown) and waits for its answer. Gives fallback
+    // when the stop mark is set before the answer comes (so a window that
+    // closes meanwhile never leaves the work waiting).
+    int askOnGuiThread(const OperationControl &control, std::function<int()> question,
+                       int fallback);
+
 public Q_SLOTS:
     // Asks the running operation to stop; finished() follows when it has.
     void cancel();
 
 Q_SIGNALS:
+    // A run was started.
+    void started();
     void progressed(const tellaro::OperationProgress &progress);
     // succeeded: the work returned true; cancelled: cancel() was called.
     void finished(bool succeeded, bool cancelled);

@@ -94,11 +94,6 @@ void PlaySound(Sound sound)
     PlaySound(sound, CurrentSoundSettings());
 }
 
-void PlayNumberedSound(int number)
-{
-    PlaySound(Sound(number));
-}
-
 void PlaySound(Sound sound, const SoundSettings &settings)
 {
     if (sound == Sound::Stop && AlarmWaveOverride().isEmpty()) {

@@ -54,10 +54,6 @@ QString &AlarmWaveOverride();
 void PlaySound(Sound sound);
 void PlaySound(Sound sound, const SoundSettings &settings);
 
-// TEMPORARY, for callers that still pass the sound's number: the same as
-// PlaySound(Sound(number)). Remove once every caller names its sound.
-void PlayNumberedSound(int number);
-
 // Plays the alarm sound (AlarmSoundFor(AlarmSnd), or AlarmWaveOverride()) when
 // alarms have sound, repeating until PlaySound(Sound::Stop) while LoopAlarm is on.
 void PlayAlarmSound();

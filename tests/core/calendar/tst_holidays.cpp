@@ -51,6 +51,7 @@ private Q_SLOTS:
     void matching();
     void lastMatchingRuleWins();
     void malformedRuleReportedOnceOthersLoad();
+    void longBadLineQuotedOnlyAtItsStart();
     void unreadableFileReported();
     void dataDirBeforeAppDir();
     void noneTakesEffectAtOnce();
@@ -280,6 +281,19 @@ void TestHolidays::malformedRuleReportedOnceOthersLoad()
     // Once per load: the next load reports again.
     LoadHolidayRules();
     QCOMPARE(m_prompter.texts.size(), 2);
+}
+
+void TestHolidays::longBadLineQuotedOnlyAtItsStart()
+{
+    const QString longLine = QStringLiteral("Bad|monthday|") + QString(2 << 20, u'7');
+    writeRules(crlf({"#S", longLine, "#end"}));
+    AppSettings().HolidayDisp = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const QString shown = LoadHolidayRules();
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY2(shown.contains(QStringLiteral("(\"Bad|monthday|777")), qPrintable(shown));
+    QVERIFY2(shown.size() < 300, qPrintable(shown.left(300)));
 }
 
 void TestHolidays::unreadableFileReported()

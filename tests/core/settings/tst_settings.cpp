@@ -81,6 +81,7 @@ private Q_SLOTS:
     void scrambledPasswordReadAndResaved();
     void scrambledPasswordHandWritten();
     void missingKeyFileGivesEmptyPassword();
+    void keyLeftInTheSettingsFolderMovesOut();
     void setSettingTextRefusesBadValues();
     void saveFailureReported();
     void chooseCalendarData();
@@ -122,6 +123,8 @@ void TestSettings::firstStartDefaults()
     QCOMPARE(s.AlarmPath, test::appDir());
     QCOMPARE(s.htmExpDir, test::appDir());
     QCOMPARE(s.txtExpDir, test::appDir());
+    // Exchange files never go into the calendar's own directory by default.
+    QCOMPARE(s.tldExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro export/"));
     QCOMPARE(s.fndDate, QStringLiteral("3/15/04"));
     QCOMPARE(s.useTips, true);
     QCOMPARE(s.FindFilt_on, false);
@@ -611,9 +614,16 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QString());
     QVERIFY(!QFile::exists(SecretBox::keyFilePath())); // reading never makes a key
+    QVERIFY(PasswordReadProblem().contains(QLatin1String("cannot be read")));
+    // Saving does not replace the stored password with an empty one.
+    const QString kept = readRaw("Import Export", "INSPass").toString();
+    QVERIFY(kept.startsWith(QLatin1String("sbx1:")));
+    QVERIFY(SaveSettings());
+    QCOMPARE(readRaw("Import Export", "INSPass").toString(), kept);
 
     // A damaged key file: the same, and it is not replaced.
     QVERIFY(test::writeFile(SecretBox::keyFilePath(), "short"));
+    QVERIFY(QFile::setPermissions(SecretBox::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     QCOMPARE(AppSettings().INSPass, QString());
@@ -626,6 +636,23 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     QCOMPARE(test::readFile(SecretBox::keyFilePath()), QByteArray("short"));
     for (const QByteArray &bytes : allFiles())
         QVERIFY(!bytes.contains("=new"));
+}
+
+// Older versions kept the key beside the settings; it moves to its own place
+// the first time it is needed, and the password still opens.
+void TestSettings::keyLeftInTheSettingsFolderMovesOut()
+{
+    sessionState().activeCalendarName = QStringLiteral("default");
+    AppSettings().INSPass = QStringLiteral("moved pw");
+    QVERIFY(SaveSettings());
+    QVERIFY(QDir().mkpath(SettingsDirectory()));
+    QVERIFY(QFile::rename(SecretBox::keyFilePath(), SecretBox::legacyKeyFilePath()));
+    AppSettings() = Settings();
+    QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
+    QCOMPARE(AppSettings().INSPass, QStringLiteral("moved pw"));
+    QVERIFY(!QFile::exists(SecretBox::legacyKeyFilePath()));
+    QVERIFY(QFile::exists(SecretBox::keyFilePath()));
+    QVERIFY(!SecretBox::keyFilePath().startsWith(SettingsDirectory()));
 }
 
 void TestSettings::setSettingTextRefusesBadValues()

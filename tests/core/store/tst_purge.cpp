@@ -178,6 +178,24 @@ private Q_SLOTS:
         QVERIFY(!store.hasScheduleMonth());
     }
 
+    // Names that differ only in case are all data files of the same day,
+    // month or year: every one of them goes.
+    void caseVariantsAllGo()
+    {
+        writeYear(2003);
+        QVERIFY(QFile::copy(dir() + "TL2003.DAT", dir() + "tl2003.dat"));
+        writeMonth(1, 2004);
+        QVERIFY(QFile::copy(dir() + "012004.dat", dir() + "012004.DAT"));
+        writeMonth(2, 2003);
+        QVERIFY(QFile::copy(dir() + "022003.dat", dir() + "022003.DAT"));
+        for (const char *name : {"03152003.wav", "03152003.WAV", "02012004.wav", "02012004.Wav"})
+            touch(QString::fromLatin1(name));
+        CalendarStore store;
+        store.setDataDir(dir());
+        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7)));
+        QCOMPARE(files(), QStringList{});
+    }
+
     void shownYearBeforeTheCutOffDoesNotComeBack()
     {
         writeYear(2001);

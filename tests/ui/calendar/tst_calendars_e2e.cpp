@@ -50,8 +50,10 @@ QMap<QString, QByteArray> filesOf(const QString &dir)
 {
     QMap<QString, QByteArray> files;
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &n : names)
-        files.insert(n, test::readFile(dir + n));
+    for (const QString &n : names) {
+        if (n != QLatin1String(".tellaro.lock")) // the open calendar's lock, not data
+            files.insert(n, test::readFile(dir + n));
+    }
     return files;
 }
 

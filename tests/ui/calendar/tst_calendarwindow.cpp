@@ -8,18 +8,24 @@
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
 #include "core/platform/textpaths.h"
+#include "ui/editors/alarmalertwindow.h"
+#include "ui/editors/alarmtimer.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
+#include "ui/editors/statuslabelsdialog.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/store/notesyear.h"
+#include "ui/widgets/statustext.h"
 #include "testenv.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,6 +100,12 @@ private Q_SLOTS:
     void menuItemsFollowTheirFeatures();
     void scheduleEditorFollowsTheSelection();
     void scheduleEditorOpensAtOpenSchedHour();
+    void hoverShowsHelpTexts_data();
+    void hoverShowsHelpTexts();
+    void alarmWindowReturnsToItsMessageLayout();
+    void labelFontNotInstalledIsShown();
+    void modifiedKeysNeverTypeIntoNotes_data();
+    void modifiedKeysNeverTypeIntoNotes();
 
 private:
     void openWindow();
@@ -602,13 +614,14 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     }
     openWindow();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
-                             "Holidays", "mnuFSave", "mnuFExit", "mnuDPFormat", "mnuWDF", "mnuPrefD",
+                             "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
+                             "mnuFPaper", "mnuFPaperC", "mnuDPFormat", "mnuWDF", "mnuPrefD",
                              "mnuPrefA"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
     // Features not built yet stay disabled.
     for (const char *name :
-         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout", "mnuFImport", "mnuFExport1",
-          "mnuFExportW", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet", "mnuFPaper", "mnuFPaperC", "mnuEDupe", "mnuERangeDel",
+         {"mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout", "mnuFExportW", "mnuFPrn",
+          "mnuFPrnMore", "mnuFPrnSet", "mnuEDupe", "mnuERangeDel",
           "mnuPDupe"})
         QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
 
@@ -723,6 +736,156 @@ void TestCalendarWindow::scheduleEditorOpensAtOpenSchedHour()
     QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
     QTRY_COMPARE(sched->cursor().hour, 10);
     QTRY_VERIFY(sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->isVisible());
+}
+
+void TestCalendarWindow::hoverShowsHelpTexts_data()
+{
+    const QString header = QStringLiteral(
+        "Click to the right of the year to change years.  Double-click to enter a date "
+        "directly.  Right-click for more options.");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("date header") << "Label1" << header;
+    QTest::newRow("month back") << "cNav_0" << header;
+    QTest::newRow("month forward") << "cNav_1" << header;
+    QTest::newRow("clock pane") << "Label2_0" << "Current system time.";
+    QTest::newRow("status pane") << "Label2_1" << "?Helpful? Information.";
+}
+
+void TestCalendarWindow::hoverShowsHelpTexts()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    openWindow();
+    auto *target = m_cal->findChild<QWidget *>(control);
+    QVERIFY(target && target->isVisible());
+    QLabel *pane = StatusTextLabel();
+    QVERIFY(pane);
+    pane->setText(QStringLiteral("before"));
+    // The first move and the next: neither may fall through to the window
+    // background, which clears the text.
+    QTest::mouseMove(target, target->rect().center());
+    QTRY_COMPARE(pane->text(), text);
+    QTest::mouseMove(target, target->rect().center() + QPoint(1, 0));
+    QCOMPARE(pane->text(), text);
+}
+
+void TestCalendarWindow::alarmWindowReturnsToItsMessageLayout()
+{
+    m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(9, 59, 50)));
+    openWindow();
+    ScheduleSlot standup;
+    standup.alarm = QStringLiteral("T");
+    standup.message = QStringLiteral("Standup");
+    m_cal->store().setScheduleSlot(31, 10, 0, standup);
+    QVERIFY(m_cal->store().saveScheduleMonth());
+    auto *timer = m_cal->findChild<AlarmTimer *>(QStringLiteral("AlarmTimer"));
+    QVERIFY(timer);
+
+    // The window runs its own loop: it is driven from inside it.
+    QList<int> heights; // message layout, with the panel, after Cancel
+    bool messageBack = false;
+    connect(timer, &AlarmTimer::alarmShowing, this, [&](AlarmAlertWindow *d) {
+        QTimer::singleShot(100, d, [&, d] {
+            auto button = [d](const char *name) { return d->findChild<QPushButton *>(QLatin1String(name)); };
+            heights << d->height();
+            button("Command1_2")->click(); // Reschedule
+            QCoreApplication::processEvents();
+            heights << d->height();
+            button("Command2_1")->click(); // Cancel
+            QCoreApplication::processEvents();
+            heights << d->height();
+            messageBack = d->findChild<QLabel *>(QStringLiteral("lblMsg"))->isVisible();
+            button("Command1_0")->click(); // Ignore
+        });
+    });
+    m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0, 1)));
+    QTRY_COMPARE(heights.size(), 3);
+    QVERIFY2(heights[1] > heights[0], "the panel did not open");
+    QCOMPARE(heights[2], heights[0]);
+    QVERIFY(messageBack);
+}
+
+void TestCalendarWindow::labelFontNotInstalledIsShown()
+{
+    const QString missing = QStringLiteral("Tellaro Missing Face");
+    QVERIFY(!QFontDatabase::families().contains(missing));
+    AppSettings().StatFont[0] = missing;
+    AppSettings().StatFont[1] = QStringLiteral("Liberation Sans");
+    openWindow();
+    QString first, preview, second, afterReturn;
+    int missingRows = 0;
+    QTimer::singleShot(100, this, [&] {
+        auto *dialog = qobject_cast<StatusLabelsDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *fonts = dialog->findChild<QComboBox *>(QStringLiteral("Combo2"));
+        first = fonts->currentText();
+        preview = dialog->findChild<QLabel *>(QStringLiteral("Label1"))->font().family();
+        dialog->selectLabel(1);
+        second = fonts->currentText();
+        dialog->selectLabel(0);
+        afterReturn = fonts->currentText();
+        for (int i = 0; i < fonts->count(); ++i)
+            missingRows += fonts->itemText(i) == missing;
+        dialog->reject();
+    });
+    m_cal->action(QStringLiteral("mnuLabels"))->trigger();
+    QCOMPARE(first, missing);
+    QCOMPARE(preview, missing); // the system draws it with its stand-in
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        QCOMPARE(second, QStringLiteral("Liberation Sans"));
+    QCOMPARE(afterReturn, missing);
+    QCOMPARE(missingRows, 1);
+}
+
+void TestCalendarWindow::modifiedKeysNeverTypeIntoNotes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+W") << int(Qt::Key_W) << int(Qt::AltModifier);
+    QTest::newRow("Alt+Shift+S") << int(Qt::Key_S) << int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Alt+Q") << int(Qt::Key_Q) << int(Qt::AltModifier | Qt::ControlModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << int(Qt::AltModifier);
+}
+
+void TestCalendarWindow::modifiedKeysNeverTypeIntoNotes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const auto k = Qt::Key(key);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    openWindow();
+    // The notes editor of today, opened from the Windows menu.
+    m_cal->action(QStringLiteral("mnuWNotes"))->trigger();
+    NotesEditor *notes = m_editors->notesEditor();
+    QVERIFY(notes && QTest::qWaitForWindowExposed(notes));
+    QVERIFY(activate(notes));
+    auto *text = notes->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    QTRY_VERIFY(text->hasFocus());
+    QTest::keyClicks(text, "Today note");
+    text->moveCursor(QTextCursor::Start);
+    QTest::keyClick(text, k, mods);
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClicks(text, "!");
+    QCOMPARE(text->toPlainText(), QStringLiteral("Today note!"));
+    QCOMPARE(m_cal->store().notesYear().entry(1, 31), QStringLiteral("Today note!"));
+    notes->close();
+
+    // The schedule editor's text box, opened from the Windows menu.
+    AppSettings().OpenSchedHour = 14;
+    m_cal->action(QStringLiteral("mnuWSched"))->trigger();
+    ScheduleEditor *sched = m_editors->scheduleEditor();
+    QVERIFY(sched && QTest::qWaitForWindowExposed(sched));
+    QVERIFY(activate(sched));
+    auto *edit = sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    QTRY_VERIFY(edit->isVisible());
+    edit->setFocus();
+    QTest::keyClicks(edit, "lunch");
+    QTest::keyClick(edit, k, mods);
+    QCOMPARE(m_cal->store().scheduleMonth().field(31, 14, sched->editSlot(), 1),
+             QStringLiteral("lunch"));
 }
 
 TELLARO_GUI_TEST_MAIN(TestCalendarWindow)

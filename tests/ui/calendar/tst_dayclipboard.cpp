@@ -126,7 +126,7 @@ private Q_SLOTS:
         // Onto an empty day: no question.
         clickDay(11);
         QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(prompter.requests.isEmpty());
+        QVERIFY(prompter.asked.isEmpty());
         QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
         QCOMPARE(test::readFile(dir() + "03112004.wav"), QByteArray("RIFF-ten"));
 
@@ -134,8 +134,8 @@ private Q_SLOTS:
         clickDay(12);
         prompter.answer(0);
         QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(prompter.requests.size(), 1);
-        QCOMPARE(prompter.requests.first().title, QStringLiteral("Pasting into 3/12/04"));
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked.first().title, QStringLiteral("Pasting into 3/12/04"));
         QCOMPARE(notes(12), QStringLiteral("<C1>own + copied"));
         // The alarm reached the month file at once.
         ScheduleMonth onDisk;
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
         prompter.answer(0);
         QTest::keyClick(m_cal->grid(), Qt::Key_Delete);
-        QCOMPARE(prompter.requests.last().text, QStringLiteral("Remove all data from this date?"));
+        QCOMPARE(prompter.asked.last().text, QStringLiteral("Remove all data from this date?"));
         QCOMPARE(notes(11), QString());
         QVERIFY(m_cal->store().scheduleMonth().slot(11, 9, 2).isEmpty());
         QVERIFY(!QFile::exists(dir() + "03112004.wav"));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(notes(32), QStringLiteral("dragged"));
         QVERIFY(!clipboard->dropDay({2004, 3, 10}, {2004, 3, 10}));
         QCOMPARE(notes(10), QStringLiteral("dragged"));
-        QVERIFY(prompter.requests.isEmpty());
+        QVERIFY(prompter.asked.isEmpty());
     }
 
     void pastedAlarmFires()

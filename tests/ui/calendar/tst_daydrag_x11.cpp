@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(store.scheduleMonth().slot(12, 9, 0), ScheduleSlot({"Meeting", "T", "Go"}));
         QCOMPARE(test::readFile(test::appDir() + "03122004.wav"), QByteArray("RIFF-ten"));
         QCOMPARE(store.notesYear().entry(3, 10), QStringLiteral("Dragged note"));
-        QVERIFY(prompter.requests.isEmpty()); // an empty target is not asked about
+        QVERIFY(prompter.asked.isEmpty()); // an empty target is not asked about
 
         // A click on day 12 and the Delete key: confD asks, Yes clears the day.
         QVERIFY(xdotool(moveTo(to) << "click" << "1"));
@@ -99,8 +99,8 @@ private Q_SLOTS:
         prompter.answer(0);
         QVERIFY(xdotool({"key", "Delete"}));
         QTRY_COMPARE(store.notesYear().entry(3, 12), QString());
-        QCOMPARE(prompter.requests.size(), 1);
-        QCOMPARE(prompter.requests.first().title, QStringLiteral("Delete calendar items"));
+        QCOMPARE(prompter.asked.size(), 1);
+        QCOMPARE(prompter.asked.first().title, QStringLiteral("Delete calendar items"));
         QVERIFY(store.scheduleMonth().slot(12, 9, 0).isEmpty());
         QVERIFY(!QFile::exists(test::appDir() + "03122004.wav"));
         QCOMPARE(store.notesYear().entry(3, 10), QStringLiteral("Dragged note"));

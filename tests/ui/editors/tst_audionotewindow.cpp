@@ -641,7 +641,7 @@ void TestAudioNoteWindow::releasedAndReopenedAroundADayChange()
     QVERIFY(w->device()->isModified());
     w->releaseDay({2004, 3, 15});
     WavFile saved;
-    QCOMPARE(saved.load(dayFile(3, 15, 2004)), WavFile::ReadStatus::Ok);
+    QVERIFY(saved.load(dayFile(3, 15, 2004)));
     QVERIFY(saved.durationMs() > 1600);
     QVERIFY(DeleteDayData(*m_store, 15, 3, 2004));
     w->reopenDay({2004, 3, 15});

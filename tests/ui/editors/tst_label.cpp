@@ -307,10 +307,10 @@ void TestLabel::styleChangesAndCloseBoxRestore()
     QTest::mouseClick(child<QWidget>(label, "Label2_0"), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(AppSettings().StatCol[1], before.StatCol[1]);
 
-    // A font that is not installed leaves the list without a selection.
+    // A font that is not installed is listed by its name and selected.
     AppSettings().StatFont[3] = "No Such Font Anywhere";
     label->selectLabel(3);
-    QCOMPARE(fonts->currentIndex(), -1);
+    QCOMPARE(fonts->currentText(), QString("No Such Font Anywhere"));
 
     // The close box restores every field of every label.
     label->close();

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void cancelStopsTheWork();
     void secondStartRefusedWhileRunning();
     void failureIsReportedAsFailure();
+    void questionsAreAskedOnGuiThread();
+    void cancelWhileAskingGivesFallback();
 };
 
 void TestOperationRunner::progressArrivesOnGuiThreadInOrder()
@@ -91,6 +93,46 @@ void TestOperationRunner::failureIsReportedAsFailure()
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(finished.at(0).at(1).toBool(), false);
+}
+
+void TestOperationRunner::questionsAreAskedOnGuiThread()
+{
+    OperationRunner runner;
+    QSignalSpy finished(&runner, &OperationRunner::finished);
+    QThread *askedOn = nullptr;
+    std::atomic_int answer = -1;
+    QVERIFY(runner.start([&](const OperationControl &c) {
+        answer = runner.askOnGuiThread(
+            c,
+            [&] {
+                askedOn = QThread::currentThread();
+                return 7;
+            },
+            -2);
+        return true;
+    }));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(askedOn, thread());
+    QCOMPARE(answer.load(), 7);
+}
+
+void TestOperationRunner::cancelWhileAskingGivesFallback()
+{
+    std::atomic_int answer = -1;
+    std::atomic_bool asking = false;
+    {
+        // The window goes away while the work waits for its answer: the
+        // question is never shown and the work is not left waiting.
+        OperationRunner runner;
+        QVERIFY(runner.start([&](const OperationControl &c) {
+            asking = true;
+            answer = runner.askOnGuiThread(c, [] { return 7; }, -2);
+            return true;
+        }));
+        while (!asking) // no events: the question must not be answered here
+            QThread::msleep(1);
+    }
+    QCOMPARE(answer.load(), -2);
 }
 
 QTEST_GUILESS_MAIN(TestOperationRunner)

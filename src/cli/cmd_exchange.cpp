@@ -1,0 +1,182 @@
+// Exchange file commands: export-tld and import-tld, through the same core
+// functions the calendar's export window uses.
+#include "cli/commands_p.h"
+
+#include "core/operations/tldexport.h"
+#include "core/operations/tldformat.h"
+#include "core/operations/tldimport.h"
+#include "core/store/datadirlock.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <memory>
+
+namespace tellaro::cli {
+
+namespace {
+
+const char kExportUsage[] = "usage: export-tld --from YYYY-MM-DD --to YYYY-MM-DD --file PATH "
+                            "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]";
+const char kImportUsage[] = "usage: import-tld PATH --mode replace|merge";
+
+// "--name value" options, flags (options without a value) and positional
+// arguments; false with the usage error printed on anything else.
+bool ParseArguments(Context &ctx, const QStringList &valued, const QStringList &flags,
+                    QHash<QString, QString> *options, QStringList *positional, int *status)
+{
+    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
+        const QString &a = ctx.args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            positional->append(a);
+            continue;
+        }
+        const QString name = a.mid(2);
+        if (flags.contains(name)) {
+            options->insert(name, QString());
+        } else if (!valued.contains(name)) {
+            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
+            return false;
+        } else if (i + 1 >= ctx.args.size()) {
+            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
+            return false;
+        } else {
+            options->insert(name, ctx.args.at(++i));
+        }
+    }
+    return true;
+}
+
+// The data directory of the calendar the command works on. A command that
+// writes passes its lock, held until it ends (see LockForWriting).
+bool CalendarDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
+    QString error;
+    *dir = ResolveCalendar(ctx, &error);
+    if (dir->isEmpty())
+        *dir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    if (!QFileInfo(*dir).isDir()) {
+        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(*dir));
+        return false;
+    }
+    if (lock && (*status = LockForWriting(ctx, *dir, lock)) != Ok)
+        return false;
+    return true;
+}
+
+void PrintJson(Context &ctx, const QJsonObject &object)
+{
+    ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+}
+
+int Finish(Context &ctx, bool succeeded, const QString &message)
+{
+    if (succeeded)
+        return Ok;
+    ctx.err << "tellaro-cli: " << message << Qt::endl;
+    return Failed;
+}
+
+} // namespace
+
+int RunExportTld(Context &ctx)
+{
+    QHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseArguments(ctx, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("file"),
+                              QStringLiteral("exclude-label")},
+                        {QStringLiteral("sched"), QStringLiteral("audio"),
+                         QStringLiteral("overwrite")},
+                        &options, &positional, &status))
+        return status;
+    if (!positional.isEmpty() || !options.contains(QStringLiteral("from")) ||
+        !options.contains(QStringLiteral("to")) || !options.contains(QStringLiteral("file")))
+        return Usage(ctx, QLatin1String(kExportUsage));
+
+    TldExportRequest request;
+    request.start = QDate::fromString(options.value(QStringLiteral("from")), Qt::ISODate);
+    request.end = QDate::fromString(options.value(QStringLiteral("to")), Qt::ISODate);
+    for (const QDate &date : {request.start, request.end}) {
+        if (!date.isValid() || date.year() < TldFirstYear || date.year() > TldLastYear)
+            return Usage(ctx, QStringLiteral("bad date (use YYYY-MM-DD, years 1000 to 9999)"));
+    }
+    if (request.end <= request.start)
+        return Usage(ctx, QStringLiteral("--to must be later than --from (the --to day itself "
+                                         "is not exported)"));
+    if (options.contains(QStringLiteral("exclude-label"))) {
+        bool ok = false;
+        const int label = options.value(QStringLiteral("exclude-label")).toInt(&ok);
+        if (!ok || label < 0 || label > 4)
+            return Usage(ctx, QStringLiteral("bad status label \"%1\" (0 to 4)")
+                                  .arg(options.value(QStringLiteral("exclude-label"))));
+        request.excludedLabel = label + 1;
+    }
+    request.schedules = options.contains(QStringLiteral("sched"));
+    request.audio = options.contains(QStringLiteral("audio"));
+    request.filePath = QFileInfo(options.value(QStringLiteral("file"))).absoluteFilePath();
+    if (!CalendarDir(ctx, nullptr, &request.dataDir, &status))
+        return status;
+    request.calendarDirectories = KnownCalendarDirectories();
+
+    const bool overwrite = options.contains(QStringLiteral("overwrite"));
+    FixedTldAnswers answers(overwrite, ImportMode::Cancel);
+    const TldExportResult result = ExportTLD(request, answers, OperationControl());
+    if (result.outcome == TldExportResult::Outcome::Declined)
+        return Usage(ctx, QStringLiteral("%1 exists; pass --overwrite to replace it")
+                              .arg(request.filePath));
+    if (result.outcome == TldExportResult::Outcome::Exported) {
+        PrintJson(ctx, {{QStringLiteral("file"), result.filePath},
+                        {QStringLiteral("days"), result.days},
+                        {QStringLiteral("noteLines"), result.noteLines},
+                        {QStringLiteral("scheduleDays"), result.scheduleDays},
+                        {QStringLiteral("audioFiles"), result.audioFiles},
+                        {QStringLiteral("failedFiles"),
+                         QJsonArray::fromStringList(result.failedFiles)}});
+    }
+    return Finish(ctx, result.succeeded(), result.message());
+}
+
+int RunImportTld(Context &ctx)
+{
+    QHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseArguments(ctx, {QStringLiteral("mode")}, {}, &options, &positional, &status))
+        return status;
+    const QString modeText = options.value(QStringLiteral("mode"));
+    if (positional.size() != 1 ||
+        (modeText != QLatin1String("replace") && modeText != QLatin1String("merge")))
+        return Usage(ctx, QLatin1String(kImportUsage));
+    QString dataDir;
+    std::unique_ptr<DataDirLock> lock;
+    if (!CalendarDir(ctx, &lock, &dataDir, &status))
+        return status;
+
+    const ImportMode mode =
+        modeText == QLatin1String("replace") ? ImportMode::Replace : ImportMode::Merge;
+    FixedTldAnswers answers(false, mode);
+    const QString path = QFileInfo(positional.first()).absoluteFilePath();
+    const TldImportResult result = ImportTLD(dataDir, path, answers, OperationControl());
+    if (result.outcome == TldImportResult::Outcome::Imported) {
+        PrintJson(ctx, {{QStringLiteral("file"), path},
+                        {QStringLiteral("mode"), modeText},
+                        {QStringLiteral("start"), result.startText},
+                        {QStringLiteral("end"), result.endText},
+                        {QStringLiteral("days"), result.days},
+                        {QStringLiteral("noteLines"), result.noteLines},
+                        {QStringLiteral("scheduleDays"), result.scheduleDays},
+                        {QStringLiteral("audioFiles"), result.audioFiles},
+                        {QStringLiteral("failedFiles"),
+                         QJsonArray::fromStringList(result.failedFiles)}});
+    }
+    return Finish(ctx, result.succeeded(), result.message());
+}
+
+} // namespace tellaro::cli

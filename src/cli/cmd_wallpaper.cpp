@@ -1,0 +1,166 @@
+#include "cli/commands_p.h"
+
+#include "core/calendar/holidays.h"
+#include "core/operations/wallpaper.h"
+#include "core/platform/clock.h"
+#include "core/platform/desktopwallpaper.h"
+#include "core/platform/startuptexts.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+#include "core/platform/fileerror.h"
+#include "ui/calendar/monthlook.h"
+#include "ui/calendar/wallpaperimage.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace tellaro::cli {
+
+namespace {
+
+const char *const UsageText = "usage: wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear";
+
+// The calendar's settings, holidays and weekday names, and the desktop setter.
+std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
+{
+    *status = Failed;
+    QString error;
+    if (ResolveCalendar(ctx, &error).isEmpty()) {
+        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        return nullptr;
+    }
+    auto desktop = MakeDesktopWallpaper(AppSettings().wpCommand,
+                                        QProcessEnvironment::systemEnvironment(), &error);
+    if (!desktop)
+        ctx.err << "tellaro-cli: " << error << Qt::endl;
+    else
+        *status = Ok;
+    return desktop;
+}
+
+bool takeOption(QStringList &args, const QString &name, QString *value, bool *bad)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return false;
+    if (at + 1 >= args.size()) {
+        *bad = true;
+        return false;
+    }
+    *value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}
+
+int make(Context &ctx)
+{
+    QStringList args = ctx.args.mid(1);
+    QString sizeText, monthText;
+    bool bad = false;
+    const bool sizeGiven = takeOption(args, QStringLiteral("--size"), &sizeText, &bad);
+    const bool monthGiven = takeOption(args, QStringLiteral("--month"), &monthText, &bad);
+    if (bad || !args.isEmpty())
+        return Usage(ctx, QLatin1String(UsageText));
+
+    QSize size;
+    if (sizeGiven) {
+        static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+        const QRegularExpressionMatch m = pattern.match(sizeText);
+        size = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+        if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
+            return Usage(ctx, QStringLiteral("wallpaper make: --size takes WIDTHxHEIGHT, "
+                                             "each 1 to 16384, such as 1920x1080"));
+    }
+    const QDate today = Clock::instance()->today();
+    QDate month(today.year(), today.month(), 1);
+    if (monthGiven) {
+        month = QDate::fromString(monthText + QStringLiteral("-01"), Qt::ISODate);
+        if (!month.isValid())
+            return Usage(ctx, QStringLiteral("wallpaper make: --month takes YYYY-MM"));
+    }
+
+    sessionState().weekdayNames = BuildWeekdayNames();
+    int status = Failed;
+    const auto desktop = prepare(ctx, &status);
+    if (!desktop)
+        return status;
+    const QString warning = LoadHolidayRules();
+    if (!warning.isEmpty())
+        ctx.err << "tellaro-cli: warning: " << warning << Qt::endl;
+
+    Settings &s = AppSettings();
+    if (!sizeGiven) {
+        // Without a window, "As is" is the calendar window's remembered size.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
+        size = WallpaperImageSize(s.wpRes, screenSize, QSize(s.CalPosW / 15, s.CalPosH / 15));
+    }
+
+    CalendarStore store;
+    store.setDataDir(sessionState().dataDir);
+    FileError readError;
+    if (!store.SwitchNotesYear(month.year(), &readError) ||
+        !store.SwitchScheduleMonth(month.month(), month.year(), &readError)) {
+        ctx.err << "tellaro-cli: " << readError.text() << Qt::endl;
+        return Failed;
+    }
+    const MonthData data = MonthDataFromStore(store, month.year(), month.month());
+    const int selectedDay =
+        (today.year() == month.year() && today.month() == month.month()) ? today.day() : 1;
+    QString error;
+    if (!MakeWallpaper(data, size, today, selectedDay, sessionState().appDir, *desktop, s, &error)) {
+        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        return Failed;
+    }
+    ctx.out << QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName)) << ' '
+            << size.width() << 'x' << size.height() << Qt::endl;
+    return Ok;
+}
+
+int clear(Context &ctx)
+{
+    if (ctx.args.size() != 1)
+        return Usage(ctx, QLatin1String(UsageText));
+    int status = Failed;
+    const auto desktop = prepare(ctx, &status);
+    if (!desktop)
+        return status;
+    Settings &s = AppSettings();
+    const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
+    QString error;
+    switch (ClearOwnWallpaper(*desktop, file, s, &error)) {
+    case ClearOutcome::Restored:
+        ctx.out << "restored " << s.oldPaper << Qt::endl;
+        return Ok;
+    case ClearOutcome::NotShown:
+        ctx.out << "the desktop shows another wallpaper; nothing changed" << Qt::endl;
+        return Ok;
+    case ClearOutcome::Failed:
+        break;
+    }
+    ctx.err << "tellaro-cli: " << error << Qt::endl;
+    return Failed;
+}
+
+} // namespace
+
+bool CommandNeedsGui(const QString &name)
+{
+    return name == QLatin1String("wallpaper");
+}
+
+int RunWallpaper(Context &ctx)
+{
+    const QString sub = ctx.args.value(0);
+    if (sub == QLatin1String("make"))
+        return make(ctx);
+    if (sub == QLatin1String("clear"))
+        return clear(ctx);
+    return Usage(ctx, QLatin1String(UsageText));
+}
+
+} // namespace tellaro::cli

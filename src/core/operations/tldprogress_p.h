@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/platform/operationcontrol.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QString>
+
+namespace tellaro {
+
+// Progress of an export or import as its window shows it: the status text
+// of the step in hand and how many steps of the stage are done. Steps come
+// thousands a second, so they are passed on at most every few hundredths of
+// a second (and always at the start of a stage).
+class TldProgress
+{
+public:
+    explicit TldProgress(const OperationControl &control)
+        : m_control(control)
+    {
+        m_timer.start();
+    }
+
+    // A new stage of `total` steps, shown with text.
+    void begin(const QString &text, qint64 total)
+    {
+        m_done = 0;
+        m_total = total;
+        m_text = text;
+        pass(text);
+    }
+    // One step; an empty text keeps the last one shown.
+    void step(const QString &text)
+    {
+        ++m_done;
+        if (!text.isEmpty())
+            m_text = text;
+        if (m_timer.elapsed() >= 40)
+            pass(m_text);
+    }
+    // One step shown as prefix + the date (formatted only when shown).
+    void step(const QString &prefix, const QDate &date);
+    bool stopped() const { return m_control.isCancelled(); }
+
+private:
+    void pass(const QString &text)
+    {
+        m_timer.restart();
+        m_control.report(text, m_done, m_total);
+    }
+
+    const OperationControl &m_control;
+    QElapsedTimer m_timer;
+    QString m_text;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+};
+
+} // namespace tellaro

@@ -1,0 +1,7 @@
+#include "core/operations/tldquestions.h"
+
+namespace tellaro {
+
+TldQuestions::~TldQuestions() = default;
+
+} // namespace tellaro

@@ -1,0 +1,166 @@
+#include "core/operations/wallpaper.h"
+
+#include "core/platform/desktopwallpaper.h"
+#include "core/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+
+namespace tellaro {
+
+namespace {
+const QString NoWallpaper = QStringLiteral("(None)");
+const QString Actions = QStringLiteral("Actions");
+
+QString &remembered(Settings &s, int memory)
+{
+    return memory == 1 ? s.oldPaperDark : s.oldPaper;
+}
+
+// The desktop's own reason, put in words a user can place.
+bool explain(QString *error, const char *what, const DesktopWallpaper &desktop,
+             const QString &reason)
+{
+    if (error)
+        *error = QCoreApplication::translate("Wallpaper", what).arg(desktop.desktopName(), reason);
+    return false;
+}
+
+QString rememberedKey(int memory)
+{
+    return memory == 1 ? QStringLiteral("oldPaperDark") : QStringLiteral("oldPaper");
+}
+} // namespace
+
+QList<QSize> WallpaperSizeTable()
+{
+    return {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 768},
+            {1280, 960},  {1280, 1024}, {1600, 900},  {1600, 1024}, {1600, 1200},
+            {1920, 1080}, {1920, 1200}, {1920, 1440}, {2048, 1536}, {2048, 1620}};
+}
+
+QList<QSize> OfferedWallpaperSizes(QSize screen)
+{
+    QList<QSize> fitting;
+    for (const QSize &s : WallpaperSizeTable()) {
+        if (s.width() > screen.width() || s.height() > screen.height())
+            break;
+        fitting.append(s);
+    }
+    if (!fitting.isEmpty())
+        fitting.removeLast();
+    return fitting;
+}
+
+QStringList WallpaperSizeChoices(QSize screen)
+{
+    QStringList choices{QCoreApplication::translate("Wallpaper", "As is")};
+    for (const QSize &s : OfferedWallpaperSizes(screen))
+        choices.append(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()));
+    choices.append(QCoreApplication::translate("Wallpaper", "Full Screen"));
+    return choices;
+}
+
+QSize WallpaperImageSize(int wpRes, QSize screen, QSize asIs)
+{
+    const QList<QSize> offered = OfferedWallpaperSizes(screen);
+    QSize size = asIs;
+    if (wpRes > offered.size())
+        size = screen;
+    else if (wpRes >= 1)
+        size = offered.at(wpRes - 1);
+    return size.expandedTo(QSize(1, 1));
+}
+
+bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &settings,
+                      QString *error)
+{
+    const char *failed = QT_TRANSLATE_NOOP("Wallpaper", "Setting the wallpaper through %1 failed: %2");
+    QList<WallpaperPlace> places;
+    QStringList changedKeys;
+    QString why;
+    if (desktop.canRead()) {
+        if (!desktop.read(&places, &why))
+            return explain(error, failed, desktop, why);
+        bool seen[2] = {false, false};
+        for (const WallpaperPlace &place : std::as_const(places)) {
+            const int m = place.memory == 1 ? 1 : 0;
+            if (seen[m] || SameWallpaperPath(place.path, file))
+                continue;
+            seen[m] = true;
+            const QString value = place.path.isEmpty() ? NoWallpaper : place.path;
+            if (remembered(settings, m) != value) {
+                remembered(settings, m) = value;
+                changedKeys.append(rememberedKey(m));
+            }
+        }
+    } else {
+        places.append({QStringLiteral("command"), 0, QString()});
+    }
+    if (!desktop.show(places, file, &why))
+        return explain(error, failed, desktop, why);
+    for (const QString &key : std::as_const(changedKeys)) {
+        if (!SaveOneSetting(settings, Actions, key, &why)) {
+            if (error)
+                *error = QCoreApplication::translate("Wallpaper",
+                                                     "The wallpaper is set, but the one it "
+                                                     "replaced could not be remembered: %1")
+                             .arg(why);
+            return false;
+        }
+    }
+    return true;
+}
+
+ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
+                               Settings &settings, QString *error)
+{
+    const char *failed =
+        QT_TRANSLATE_NOOP("Wallpaper", "Putting back the earlier wallpaper through %1 failed: %2");
+    QString why;
+    QList<WallpaperPlace> ours;
+    if (desktop.canRead()) {
+        QList<WallpaperPlace> places;
+        if (!desktop.read(&places, &why)) {
+            explain(error, failed, desktop, why);
+            return ClearOutcome::Failed;
+        }
+        for (const WallpaperPlace &place : std::as_const(places)) {
+            if (SameWallpaperPath(place.path, file))
+                ours.append(place);
+        }
+    } else if (QFile::exists(file)) {
+        ours.append({QStringLiteral("command"), 0, file});
+    }
+    if (ours.isEmpty())
+        return ClearOutcome::NotShown;
+
+    for (int m = 0; m < 2; ++m) {
+        QList<WallpaperPlace> group;
+        std::copy_if(ours.cbegin(), ours.cend(), std::back_inserter(group),
+                     [m](const WallpaperPlace &p) { return (p.memory == 1 ? 1 : 0) == m; });
+        if (group.isEmpty())
+            continue;
+        QString back = remembered(settings, m);
+        if (back == NoWallpaper)
+            back.clear();
+        if (!desktop.show(group, back, &why)) {
+            explain(error, failed, desktop, why);
+            return ClearOutcome::Failed;
+        }
+    }
+    QFile f(file);
+    if (f.exists() && !f.remove()) {
+        if (error)
+            *error = QCoreApplication::translate("Wallpaper",
+                                                 "The earlier wallpaper is back, but %1 could "
+                                                 "not be removed: %2")
+                         .arg(file, f.errorString());
+        return ClearOutcome::Failed;
+    }
+    return ClearOutcome::Restored;
+}
+
+} // namespace tellaro

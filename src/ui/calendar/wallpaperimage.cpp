@@ -1,0 +1,108 @@
+#include "ui/calendar/wallpaperimage.h"
+
+#include "core/operations/wallpaper.h"
+#include "core/platform/desktopwallpaper.h"
+#include "core/settings/settings.h"
+#include "ui/calendar/monthlook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace tellaro {
+
+std::array<QImage, 4> LoadDayIndicators()
+{
+    std::array<QImage, 4> pictures;
+    for (int i = 0; i < 4; ++i) {
+        const QImage img(QStringLiteral(":/calendar/indicator%1.png").arg(17 + i));
+        if (!img.isNull())
+            pictures[size_t(i)] = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return pictures;
+}
+
+QImage RenderWallpaperImage(const MonthPainter &painter, const MonthData &data, QSize size,
+                            QDate today, int selectedDay)
+{
+    size = size.expandedTo(QSize(1, 1));
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(painter.look().buttonFace);
+
+    QPainter p(&picture);
+    QFont titleFont(painter.look().CdayFontName);
+    titleFont.setPointSizeF(18);
+    titleFont.setBold(true);
+    p.setFont(titleFont);
+    p.setPen(Qt::black);
+    const QFontMetrics fm(titleFont, &picture);
+    const QString title = QLocale().toString(QDate(data.year, data.month, 1),
+                                             QStringLiteral("MMMM  yyyy"));
+    const int titleH = fm.height();
+    p.drawText((size.width() - fm.horizontalAdvance(title)) / 2, fm.ascent(), title);
+
+    // The grid takes the room under the title less a 2-pixel margin, its fonts
+    // scaled for a window of the picture's size.
+    const QSize gridSize(size.width() - 4, size.height() - titleH - 4);
+    if (gridSize.width() > 0 && gridSize.height() > 0) {
+        QImage grid(gridSize, QImage::Format_RGB32);
+        const GridGeometry g = painter.geometry(&grid, grid.width(), grid.height(),
+                                                size.width(), size.height(), false);
+        QPainter gp(&grid);
+        painter.paintBackground(gp, g, size.width(), size.height(), false);
+        PaintRequest request;
+        request.formW = size.width();
+        request.formH = size.height();
+        request.today = today;
+        request.selectedDay = selectedDay;
+        request.previousDay = selectedDay;
+        painter.paintCells(gp, g, data, request, nullptr);
+        gp.end();
+        p.drawImage(QPoint(2, titleH + 2), grid);
+    }
+    return picture;
+}
+
+bool WriteWallpaperImage(const QImage &picture, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QCoreApplication::translate("Wallpaper",
+                                                 "The wallpaper picture %1 could not be "
+                                                 "written: %2")
+                         .arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (!picture.save(&file, "BMP")) {
+        file.cancelWriting();
+        return fail(file.errorString().isEmpty() || file.error() == QFileDevice::NoError
+                        ? QCoreApplication::translate("Wallpaper", "the picture could not be "
+                                                                  "encoded")
+                        : file.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool MakeWallpaper(const MonthData &data, QSize size, QDate today, int selectedDay,
+                   const QString &appDir, DesktopWallpaper &desktop, Settings &settings,
+                   QString *error)
+{
+    MonthPainter painter(MonthLookFromSettings());
+    painter.setIndicators(LoadDayIndicators());
+    const QImage picture = RenderWallpaperImage(painter, data, size, today, selectedDay);
+    const QString path = QDir(appDir).filePath(QLatin1String(WallpaperFileName));
+    QDir().mkpath(appDir); // a fresh AppDir may not exist yet; the write reports it then
+    if (!WriteWallpaperImage(picture, path, error))
+        return false;
+    return ShowOwnWallpaper(desktop, path, settings, error);
+}
+
+} // namespace tellaro

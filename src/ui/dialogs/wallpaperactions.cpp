@@ -1,0 +1,147 @@
+#include "ui/dialogs/wallpaperactions.h"
+
+#include "core/operations/wallpaper.h"
+#include "core/platform/clock.h"
+#include "core/platform/desktopwallpaper.h"
+#include "core/platform/prompter.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/calendar/monthlook.h"
+#include "ui/calendar/wallpaperimage.h"
+#include "ui/dialogs/wallpapersizedialog.h"
+#include "ui/widgets/statustext.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QTimer>
+
+namespace tellaro {
+
+namespace {
+QSize screenSizeOf(const QWidget *w)
+{
+    const QScreen *screen = w->screen();
+    return screen ? screen->size() : QSize(1920, 1080);
+}
+} // namespace
+
+WallpaperActions::WallpaperActions(CalendarWindow *window)
+    : QObject(window)
+    , m_window(window)
+{}
+
+bool WallpaperActions::make(QString *error)
+{
+    QString why;
+    bool ok = false;
+    if (m_window) {
+        Settings &s = AppSettings();
+        const auto desktop =
+            MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &why);
+        if (desktop) {
+            const QWidget *client = m_window->centralWidget() ? m_window->centralWidget()
+                                                              : static_cast<QWidget *>(m_window);
+            const QSize size = WallpaperImageSize(s.wpRes, screenSizeOf(m_window), client->size());
+            const SelectedDate sel = m_window->selectedDate();
+            const MonthData data = MonthDataFromStore(m_window->store(), sel.year, sel.month);
+            ok = MakeWallpaper(data, size, Clock::instance()->today(), sel.day, sessionState().appDir,
+                               *desktop, s, &why);
+        }
+    }
+    if (ok) {
+        SetStatusText(tr("The calendar is now the desktop wallpaper."));
+    } else {
+        qCWarning(lcWallpaper) << why;
+        SetStatusText(why);
+        if (error)
+            *error = why;
+    }
+    Q_EMIT wallpaperDone(ok, ok ? QString() : why);
+    return ok;
+}
+
+void WallpaperActions::chooseSizeAndMake()
+{
+    if (!m_window)
+        return;
+    WallpaperSizeDialog dialog(screenSizeOf(m_window), m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!make(&error))
+        ShowMessage(error, tr("Make Wallpaper"), PromptIcon::Warning);
+}
+
+void WallpaperActions::clear()
+{
+    Settings &s = AppSettings();
+    QString error;
+    const auto desktop =
+        MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &error);
+    ClearOutcome outcome = ClearOutcome::Failed;
+    if (desktop) {
+        const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
+        outcome = ClearOwnWallpaper(*desktop, file, s, &error);
+    }
+    if (outcome == ClearOutcome::Failed) {
+        qCWarning(lcWallpaper) << error;
+        SetStatusText(error);
+        Q_EMIT wallpaperDone(false, error);
+        ShowMessage(error, tr("Clear Wallpaper"), PromptIcon::Warning);
+        return;
+    }
+    SetStatusText(outcome == ClearOutcome::Restored
+                      ? tr("The earlier wallpaper is back.")
+                      : tr("The desktop shows another wallpaper; nothing was changed."));
+    Q_EMIT wallpaperDone(true, QString());
+}
+
+void WallpaperActions::atStartUp()
+{
+    if (AppSettings().MakeWallPaper == 10)
+        make();
+}
+
+void WallpaperActions::atExit()
+{
+    if (AppSettings().MakeWallPaper == 11)
+        make();
+}
+
+bool WallpaperActions::storeHoldsShownMonth() const
+{
+    const SelectedDate sel = m_window->selectedDate();
+    CalendarStore &store = m_window->store();
+    return store.notesYear().year() == sel.year && store.scheduleMonth().year() == sel.year &&
+           store.scheduleMonth().month() == sel.month;
+}
+
+void WallpaperActions::notesYearSaved(int)
+{
+    if (!m_window || AppSettings().MakeWallPaper != 12)
+        return;
+    const QDate today = Clock::instance()->today();
+    const SelectedDate sel = m_window->selectedDate();
+    if (sel.year != today.year() || sel.month != today.month())
+        return;
+    if (storeHoldsShownMonth()) {
+        makeAutomatically();
+        return;
+    }
+    // Saved on the way to the shown month: draw it once it is loaded.
+    if (!m_makePending) {
+        m_makePending = true;
+        QTimer::singleShot(0, this, &WallpaperActions::makeAutomatically);
+    }
+}
+
+void WallpaperActions::makeAutomatically()
+{
+    m_makePending = false;
+    if (m_window)
+        make();
+}
+
+} // namespace tellaro

@@ -1,0 +1,142 @@
+// The calendar window and the one-writer lock of its data directory.
+#include "core/platform/clock.h"
+#include "core/platform/prompter.h"
+#include "core/platform/startuptexts.h"
+#include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+#include "core/store/datadirlock.h"
+#include "core/store/notesyear.h"
+#include "testenv.h"
+#include "ui/calendar/calendarwindow.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+using namespace tellaro;
+
+namespace {
+
+class RecordingPrompter : public Prompter
+{
+public:
+    PromptResult prompt(const PromptRequest &request) override
+    {
+        texts << request.text;
+        return {};
+    }
+    QStringList texts;
+};
+
+} // namespace
+
+class TestCalendarLock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        sessionState().weekdayNames = BuildWeekdayNames();
+        Clock::setInstance(&m_clock);
+        Prompter::setInstance(&m_prompter);
+    }
+
+    void init()
+    {
+        AppSettings() = Settings();
+        sessionState().dataDir = dir();
+        m_prompter.texts.clear();
+    }
+
+    void cleanup()
+    {
+        if (m_cal) {
+            m_cal->close();
+            delete m_cal;
+        }
+    }
+
+    // While the calendar is open no tellaro-cli change gets in; once it is
+    // closed the directory is free.
+    void openCalendarHoldsItsDirectory()
+    {
+        openWindow();
+        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(DataDirLock::isHeldByCalendar(dir()));
+        DataDirLock writer(dir(), DataDirLock::Role::Writer);
+        QVERIFY(!writer.acquire(0));
+        QCOMPARE(writer.failure(), DataDirLock::Failure::HeldByCalendar);
+        m_cal->close();
+        QVERIFY(!DataDirLock::isHeld(dir()));
+    }
+
+    // A calendar started while a write is in progress waits for it.
+    void startedDuringAWriteGetsTheLockAfterIt()
+    {
+        DataDirLock writer(dir(), DataDirLock::Role::Writer);
+        QVERIFY(writer.acquire(0));
+        std::thread release([&writer] {
+            QThread::msleep(300);
+            writer.release();
+        });
+        QElapsedTimer t;
+        t.start();
+        openWindow();
+        release.join();
+        QVERIFY(t.elapsed() >= 300);
+        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(DataDirLock::isHeldByCalendar(dir()));
+    }
+
+    // Another running calendar holds the directory: this one says so, shows
+    // the data and writes nothing, neither on File Save nor on closing.
+    void heldByAnotherCalendarIsShownReadOnly()
+    {
+        NotesYear year;
+        QVERIFY(LoadNotesYear(dir(), 2004, &year));
+        year.setEntry(1, 31, QStringLiteral("theirs"));
+        QVERIFY(SaveNotesYear(year));
+        const QByteArray before = test::readFile(dir() + "TL2004.DAT");
+
+        DataDirLock other(dir());
+        QVERIFY(other.acquire(0));
+        openWindow();
+        QCOMPARE(m_prompter.texts.size(), 1);
+        QVERIFY2(m_prompter.texts.first().contains("open in another running calendar") &&
+                     m_prompter.texts.first().contains("read-only"),
+                 qPrintable(m_prompter.texts.first()));
+        QCOMPARE(m_cal->store().notesYear().entry(1, 31), QStringLiteral("theirs"));
+
+        m_cal->store().setNoteEntry(1, 31, QStringLiteral("mine"));
+        m_cal->findChild<QAction *>("mnuFSave")->trigger();
+        QCOMPARE(m_prompter.texts.size(), 2);
+        QVERIFY2(m_prompter.texts.last().contains("Not saved"),
+                 qPrintable(m_prompter.texts.last()));
+        m_cal->close();
+        QCOMPARE(test::readFile(dir() + "TL2004.DAT"), before);
+    }
+
+private:
+    QString dir() const { return m_data.path() + QLatin1Char('/'); }
+    void openWindow()
+    {
+        m_cal = new CalendarWindow;
+        m_cal->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
+        QTRY_VERIFY(m_cal->firstActivationDone());
+    }
+
+    FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
+    RecordingPrompter m_prompter;
+    QPointer<CalendarWindow> m_cal;
+    QTemporaryDir m_data;
+};
+
+TELLARO_GUI_TEST_MAIN(TestCalendarLock)
+#include "tst_calendarlock.moc"
