@@ -8,6 +8,7 @@
 #include "ui/dialogs/actionpreferencesdialog.h"
 #include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/displaypreferencesdialog.h"
+#include "ui/dialogs/dropoptionsdialog.h"
 #include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
@@ -219,6 +220,10 @@ void Application::wirePreferences(CalendarWindow *window, EditorWindows *editors
 
     connect(actions, &CalendarActions::actionPreferencesRequested, window, [window] {
         ActionPreferencesDialog dialog(window);
+        connect(&dialog, &ActionPreferencesDialog::dropOptionsRequested, &dialog, [&dialog] {
+            DropOptionsDialog options(&dialog);
+            options.exec();
+        });
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::ActionPreferences);

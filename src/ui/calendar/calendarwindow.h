@@ -20,6 +20,7 @@ namespace tellaro {
 
 class CalendarActions;
 class CalendarStatusBar;
+class CalendarTray;
 class DataDirLock;
 class DateHeader;
 class EditorOpener;
@@ -90,6 +91,9 @@ public:
     void midnightPassed(const QDate &today);
 
     bool isMiniMode() const { return m_mini; }
+    // The tray icon and whether the minimised window hides behind it.
+    CalendarTray *tray() const { return m_tray; }
+    bool isInTray() const { return m_inTray; }
     // The note under the mouse at the last mouse move and its day (0 when none).
     int hoveredDay() const { return m_hoveredDay; }
     int hoveredNote() const { return m_hoveredNote; }
@@ -136,6 +140,11 @@ private:
 
     // Layout and mini mode.
     void relayout();
+
+    // The tray icon.
+    void connectTray();
+    void hideInTray();
+    void restoreFromTray(bool maximise);
     void layoutFullSize(int formW, int formH);
     void applyHeaderStyle();
 
@@ -160,6 +169,8 @@ private:
     CalendarStatusBar *m_statusBar = nullptr;
     QFrame *m_topLine = nullptr;
     QLabel *m_indicatorLoader = nullptr;
+    CalendarTray *m_tray = nullptr;
+    bool m_inTray = false; // hidden, its icon in the tray
 
     CalendarStore m_store;
     std::unique_ptr<DataDirLock> m_lock;

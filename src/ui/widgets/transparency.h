@@ -13,10 +13,6 @@ double TransparencyOpacity(int percent, bool dialog);
 // Does nothing without layered windows.
 void SetTransparency(QWidget *window, bool on, bool dialog = false);
 
-} // namespace tellaro
-
-namespace tellaro {
-
 // The rule for editors and dialogs: transparent (as a dialog) with TranspWind
 // "All" and TranspLevel above 0, opaque otherwise.
 void ApplyDialogTransparency(QWidget *window);

@@ -124,6 +124,8 @@ void TestActionPreferences::purgeAge()
     age->selectAll();
     QTest::keyClick(age, Qt::Key_Backspace);
     QTest::keyClicks(age, typed);
+    // While the box holds a bad age the stored one stays usable for the purge.
+    QCOMPARE(AppSettings().purgeN, complaint ? 7 : stored);
     // OK is a way out too: the age is checked there, and a bad one never stays.
     child<QPushButton>(d, "Command1_0")->click();
     QCOMPARE(age->text(), shown);

@@ -298,9 +298,27 @@ void TestDisplayPreferences::actionPreferencesFromTheMenu()
     QAction *a = m_cal->action(QStringLiteral("mnuPrefA"));
     QVERIFY(a->isEnabled());
     AppSettings().confP = true;
+    AppSettings().doDragDrop = true;
     QVERIFY(inDialog(a, "frmAPrefs", [](QDialog *d) {
         child<QWidget>(d, "ckConf_0")->setProperty("checked", false);
         QVERIFY(!AppSettings().confP);
+        // "config" opens the drop options over the action preferences.
+        QString opened;
+        QTimer::singleShot(0, d, [&opened, d] {
+            QWidget *options = nullptr;
+            (void)QTest::qWaitFor([&] {
+                options = QApplication::activeModalWidget();
+                return options && options != d;
+            });
+            if (options && options != d) {
+                opened = options->objectName();
+                if (options->parentWidget() != d)
+                    opened += QStringLiteral(" (not owned by the preferences)");
+                static_cast<QDialog *>(options)->reject();
+            }
+        });
+        child<QPushButton>(d, "cmdDDConfig")->click();
+        QCOMPARE(opened, QStringLiteral("frmDDConf"));
     }));
     QVERIFY(AppSettings().confP); // closed by Cancel
 }
