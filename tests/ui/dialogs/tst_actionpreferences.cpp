@@ -180,6 +180,15 @@ void TestActionPreferences::autostartEntry()
     QVERIFY2(entry.contains(QByteArray("Exec=\"" + program.toUtf8() + "\"\n")), entry.constData());
     QCOMPARE(QProcess::execute(QStringLiteral("desktop-file-validate"), {AutostartEntryPath()}), 0);
     {
+        // Unticked and cancelled: the entry stays as it was.
+        ActionPreferencesDialog d;
+        d.show();
+        child<QCheckBox>(d, "Check3")->click();
+        child<QPushButton>(d, "Command1_1")->click();
+    }
+    QCOMPARE(test::readFile(AutostartEntryPath()), entry);
+    QCOMPARE(AppSettings().LoadAtStartup, 1);
+    {
         ActionPreferencesDialog d;
         d.show();
         child<QCheckBox>(d, "Check3")->click();

@@ -3,6 +3,7 @@
 #include "ui/widgets/colours.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
+#include "ui/widgets/transparency.h"
 #include "ui/widgets/waitseconds.h"
 #include "core/settings/settings.h"
 #include "testenv.h"
@@ -23,6 +24,8 @@ class TestCommonUi : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void transparencyAlphas_data();
+    void transparencyAlphas();
     void placedPosition_data();
     void placedPosition();
     void placeWindowOnScreen();
@@ -316,6 +319,36 @@ void TestCommonUi::colourChooserCancel()
     QVERIFY(!ChooseColour(nullptr, &colour, &custom));
     QCOMPARE(colour, Colour(0x8000000F));
     QVERIFY(custom == before);
+}
+
+void TestCommonUi::transparencyAlphas_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("calendar");
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("85") << 85 << 38 << 92;
+    QTest::newRow("50") << 50 << 128 << 160;
+    QTest::newRow("40, a half up") << 40 << 153 << 179;
+    QTest::newRow("10, a half to even") << 10 << 230 << 236;
+    QTest::newRow("0 is opaque") << 0 << 255 << 255;
+    // Hand-edited settings: the window never vanishes.
+    QTest::newRow("200 as 85") << 200 << 38 << 92;
+    QTest::newRow("-5 as 0") << -5 << 255 << 255;
+}
+
+void TestCommonUi::transparencyAlphas()
+{
+    QFETCH(int, level);
+    QFETCH(int, calendar);
+    QFETCH(int, dialog);
+    AppSettings().TranspLevel = qint16(level);
+    QWidget window;
+    SetTransparency(&window, true);
+    QCOMPARE(qRound(window.windowOpacity() * 255), calendar);
+    SetTransparency(&window, true, true);
+    QCOMPARE(qRound(window.windowOpacity() * 255), dialog);
+    SetTransparency(&window, false);
+    QCOMPARE(window.windowOpacity(), 1.0);
 }
 
 TELLARO_GUI_TEST_MAIN(TestCommonUi)
