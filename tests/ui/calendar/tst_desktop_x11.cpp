@@ -44,6 +44,7 @@ private Q_SLOTS:
     void trayHidesAndDoubleClickRestores_data();
     void trayHidesAndDoubleClickRestores();
     void trayMenuShowsNotesOnToday();
+    void withoutTrayTheWindowStaysMinimised_data();
     void withoutTrayTheWindowStaysMinimised();
     void trayHostGoneBringsTheWindowBack();
     void opacityAsTheServerSeesIt();
@@ -314,10 +315,23 @@ void TestDesktopX11::trayMenuShowsNotesOnToday()
     QVERIFY(!m_cal->tray()->action(QStringLiteral("mnuTBAbout"))->isEnabled()); // no about box yet
 }
 
+void TestDesktopX11::withoutTrayTheWindowStaysMinimised_data()
+{
+    QTest::addColumn<bool>("trayHost");
+    QTest::addColumn<bool>("toTray");
+    QTest::newRow("no tray host") << false << true;
+    QTest::newRow("Minimize to TaskBar off") << true << false;
+}
+
 void TestDesktopX11::withoutTrayTheWindowStaysMinimised()
 {
-    QTRY_VERIFY(!CalendarTray::trayPresent()); // a tray host of an earlier test has gone
-    AppSettings().DoTBar = true;
+    QFETCH(bool, trayHost);
+    QFETCH(bool, toTray);
+    if (trayHost)
+        QVERIFY(startTrayHost());
+    else
+        QTRY_VERIFY(!CalendarTray::trayPresent()); // a tray host of an earlier test has gone
+    AppSettings().DoTBar = toTray;
     openCalendar();
     QVERIFY(minimiseThroughWindowManager());
     QTRY_VERIFY(m_cal->isMinimized());
@@ -325,8 +339,7 @@ void TestDesktopX11::withoutTrayTheWindowStaysMinimised()
     QVERIFY(m_cal->isVisible());
     QVERIFY(!m_cal->isInTray());
     QVERIFY(!m_cal->tray()->isShown());
-    QVERIFY(property(m_cal, "WM_STATE")
-                .contains(QLatin1String("Iconic")));
+    QVERIFY(property(m_cal, "WM_STATE").contains(QLatin1String("Iconic")));
 }
 
 void TestDesktopX11::trayHostGoneBringsTheWindowBack()
