@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -503,6 +504,18 @@ void DisplayPreferencesDialog::accept()
         return;
     apply();
     QDialog::accept();
+}
+
+void DisplayPreferencesDialog::closeEvent(QCloseEvent *event)
+{
+    // Kept without a word: a percentage typed out of range is simply dropped.
+    bool ok = false;
+    const int percent = int(std::lround(m_transparency->text().trimmed().toDouble(&ok)));
+    if (ok && CheckTransparency(percent) == TransparencyRange::Valid)
+        AppSettings().TranspLevel = qint16(percent);
+    m_transparency->setText(QString::number(AppSettings().TranspLevel));
+    event->accept();
+    done(QDialog::Accepted);
 }
 
 void DisplayPreferencesDialog::reject()

@@ -20,8 +20,10 @@ class DisplayPreview;
 // fonts, sizes, colours, bold and italic of eight screen items, the title,
 // the week's first day, the indicator style, the grid options, transparency
 // and two window behaviours. Every control writes its setting at once;
-// "Cancel" puts back every value found at opening. "Apply" and "OK" emit
-// lookApplied so the calendar window and open editors show what is stored.
+// "Cancel" (and Esc) puts back every value found at opening. "Apply" and "OK"
+// emit lookApplied so the calendar window and open editors show what is
+// stored; the close box keeps the changes without that. Transparency is
+// stored only as 0 to 85, whichever way the window closes.
 class DisplayPreferencesDialog : public QDialog
 {
     Q_OBJECT
@@ -46,6 +48,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void itemControls();
     void transparencyRange();
     void applyThenCancelRestores();
+    void closeBoxKeepsWithoutApplying();
     void editorsFollow();
     void actionPreferencesFromTheMenu();
 
@@ -259,6 +260,28 @@ void TestDisplayPreferences::applyThenCancelRestores()
     QCOMPARE(s.TranspWind, before.TranspWind);
     QCOMPARE(s.WdayFontSize, before.WdayFontSize);
     QCOMPARE(s.MonthFontBold, before.MonthFontBold);
+}
+
+void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
+{
+    test::ScriptedPrompter prompter;
+    openWindow();
+    const QString caption = m_cal->windowTitle();
+    const QString title = AppSettings().CalendarTitle;
+    for (const auto &[typed, stored] : {std::pair{"90", 0}, std::pair{"30", 30}}) {
+        QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
+            QTest::keyClicks(child<QLineEdit>(d, "txtTitle"), "!");
+            auto *box = child<QLineEdit>(d, "txTransp");
+            box->setFocus();
+            box->setText(QLatin1String(typed));
+            QVERIFY(d->close());
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(int(AppSettings().TranspLevel), stored);
+    }
+    QVERIFY(prompter.asked.isEmpty());
+    QCOMPARE(AppSettings().CalendarTitle, title + "!!");
+    QCOMPARE(m_cal->windowTitle(), caption); // shown at the next Apply, not now
 }
 
 void TestDisplayPreferences::editorsFollow()
