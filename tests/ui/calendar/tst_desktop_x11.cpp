@@ -408,6 +408,12 @@ void TestDesktopX11::onTopAsTheWindowManagerKeepsIt()
         bool dialogAbove = !onTop;
         QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefA")), "frmAPrefs", [&](QDialog *d) {
             QTRY_COMPARE((dialogAbove = above(d)), onTop);
+            // Its window still takes the real pointer: Cancel closes it.
+            auto *cancel = d->findChild<QPushButton *>(QStringLiteral("Command1_1"));
+            const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+            QVERIFY(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+            QVERIFY(xdotool({"click", "1"}));
+            QTRY_VERIFY(!d->isVisible());
         }));
         QCOMPARE(dialogAbove, onTop);
         m_cal->action(QStringLiteral("mnuWNotes"))->trigger();
