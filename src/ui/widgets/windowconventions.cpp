@@ -17,9 +17,20 @@ WindowConventions::WindowConventions(QWidget *calendarWindow)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+namespace {
+
+constexpr char ExemptProperty[] = "tellaroOwnWindowLook";
+
+} // namespace
+
+void WindowConventions::exempt(QWidget *window)
+{
+    window->setProperty(ExemptProperty, true);
+}
+
 bool WindowConventions::applies(const QWidget *window) const
 {
-    if (!window || !window->isWindow() || window == m_calendar)
+    if (!window || !window->isWindow() || window == m_calendar || window->property(ExemptProperty).toBool())
         return false;
     switch (window->windowType()) {
     case Qt::Popup:
@@ -56,7 +67,8 @@ void ApplyTopmost(QWidget *window)
     QWindow *native = window ? window->windowHandle() : nullptr;
     if (!native)
         return;
-    const bool onTop = AppSettings().NSOnTop;
+    // A window that asked to stay on top for itself (the upload progress) keeps it.
+    const bool onTop = AppSettings().NSOnTop || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (native->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
         native->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }

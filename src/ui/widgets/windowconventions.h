@@ -23,6 +23,8 @@ public:
 
     // Whether window is one the conventions apply to.
     bool applies(const QWidget *window) const;
+    // Leaves window out (the start-up and reload splash keeps its own look).
+    static void exempt(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -32,9 +34,9 @@ private:
 };
 
 // Makes window stay on top of other windows while NSOnTop is set, and not
-// otherwise, without hiding or re-creating it (a modal dialog's loop would
-// end). Works on the native window, so it is meant for windows being shown or
-// already shown.
+// otherwise unless it asked for that itself, without hiding it (a modal
+// dialog's loop would end). Works on the native window, so it is meant for
+// windows being shown or already shown.
 void ApplyTopmost(QWidget *window);
 
 } // namespace tellaro

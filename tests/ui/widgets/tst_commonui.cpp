@@ -4,6 +4,7 @@
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
 #include "ui/widgets/transparency.h"
+#include "ui/widgets/windowconventions.h"
 #include "ui/widgets/waitseconds.h"
 #include "core/settings/settings.h"
 #include "testenv.h"
@@ -13,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QWindow>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -26,6 +29,7 @@ class TestCommonUi : public QObject
 private Q_SLOTS:
     void transparencyAlphas_data();
     void transparencyAlphas();
+    void windowConventions();
     void placedPosition_data();
     void placedPosition();
     void placeWindowOnScreen();
@@ -349,6 +353,48 @@ void TestCommonUi::transparencyAlphas()
     QCOMPARE(qRound(window.windowOpacity() * 255), dialog);
     SetTransparency(&window, false);
     QCOMPARE(window.windowOpacity(), 1.0);
+}
+
+void TestCommonUi::windowConventions()
+{
+    Settings &s = AppSettings();
+    s.TranspLevel = 40;
+    s.TranspWind = QStringLiteral("All");
+    s.NSOnTop = false;
+    QWidget calendar;
+    new WindowConventions(&calendar);
+    calendar.show();
+    const auto alpha = [](QWidget *w) { return qRound(w->windowOpacity() * 255); };
+    const auto onTop = [](QWidget *w) { return w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+
+    QDialog dialog(&calendar);
+    QDialog ownTop(&calendar);
+    ownTop.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QDialog splash(&calendar);
+    WindowConventions::exempt(&splash);
+    QMenu menu(&calendar);
+    menu.addAction(QStringLiteral("item"));
+    for (QWidget *w : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&ownTop),
+                       static_cast<QWidget *>(&splash), static_cast<QWidget *>(&menu)})
+        w->show();
+    QCOMPARE(alpha(&calendar), 255); // the calendar's transparency is its own
+    QCOMPARE(alpha(&dialog), 179);
+    QCOMPARE(alpha(&ownTop), 179);
+    QCOMPARE(alpha(&splash), 255);
+    QCOMPARE(alpha(&menu), 255);
+    QVERIFY(!onTop(&dialog));
+    QVERIFY(onTop(&ownTop));
+
+    s.NSOnTop = true;
+    s.TranspWind = QStringLiteral("Cal");
+    dialog.hide();
+    splash.hide();
+    dialog.show();
+    splash.show();
+    QCOMPARE(alpha(&dialog), 255);
+    QVERIFY(onTop(&dialog));
+    QVERIFY(!onTop(&splash));
+    menu.hide();
 }
 
 TELLARO_GUI_TEST_MAIN(TestCommonUi)
