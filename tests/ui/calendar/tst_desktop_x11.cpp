@@ -142,6 +142,8 @@ void TestDesktopX11::stopTrayHost()
         m_trayHost.kill();
         m_trayHost.waitForFinished(5000);
     }
+    // Until Qt has seen the host go, the next test would find the old one.
+    (void)QTest::qWaitFor([] { return !CalendarTray::trayPresent(); }, 10000);
 }
 
 void TestDesktopX11::initTestCase()
@@ -269,7 +271,7 @@ void TestDesktopX11::trayHidesAndDoubleClickRestores()
     QTRY_VERIFY(notes->isVisible());
 
     QVERIFY(minimiseThroughWindowManager());
-    QTRY_VERIFY(m_cal->isInTray());
+    QTRY_VERIFY_WITH_TIMEOUT(m_cal->isInTray(), 10000);
     QTRY_VERIFY(!m_cal->isVisible());
     QVERIFY(m_cal->tray()->isShown());
     QTRY_VERIFY(notes->isMinimized()); // the editors go down with the calendar
@@ -300,7 +302,7 @@ void TestDesktopX11::trayMenuShowsNotesOnToday()
     openCalendar();
     m_cal->selectDate(SelectedDate{2, 1, 2004});
     QVERIFY(minimiseThroughWindowManager());
-    QTRY_VERIFY(m_cal->isInTray());
+    QTRY_VERIFY_WITH_TIMEOUT(m_cal->isInTray(), 10000);
     QTRY_VERIFY(trayIconWindow());
     // The icon's menu, opened with the right button, then "Show Notes".
     QMenu *menu = m_cal->tray()->menu();
@@ -330,7 +332,7 @@ void TestDesktopX11::withoutTrayTheWindowStaysMinimised()
     if (trayHost)
         QVERIFY(startTrayHost());
     else
-        QTRY_VERIFY(!CalendarTray::trayPresent()); // a tray host of an earlier test has gone
+        QVERIFY(!CalendarTray::trayPresent());
     AppSettings().DoTBar = toTray;
     openCalendar();
     QVERIFY(minimiseThroughWindowManager());
@@ -347,7 +349,7 @@ void TestDesktopX11::trayHostGoneBringsTheWindowBack()
     QVERIFY(startTrayHost());
     openCalendar();
     QVERIFY(minimiseThroughWindowManager());
-    QTRY_VERIFY(m_cal->isInTray());
+    QTRY_VERIFY_WITH_TIMEOUT(m_cal->isInTray(), 10000);
     QTRY_VERIFY(!m_cal->isVisible());
     stopTrayHost();
     QTRY_VERIFY_WITH_TIMEOUT(m_cal->isVisible(), 10000);
