@@ -7,7 +7,7 @@ PKGS="cmake g++ make pkg-config git
 qt6-base-dev qt6-base-dev-tools libical-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
 libgl-dev libsodium-dev libcurl4-openssl-dev qtkeychain-qt6-dev libsecret-1-0
 gnome-keyring dbus-bin strace
-xvfb xdotool x11-utils xauth pulseaudio pulseaudio-utils sox
+xvfb xdotool x11-utils xauth openbox trayer pulseaudio pulseaudio-utils sox
 python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils cups printer-driver-cups-pdf fonts-liberation2 imagemagick
 desktop-file-utils appstream
 libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common

@@ -7,7 +7,10 @@
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/aboutdialog.h"
+#include "ui/dialogs/actionpreferencesdialog.h"
 #include "ui/dialogs/dataimportwindow.h"
+#include "ui/dialogs/displaypreferencesdialog.h"
+#include "ui/dialogs/dropoptionsdialog.h"
 #include "ui/dialogs/duplicatedialog.h"
 #include "ui/dialogs/exportdialog.h"
 #include "ui/dialogs/calendarprintcommands.h"
@@ -43,6 +46,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+
+#include <memory>
 
 namespace tellaro {
 
@@ -251,6 +256,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
             [window] { ShowAbout(window, true); });
     actions->setAvailable(CalendarFeature::About);
     wireDayClipboard(window);
+    wirePreferences(window, editors);
     connect(actions, &CalendarActions::exportFileRequested, window, [window] {
         PlaySound(Sound::Click);
         ExportDialog dialog(ExportDialog::Mode::DataFile, &window->store(),
@@ -308,6 +314,41 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
          {CalendarFeature::Print, CalendarFeature::PrintRange, CalendarFeature::PageSetup})
         actions->setAvailable(f);
     return editors;
+}
+
+void Application::wirePreferences(CalendarWindow *window, EditorWindows *editors)
+{
+    CalendarActions *actions = window->actions();
+    // Options > Display opens on the item last chosen there.
+    auto lastItem = std::make_shared<int>(0);
+    auto showDisplay = [window, editors, lastItem](int item) {
+        DisplayPreferencesDialog dialog(item, window);
+        connect(&dialog, &DisplayPreferencesDialog::lookApplied, window, [window, editors] {
+            window->applyPreferences();
+            editors->applyLook();
+        });
+        dialog.exec();
+        *lastItem = dialog.currentItem();
+    };
+    connect(actions, &CalendarActions::displayPreferencesRequested, window,
+            [showDisplay, lastItem](const QString &item) {
+                static const QStringList items{QStringLiteral("Calendar Month"), QStringLiteral("Calendar weekdays"),
+                                               QStringLiteral("Calendar dates")};
+                showDisplay(item.isEmpty() ? *lastItem : std::max(0, int(items.indexOf(item))));
+            });
+    connect(editors, &EditorWindows::formatTextRequested, window,
+            [showDisplay] { showDisplay(int(DisplayItem::Editor)); });
+    actions->setAvailable(CalendarFeature::DisplayPreferences);
+
+    connect(actions, &CalendarActions::actionPreferencesRequested, window, [window] {
+        ActionPreferencesDialog dialog(window);
+        connect(&dialog, &ActionPreferencesDialog::dropOptionsRequested, &dialog, [&dialog] {
+            DropOptionsDialog options(&dialog);
+            options.exec();
+        });
+        dialog.exec();
+    });
+    actions->setAvailable(CalendarFeature::ActionPreferences);
 }
 
 bool Application::start()

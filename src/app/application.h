@@ -48,6 +48,8 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // Options > Preferences and the editors' format commands.
+    static void wirePreferences(CalendarWindow *window, EditorWindows *editors);
     void reloadPass();
     void calendarUnloaded();
     void switchCalendar();

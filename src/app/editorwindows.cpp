@@ -6,6 +6,8 @@
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
 
+#include <QApplication>
+
 namespace tellaro {
 
 namespace {
@@ -70,7 +72,10 @@ void EditorWindows::open(EditorKind kind)
 void EditorWindows::openNotes()
 {
     if (!m_notes)
+    {
         m_notes = new NotesEditor(&m_calendar->store(), m_calendar->selectedDate(), m_calendar);
+        connect(m_notes, &NotesEditor::formatTextRequested, this, &EditorWindows::formatTextRequested);
+    }
     m_notes->setSelection(m_calendar->selection());
     bringUp(m_notes);
     // Activation is asynchronous and a window manager may refuse it, or the
@@ -84,6 +89,7 @@ void EditorWindows::openSchedule()
         m_schedule = new ScheduleEditor(&m_calendar->store(), m_calendar->selectedDate(),
                                         m_calendar);
         connect(m_schedule, &ScheduleEditor::unloaded, this, [this] { m_scheduleOpen = false; });
+        connect(m_schedule, &ScheduleEditor::formatTextRequested, this, &EditorWindows::formatTextRequested);
     }
     m_scheduleOpen = true;
     m_schedule->setSelection(m_calendar->selection());
@@ -91,6 +97,17 @@ void EditorWindows::openSchedule()
     bringUp(m_schedule);
     // Activation may come late or not at all (no window manager): run it now.
     m_schedule->activateNow();
+}
+
+void EditorWindows::applyLook()
+{
+    if (m_notes && m_notes->isVisible())
+        m_notes->applyEditorLook();
+    if (m_schedule && m_scheduleOpen)
+        m_schedule->applyEditorLook();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<AudioNoteWindow *>(w) && w->isVisible())
+            ApplyDialogTransparency(w);
 }
 
 bool EditorWindows::isOpen(EditorKind kind) const

@@ -40,6 +40,12 @@ public:
     // The open editors, or null.
     NotesEditor *notesEditor() const { return m_notes; }
     ScheduleEditor *scheduleEditor() const { return m_schedule; }
+    // Open editors show the stored editor font and transparency.
+    void applyLook();
+
+Q_SIGNALS:
+    // An editor's format command: the display preferences are wanted.
+    void formatTextRequested();
 
 private:
     void openNotes();

@@ -14,6 +14,7 @@
 #include "ui/calendar/calendarrectangle.h"
 #include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarstatusbar.h"
+#include "ui/calendar/calendartray.h"
 #include "ui/calendar/dateheader.h"
 #include "ui/calendar/editoropener.h"
 #include "ui/calendar/monthgridview.h"
@@ -25,6 +26,8 @@
 #include "ui/widgets/helpwindow.h"
 #include "ui/widgets/sounds.h"
 #include "ui/widgets/statustext.h"
+#include "ui/widgets/transparency.h"
+#include "ui/widgets/windowconventions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,6 +66,8 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     m_actions = new CalendarActions(this);
     connectActions();
     buildControls();
+    connectTray();
+    new WindowConventions(this);
     connect(&m_store, &CalendarStore::fileError, this, &CalendarWindow::showFileError);
     connect(&m_store, &CalendarStore::changed, this, [this] {
         m_nav->rebuildMonthData();
@@ -139,6 +144,51 @@ void CalendarWindow::connectActions()
     connect(a, &CalendarActions::weekdayAlignChosen, this, &CalendarWindow::setWeekdayAlign);
 }
 
+void CalendarWindow::connectTray()
+{
+    m_tray = new CalendarTray(this);
+    connect(m_tray, &CalendarTray::restoreRequested, this, [this] { restoreFromTray(false); });
+    connect(m_tray, &CalendarTray::doubleClicked, this, [this] {
+        restoreFromTray(AppSettings().TBarFS);
+        QCoreApplication::processEvents();
+    });
+    connect(m_tray, &CalendarTray::editorRequested, this, [this](EditorKind kind) {
+        m_nav->gotoToday();
+        m_opener->open(kind);
+    });
+    connect(m_tray, &CalendarTray::aboutRequested, m_actions, &CalendarActions::aboutRequested);
+    connect(m_tray, &CalendarTray::exitRequested, this, &QWidget::close);
+    connect(m_tray->menu(), &QMenu::aboutToShow, this,
+            [this] { m_tray->setAboutAvailable(m_actions->isAvailable(CalendarFeature::About)); });
+    // Without its icon the hidden window could not be reached: it comes back
+    // minimised, as it would have been without a tray.
+    connect(m_tray, &CalendarTray::trayLost, this, [this] {
+        if (!m_inTray)
+            return;
+        m_inTray = false;
+        showMinimized();
+    });
+}
+
+void CalendarWindow::hideInTray()
+{
+    if (m_inTray || m_closing || !isMinimized() || !isVisible() || !AppSettings().DoTBar)
+        return;
+    // Hidden only once an icon really shows: otherwise it stays in the task bar.
+    if (!m_tray->show())
+        return;
+    m_inTray = true;
+    hide();
+}
+
+void CalendarWindow::restoreFromTray(bool maximise)
+{
+    setWindowState(maximise ? Qt::WindowMaximized : Qt::WindowNoState);
+    show();
+    raise();
+    activateWindow();
+}
+
 void CalendarWindow::buildControls()
 {
     m_client = new QWidget(this);
@@ -212,6 +262,15 @@ void CalendarWindow::applyLook()
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     m_grid->redrawBackground();
     m_grid->fullRepaint();
+}
+
+void CalendarWindow::applyPreferences()
+{
+    setWindowTitle(AppSettings().CalendarTitle);
+    applyHeaderStyle();
+    relayout();
+    applyLook();
+    updateWeekdayChecks();
 }
 
 void CalendarWindow::holidaysChanged()
@@ -341,6 +400,7 @@ void CalendarWindow::firstActivation()
     unsetCursor();
     m_firstActivationDone = true;
     m_grid->setInputActive(true);
+    SetTransparency(this, AppSettings().TranspLevel > 0);
     relayout(); // shows the grid now that the start-up work is done
     QCoreApplication::processEvents();
     if (gone())
@@ -381,6 +441,7 @@ void CalendarWindow::closeEvent(QCloseEvent *e)
 {
     if (!m_closing) {
         m_closing = true;
+        m_tray->hide();
         queryUnload();
         unload();
     }
@@ -475,7 +536,15 @@ void CalendarWindow::relayout()
         return;
     if (isMinimized()) {
         m_opener->minimiseAll(true);
+        // After the state change has settled (hiding inside it confuses some
+        // window managers).
+        if (AppSettings().DoTBar && !m_inTray)
+            QTimer::singleShot(0, this, &CalendarWindow::hideInTray);
         return;
+    }
+    if (m_inTray) {
+        m_inTray = false;
+        m_tray->hide();
     }
     m_relayoutRunning = true;
     m_header->setRelayoutRunning(true);

@@ -20,6 +20,7 @@ namespace tellaro {
 
 class CalendarActions;
 class CalendarStatusBar;
+class CalendarTray;
 class DataDirLock;
 class DateHeader;
 class EditorOpener;
@@ -80,6 +81,8 @@ public:
     void repaintSelection();
     // Rebuilds the grid's look from the settings (after a preference change).
     void applyLook();
+    // Shows the stored title, header font, layout and grid look at once.
+    void applyPreferences();
     // The holiday rules changed: the month's titles and the look follow.
     void holidaysChanged();
     // The status-bar clock pane's text.
@@ -88,6 +91,9 @@ public:
     void midnightPassed(const QDate &today);
 
     bool isMiniMode() const { return m_mini; }
+    // The tray icon and whether the minimised window hides behind it.
+    CalendarTray *tray() const { return m_tray; }
+    bool isInTray() const { return m_inTray; }
     // The note under the mouse at the last mouse move and its day (0 when none).
     int hoveredDay() const { return m_hoveredDay; }
     int hoveredNote() const { return m_hoveredNote; }
@@ -134,6 +140,11 @@ private:
 
     // Layout and mini mode.
     void relayout();
+
+    // The tray icon.
+    void connectTray();
+    void hideInTray();
+    void restoreFromTray(bool maximise);
     void layoutFullSize(int formW, int formH);
     void applyHeaderStyle();
 
@@ -158,6 +169,8 @@ private:
     CalendarStatusBar *m_statusBar = nullptr;
     QFrame *m_topLine = nullptr;
     QLabel *m_indicatorLoader = nullptr;
+    CalendarTray *m_tray = nullptr;
+    bool m_inTray = false; // hidden, its icon in the tray
 
     CalendarStore m_store;
     std::unique_ptr<DataDirLock> m_lock;

@@ -1,6 +1,7 @@
 #include "ui/calendar/splashwindow.h"
 
 #include "core/settings/sessionstate.h"
+#include "ui/widgets/windowconventions.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmEnd"));
+    WindowConventions::exempt(this);
     setWindowTitle(QStringLiteral("Tellaro"));
     setFixedSize(3300 / 15, 960 / 15);
     setCursor(Qt::WaitCursor);

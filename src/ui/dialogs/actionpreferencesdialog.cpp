@@ -232,10 +232,13 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
         AppSettings().purge = on;
         updateEnabling();
     });
+    // Only an age of 1 to 99 is stored: a 0 reaching the purge (say the program
+    // is ended while the box holds it) would remove everything before today.
     connect(m_purgeAge, &QLineEdit::textEdited, this, [](const QString &text) {
         bool ok = false;
         const int n = text.toInt(&ok);
-        AppSettings().purgeN = ok ? n : 0;
+        if (ok && n >= 1 && n <= 99)
+            AppSettings().purgeN = n;
     });
     connect(m_purgeAge, &QLineEdit::editingFinished, this, &ActionPreferencesDialog::checkPurgeAge);
     connect(m_purgeUnit, &QComboBox::currentIndexChanged, this, [](int i) { AppSettings().purgeI = i; });

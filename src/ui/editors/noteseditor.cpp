@@ -1,4 +1,5 @@
 #include "ui/editors/noteseditor.h"
+#include "ui/widgets/transparency.h"
 
 #include "core/settings/sessionstate.h"
 #include "ui/widgets/bevel.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -48,12 +50,6 @@ constexpr int tw(int twips)
 }
 
 constexpr int ChooserNone = 5;
-
-std::function<bool(QWidget *)> &formatTextHook()
-{
-    static std::function<bool(QWidget *)> hook;
-    return hook;
-}
 
 QColor systemColour(int index)
 {
@@ -160,11 +156,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     } else {
         resize(420, 300);
     }
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        sessionState().layeredWindowsAvailable) {
-        const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
-        setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
-    }
+    ApplyDialogTransparency(this);
     m_storable = canStore();
     loadWorkingCopy();
     setWindowTitle(captionFor(m_date));
@@ -530,7 +522,7 @@ void NotesEditor::updateEditable()
     m_new->setEnabled(on);
     m_del->setEnabled(on);
     m_statusChooser->setEnabled(on);
-    m_format->setEnabled(bool(formatTextHook()));
+    m_format->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&NotesEditor::formatTextRequested)));
 }
 
 void NotesEditor::save()
@@ -718,9 +710,13 @@ bool NotesEditor::eventFilter(QObject *watched, QEvent *e)
 void NotesEditor::formatText()
 {
     PlaySound(Sound::Click);
-    const auto &hook = formatTextHook();
-    if (hook && hook(this))
-        applyColoursAndFont();
+    Q_EMIT formatTextRequested();
+}
+
+void NotesEditor::applyEditorLook()
+{
+    applyColoursAndFont();
+    ApplyDialogTransparency(this);
 }
 
 void NotesEditor::filePrint()
@@ -777,15 +773,6 @@ void NotesEditor::closeEvent(QCloseEvent *e)
         Q_EMIT unloaded();
     }
     e->accept();
-}
-
-void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook)
-{
-    formatTextHook() = std::move(hook);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *notes = qobject_cast<NotesEditor *>(w))
-            notes->findChild<QAction *>(QStringLiteral("mnuOptFormat"))
-                ->setEnabled(bool(formatTextHook()));
 }
 
 } // namespace tellaro

@@ -81,11 +81,17 @@ public:
     // "Notes - " + the short date, or for day 32 the month's name and year.
     static QString captionFor(const SelectedDate &date);
 
+    // Shows the stored editor font and transparency.
+    void applyEditorLook();
+
 Q_SIGNALS:
     // The notes of (year, month, day) were written into the store.
     void noteStored(int year, int month, int day);
     // The window unloaded.
     void unloaded();
+    // "&Format Text": the display preferences are wanted on the editor item.
+    // The item is enabled only while something listens.
+    void formatTextRequested();
 
 protected:
     bool event(QEvent *e) override;
@@ -154,10 +160,5 @@ private:
     bool m_unloading = false;
     bool m_placed = false;
 };
-
-// "&Format Text" opens the display preferences at the editor-text item
-// through this hook; it returns true when the dialog was confirmed. While no
-// hook is set the menu item is disabled.
-void SetNotesFormatTextHook(std::function<bool(QWidget *owner)> hook);
 
 } // namespace tellaro

@@ -21,7 +21,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDialog>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPagedPaintDevice>
@@ -74,18 +73,6 @@ QPixmap schedulePicture(int number)
 
 } // namespace
 
-void ApplyDialogTransparency(QWidget *window)
-{
-    const Settings &s = AppSettings();
-    if (!sessionState().layeredWindowsAvailable)
-        return;
-    if (s.TranspWind != QLatin1String("All") || s.TranspLevel <= 0) {
-        window->setWindowOpacity(1.0);
-        return;
-    }
-    const int alpha = int(std::nearbyint(255 - s.TranspLevel * 2.55));
-    window->setWindowOpacity((alpha + int(std::nearbyint((255 - alpha) / 4.0))) / 255.0);
-}
 
 // ---------------------------------------------------------------- the grid
 
@@ -888,24 +875,17 @@ void ScheduleEditor::editDelete()
 void ScheduleEditor::formatFont()
 {
     PlaySound(Sound::Click);
-    Settings &s = AppSettings();
-    const QString oldName = s.EditFontName;
-    const double oldSize = s.EditFontSize;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, m_font, this, tr("Editor windows"));
-    if (ok) {
-        s.EditFontName = chosen.family();
-        s.EditFontSize = chosen.pointSizeF();
-        s.EditFontBold = chosen.bold();
-        s.EditFontItal = chosen.italic();
-    }
-    if (s.EditFontName != oldName || s.EditFontSize != oldSize) {
-        applyEditorFont();
-        recomputeRowHeight();
-        m_timeWidth = QFontMetrics(m_font).horizontalAdvance(tr("88 P.M."));
-    }
+    Q_EMIT formatTextRequested();
+}
+
+void ScheduleEditor::applyEditorLook()
+{
+    applyEditorFont();
+    recomputeRowHeight();
+    m_timeWidth = QFontMetrics(m_font).horizontalAdvance(tr("88 P.M."));
     resetEditHeights();
     relayout();
+    ApplyDialogTransparency(this);
 }
 
 void ScheduleEditor::filePrint()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/transparency.h"
+
 #include "core/calendar/calendarselection.h"
 #include "core/calendar/schedulegrid.h"
 #include "core/calendar/selecteddate.h"
@@ -23,11 +25,6 @@ class ScheduleGridView;
 
 // The captions of the time column: [slot][hour], from the session's texts.
 const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions();
-
-// Makes an editor or dialog as transparent as the settings ask: with
-// TranspWind "All" and TranspLevel above 0, a quarter less transparent than
-// the calendar window; otherwise opaque.
-void ApplyDialogTransparency(QWidget *window);
 
 // The schedule window of the selected day, object name frmSched: the grid of 24 hours in the view
 // of the SchedInt setting, the floating edit box that writes every keystroke
@@ -95,9 +92,15 @@ public:
     // "Invalid Schedule Date" for the month note.
     static QString captionFor(const SelectedDate &date);
 
+    // Shows the stored editor font in the grid, the edit box and the window,
+    // and the stored transparency.
+    void applyEditorLook();
+
 Q_SIGNALS:
     // The window unloaded (the calendar clears ScheduleWindowOpen).
     void unloaded();
+    // "Format": the display preferences are wanted on the editor item.
+    void formatTextRequested();
 
 protected:
     bool event(QEvent *e) override;

@@ -618,13 +618,10 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
                              "mnuFExportW", "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
                              "mnuSFind", "mnuSDate", "mnuDPFind", "mnuTOD", "mnuHAbout", "mnuEDupe",
-                             "mnuERangeDel"})
+                             "mnuERangeDel", "mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA"})
         QVERIFY2(m_cal->action(QLatin1String(name))->isEnabled(), name);
-    // Features not built yet stay disabled, and so does the popup's
-    // Duplicate until a day with data is pressed.
-    for (const char *name :
-         {"mnuDPFormat", "mnuWDF", "mnuPrefD", "mnuPrefA", "mnuPDupe"})
-        QVERIFY2(!m_cal->action(QLatin1String(name))->isEnabled(), name);
+    // The popup's Duplicate waits for a day with data to be pressed.
+    QVERIFY(!m_cal->action(QStringLiteral("mnuPDupe"))->isEnabled());
 
     // A feature is one connect and setAvailable; each of its items reaches it.
     CalendarActions *actions = m_cal->actions();
@@ -636,12 +633,6 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
     m_cal->action(QStringLiteral("mnuDPFind"))->trigger();
     QTest::keyClick(m_cal->grid(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(findDate, 3);
-    QStringList preferences;
-    connect(actions, &CalendarActions::displayPreferencesRequested, this,
-            [&](const QString &item) { preferences << item; });
-    actions->setAvailable(CalendarFeature::DisplayPreferences);
-    m_cal->action(QStringLiteral("mnuDPFormat"))->trigger();
-    QCOMPARE(preferences, QStringList{"Calendar Month"});
 
     // Day-data items follow the pressed day as well as their feature; Paste
     // waits for a copy.

@@ -124,6 +124,8 @@ void TestActionPreferences::purgeAge()
     age->selectAll();
     QTest::keyClick(age, Qt::Key_Backspace);
     QTest::keyClicks(age, typed);
+    // While the box holds a bad age the stored one stays usable for the purge.
+    QCOMPARE(AppSettings().purgeN, complaint ? 7 : stored);
     // OK is a way out too: the age is checked there, and a bad one never stays.
     child<QPushButton>(d, "Command1_0")->click();
     QCOMPARE(age->text(), shown);
@@ -177,6 +179,15 @@ void TestActionPreferences::autostartEntry()
     const QByteArray entry = test::readFile(AutostartEntryPath());
     QVERIFY2(entry.contains(QByteArray("Exec=\"" + program.toUtf8() + "\"\n")), entry.constData());
     QCOMPARE(QProcess::execute(QStringLiteral("desktop-file-validate"), {AutostartEntryPath()}), 0);
+    {
+        // Unticked and cancelled: the entry stays as it was.
+        ActionPreferencesDialog d;
+        d.show();
+        child<QCheckBox>(d, "Check3")->click();
+        child<QPushButton>(d, "Command1_1")->click();
+    }
+    QCOMPARE(test::readFile(AutostartEntryPath()), entry);
+    QCOMPARE(AppSettings().LoadAtStartup, 1);
     {
         ActionPreferencesDialog d;
         d.show();

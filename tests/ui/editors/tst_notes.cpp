@@ -510,18 +510,18 @@ void TestNotes::formatTextAppliesTheEditorFont()
     auto *w = new NotesEditor(&f.store, March15);
     QVERIFY(showNotes(w));
     QAction *format = w->findChild<QAction *>("mnuOptFormat");
-    QVERIFY(!format->isEnabled()); // no preferences dialog to open yet
+    QVERIFY(!format->isEnabled()); // nobody listens for the format command
 
     int asked = 0;
-    SetNotesFormatTextHook([&](QWidget *owner) {
+    connect(w, &NotesEditor::formatTextRequested, w, [&] {
         ++asked;
-        if (owner != w)
-            return false;
         AppSettings().EditFontName = "Liberation Serif";
         AppSettings().EditFontSize = 21;
         AppSettings().EditFontItal = true;
-        return true;
+        w->applyEditorLook();
     });
+    w->hide();
+    QVERIFY(showNotes(w));
     QVERIFY(format->isEnabled());
     format->trigger();
     QCOMPARE(asked, 1);
@@ -531,18 +531,6 @@ void TestNotes::formatTextAppliesTheEditorFont()
     // The label's colours stay.
     QCOMPARE(text->palette().color(QPalette::Base), QColor(255, 255, 204));
     QCOMPARE(f.entry(3, 15), QString("<C1>styled"));
-
-    // A dialog closed without confirming leaves the font alone.
-    SetNotesFormatTextHook([&](QWidget *) {
-        ++asked;
-        AppSettings().EditFontSize = 8;
-        return false;
-    });
-    format->trigger();
-    QCOMPARE(asked, 2);
-    QCOMPARE(text->font().pointSizeF(), 21.0);
-    SetNotesFormatTextHook({});
-    QVERIFY(!format->isEnabled());
     delete w;
 }
 

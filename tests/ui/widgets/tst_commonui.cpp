@@ -3,6 +3,8 @@
 #include "ui/widgets/colours.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
+#include "ui/widgets/transparency.h"
+#include "ui/widgets/windowconventions.h"
 #include "ui/widgets/waitseconds.h"
 #include "core/settings/settings.h"
 #include "testenv.h"
@@ -12,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QWindow>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -23,6 +27,9 @@ class TestCommonUi : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void transparencyAlphas_data();
+    void transparencyAlphas();
+    void windowConventions();
     void placedPosition_data();
     void placedPosition();
     void placeWindowOnScreen();
@@ -316,6 +323,78 @@ void TestCommonUi::colourChooserCancel()
     QVERIFY(!ChooseColour(nullptr, &colour, &custom));
     QCOMPARE(colour, Colour(0x8000000F));
     QVERIFY(custom == before);
+}
+
+void TestCommonUi::transparencyAlphas_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("calendar");
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("85") << 85 << 38 << 92;
+    QTest::newRow("50") << 50 << 128 << 160;
+    QTest::newRow("40, a half up") << 40 << 153 << 179;
+    QTest::newRow("10, a half to even") << 10 << 230 << 236;
+    QTest::newRow("0 is opaque") << 0 << 255 << 255;
+    // Hand-edited settings: the window never vanishes.
+    QTest::newRow("200 as 85") << 200 << 38 << 92;
+    QTest::newRow("-5 as 0") << -5 << 255 << 255;
+}
+
+void TestCommonUi::transparencyAlphas()
+{
+    QFETCH(int, level);
+    QFETCH(int, calendar);
+    QFETCH(int, dialog);
+    AppSettings().TranspLevel = qint16(level);
+    QWidget window;
+    SetTransparency(&window, true);
+    QCOMPARE(qRound(window.windowOpacity() * 255), calendar);
+    SetTransparency(&window, true, true);
+    QCOMPARE(qRound(window.windowOpacity() * 255), dialog);
+    SetTransparency(&window, false);
+    QCOMPARE(window.windowOpacity(), 1.0);
+}
+
+void TestCommonUi::windowConventions()
+{
+    Settings &s = AppSettings();
+    s.TranspLevel = 40;
+    s.TranspWind = QStringLiteral("All");
+    s.NSOnTop = false;
+    QWidget calendar;
+    new WindowConventions(&calendar);
+    calendar.show();
+    const auto alpha = [](QWidget *w) { return qRound(w->windowOpacity() * 255); };
+    const auto onTop = [](QWidget *w) { return w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+
+    QDialog dialog(&calendar);
+    QDialog ownTop(&calendar);
+    ownTop.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QDialog splash(&calendar);
+    WindowConventions::exempt(&splash);
+    QMenu menu(&calendar);
+    menu.addAction(QStringLiteral("item"));
+    for (QWidget *w : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&ownTop),
+                       static_cast<QWidget *>(&splash), static_cast<QWidget *>(&menu)})
+        w->show();
+    QCOMPARE(alpha(&calendar), 255); // the calendar's transparency is its own
+    QCOMPARE(alpha(&dialog), 179);
+    QCOMPARE(alpha(&ownTop), 179);
+    QCOMPARE(alpha(&splash), 255);
+    QCOMPARE(alpha(&menu), 255);
+    QVERIFY(!onTop(&dialog));
+    QVERIFY(onTop(&ownTop));
+
+    s.NSOnTop = true;
+    s.TranspWind = QStringLiteral("Cal");
+    dialog.hide();
+    splash.hide();
+    dialog.show();
+    splash.show();
+    QCOMPARE(alpha(&dialog), 255);
+    QVERIFY(onTop(&dialog));
+    QVERIFY(!onTop(&splash));
+    menu.hide();
 }
 
 TELLARO_GUI_TEST_MAIN(TestCommonUi)
