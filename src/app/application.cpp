@@ -214,9 +214,9 @@ bool Application::start()
     app.resetWindowPositions = cl.resetWindowPositions;
     app.exitAfterStart = cl.exitAfterStart;
     app.dataDir = withSlash(ChooseDataDir(cl.dataDir, app.appDir));
-    QString error;
-    if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isEmpty())
-        ShowMessage(error);
+    FileError error;
+    if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isNull())
+        ShowMessage(error.text());
 
     app.weekdayNames = BuildWeekdayNames();
     app.slotCaptions = BuildSlotCaptions();
@@ -227,9 +227,9 @@ bool Application::start()
 
 void Application::reloadPass()
 {
-    QString error;
-    if (!ChooseCalendarData(screenEnvironment(), &error) && !error.isEmpty())
-        ShowMessage(error);
+    FileError error;
+    if (!ChooseCalendarData(screenEnvironment(), &error) && !error.isNull())
+        ShowMessage(error.text());
     // A calendar may carry its own holidays file, so each pass reads it again.
     LoadHolidayRules();
     m_cal = new CalendarWindow;

@@ -57,8 +57,7 @@ bool ParseArguments(Context &ctx, const QStringList &valued, const QStringList &
 bool CalendarDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
-    QString error;
-    *dir = ResolveCalendar(ctx, &error);
+    *dir = ResolveCalendar(ctx);
     if (dir->isEmpty())
         *dir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     if (!QFileInfo(*dir).isDir()) {

@@ -27,9 +27,9 @@ int RunUpload(Context &ctx)
             return Usage(ctx, QStringLiteral("usage: upload [--dir DIR] [--verbose]"));
         }
     }
-    QString error;
+    FileError error;
     if (ResolveCalendar(ctx, &error).isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     if (dir.isEmpty())

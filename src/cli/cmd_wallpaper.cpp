@@ -28,11 +28,12 @@ const char *const UsageText = "usage: wallpaper make [--size WxH] [--month YYYY-
 std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
 {
     *status = Failed;
-    QString error;
-    if (ResolveCalendar(ctx, &error).isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+    FileError calendarError;
+    if (ResolveCalendar(ctx, &calendarError).isEmpty()) {
+        ctx.err << "tellaro-cli: " << calendarError.text() << Qt::endl;
         return nullptr;
     }
+    QString error;
     auto desktop = MakeDesktopWallpaper(AppSettings().wpCommand,
                                         QProcessEnvironment::systemEnvironment(), &error);
     if (!desktop)

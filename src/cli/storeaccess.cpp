@@ -21,8 +21,7 @@ namespace {
 // resolved from the settings.
 QString ResolveDataDir(const Context &ctx)
 {
-    QString error;
-    const QString dir = ResolveCalendar(ctx, &error);
+    const QString dir = ResolveCalendar(ctx);
     // Settings that cannot be read still leave the directory itself usable.
     return dir.isEmpty() ? (ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir) : dir;
 }

@@ -102,12 +102,13 @@ bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &
     if (!desktop.show(places, file, &why))
         return explain(error, failed, desktop, why);
     for (const QString &key : std::as_const(changedKeys)) {
-        if (!SaveOneSetting(settings, Actions, key, &why)) {
+        FileError saveError;
+        if (!SaveOneSetting(settings, Actions, key, &saveError)) {
             if (error)
                 *error = QCoreApplication::translate("Wallpaper",
                                                      "The wallpaper is set, but the one it "
                                                      "replaced could not be remembered: %1")
-                             .arg(why);
+                             .arg(saveError.text());
             return false;
         }
     }

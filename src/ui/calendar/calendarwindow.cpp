@@ -421,11 +421,11 @@ void CalendarWindow::unload()
     if (sessionState().helpOpened)
         QuitHelp();
     m_store.saveNotesYear();
-    QString error;
+    FileError error;
     if (!SaveSettings(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
     if (!sessionState().reloadRequested && !WriteProfile(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
     unsetCursor();
     if (m_lock)
         m_lock->release();
@@ -437,11 +437,11 @@ void CalendarWindow::fileSave()
     recordWindowRect();
     m_store.saveNotesYear();
     m_store.saveScheduleMonth();
-    QString error;
+    FileError error;
     if (!SaveSettings(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
     if (!WriteProfile(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
 }
 
 void CalendarWindow::fileRestore()

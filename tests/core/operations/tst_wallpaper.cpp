@@ -500,7 +500,9 @@ void TestWallpaper::longPathRememberedWhole()
     QCOMPARE(m_settings.oldPaper, deep);
     sessionState().appDir = test::appDir();
     sessionState().dataDir = test::appDir();
-    QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &error), qPrintable(error));
+    FileError loadError;
+    QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &loadError),
+             qPrintable(loadError.text()));
     QCOMPARE(AppSettings().oldPaper, deep);
 }
 
