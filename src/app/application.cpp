@@ -201,11 +201,11 @@ bool Application::start()
     app.appDir = DefaultAppDir();
     QDir().mkpath(app.appDir);
     // Files we ship are copied at first start; a user's own copies are kept.
-    QString copyError;
+    FileError copyError;
     if (!InstallShippedHolidays(app.appDir, &copyError))
-        qCWarning(lcApp) << copyError;
+        qCWarning(lcApp) << copyError.text();
     if (!InstallHelpPages(app.appDir, &copyError))
-        qCWarning(lcApp) << copyError;
+        qCWarning(lcApp) << copyError.text();
 
     const CommandLine cl = ParseCommandLine(JoinCommandLine(m_arguments));
     if (!cl.message.isEmpty())
