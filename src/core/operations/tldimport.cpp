@@ -179,11 +179,12 @@ void TldReader::copyAudioFile(const QString &dataDir, int month, int day, int ye
         return;
     m_progress.step(Tr("Importing Audio from - "), date);
     const QString target = ResolveDataFile(dataDir, name);
-    QString reason;
-    if (ReplaceFileWithCopy(source, target, &reason))
+    FileError copyError;
+    if (ReplaceFileWithCopy(source, target, &copyError))
         ++m_result.audioFiles;
     else
-        m_result.failedFiles << QDir::toNativeSeparators(source) + QStringLiteral(": ") + reason;
+        m_result.failedFiles << QDir::toNativeSeparators(source) + QStringLiteral(": ") +
+                                    copyError.reason;
 }
 
 void TldReader::copyAudio(const QString &dataDir)
