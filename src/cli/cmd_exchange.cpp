@@ -1,19 +1,16 @@
 // Exchange file commands: export-tld and import-tld, through the same core
 // functions the calendar's export window uses.
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/operations/tldexport.h"
 #include "core/operations/tldformat.h"
 #include "core/operations/tldimport.h"
-#include "core/store/datadirlock.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 
 #include <memory>
 
@@ -24,55 +21,6 @@ namespace {
 const char kExportUsage[] = "usage: export-tld --from YYYY-MM-DD --to YYYY-MM-DD --file PATH "
                             "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]";
 const char kImportUsage[] = "usage: import-tld PATH --mode replace|merge";
-
-// "--name value" options, flags (options without a value) and positional
-// arguments; false with the usage error printed on anything else.
-bool ParseArguments(Context &ctx, const QStringList &valued, const QStringList &flags,
-                    QHash<QString, QString> *options, QStringList *positional, int *status)
-{
-    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
-        const QString &a = ctx.args.at(i);
-        if (!a.startsWith(QLatin1String("--"))) {
-            positional->append(a);
-            continue;
-        }
-        const QString name = a.mid(2);
-        if (flags.contains(name)) {
-            options->insert(name, QString());
-        } else if (!valued.contains(name)) {
-            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
-            return false;
-        } else if (i + 1 >= ctx.args.size()) {
-            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
-            return false;
-        } else {
-            options->insert(name, ctx.args.at(++i));
-        }
-    }
-    return true;
-}
-
-// The data directory of the calendar the command works on. A command that
-// writes passes its lock, held until it ends (see LockForWriting).
-bool CalendarDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
-{
-    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
-    *dir = ResolveCalendar(ctx);
-    if (dir->isEmpty())
-        *dir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
-    if (!QFileInfo(*dir).isDir()) {
-        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(*dir));
-        return false;
-    }
-    if (lock && (*status = LockForWriting(ctx, *dir, lock)) != Ok)
-        return false;
-    return true;
-}
-
-void PrintJson(Context &ctx, const QJsonObject &object)
-{
-    ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
-}
 
 int Finish(Context &ctx, bool succeeded, const QString &message)
 {
@@ -86,14 +34,14 @@ int Finish(Context &ctx, bool succeeded, const QString &message)
 
 int RunExportTld(Context &ctx)
 {
-    QHash<QString, QString> options;
+    QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    if (!ParseArguments(ctx, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("file"),
-                              QStringLiteral("exclude-label")},
-                        {QStringLiteral("sched"), QStringLiteral("audio"),
-                         QStringLiteral("overwrite")},
-                        &options, &positional, &status))
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("file"),
+                       QStringLiteral("exclude-label")},
+                      &options, &positional, &status,
+                      {QStringLiteral("sched"), QStringLiteral("audio"), QStringLiteral("overwrite")}))
         return status;
     if (!positional.isEmpty() || !options.contains(QStringLiteral("from")) ||
         !options.contains(QStringLiteral("to")) || !options.contains(QStringLiteral("file")))
@@ -120,7 +68,7 @@ int RunExportTld(Context &ctx)
     request.schedules = options.contains(QStringLiteral("sched"));
     request.audio = options.contains(QStringLiteral("audio"));
     request.filePath = QFileInfo(options.value(QStringLiteral("file"))).absoluteFilePath();
-    if (!CalendarDir(ctx, nullptr, &request.dataDir, &status))
+    if (!OpenDataDir(ctx, nullptr, &request.dataDir, &status))
         return status;
     request.calendarDirectories = KnownCalendarDirectories();
 
@@ -144,10 +92,10 @@ int RunExportTld(Context &ctx)
 
 int RunImportTld(Context &ctx)
 {
-    QHash<QString, QString> options;
+    QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    if (!ParseArguments(ctx, {QStringLiteral("mode")}, {}, &options, &positional, &status))
+    if (!ParseOptions(ctx, ctx.args, {QStringLiteral("mode")}, &options, &positional, &status))
         return status;
     const QString modeText = options.value(QStringLiteral("mode"));
     if (positional.size() != 1 ||
@@ -155,7 +103,7 @@ int RunImportTld(Context &ctx)
         return Usage(ctx, QLatin1String(kImportUsage));
     QString dataDir;
     std::unique_ptr<DataDirLock> lock;
-    if (!CalendarDir(ctx, &lock, &dataDir, &status))
+    if (!OpenDataDir(ctx, &lock, &dataDir, &status))
         return status;
 
     const ImportMode mode =

@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/calendar/holidays.h"
 #include "core/operations/wallpaper.h"
@@ -43,29 +44,19 @@ std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
     return desktop;
 }
 
-bool takeOption(QStringList &args, const QString &name, QString *value, bool *bad)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return false;
-    if (at + 1 >= args.size()) {
-        *bad = true;
-        return false;
-    }
-    *value = args.at(at + 1);
-    args.remove(at, 2);
-    return true;
-}
-
 int make(Context &ctx)
 {
-    QStringList args = ctx.args.mid(1);
-    QString sizeText, monthText;
-    bool bad = false;
-    const bool sizeGiven = takeOption(args, QStringLiteral("--size"), &sizeText, &bad);
-    const bool monthGiven = takeOption(args, QStringLiteral("--month"), &monthText, &bad);
-    if (bad || !args.isEmpty())
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    QString problem;
+    if (!SplitOptions(ctx.args.mid(1), {QStringLiteral("size"), QStringLiteral("month")}, {},
+                      &options, &positional, &problem) ||
+        !positional.isEmpty() || options.size() > options.uniqueKeys().size())
         return Usage(ctx, QLatin1String(UsageText));
+    const bool sizeGiven = options.contains(QStringLiteral("size"));
+    const bool monthGiven = options.contains(QStringLiteral("month"));
+    const QString sizeText = options.value(QStringLiteral("size"));
+    const QString monthText = options.value(QStringLiteral("month"));
 
     QSize size;
     if (sizeGiven) {
