@@ -690,12 +690,6 @@ void CalendarWindow::openDayPopupByKey()
 }
 
 // ---------------------------------------------------------------------------
-// The editors
-
-// ---------------------------------------------------------------------------
-// Month buttons, year spinner, date box
-
-// ---------------------------------------------------------------------------
 // View menu, weekday popup, clock
 
 void CalendarWindow::toggleWeekBar()
