@@ -22,6 +22,18 @@ const char kExportUsage[] = "usage: export-tld --from YYYY-MM-DD --to YYYY-MM-DD
                             "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]";
 const char kImportUsage[] = "usage: import-tld PATH --mode replace|merge";
 
+// What an export or an import moved, as printed after it; file names the file.
+template <typename Result>
+QJsonObject Counts(const Result &result, const QString &file)
+{
+    return {{QStringLiteral("file"), file},
+            {QStringLiteral("days"), result.days},
+            {QStringLiteral("noteLines"), result.noteLines},
+            {QStringLiteral("scheduleDays"), result.scheduleDays},
+            {QStringLiteral("audioFiles"), result.audioFiles},
+            {QStringLiteral("failedFiles"), QJsonArray::fromStringList(result.failedFiles)}};
+}
+
 int Finish(Context &ctx, bool succeeded, const QString &message)
 {
     if (succeeded)
@@ -78,15 +90,8 @@ int RunExportTld(Context &ctx)
     if (result.outcome == TldExportResult::Outcome::Declined)
         return Usage(ctx, QStringLiteral("%1 exists; pass --overwrite to replace it")
                               .arg(request.filePath));
-    if (result.outcome == TldExportResult::Outcome::Exported) {
-        PrintJson(ctx, {{QStringLiteral("file"), result.filePath},
-                        {QStringLiteral("days"), result.days},
-                        {QStringLiteral("noteLines"), result.noteLines},
-                        {QStringLiteral("scheduleDays"), result.scheduleDays},
-                        {QStringLiteral("audioFiles"), result.audioFiles},
-                        {QStringLiteral("failedFiles"),
-                         QJsonArray::fromStringList(result.failedFiles)}});
-    }
+    if (result.outcome == TldExportResult::Outcome::Exported)
+        PrintJson(ctx, Counts(result, result.filePath));
     return Finish(ctx, result.succeeded(), result.message());
 }
 
@@ -112,16 +117,11 @@ int RunImportTld(Context &ctx)
     const QString path = QFileInfo(positional.first()).absoluteFilePath();
     const TldImportResult result = ImportTLD(dataDir, path, answers, OperationControl());
     if (result.outcome == TldImportResult::Outcome::Imported) {
-        PrintJson(ctx, {{QStringLiteral("file"), path},
-                        {QStringLiteral("mode"), modeText},
-                        {QStringLiteral("start"), result.startText},
-                        {QStringLiteral("end"), result.endText},
-                        {QStringLiteral("days"), result.days},
-                        {QStringLiteral("noteLines"), result.noteLines},
-                        {QStringLiteral("scheduleDays"), result.scheduleDays},
-                        {QStringLiteral("audioFiles"), result.audioFiles},
-                        {QStringLiteral("failedFiles"),
-                         QJsonArray::fromStringList(result.failedFiles)}});
+        QJsonObject printed = Counts(result, path);
+        printed.insert(QStringLiteral("mode"), modeText);
+        printed.insert(QStringLiteral("start"), result.startText);
+        printed.insert(QStringLiteral("end"), result.endText);
+        PrintJson(ctx, printed);
     }
     return Finish(ctx, result.succeeded(), result.message());
 }
