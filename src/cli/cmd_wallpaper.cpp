@@ -34,11 +34,11 @@ std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
         ctx.err << "tellaro-cli: " << calendarError.text() << Qt::endl;
         return nullptr;
     }
-    QString error;
+    FileError error;
     auto desktop = MakeDesktopWallpaper(AppSettings().wpCommand,
                                         QProcessEnvironment::systemEnvironment(), &error);
     if (!desktop)
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
     else
         *status = Ok;
     return desktop;
@@ -103,9 +103,9 @@ int make(Context &ctx)
     const MonthData data = MonthDataFromStore(store, month.year(), month.month());
     const int selectedDay =
         (today.year() == month.year() && today.month() == month.month()) ? today.day() : 1;
-    QString error;
+    FileError error;
     if (!MakeWallpaper(data, size, today, selectedDay, sessionState().appDir, *desktop, s, &error)) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     ctx.out << QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName)) << ' '
@@ -123,7 +123,7 @@ int clear(Context &ctx)
         return status;
     Settings &s = AppSettings();
     const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
-    QString error;
+    FileError error;
     switch (ClearOwnWallpaper(*desktop, file, s, &error)) {
     case ClearOutcome::Restored:
         ctx.out << "restored " << s.oldPaper << Qt::endl;
@@ -134,7 +134,7 @@ int clear(Context &ctx)
     case ClearOutcome::Failed:
         break;
     }
-    ctx.err << "tellaro-cli: " << error << Qt::endl;
+    ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
     return Failed;
 }
 
