@@ -18,9 +18,8 @@ int RunUpload(Context &ctx)
 {
     QMultiHash<QString, QString> options;
     QStringList positional;
-    QString problem;
     if (!SplitOptions(ctx.args, {QStringLiteral("dir")}, {QStringLiteral("verbose")}, &options,
-                      &positional, &problem) ||
+                      &positional) ||
         !positional.isEmpty())
         return Usage(ctx, QStringLiteral("usage: upload [--dir DIR] [--verbose]"));
     QString dir = options.value(QStringLiteral("dir"));

@@ -48,9 +48,8 @@ int make(Context &ctx)
 {
     QMultiHash<QString, QString> options;
     QStringList positional;
-    QString problem;
     if (!SplitOptions(ctx.args.mid(1), {QStringLiteral("size"), QStringLiteral("month")}, {},
-                      &options, &positional, &problem) ||
+                      &options, &positional) ||
         !positional.isEmpty() || options.size() > options.uniqueKeys().size())
         return Usage(ctx, QLatin1String(UsageText));
     const bool sizeGiven = options.contains(QStringLiteral("size"));

@@ -88,8 +88,11 @@ bool ParseCount(const QString &text, int min, int max, int *out)
 
 bool SplitOptions(const QStringList &args, const QStringList &known, const QStringList &flags,
                   QMultiHash<QString, QString> *options, QStringList *positional,
-                  QString *problem)
+                  FileError *problem)
 {
+    const auto fail = [problem](const QString &what) {
+        return Fail(problem, FileError::make(FileError::Failed, what, QString()));
+    };
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -107,12 +110,10 @@ bool SplitOptions(const QStringList &args, const QStringList &known, const QStri
             continue;
         }
         if (!known.contains(name)) {
-            *problem = QStringLiteral("unknown option %1").arg(a);
-            return false;
+            return fail(QStringLiteral("unknown option %1").arg(a));
         }
         if (i + 1 >= args.size()) {
-            *problem = QStringLiteral("option %1 needs a value").arg(a);
-            return false;
+            return fail(QStringLiteral("option %1 needs a value").arg(a));
         }
         options->insert(name, args.at(++i));
     }
@@ -123,10 +124,10 @@ bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &know
                   QMultiHash<QString, QString> *options, QStringList *positional, int *status,
                   const QStringList &flags)
 {
-    QString problem;
+    FileError problem;
     if (SplitOptions(args, known, flags, options, positional, &problem))
         return true;
-    *status = Usage(ctx, problem);
+    *status = Usage(ctx, problem.text());
     return false;
 }
 

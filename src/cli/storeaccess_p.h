@@ -40,7 +40,7 @@ bool ParseCount(const QString &text, int min, int max, int *out);
 // *problem ("unknown option --x", "option --x needs a value") on anything else.
 bool SplitOptions(const QStringList &args, const QStringList &known, const QStringList &flags,
                   QMultiHash<QString, QString> *options, QStringList *positional,
-                  QString *problem);
+                  FileError *problem = nullptr);
 // SplitOptions, with the problem printed as a usage error (*status set).
 bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
                   QMultiHash<QString, QString> *options, QStringList *positional, int *status,
