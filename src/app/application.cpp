@@ -364,11 +364,11 @@ bool Application::start()
     app.appDir = DefaultAppDir();
     QDir().mkpath(app.appDir);
     // Files we ship are copied at first start; a user's own copies are kept.
-    QString copyError;
+    FileError copyError;
     if (!InstallShippedHolidays(app.appDir, &copyError))
-        qCWarning(lcApp) << copyError;
+        qCWarning(lcApp) << copyError.text();
     if (!InstallHelpPages(app.appDir, &copyError))
-        qCWarning(lcApp) << copyError;
+        qCWarning(lcApp) << copyError.text();
     // The web calendar's pictures: without them the pages get the built-in ones.
     FileError pictureError;
     if (!InstallHtmlPictures(app.appDir, &pictureError)) {
@@ -387,9 +387,9 @@ bool Application::start()
     app.resetWindowPositions = cl.resetWindowPositions;
     app.exitAfterStart = cl.exitAfterStart;
     app.dataDir = withSlash(ChooseDataDir(cl.dataDir, app.appDir));
-    QString error;
-    if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isEmpty())
-        ShowMessage(error);
+    FileError error;
+    if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isNull())
+        ShowMessage(error.text());
 
     app.weekdayNames = BuildWeekdayNames();
     app.slotCaptions = BuildSlotCaptions();
@@ -400,9 +400,9 @@ bool Application::start()
 
 void Application::reloadPass()
 {
-    QString error;
-    if (!ChooseCalendarData(screenEnvironment(), &error) && !error.isEmpty())
-        ShowMessage(error);
+    FileError error;
+    if (!ChooseCalendarData(screenEnvironment(), &error) && !error.isNull())
+        ShowMessage(error.text());
     // A calendar may carry its own holidays file, so each pass reads it again.
     LoadHolidayRules();
     m_cal = new CalendarWindow;

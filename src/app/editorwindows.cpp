@@ -167,7 +167,7 @@ void EditorWindows::closeAll()
 void EditorWindows::minimiseAll(bool minimise)
 {
     minimiseWindow(m_notes, minimise);
-    MinimiseAudioWindow(minimise);
+    minimiseWindow(OpenAudioWindow(), minimise);
     minimiseWindow(m_schedule, minimise);
 }
 

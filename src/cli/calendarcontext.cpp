@@ -6,7 +6,7 @@
 
 namespace tellaro::cli {
 
-QString ResolveCalendar(const Context &ctx, QString *error)
+QString ResolveCalendar(const Context &ctx, FileError *error)
 {
     SessionState &app = sessionState();
     app.appDir = ctx.home;

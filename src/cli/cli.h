@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -42,7 +44,7 @@ const QList<Command> &Commands();
 // Makes the calendar the command works on current, as tellaro32 would open it:
 // AppDir from --home, the settings loaded, and the data directory from
 // --data-dir or else the active calendar's. Empty with *error on failure.
-QString ResolveCalendar(const Context &ctx, QString *error = nullptr);
+QString ResolveCalendar(const Context &ctx, FileError *error = nullptr);
 
 // Takes the writer's lock of dataDir for a command that changes its files; the
 // lock must live until the command has saved. Ok, or the status to end with

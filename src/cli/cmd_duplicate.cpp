@@ -10,7 +10,6 @@
 #include "core/store/notesyear.h"
 
 #include <QJsonArray>
-#include <QSet>
 #include <QTextStream>
 
 #include <csignal>
@@ -62,23 +61,6 @@ private:
     struct sigaction m_oldInt{};
     struct sigaction m_oldTerm{};
 };
-
-// Takes the flags (options without a value) out of the arguments; the rest
-// goes to ParseOptions.
-QStringList TakeFlags(const QStringList &args, const QStringList &flags, QSet<QString> *found)
-{
-    QStringList rest;
-    bool ended = false;
-    for (const QString &a : args) {
-        if (!ended && a == QLatin1String("--"))
-            ended = true;
-        if (!ended && a.startsWith(QLatin1String("--")) && flags.contains(a.mid(2)))
-            found->insert(a.mid(2));
-        else
-            rest << a;
-    }
-    return rest;
-}
 
 bool ParseUnit(const QString &text, DuplicateUnit *unit)
 {
@@ -152,15 +134,13 @@ MergeOrReplaceAnswer AskOnTerminal(Context &ctx, const QString &caption, const Q
 
 int RunDuplicate(Context &ctx)
 {
-    QSet<QString> flags;
-    const QStringList args = TakeFlags(ctx.args, {QStringLiteral("by-weekday")}, &flags);
     QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    if (!ParseOptions(ctx, args,
+    if (!ParseOptions(ctx, ctx.args,
                       {QStringLiteral("times"), QStringLiteral("every"), QStringLiteral("unit"),
                        QStringLiteral("what"), QStringLiteral("mode")},
-                      &options, &positional, &status))
+                      &options, &positional, &status, {QStringLiteral("by-weekday")}))
         return status;
     if (positional.size() != 1 || !options.contains(QStringLiteral("times")) ||
         !options.contains(QStringLiteral("every")) || !options.contains(QStringLiteral("unit")))
@@ -186,7 +166,7 @@ int RunDuplicate(Context &ctx)
                               .arg(options.value(QStringLiteral("unit"))));
     if (monthNote && request.unit != DuplicateUnit::Months)
         return Usage(ctx, QStringLiteral("the month note is duplicated by months only"));
-    request.byWeekday = flags.contains(QStringLiteral("by-weekday"));
+    request.byWeekday = options.contains(QStringLiteral("by-weekday"));
     if (request.byWeekday && (monthNote || request.unit != DuplicateUnit::Months))
         return Usage(ctx, QStringLiteral("--by-weekday goes with --unit months and a day"));
     request.kinds = KindChoice::all();
@@ -284,13 +264,11 @@ int RunDuplicate(Context &ctx)
 
 int RunRangeDelete(Context &ctx)
 {
-    QSet<QString> flags;
-    const QStringList args = TakeFlags(ctx.args, {QStringLiteral("yes")}, &flags);
     QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    if (!ParseOptions(ctx, args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("what")},
-                      &options, &positional, &status))
+    if (!ParseOptions(ctx, ctx.args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("what")},
+                      &options, &positional, &status, {QStringLiteral("yes")}))
         return status;
     if (!positional.isEmpty() || !options.contains(QStringLiteral("from")) ||
         !options.contains(QStringLiteral("to")))
@@ -314,7 +292,7 @@ int RunRangeDelete(Context &ctx)
         return Usage(ctx, QStringLiteral("bad --what \"%1\" (notes, schedules, alarms, audio, "
                                          "separated by commas)")
                               .arg(options.value(QStringLiteral("what"))));
-    request.dryRun = !flags.contains(QStringLiteral("yes"));
+    request.dryRun = !options.contains(QStringLiteral("yes"));
 
     // Without --yes nothing is written, so no writer's lock is needed.
     CalendarStore store;

@@ -1,19 +1,16 @@
 // Exchange file commands: export-tld and import-tld, through the same core
 // functions the calendar's export window uses.
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/operations/tldexport.h"
 #include "core/operations/tldformat.h"
 #include "core/operations/tldimport.h"
-#include "core/store/datadirlock.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 
 #include <memory>
 
@@ -25,54 +22,16 @@ const char kExportUsage[] = "usage: export-tld --from YYYY-MM-DD --to YYYY-MM-DD
                             "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]";
 const char kImportUsage[] = "usage: import-tld PATH --mode replace|merge";
 
-// "--name value" options, flags (options without a value) and positional
-// arguments; false with the usage error printed on anything else.
-bool ParseArguments(Context &ctx, const QStringList &valued, const QStringList &flags,
-                    QHash<QString, QString> *options, QStringList *positional, int *status)
+// What an export or an import moved, as printed after it; file names the file.
+template <typename Result>
+QJsonObject Counts(const Result &result, const QString &file)
 {
-    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
-        const QString &a = ctx.args.at(i);
-        if (!a.startsWith(QLatin1String("--"))) {
-            positional->append(a);
-            continue;
-        }
-        const QString name = a.mid(2);
-        if (flags.contains(name)) {
-            options->insert(name, QString());
-        } else if (!valued.contains(name)) {
-            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
-            return false;
-        } else if (i + 1 >= ctx.args.size()) {
-            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
-            return false;
-        } else {
-            options->insert(name, ctx.args.at(++i));
-        }
-    }
-    return true;
-}
-
-// The data directory of the calendar the command works on. A command that
-// writes passes its lock, held until it ends (see LockForWriting).
-bool CalendarDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
-{
-    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
-    QString error;
-    *dir = ResolveCalendar(ctx, &error);
-    if (dir->isEmpty())
-        *dir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
-    if (!QFileInfo(*dir).isDir()) {
-        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(*dir));
-        return false;
-    }
-    if (lock && (*status = LockForWriting(ctx, *dir, lock)) != Ok)
-        return false;
-    return true;
-}
-
-void PrintJson(Context &ctx, const QJsonObject &object)
-{
-    ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+    return {{QStringLiteral("file"), file},
+            {QStringLiteral("days"), result.days},
+            {QStringLiteral("noteLines"), result.noteLines},
+            {QStringLiteral("scheduleDays"), result.scheduleDays},
+            {QStringLiteral("audioFiles"), result.audioFiles},
+            {QStringLiteral("failedFiles"), QJsonArray::fromStringList(result.failedFiles)}};
 }
 
 int Finish(Context &ctx, bool succeeded, const QString &message)
@@ -87,14 +46,14 @@ int Finish(Context &ctx, bool succeeded, const QString &message)
 
 int RunExportTld(Context &ctx)
 {
-    QHash<QString, QString> options;
+    QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    if (!ParseArguments(ctx, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("file"),
-                              QStringLiteral("exclude-label")},
-                        {QStringLiteral("sched"), QStringLiteral("audio"),
-                         QStringLiteral("overwrite")},
-                        &options, &positional, &status))
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("file"),
+                       QStringLiteral("exclude-label")},
+                      &options, &positional, &status,
+                      {QStringLiteral("sched"), QStringLiteral("audio"), QStringLiteral("overwrite")}))
         return status;
     if (!positional.isEmpty() || !options.contains(QStringLiteral("from")) ||
         !options.contains(QStringLiteral("to")) || !options.contains(QStringLiteral("file")))
@@ -121,7 +80,7 @@ int RunExportTld(Context &ctx)
     request.schedules = options.contains(QStringLiteral("sched"));
     request.audio = options.contains(QStringLiteral("audio"));
     request.filePath = QFileInfo(options.value(QStringLiteral("file"))).absoluteFilePath();
-    if (!CalendarDir(ctx, nullptr, &request.dataDir, &status))
+    if (!OpenDataDir(ctx, nullptr, &request.dataDir, &status))
         return status;
     request.calendarDirectories = KnownCalendarDirectories();
 
@@ -131,24 +90,17 @@ int RunExportTld(Context &ctx)
     if (result.outcome == TldExportResult::Outcome::Declined)
         return Usage(ctx, QStringLiteral("%1 exists; pass --overwrite to replace it")
                               .arg(request.filePath));
-    if (result.outcome == TldExportResult::Outcome::Exported) {
-        PrintJson(ctx, {{QStringLiteral("file"), result.filePath},
-                        {QStringLiteral("days"), result.days},
-                        {QStringLiteral("noteLines"), result.noteLines},
-                        {QStringLiteral("scheduleDays"), result.scheduleDays},
-                        {QStringLiteral("audioFiles"), result.audioFiles},
-                        {QStringLiteral("failedFiles"),
-                         QJsonArray::fromStringList(result.failedFiles)}});
-    }
+    if (result.outcome == TldExportResult::Outcome::Exported)
+        PrintJson(ctx, Counts(result, result.filePath));
     return Finish(ctx, result.succeeded(), result.message());
 }
 
 int RunImportTld(Context &ctx)
 {
-    QHash<QString, QString> options;
+    QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
-    if (!ParseArguments(ctx, {QStringLiteral("mode")}, {}, &options, &positional, &status))
+    if (!ParseOptions(ctx, ctx.args, {QStringLiteral("mode")}, &options, &positional, &status))
         return status;
     const QString modeText = options.value(QStringLiteral("mode"));
     if (positional.size() != 1 ||
@@ -156,7 +108,7 @@ int RunImportTld(Context &ctx)
         return Usage(ctx, QLatin1String(kImportUsage));
     QString dataDir;
     std::unique_ptr<DataDirLock> lock;
-    if (!CalendarDir(ctx, &lock, &dataDir, &status))
+    if (!OpenDataDir(ctx, &lock, &dataDir, &status))
         return status;
 
     const ImportMode mode =
@@ -165,16 +117,11 @@ int RunImportTld(Context &ctx)
     const QString path = QFileInfo(positional.first()).absoluteFilePath();
     const TldImportResult result = ImportTLD(dataDir, path, answers, OperationControl());
     if (result.outcome == TldImportResult::Outcome::Imported) {
-        PrintJson(ctx, {{QStringLiteral("file"), path},
-                        {QStringLiteral("mode"), modeText},
-                        {QStringLiteral("start"), result.startText},
-                        {QStringLiteral("end"), result.endText},
-                        {QStringLiteral("days"), result.days},
-                        {QStringLiteral("noteLines"), result.noteLines},
-                        {QStringLiteral("scheduleDays"), result.scheduleDays},
-                        {QStringLiteral("audioFiles"), result.audioFiles},
-                        {QStringLiteral("failedFiles"),
-                         QJsonArray::fromStringList(result.failedFiles)}});
+        QJsonObject printed = Counts(result, path);
+        printed.insert(QStringLiteral("mode"), modeText);
+        printed.insert(QStringLiteral("start"), result.startText);
+        printed.insert(QStringLiteral("end"), result.endText);
+        PrintJson(ctx, printed);
     }
     return Finish(ctx, result.succeeded(), result.message());
 }

@@ -56,10 +56,10 @@ int RunExportHtml(Context &ctx)
     if (to < from)
         return Usage(ctx, QStringLiteral("the end date is before the start date"));
 
-    QString error;
+    FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     SessionState &app = sessionState();

@@ -22,9 +22,9 @@ bool ParseFindArgs(Context &ctx, SearchOptions *options, int *status)
 {
     QMultiHash<QString, QString> given;
     QStringList phrase;
-    if (!ParseOptions(
-            ctx, ctx.args, {QStringLiteral("in"), QStringLiteral("month"), QStringLiteral("label")},
-            {QStringLiteral("case"), QStringLiteral("all-dates")}, &given, &phrase, status))
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("in"), QStringLiteral("month"), QStringLiteral("label")}, &given,
+                      &phrase, status, {QStringLiteral("case"), QStringLiteral("all-dates")}))
         return false;
     for (const QString &name :
          {QStringLiteral("in"), QStringLiteral("month"), QStringLiteral("label")}) {

@@ -28,9 +28,9 @@ int load(Context &ctx, const QString &setName)
     SessionState &app = sessionState();
     app.weekdayNames = BuildWeekdayNames();
 
-    QString error;
+    FileError error;
     if (ResolveCalendar(ctx, &error).isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     if (!setName.isEmpty()) {

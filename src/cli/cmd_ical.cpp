@@ -39,10 +39,10 @@ int RunExportIcs(Context &ctx)
     }
     if (ctx.args.size() % 2 || !from.isValid() || !to.isValid() || file.isEmpty() || to < from)
         return Usage(ctx, QStringLiteral("usage: export-ics --from YYYY-MM-DD --to YYYY-MM-DD --file PATH"));
-    QString error;
+    FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     const IcsExportResult r = ExportIcs(dataDir, from, to, file, AppSettings(), OperationControl());
@@ -80,10 +80,10 @@ int RunImportIcs(Context &ctx)
     if (file.isEmpty() || (mode != QLatin1String("replace") && mode != QLatin1String("merge")) || !from.isValid() ||
         !to.isValid())
         return Usage(ctx, QStringLiteral("usage: import-ics PATH --mode replace|merge [--from YYYY-MM-DD --to YYYY-MM-DD]"));
-    QString error;
+    FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     std::unique_ptr<DataDirLock> lock;

@@ -70,9 +70,9 @@ int RunSettings(Context &ctx)
     SessionState &app = sessionState();
     app.appDir = ctx.home;
     app.dataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
-    QString error;
+    FileError error;
     if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     Settings &s = AppSettings();
@@ -80,7 +80,7 @@ int RunSettings(Context &ctx)
     if (verb == QLatin1String("get")) {
         QString value;
         if (!SettingText(s, section, key, &value, &error))
-            return Usage(ctx, error);
+            return Usage(ctx, error.text());
         if (password) {
             const QString problem = PasswordReadProblem();
             if (!problem.isEmpty()) {
@@ -95,9 +95,9 @@ int RunSettings(Context &ctx)
 
     const QString value = password ? ReadPassword(ctx) : a.at(3);
     if (!SetSettingText(s, section, key, value, &error))
-        return Usage(ctx, error);
+        return Usage(ctx, error.text());
     if (!SaveOneSetting(s, section, key, &error)) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     return Ok;

@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/operations/ftpupload.h"
 #include "core/settings/sessionstate.h"
@@ -15,21 +16,17 @@ namespace tellaro::cli {
 // export directory by default) to the upload server of the calendar.
 int RunUpload(Context &ctx)
 {
-    QString dir;
-    bool verbose = false;
-    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
-        const QString &a = ctx.args.at(i);
-        if (a == QLatin1String("--verbose")) {
-            verbose = true;
-        } else if (a == QLatin1String("--dir") && i + 1 < ctx.args.size()) {
-            dir = ctx.args.at(++i);
-        } else {
-            return Usage(ctx, QStringLiteral("usage: upload [--dir DIR] [--verbose]"));
-        }
-    }
-    QString error;
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    if (!SplitOptions(ctx.args, {QStringLiteral("dir")}, {QStringLiteral("verbose")}, &options,
+                      &positional) ||
+        !positional.isEmpty())
+        return Usage(ctx, QStringLiteral("usage: upload [--dir DIR] [--verbose]"));
+    QString dir = options.value(QStringLiteral("dir"));
+    const bool verbose = options.contains(QStringLiteral("verbose"));
+    FileError error;
     if (ResolveCalendar(ctx, &error).isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     if (dir.isEmpty())

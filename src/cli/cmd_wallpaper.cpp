@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/calendar/holidays.h"
 #include "core/operations/wallpaper.h"
@@ -28,43 +29,33 @@ const char *const UsageText = "usage: wallpaper make [--size WxH] [--month YYYY-
 std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
 {
     *status = Failed;
-    QString error;
-    if (ResolveCalendar(ctx, &error).isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+    FileError calendarError;
+    if (ResolveCalendar(ctx, &calendarError).isEmpty()) {
+        ctx.err << "tellaro-cli: " << calendarError.text() << Qt::endl;
         return nullptr;
     }
+    FileError error;
     auto desktop = MakeDesktopWallpaper(AppSettings().wpCommand,
                                         QProcessEnvironment::systemEnvironment(), &error);
     if (!desktop)
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
     else
         *status = Ok;
     return desktop;
 }
 
-bool takeOption(QStringList &args, const QString &name, QString *value, bool *bad)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return false;
-    if (at + 1 >= args.size()) {
-        *bad = true;
-        return false;
-    }
-    *value = args.at(at + 1);
-    args.remove(at, 2);
-    return true;
-}
-
 int make(Context &ctx)
 {
-    QStringList args = ctx.args.mid(1);
-    QString sizeText, monthText;
-    bool bad = false;
-    const bool sizeGiven = takeOption(args, QStringLiteral("--size"), &sizeText, &bad);
-    const bool monthGiven = takeOption(args, QStringLiteral("--month"), &monthText, &bad);
-    if (bad || !args.isEmpty())
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    if (!SplitOptions(ctx.args.mid(1), {QStringLiteral("size"), QStringLiteral("month")}, {},
+                      &options, &positional) ||
+        !positional.isEmpty() || options.size() > options.uniqueKeys().size())
         return Usage(ctx, QLatin1String(UsageText));
+    const bool sizeGiven = options.contains(QStringLiteral("size"));
+    const bool monthGiven = options.contains(QStringLiteral("month"));
+    const QString sizeText = options.value(QStringLiteral("size"));
+    const QString monthText = options.value(QStringLiteral("month"));
 
     QSize size;
     if (sizeGiven) {
@@ -111,9 +102,9 @@ int make(Context &ctx)
     const MonthData data = MonthDataFromStore(store, month.year(), month.month());
     const int selectedDay =
         (today.year() == month.year() && today.month() == month.month()) ? today.day() : 1;
-    QString error;
+    FileError error;
     if (!MakeWallpaper(data, size, today, selectedDay, sessionState().appDir, *desktop, s, &error)) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     ctx.out << QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName)) << ' '
@@ -131,7 +122,7 @@ int clear(Context &ctx)
         return status;
     Settings &s = AppSettings();
     const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
-    QString error;
+    FileError error;
     switch (ClearOwnWallpaper(*desktop, file, s, &error)) {
     case ClearOutcome::Restored:
         ctx.out << "restored " << s.oldPaper << Qt::endl;
@@ -142,7 +133,7 @@ int clear(Context &ctx)
     case ClearOutcome::Failed:
         break;
     }
-    ctx.err << "tellaro-cli: " << error << Qt::endl;
+    ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
     return Failed;
 }
 

@@ -21,8 +21,7 @@ namespace {
 // resolved from the settings.
 QString ResolveDataDir(const Context &ctx)
 {
-    QString error;
-    const QString dir = ResolveCalendar(ctx, &error);
+    const QString dir = ResolveCalendar(ctx);
     // Settings that cannot be read still leave the directory itself usable.
     return dir.isEmpty() ? (ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir) : dir;
 }
@@ -87,16 +86,13 @@ bool ParseCount(const QString &text, int min, int max, int *out)
     return true;
 }
 
-bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
-                  QMultiHash<QString, QString> *options, QStringList *positional, int *status)
+bool SplitOptions(const QStringList &args, const QStringList &known, const QStringList &flags,
+                  QMultiHash<QString, QString> *options, QStringList *positional,
+                  FileError *problem)
 {
-    return ParseOptions(ctx, args, known, {}, options, positional, status);
-}
-
-bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
-                  const QStringList &flags, QMultiHash<QString, QString> *options,
-                  QStringList *positional, int *status)
-{
+    const auto fail = [problem](const QString &what) {
+        return Fail(problem, FileError::make(FileError::Failed, what, QString()));
+    };
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -114,16 +110,25 @@ bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &know
             continue;
         }
         if (!known.contains(name)) {
-            *status = Usage(ctx, QStringLiteral("unknown option %1").arg(a));
-            return false;
+            return fail(QStringLiteral("unknown option %1").arg(a));
         }
         if (i + 1 >= args.size()) {
-            *status = Usage(ctx, QStringLiteral("option %1 needs a value").arg(a));
-            return false;
+            return fail(QStringLiteral("option %1 needs a value").arg(a));
         }
         options->insert(name, args.at(++i));
     }
     return true;
+}
+
+bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
+                  QMultiHash<QString, QString> *options, QStringList *positional, int *status,
+                  const QStringList &flags)
+{
+    FileError problem;
+    if (SplitOptions(args, known, flags, options, positional, &problem))
+        return true;
+    *status = Usage(ctx, problem.text());
+    return false;
 }
 
 QStringList Values(const QMultiHash<QString, QString> &options, const QString &name)
@@ -138,18 +143,26 @@ void PrintJson(Context &ctx, const QJsonObject &object)
     ctx.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
 }
 
-bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock,
-               int *status)
+bool OpenDataDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
 {
     // The store's own warnings would repeat the one line printed here.
     QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
-    const QString dir = ResolveDataDir(ctx);
-    const QFileInfo info(dir);
+    *dir = ResolveDataDir(ctx);
+    const QFileInfo info(*dir);
     if (!info.isDir() || !info.isReadable()) {
-        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(dir));
+        *status = Usage(ctx, QStringLiteral("cannot read the data directory %1").arg(*dir));
         return false;
     }
-    if (lock && (*status = LockForWriting(ctx, dir, lock)) != Ok)
+    if (lock && (*status = LockForWriting(ctx, *dir, lock)) != Ok)
+        return false;
+    return true;
+}
+
+bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock,
+               int *status)
+{
+    QString dir;
+    if (!OpenDataDir(ctx, lock, &dir, status))
         return false;
     store.setDataDir(dir);
     return true;

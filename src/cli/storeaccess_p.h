@@ -34,20 +34,27 @@ int BadDate(Context &ctx, const QString &text, bool allowMonth);
 // within [min, max]; false for anything else.
 bool ParseCount(const QString &text, int min, int max, int *out);
 
-// Options "--name value" among the positional arguments; repeated names keep
-// every value in order; "--" ends the options. False (with *status set and
-// the message printed) for an unknown option or one without its value.
+// Options "--name value" (names in known) and flags "--name" (names in
+// flags, kept with an empty value) among the positional arguments; repeated
+// names keep every value in order; "--" ends the options. False with
+// *problem ("unknown option --x", "option --x needs a value") on anything else.
+bool SplitOptions(const QStringList &args, const QStringList &known, const QStringList &flags,
+                  QMultiHash<QString, QString> *options, QStringList *positional,
+                  FileError *problem = nullptr);
+// SplitOptions, with the problem printed as a usage error (*status set).
 bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
-                  QMultiHash<QString, QString> *options, QStringList *positional, int *status);
-// The same with flags: options without a value, kept with an empty value.
-bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
-                  const QStringList &flags, QMultiHash<QString, QString> *options,
-                  QStringList *positional, int *status);
+                  QMultiHash<QString, QString> *options, QStringList *positional, int *status,
+                  const QStringList &flags = {});
 // The values of one option, in the order given.
 QStringList Values(const QMultiHash<QString, QString> &options, const QString &name);
 
 // One line of compact JSON on standard output.
 void PrintJson(Context &ctx, const QJsonObject &object);
+
+// The data directory of the calendar the command works on; false (with the
+// message printed) when it cannot be read. A command that writes passes its
+// lock, as for OpenStore.
+bool OpenDataDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status);
 
 // Points the store at the data directory; false (with the message printed)
 // when it cannot be read. A command that writes passes its lock, which is

@@ -18,9 +18,9 @@ int main(int argc, char **argv)
     sessionState().appDir = DefaultAppDir();
     sessionState().dataDir = sessionState().appDir;
     QTextStream out(stdout);
-    QString error;
+    FileError error;
     if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
-        QTextStream(stderr) << error << Qt::endl;
+        QTextStream(stderr) << error.text() << Qt::endl;
         return 1;
     }
     if (!PasswordReadProblem().isEmpty()) {

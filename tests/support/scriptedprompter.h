@@ -7,8 +7,9 @@
 
 namespace tellaro::test {
 
-// Answers every box with the next scripted button (the default when none is
-// left) and remembers what was asked; installed while it lives.
+// Answers every box with the next scripted button (the default, or with
+// declineUnscripted the escape button, when none is left) and remembers what
+// was asked; installed while it lives.
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -19,7 +20,13 @@ public:
     {
         asked.append(request);
         PromptResult r;
-        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
+        if (!answers.isEmpty())
+            r.button = answers.takeFirst();
+        else if (declineUnscripted)
+            r.button = qMax(0, request.escapeButton >= 0 ? request.escapeButton
+                                                         : int(request.buttons.size()) - 1);
+        else
+            r.button = request.defaultButton;
         r.checked = !ticks.isEmpty() && ticks.takeFirst();
         return r;
     }
@@ -36,10 +43,18 @@ public:
             out << r.text;
         return out;
     }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const PromptRequest &r : asked)
+            out << r.title;
+        return out;
+    }
 
     QList<PromptRequest> asked;
     QList<int> answers;
     QList<bool> ticks;
+    bool declineUnscripted = false;
 };
 
 } // namespace tellaro::test

@@ -63,23 +63,22 @@ QString ShippedHolidaysResource()
     return QStringLiteral(":/holidays/holidays.tlh");
 }
 
-bool InstallShippedHolidays(const QString &appDir, QString *error)
+bool InstallShippedHolidays(const QString &appDir, FileError *error)
 {
-    auto failed = [&](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
     if (appDir.isEmpty())
-        return failed(QCoreApplication::translate("Holidays", "No program directory given"));
+        return Fail(error, FileError::make(FileError::PathNotFound,
+                                           QCoreApplication::translate(
+                                               "Holidays", "No program directory given"),
+                                           QString()));
     if (!FindHolidayFile(appDir).isEmpty())
         return true;
 
     QFile shipped(ShippedHolidaysResource());
     if (!shipped.open(QIODevice::ReadOnly)) {
-        return failed(
-            QCoreApplication::translate("Holidays", "The shipped holidays file is missing: %1")
-                .arg(shipped.errorString()));
+        return Fail(error, FileError::make(FileError::NotFound,
+                                           QCoreApplication::translate(
+                                               "Holidays", "The shipped holidays file is missing"),
+                                           QString(), shipped.errorString()));
     }
     const QByteArray bytes = shipped.readAll();
 
@@ -87,8 +86,9 @@ bool InstallShippedHolidays(const QString &appDir, QString *error)
     QDir().mkpath(appDir);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        return failed(QCoreApplication::translate("Holidays", "Cannot write %1: %2")
-                          .arg(QDir::toNativeSeparators(target), out.errorString()));
+        return Fail(error, FileError::make(FileError::kindFor(out.error(), target),
+                                           QCoreApplication::translate("Holidays", "Cannot write"),
+                                           QDir::toNativeSeparators(target), out.errorString()));
     }
     return true;
 }

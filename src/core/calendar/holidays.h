@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/holidaytable.h"
+#include "core/platform/fileerror.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ QString HolidayTitleFor(int day, int month, int year);
 // holds no holidays file yet (any case of the name); an existing file is never
 // touched. True when the file is there afterwards; false with *error when the
 // copy failed or this program carries no shipped file.
-bool InstallShippedHolidays(const QString &appDir, QString *error = nullptr);
+bool InstallShippedHolidays(const QString &appDir, FileError *error = nullptr);
 
 // The resource path of the shipped holidays file.
 QString ShippedHolidaysResource();

@@ -43,7 +43,7 @@ MergeOrReplaceAnswer AskMergeOrReplaceRemembered(const QString &caption, const Q
 {
     PromptRequest r;
     r.kind = PromptKind::OwnExistingData;
-    r.title = caption;
+    r.title = caption.isEmpty() ? Tr("Existing Data") : caption;
     r.text = text;
     r.buttons = {Tr("&Merge"), Tr("&Replace"), Tr("&Cancel")};
     r.defaultButton = defaultButton >= 0 && defaultButton <= 2 ? defaultButton : 2;

@@ -13,7 +13,7 @@ enum class TransferChoice { Replace, Merge, Cancel };
 // "&Replace", "&Cancel"). With the check box shown and ticked, "&Merge" sets
 // the setting dropAction to 1 and "&Replace" to 2, so the question is not
 // asked again. defaultButton: 0 merge, 1 replace, 2 cancel. Any answer the box
-// does not know counts as cancel.
+// does not know counts as cancel. An empty caption means "Existing Data".
 TransferChoice AskMergeOrReplace(const QString &caption, const QString &text, bool showCheckBox,
                                  int defaultButton, bool plainText = false);
 

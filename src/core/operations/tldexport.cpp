@@ -198,14 +198,14 @@ void TldWriter::copyAudioFile(int month, int day, int year, const QDate &date)
     const QString name = AudioNoteFileName(month, day, year);
     const QString source = ResolveDataFile(m_dataDir, name);
     const QString target = ResolveDataFile(m_exportDir, name);
-    QString reason;
+    FileError copyError;
     if (QFileInfo::exists(source)) {
         m_progress.step(Tr("Exporting Audio from - "), date);
-        if (ReplaceFileWithCopy(source, target, &reason))
+        if (ReplaceFileWithCopy(source, target, &copyError))
             ++m_result.audioFiles;
         else
             m_result.failedFiles << QDir::toNativeSeparators(target) + QStringLiteral(": ") +
-                                        reason;
+                                        copyError.reason;
         return;
     }
     // An audio file left by an earlier export would pass for this day's.

@@ -97,23 +97,17 @@ QStringList KnownCalendarDirectories()
     return dirs;
 }
 
-bool ReplaceFileWithCopy(const QString &from, const QString &to, QString *reason)
+bool ReplaceFileWithCopy(const QString &from, const QString &to, FileError *error)
 {
     const QString fromCanonical = QFileInfo(from).canonicalFilePath();
     if (!fromCanonical.isEmpty() && fromCanonical == QFileInfo(to).canonicalFilePath())
         return true;
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = source.errorString();
-        return false;
-    }
+    if (!source.open(QIODevice::ReadOnly))
+        return Fail(error, FileError::fromFile(source));
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = target.errorString();
-        return false;
-    }
+    if (!target.open(QIODevice::WriteOnly))
+        return Fail(error, FileError::fromFile(target));
     QByteArray chunk;
     while (!source.atEnd()) {
         chunk = source.read(1 << 20);
@@ -124,15 +118,10 @@ bool ReplaceFileWithCopy(const QString &from, const QString &to, QString *reason
     }
     if (source.error() != QFileDevice::NoError) {
         target.cancelWriting();
-        if (reason)
-            *reason = source.errorString();
-        return false;
+        return Fail(error, FileError::fromFile(source));
     }
-    if (!target.commit()) {
-        if (reason)
-            *reason = target.errorString();
-        return false;
-    }
+    if (!target.commit())
+        return Fail(error, FileError::fromFile(target));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -57,8 +59,9 @@ bool IsSameDirectory(const QString &a, const QString &b);
 QStringList KnownCalendarDirectories();
 
 // Copies a file over `to` through a temporary file in its directory, so a
-// failure leaves any old file of that name whole. False with *reason on
-// failure. Copying a file onto itself does nothing and succeeds.
-bool ReplaceFileWithCopy(const QString &from, const QString &to, QString *reason = nullptr);
+// failure leaves any old file of that name whole. False with *error (the file
+// that failed and the system's reason). Copying a file onto itself does
+// nothing and succeeds.
+bool ReplaceFileWithCopy(const QString &from, const QString &to, FileError *error = nullptr);
 
 } // namespace tellaro

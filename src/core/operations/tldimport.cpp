@@ -179,11 +179,12 @@ void TldReader::copyAudioFile(const QString &dataDir, int month, int day, int ye
         return;
     m_progress.step(Tr("Importing Audio from - "), date);
     const QString target = ResolveDataFile(dataDir, name);
-    QString reason;
-    if (ReplaceFileWithCopy(source, target, &reason))
+    FileError copyError;
+    if (ReplaceFileWithCopy(source, target, &copyError))
         ++m_result.audioFiles;
     else
-        m_result.failedFiles << QDir::toNativeSeparators(source) + QStringLiteral(": ") + reason;
+        m_result.failedFiles << QDir::toNativeSeparators(source) + QStringLiteral(": ") +
+                                    copyError.reason;
 }
 
 void TldReader::copyAudio(const QString &dataDir)
@@ -229,23 +230,28 @@ QString MergeScheduleField(int field, const QString &existing, const QString &re
     return existing + kLineBreak + read;
 }
 
-bool ReadTldFile(const QString &path, TldFile *file, QString *error)
+// Its messages name the file inside the sentence, so the sentence is what failed.
+bool ReadTldFile(const QString &path, TldFile *file, FileError *error)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    const auto damaged = [](const QString &what) {
+        return FileError::make(FileError::BadFormat, what, QString());
+    };
     *file = TldFile();
     file->path = path;
     FileError readError;
     if (!QFileInfo(path).isFile() || !ReadDataFileLines(path, &file->lines, &readError)) {
-        *error = Tr("Cannot open File: %1").arg(shown);
+        QString what = Tr("Cannot open File: %1").arg(shown);
         if (!readError.reason.isEmpty())
-            *error += QStringLiteral(" (%1)").arg(readError.reason);
-        return false;
+            what += QStringLiteral(" (%1)").arg(readError.reason);
+        return Fail(error, FileError::make(readError.isNull() ? FileError::NotFound : readError.kind,
+                                           what, QString()));
     }
     const QStringList &lines = file->lines;
     const QString header = lines.value(0);
     if (header != QLatin1String(TldHeader) && header != QLatin1String(TldOldHeader)) {
-        *error = Tr("This is not a Tellaro Export Datafile!") + QLatin1Char('\n') + shown;
-        return false;
+        return Fail(error, damaged(Tr("This is not a Tellaro Export Datafile!") + QLatin1Char('\n') +
+                                   shown));
     }
     file->oldLayout = header == QLatin1String(TldOldHeader);
     file->startText = lines.value(1);
@@ -253,10 +259,10 @@ bool ReadTldFile(const QString &path, TldFile *file, QString *error)
     file->start = ParseExchangeDate(file->startText);
     file->end = ParseExchangeDate(file->endText);
     if (NotInFileYears(file->start) || NotInFileYears(file->end) || file->end <= file->start) {
-        *error = Tr("The file %1 is damaged: its lines 2 and 3 (\"%2\", \"%3\") give no range of "
-                    "dates between the years 1000 and 9999. Nothing was imported.")
-                     .arg(shown, file->startText, file->endText);
-        return false;
+        return Fail(error, damaged(Tr("The file %1 is damaged: its lines 2 and 3 (\"%2\", \"%3\") "
+                                      "give no range of dates between the years 1000 and 9999. "
+                                      "Nothing was imported.")
+                                       .arg(shown, file->startText, file->endText)));
     }
     file->schedules = lines.value(3) == QLatin1String(TldSchedules);
     file->audio = lines.value(4) == QLatin1String(TldAudio);
@@ -265,14 +271,14 @@ bool ReadTldFile(const QString &path, TldFile *file, QString *error)
     while (count > wanted && lines.at(count - 1).isEmpty())
         --count;
     if (count != wanted) {
-        *error = (count < wanted ? Tr("The file %1 ends early: it has %2 of the %3 lines its "
-                                      "dates need. Nothing was imported.")
-                                 : Tr("The file %1 is damaged: it has %2 lines where its dates "
-                                      "need %3. Nothing was imported."))
-                     .arg(shown)
-                     .arg(count)
-                     .arg(wanted);
-        return false;
+        return Fail(error, damaged((count < wanted
+                                        ? Tr("The file %1 ends early: it has %2 of the %3 lines "
+                                             "its dates need. Nothing was imported.")
+                                        : Tr("The file %1 is damaged: it has %2 lines where its "
+                                             "dates need %3. Nothing was imported."))
+                                       .arg(shown)
+                                       .arg(count)
+                                       .arg(wanted)));
     }
     return true;
 }
@@ -304,8 +310,11 @@ TldImportResult ImportTLD(const QString &dataDir, const QString &filePath,
     TldImportResult result;
     result.filePath = filePath;
     TldFile file;
-    if (!ReadTldFile(filePath, &file, &result.error))
+    FileError readError;
+    if (!ReadTldFile(filePath, &file, &readError)) {
+        result.error = readError.text();
         return result;
+    }
     result.startText = file.startText;
     result.endText = file.endText;
     result.days = int(file.start.daysTo(file.end));

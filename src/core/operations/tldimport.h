@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/operations/tldquestions.h"
+#include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
 
 #include <QDate>
@@ -28,7 +29,7 @@ struct TldFile
 // (four-digit and two-digit years both read), and exactly the lines its range
 // needs (trailing empty lines aside). False with *error in the user's words,
 // naming the file, when it cannot be read or any check fails.
-bool ReadTldFile(const QString &path, TldFile *file, QString *error);
+bool ReadTldFile(const QString &path, TldFile *file, FileError *error);
 
 struct TldImportResult
 {

@@ -20,12 +20,13 @@ QString &remembered(Settings &s, int memory)
 }
 
 // The desktop's own reason, put in words a user can place.
-bool explain(QString *error, const char *what, const DesktopWallpaper &desktop,
-             const QString &reason)
+bool explain(FileError *error, const char *what, const DesktopWallpaper &desktop,
+             const FileError &reason)
 {
-    if (error)
-        *error = QCoreApplication::translate("Wallpaper", what).arg(desktop.desktopName(), reason);
-    return false;
+    return Fail(error, FileError::make(reason.kind,
+                                       QCoreApplication::translate("Wallpaper", what)
+                                           .arg(desktop.desktopName()),
+                                       QString(), reason.text()));
 }
 
 QString rememberedKey(int memory)
@@ -75,12 +76,12 @@ QSize WallpaperImageSize(int wpRes, QSize screen, QSize asIs)
 }
 
 bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &settings,
-                      QString *error)
+                      FileError *error)
 {
-    const char *failed = QT_TRANSLATE_NOOP("Wallpaper", "Setting the wallpaper through %1 failed: %2");
+    const char *failed = QT_TRANSLATE_NOOP("Wallpaper", "Setting the wallpaper through %1 failed");
     QList<WallpaperPlace> places;
     QStringList changedKeys;
-    QString why;
+    FileError why;
     if (desktop.canRead()) {
         if (!desktop.read(&places, &why))
             return explain(error, failed, desktop, why);
@@ -102,24 +103,24 @@ bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &
     if (!desktop.show(places, file, &why))
         return explain(error, failed, desktop, why);
     for (const QString &key : std::as_const(changedKeys)) {
-        if (!SaveOneSetting(settings, Actions, key, &why)) {
-            if (error)
-                *error = QCoreApplication::translate("Wallpaper",
-                                                     "The wallpaper is set, but the one it "
-                                                     "replaced could not be remembered: %1")
-                             .arg(why);
-            return false;
-        }
+        FileError saveError;
+        if (!SaveOneSetting(settings, Actions, key, &saveError))
+            return Fail(error, FileError::make(saveError.kind,
+                                               QCoreApplication::translate(
+                                                   "Wallpaper", "The wallpaper is set, but the "
+                                                                "one it replaced could not be "
+                                                                "remembered"),
+                                               QString(), saveError.text()));
     }
     return true;
 }
 
 ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
-                               Settings &settings, QString *error)
+                               Settings &settings, FileError *error)
 {
     const char *failed =
-        QT_TRANSLATE_NOOP("Wallpaper", "Putting back the earlier wallpaper through %1 failed: %2");
-    QString why;
+        QT_TRANSLATE_NOOP("Wallpaper", "Putting back the earlier wallpaper through %1 failed");
+    FileError why;
     QList<WallpaperPlace> ours;
     if (desktop.canRead()) {
         QList<WallpaperPlace> places;
@@ -153,11 +154,12 @@ ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
     }
     QFile f(file);
     if (f.exists() && !f.remove()) {
-        if (error)
-            *error = QCoreApplication::translate("Wallpaper",
-                                                 "The earlier wallpaper is back, but %1 could "
-                                                 "not be removed: %2")
-                         .arg(file, f.errorString());
+        Fail(error, FileError::make(FileError::kindFor(f.error(), file),
+                                    QCoreApplication::translate("Wallpaper",
+                                                                "The earlier wallpaper is back, "
+                                                                "but %1 could not be removed")
+                                        .arg(file),
+                                    QString(), f.errorString()));
         return ClearOutcome::Failed;
     }
     return ClearOutcome::Restored;

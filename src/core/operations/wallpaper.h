@@ -8,6 +8,7 @@
 namespace tellaro {
 
 class DesktopWallpaper;
+struct FileError;
 struct Settings;
 
 // The picture's file name in AppDir.
@@ -39,7 +40,7 @@ QSize WallpaperImageSize(int wpRes, QSize screen, QSize asIs);
 // set, or the remembered wallpaper could not be saved (the picture is shown
 // then all the same).
 bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &settings,
-                      QString *error);
+                      FileError *error);
 
 enum class ClearOutcome {
     Restored,  // our picture was shown and the remembered one is back; file removed
@@ -52,6 +53,6 @@ enum class ClearOutcome {
 // the picture where the desktop has a way to. A desktop that cannot be read
 // counts as showing ours while file exists.
 ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
-                               Settings &settings, QString *error);
+                               Settings &settings, FileError *error);
 
 } // namespace tellaro

@@ -31,27 +31,27 @@ QStringList CommandWallpaper::commandLineFor(const QString &path) const
     return words;
 }
 
-bool CommandWallpaper::read(QList<WallpaperPlace> *places, QString *error)
+bool CommandWallpaper::read(QList<WallpaperPlace> *places, FileError *error)
 {
     places->clear();
-    if (error)
-        *error = QCoreApplication::translate("DesktopWallpaper",
-                                             "The wallpaper command cannot tell which wallpaper "
-                                             "is shown.");
-    return false;
+    return Fail(error, FileError::make(FileError::Failed,
+                                       QCoreApplication::translate(
+                                           "DesktopWallpaper", "The wallpaper command cannot "
+                                                               "tell which wallpaper is shown."),
+                                       QString()));
 }
 
-bool CommandWallpaper::show(const QList<WallpaperPlace> &, const QString &path, QString *error)
+bool CommandWallpaper::show(const QList<WallpaperPlace> &, const QString &path,
+                            FileError *error)
 {
     if (path.isEmpty())
         return true;
     QStringList words = commandLineFor(path);
-    if (words.isEmpty()) {
-        if (error)
-            *error = QCoreApplication::translate("DesktopWallpaper",
-                                                 "The wallpaper command is empty.");
-        return false;
-    }
+    if (words.isEmpty())
+        return Fail(error, FileError::make(FileError::Failed,
+                                           QCoreApplication::translate(
+                                               "DesktopWallpaper", "The wallpaper command is empty."),
+                                           QString()));
     const QString program = words.takeFirst();
     return RunDesktopProgram(program, words, nullptr, error);
 }

@@ -17,8 +17,8 @@ public:
 
     QString desktopName() const override;
     bool canRead() const override { return false; }
-    bool read(QList<WallpaperPlace> *places, QString *error) override;
-    bool show(const QList<WallpaperPlace> &places, const QString &path, QString *error) override;
+    bool read(QList<WallpaperPlace> *places, FileError *error) override;
+    bool show(const QList<WallpaperPlace> &places, const QString &path, FileError *error) override;
 
     // The program and arguments the command runs for path; empty for an empty command.
     QStringList commandLineFor(const QString &path) const;

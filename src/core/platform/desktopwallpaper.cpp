@@ -17,7 +17,7 @@ DesktopWallpaper::~DesktopWallpaper() = default;
 
 std::unique_ptr<DesktopWallpaper> MakeDesktopWallpaper(const QString &userCommand,
                                                        const QProcessEnvironment &env,
-                                                       QString *error)
+                                                       FileError *error)
 {
     if (!userCommand.trimmed().isEmpty())
         return std::make_unique<CommandWallpaper>(userCommand);
@@ -36,23 +36,23 @@ std::unique_ptr<DesktopWallpaper> MakeDesktopWallpaper(const QString &userComman
         if (name.startsWith(QLatin1String("GNOME")))
             return GSettingsWallpaper::gnome();
     }
-    if (error) {
-        *error = desktops.isEmpty()
-                     ? QCoreApplication::translate("DesktopWallpaper",
-                                                   "The desktop in use does not say what it is "
-                                                   "(XDG_CURRENT_DESKTOP is not set). Set a "
-                                                   "wallpaper command (wpCommand) to use.")
-                     : QCoreApplication::translate("DesktopWallpaper",
-                                                   "Tellaro does not know how to set the "
-                                                   "wallpaper of the desktop \"%1\". Set a "
-                                                   "wallpaper command (wpCommand) to use.")
-                           .arg(desktops);
-    }
+    const QString what =
+        desktops.isEmpty()
+            ? QCoreApplication::translate("DesktopWallpaper",
+                                          "The desktop in use does not say what it is "
+                                          "(XDG_CURRENT_DESKTOP is not set). Set a "
+                                          "wallpaper command (wpCommand) to use.")
+            : QCoreApplication::translate("DesktopWallpaper",
+                                          "Tellaro does not know how to set the "
+                                          "wallpaper of the desktop \"%1\". Set a "
+                                          "wallpaper command (wpCommand) to use.")
+                  .arg(desktops);
+    Fail(error, FileError::make(FileError::Failed, what, QString()));
     return nullptr;
 }
 
 bool RunDesktopProgram(const QString &program, const QStringList &args, QString *output,
-                       QString *error)
+                       FileError *error)
 {
     QProcess process;
     process.setProgram(program);
@@ -60,9 +60,7 @@ bool RunDesktopProgram(const QString &program, const QStringList &args, QString 
     process.start();
     const auto fail = [&](const QString &reason) {
         qCWarning(lcWallpaper) << program << args << reason;
-        if (error)
-            *error = program + QStringLiteral(": ") + reason;
-        return false;
+        return Fail(error, FileError::make(FileError::Failed, {}, program, reason));
     };
     if (!process.waitForStarted(10000))
         return fail(process.errorString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QList>
 #include <QLoggingCategory>
 #include <QProcessEnvironment>
@@ -24,7 +26,8 @@ struct WallpaperPlace
 
 // The desktop's wallpaper, read and set through the desktop's own programs.
 // Every program runs with fixed arguments and never through a shell; a
-// failure comes back as false with *error naming the program and its reason.
+// failure comes back as false with *error naming the program (as its path) and
+// its reason.
 class DesktopWallpaper
 {
 public:
@@ -36,12 +39,12 @@ public:
     // fails and callers decide by what they wrote themselves.
     virtual bool canRead() const { return true; }
     // The places the desktop keeps and what each shows now.
-    virtual bool read(QList<WallpaperPlace> *places, QString *error) = 0;
+    virtual bool read(QList<WallpaperPlace> *places, FileError *error) = 0;
     // Shows path (empty: no picture) in every given place; on a desktop that
     // keeps one picture for all, the places only tell whether to run at all.
     // A desktop with no way to show no picture does nothing for an empty path.
     virtual bool show(const QList<WallpaperPlace> &places, const QString &path,
-                      QString *error) = 0;
+                      FileError *error) = 0;
 };
 
 // Which setter to use: the user's own command when one is set, else the
@@ -49,14 +52,14 @@ public:
 // MATE, Xfce, KDE Plasma). Null with *error for a desktop we do not know.
 std::unique_ptr<DesktopWallpaper> MakeDesktopWallpaper(const QString &userCommand,
                                                        const QProcessEnvironment &env,
-                                                       QString *error);
+                                                       FileError *error);
 
 // Runs program with args (no shell) and waits up to 30 seconds. Standard
 // output lands in *output. False with *error ("program: reason", the reason
 // from its error output when it has one) when it cannot start, hangs or exits
 // with a status other than 0.
 bool RunDesktopProgram(const QString &program, const QStringList &args, QString *output,
-                       QString *error);
+                       FileError *error);
 
 // The same path written two ways counts as one (no case folding: Linux paths
 // keep case).

@@ -111,7 +111,7 @@ const GSettingsWallpaper::Key *GSettingsWallpaper::keyNamed(const QString &name)
     return nullptr;
 }
 
-bool GSettingsWallpaper::read(QList<WallpaperPlace> *places, QString *error)
+bool GSettingsWallpaper::read(QList<WallpaperPlace> *places, FileError *error)
 {
     places->clear();
     QStringList present;
@@ -124,9 +124,8 @@ bool GSettingsWallpaper::read(QList<WallpaperPlace> *places, QString *error)
         if (!present.contains(k.name)) {
             if (k.optional)
                 continue;
-            if (error)
-                *error = Gsettings + QStringLiteral(": ") + m_schema + QStringLiteral(" has no key ") + k.name;
-            return false;
+            return Fail(error, FileError::make(FileError::Failed, {}, Gsettings,
+                                               m_schema + QStringLiteral(" has no key ") + k.name));
         }
         QString printed;
         if (!RunDesktopProgram(Gsettings, {QStringLiteral("get"), m_schema, k.name}, &printed,
@@ -139,15 +138,14 @@ bool GSettingsWallpaper::read(QList<WallpaperPlace> *places, QString *error)
 }
 
 bool GSettingsWallpaper::show(const QList<WallpaperPlace> &places, const QString &path,
-                              QString *error)
+                              FileError *error)
 {
     for (const WallpaperPlace &place : places) {
         const QString name = place.id.section(QLatin1Char(' '), 1);
         const Key *k = keyNamed(name);
         if (!k) {
-            if (error)
-                *error = Gsettings + QStringLiteral(": ") + m_schema + QStringLiteral(" has no key ") + name;
-            return false;
+            return Fail(error, FileError::make(FileError::Failed, {}, Gsettings,
+                                               m_schema + QStringLiteral(" has no key ") + name));
         }
         if (!RunDesktopProgram(Gsettings,
                                {QStringLiteral("set"), m_schema, k->name,

@@ -25,8 +25,8 @@ public:
     static std::unique_ptr<DesktopWallpaper> mate();
 
     QString desktopName() const override { return m_name; }
-    bool read(QList<WallpaperPlace> *places, QString *error) override;
-    bool show(const QList<WallpaperPlace> &places, const QString &path, QString *error) override;
+    bool read(QList<WallpaperPlace> *places, FileError *error) override;
+    bool show(const QList<WallpaperPlace> &places, const QString &path, FileError *error) override;
 
 private:
     const Key *keyNamed(const QString &name) const;

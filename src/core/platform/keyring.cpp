@@ -33,7 +33,14 @@ struct JobOutcome
 // signal, and callers (settings load and save) need the answer now. The job
 // is started on the heap and deletes itself when done, so giving up on a
 // service that does not answer never destroys a job still in flight.
-Keyring::Result runJob(QKeychain::Job *job, QString *text, QString *error)
+// The service names no file, so its sentence is what failed.
+Keyring::Result failed(Keyring::Result result, const QString &what, FileError *error)
+{
+    Fail(error, FileError::make(FileError::Failed, what, QString()));
+    return result;
+}
+
+Keyring::Result runJob(QKeychain::Job *job, QString *text, FileError *error)
 {
     auto outcome = std::make_shared<JobOutcome>();
     job->setAutoDelete(true);
@@ -49,11 +56,9 @@ Keyring::Result runJob(QKeychain::Job *job, QString *text, QString *error)
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!outcome->finished) {
-        if (error)
-            *error = QStringLiteral("The desktop's keyring did not answer.");
-        return Keyring::Result::Failed;
-    }
+    if (!outcome->finished)
+        return failed(Keyring::Result::Failed, QStringLiteral("The desktop's keyring did not answer."),
+                      error);
     if (text)
         *text = outcome->text;
     switch (outcome->error) {
@@ -62,14 +67,12 @@ Keyring::Result runJob(QKeychain::Job *job, QString *text, QString *error)
     case QKeychain::EntryNotFound:
         return Keyring::Result::NotFound;
     case QKeychain::NoBackendAvailable:
-        if (error)
-            *error = outcome->errorText;
-        return Keyring::Result::NoService;
+        return failed(Keyring::Result::NoService, outcome->errorText, error);
     default:
-        if (error)
-            *error = QStringLiteral("The desktop's keyring failed: %1").arg(outcome->errorText);
         qCWarning(lcKeyring) << outcome->errorText;
-        return Keyring::Result::Failed;
+        return failed(Keyring::Result::Failed,
+                      QStringLiteral("The desktop's keyring failed: %1").arg(outcome->errorText),
+                      error);
     }
 }
 
@@ -83,7 +86,7 @@ bool Keyring::sessionBusPresent()
     return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
 }
 
-Keyring::Result Keyring::write(const QString &key, const QString &secret, QString *error)
+Keyring::Result Keyring::write(const QString &key, const QString &secret, FileError *error)
 {
     if (!sessionBusPresent())
         return Result::NoService;
@@ -93,7 +96,7 @@ Keyring::Result Keyring::write(const QString &key, const QString &secret, QStrin
     return runJob(job, nullptr, error);
 }
 
-Keyring::Result Keyring::read(const QString &key, QString *secret, QString *error)
+Keyring::Result Keyring::read(const QString &key, QString *secret, FileError *error)
 {
     secret->clear();
     if (!sessionBusPresent())
@@ -103,7 +106,7 @@ Keyring::Result Keyring::read(const QString &key, QString *secret, QString *erro
     return runJob(job, secret, error);
 }
 
-Keyring::Result Keyring::remove(const QString &key, QString *error)
+Keyring::Result Keyring::remove(const QString &key, FileError *error)
 {
     if (!sessionBusPresent())
         return Result::NoService;

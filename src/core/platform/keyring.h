@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 
 namespace tellaro {
@@ -22,10 +24,10 @@ public:
     // wait or start one of its own.
     static bool sessionBusPresent();
 
-    static Result write(const QString &key, const QString &secret, QString *error = nullptr);
-    static Result read(const QString &key, QString *secret, QString *error = nullptr);
+    static Result write(const QString &key, const QString &secret, FileError *error = nullptr);
+    static Result read(const QString &key, QString *secret, FileError *error = nullptr);
     // Deletes the entry; a missing one is no failure.
-    static Result remove(const QString &key, QString *error = nullptr);
+    static Result remove(const QString &key, FileError *error = nullptr);
 };
 
 } // namespace tellaro

@@ -65,7 +65,7 @@ PlasmaWallpaper::PlasmaWallpaper(const QProcessEnvironment &env)
     m_appletsFile = config + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc");
 }
 
-bool PlasmaWallpaper::read(QList<WallpaperPlace> *places, QString *)
+bool PlasmaWallpaper::read(QList<WallpaperPlace> *places, FileError *)
 {
     places->clear();
     QFile f(m_appletsFile);
@@ -77,7 +77,7 @@ bool PlasmaWallpaper::read(QList<WallpaperPlace> *places, QString *)
 }
 
 bool PlasmaWallpaper::show(const QList<WallpaperPlace> &places, const QString &path,
-                           QString *error)
+                           FileError *error)
 {
     if (places.isEmpty() || path.isEmpty())
         return true;

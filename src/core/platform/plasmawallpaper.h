@@ -15,8 +15,8 @@ public:
     explicit PlasmaWallpaper(const QProcessEnvironment &env);
 
     QString desktopName() const override { return QStringLiteral("KDE Plasma"); }
-    bool read(QList<WallpaperPlace> *places, QString *error) override;
-    bool show(const QList<WallpaperPlace> &places, const QString &path, QString *error) override;
+    bool read(QList<WallpaperPlace> *places, FileError *error) override;
+    bool show(const QList<WallpaperPlace> &places, const QString &path, FileError *error) override;
 
     // The file the shell keeps its desktop settings in.
     QString appletsFile() const { return m_appletsFile; }

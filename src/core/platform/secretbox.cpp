@@ -24,14 +24,14 @@ namespace {
 
 const char kMarker[] = "sbx1:";
 
-bool sodiumReady(QString *error)
+bool sodiumReady(FileError *error)
 {
     static const int rc = sodium_init();
-    if (rc < 0) {
-        if (error)
-            *error = QStringLiteral("The encryption library could not be initialised.");
-        return false;
-    }
+    if (rc < 0)
+        return Fail(error, FileError::make(FileError::Failed,
+                                           QStringLiteral("The encryption library could not be "
+                                                          "initialised."),
+                                           QString()));
     return true;
 }
 
@@ -40,21 +40,30 @@ QString systemReason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The key file's messages name the file inside the sentence, so the whole
+// sentence is what failed and the kind tells the cause.
+FileError keyError(FileError::Kind kind, const QString &sentence)
+{
+    return FileError::make(kind, sentence, QString());
+}
+
 // The key is only as private as its file: one that others may read or
 // change, or that is not ours, is never used.
-bool keyFileIsPrivate(int fd, const QString &path, QString *error)
+bool keyFileIsPrivate(int fd, const QString &path, FileError *error)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        *error = QStringLiteral("The key file %1 cannot be read: %2").arg(path, systemReason());
-        return false;
+        return Fail(error, keyError(FileError::DeviceFailed,
+                                    QStringLiteral("The key file %1 cannot be read: %2")
+                                        .arg(path, systemReason())));
     }
     if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-        *error = QStringLiteral("The key file %1 can be read or changed by other users, so it is "
-                                "not used. Make it private (chmod 600) or remove it and enter "
-                                "the password again.")
-                     .arg(path);
-        return false;
+        return Fail(error,
+                    keyError(FileError::AccessDenied,
+                             QStringLiteral("The key file %1 can be read or changed by other "
+                                            "users, so it is not used. Make it private (chmod "
+                                            "600) or remove it and enter the password again.")
+                                 .arg(path)));
     }
     return true;
 }
@@ -82,7 +91,7 @@ void moveLegacyKey()
 
 // Reads the key. False (and *error) when it is missing, unreadable, not
 // private or of the wrong size; *missing tells the first case apart.
-bool readKey(QByteArray *key, bool *missing, QString *error)
+bool readKey(QByteArray *key, bool *missing, FileError *error)
 {
     moveLegacyKey();
     QString path = SecretBox::keyFilePath();
@@ -92,21 +101,22 @@ bool readKey(QByteArray *key, bool *missing, QString *error)
     QFile f(path);
     if (!f.exists()) {
         *missing = true;
-        *error = QStringLiteral("The key file %1 does not exist.").arg(path);
-        return false;
+        return Fail(error, keyError(FileError::NotFound,
+                                    QStringLiteral("The key file %1 does not exist.").arg(path)));
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The key file %1 cannot be read: %2").arg(path, f.errorString());
-        return false;
+        return Fail(error, keyError(FileError::kindFor(f.error(), path),
+                                    QStringLiteral("The key file %1 cannot be read: %2")
+                                        .arg(path, f.errorString())));
     }
     if (!keyFileIsPrivate(f.handle(), path, error))
         return false;
     *key = f.read(crypto_secretbox_KEYBYTES + 1);
     if (key->size() != int(crypto_secretbox_KEYBYTES)) {
-        *error = QStringLiteral("The key file %1 is damaged.").arg(path);
         sodium_memzero(key->data(), size_t(key->size()));
         key->clear();
-        return false;
+        return Fail(error, keyError(FileError::BadFormat,
+                                    QStringLiteral("The key file %1 is damaged.").arg(path)));
     }
     return true;
 }
@@ -114,20 +124,21 @@ bool readKey(QByteArray *key, bool *missing, QString *error)
 // Makes a new random key file. The key is written to a private temporary file
 // first and then linked into place, so a second process racing us, or a crash
 // half-way, can never leave a short key file behind or replace an existing one.
-bool createKey(QString *error)
+bool createKey(FileError *error)
 {
     const QString path = SecretBox::keyFilePath();
     const QString dir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (!QDir().mkpath(dir)) {
-        *error = QStringLiteral("The directory %1 cannot be created.").arg(dir);
-        return false;
+        return Fail(error, keyError(FileError::PathNotFound,
+                                    QStringLiteral("The directory %1 cannot be created.").arg(dir)));
     }
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QByteArray tmpl = QFile::encodeName(dir + QStringLiteral(".secret.key.XXXXXX"));
     const int fd = mkstemp(tmpl.data());
     if (fd < 0) {
-        *error = QStringLiteral("The key file %1 cannot be created: %2").arg(path, systemReason());
-        return false;
+        return Fail(error, keyError(FileError::AccessDenied,
+                                    QStringLiteral("The key file %1 cannot be created: %2")
+                                        .arg(path, systemReason())));
     }
     fchmod(fd, 0600);
     unsigned char key[crypto_secretbox_KEYBYTES];
@@ -137,11 +148,15 @@ bool createKey(QString *error)
     ::close(fd);
     bool ok = false;
     if (!written)
-        *error = QStringLiteral("The key file %1 cannot be written: %2").arg(path, systemReason());
+        Fail(error, keyError(FileError::DeviceFailed,
+                             QStringLiteral("The key file %1 cannot be written: %2")
+                                 .arg(path, systemReason())));
     else if (::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0 || errno == EEXIST)
         ok = true; // EEXIST: another process made one first; it is used instead
     else
-        *error = QStringLiteral("The key file %1 cannot be created: %2").arg(path, systemReason());
+        Fail(error, keyError(FileError::AccessDenied,
+                             QStringLiteral("The key file %1 cannot be created: %2")
+                                 .arg(path, systemReason())));
     ::unlink(tmpl.constData());
     return ok;
 }
@@ -171,9 +186,9 @@ bool SecretBox::isProtected(const QString &text)
     return text.startsWith(QLatin1String(kMarker));
 }
 
-bool SecretBox::protect(const QString &plain, QString *protectedText, QString *error)
+bool SecretBox::protect(const QString &plain, QString *protectedText, FileError *error)
 {
-    QString err;
+    FileError err;
     protectedText->clear();
     if (!sodiumReady(&err)) {
         if (error)
@@ -184,7 +199,7 @@ bool SecretBox::protect(const QString &plain, QString *protectedText, QString *e
     bool missing = false;
     if (!readKey(&key, &missing, &err)) {
         if (!missing || !createKey(&err) || !readKey(&key, &missing, &err)) {
-            qCWarning(lcSecretBox) << "cannot protect the password:" << err;
+            qCWarning(lcSecretBox) << "cannot protect the password:" << err.text();
             if (error)
                 *error = err;
             return false;
@@ -205,19 +220,20 @@ bool SecretBox::protect(const QString &plain, QString *protectedText, QString *e
     return true;
 }
 
-bool SecretBox::unprotect(const QString &protectedText, QString *plain, QString *error)
+bool SecretBox::unprotect(const QString &protectedText, QString *plain, FileError *error)
 {
     plain->clear();
-    QString err;
-    auto fail = [&](const QString &why) {
+    FileError err;
+    auto fail = [&](const FileError &why) {
         qCWarning(lcSecretBox) << "the stored password cannot be read, it is taken as empty:"
-                               << why;
-        if (error)
-            *error = why;
-        return false;
+                               << why.text();
+        return Fail(error, why);
+    };
+    const auto damaged = [](const QString &sentence) {
+        return FileError::make(FileError::BadFormat, sentence, QString());
     };
     if (!isProtected(protectedText))
-        return fail(QStringLiteral("The text is not a protected value."));
+        return fail(damaged(QStringLiteral("The text is not a protected value.")));
     if (!sodiumReady(&err))
         return fail(err);
     const QByteArray box =
@@ -225,7 +241,7 @@ bool SecretBox::unprotect(const QString &protectedText, QString *plain, QString 
                                QByteArray::AbortOnBase64DecodingErrors);
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (box.size() < overhead)
-        return fail(QStringLiteral("The protected value is damaged."));
+        return fail(damaged(QStringLiteral("The protected value is damaged.")));
     QByteArray key;
     bool missing = false;
     if (!readKey(&key, &missing, &err))
@@ -238,8 +254,8 @@ bool SecretBox::unprotect(const QString &protectedText, QString *plain, QString 
         reinterpret_cast<const unsigned char *>(key.constData()));
     sodium_memzero(key.data(), size_t(key.size()));
     if (rc != 0)
-        return fail(QStringLiteral("The protected value does not open with the key in %1.")
-                        .arg(keyFilePath()));
+        return fail(damaged(QStringLiteral("The protected value does not open with the key in %1.")
+                                .arg(keyFilePath())));
     *plain = QString::fromUtf8(message);
     sodium_memzero(message.data(), size_t(message.size()));
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 
 namespace tellaro {
@@ -29,12 +31,12 @@ public:
     // Protects plain. Creates the key file when none exists yet (never replaces
     // one). Returns an empty text and false (with *error) when no key can be
     // read or made; the caller must then not store the secret at all.
-    static bool protect(const QString &plain, QString *protectedText, QString *error = nullptr);
+    static bool protect(const QString &plain, QString *protectedText, FileError *error = nullptr);
 
     // Opens a protected text. On a missing or unreadable key, or a text that
     // does not open under it, *plain is emptied, a warning is logged and false
     // is returned with *error; it never creates a key.
-    static bool unprotect(const QString &protectedText, QString *plain, QString *error = nullptr);
+    static bool unprotect(const QString &protectedText, QString *plain, FileError *error = nullptr);
 };
 
 } // namespace tellaro

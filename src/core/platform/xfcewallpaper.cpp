@@ -9,7 +9,7 @@ const QString XfconfQuery = QStringLiteral("xfconf-query");
 const QString Channel = QStringLiteral("xfce4-desktop");
 } // namespace
 
-bool XfceWallpaper::read(QList<WallpaperPlace> *places, QString *error)
+bool XfceWallpaper::read(QList<WallpaperPlace> *places, FileError *error)
 {
     places->clear();
     QString listed;
@@ -31,18 +31,16 @@ bool XfceWallpaper::read(QList<WallpaperPlace> *places, QString *error)
         places->append({property, 0, value});
     }
     if (places->isEmpty()) {
-        if (error)
-            *error = XfconfQuery + QStringLiteral(": ") +
-                     QCoreApplication::translate("DesktopWallpaper",
-                                                 "the Xfce desktop has no monitor backdrop "
-                                                 "settings yet");
-        return false;
+        return Fail(error, FileError::make(FileError::Failed, {}, XfconfQuery,
+                                           QCoreApplication::translate(
+                                               "DesktopWallpaper", "the Xfce desktop has no "
+                                                                   "monitor backdrop settings yet")));
     }
     return true;
 }
 
 bool XfceWallpaper::show(const QList<WallpaperPlace> &places, const QString &path,
-                         QString *error)
+                         FileError *error)
 {
     for (const WallpaperPlace &place : places) {
         if (!RunDesktopProgram(XfconfQuery,

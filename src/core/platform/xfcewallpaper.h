@@ -12,8 +12,8 @@ class XfceWallpaper : public DesktopWallpaper
 {
 public:
     QString desktopName() const override { return QStringLiteral("Xfce"); }
-    bool read(QList<WallpaperPlace> *places, QString *error) override;
-    bool show(const QList<WallpaperPlace> &places, const QString &path, QString *error) override;
+    bool read(QList<WallpaperPlace> *places, FileError *error) override;
+    bool show(const QList<WallpaperPlace> &places, const QString &path, FileError *error) override;
 };
 
 } // namespace tellaro

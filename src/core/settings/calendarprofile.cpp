@@ -108,14 +108,13 @@ QString CalendarProfilePath(const QString &dataDir)
     return resolveCaseInsensitive(withSlash(dataDir), QLatin1String(CalendarProfileFileName));
 }
 
-bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &name, QString *error)
+bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &name,
+                         FileError *error)
 {
     const QString path = CalendarProfilePath(dataDir);
-    if (!QFile::exists(path)) {
-        if (error)
-            *error = path + QStringLiteral(": no such file");
-        return false;
-    }
+    if (!QFile::exists(path))
+        return Fail(error, FileError::make(FileError::NotFound, QString(), path,
+                                           QStringLiteral("no such file")));
     IniFile ini;
     if (!ini.load(path, error))
         return false;
@@ -134,7 +133,7 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
 }
 
 bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QString &name,
-                          QString *error)
+                          FileError *error)
 {
     if (IsDefaultCalendarName(name))
         return true;
@@ -142,27 +141,24 @@ bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QStri
     IniFile ini;
     if (!ini.load(path, error))
         return false; // never replace a profile we could not read
-    QString passwordError;
+    FileError passwordError;
     for (const ProfileKey &k : kKeys) {
         QString v = s.*k.field;
         if (isPasswordKey(k) && !PasswordToStored(s.*k.field, &v, &passwordError,
                                                   ProfilePasswordSlot(dataDir, name))) {
-            qCWarning(lcProfile) << "password not written to" << path << ":" << passwordError;
+            qCWarning(lcProfile) << "password not written to" << path << ":" << passwordError.text();
             continue;
         }
         ini.setValue(name, QLatin1String(k.key), v);
     }
     if (!ini.save(path, error))
         return false;
-    if (!passwordError.isEmpty()) {
-        if (error)
-            *error = passwordError;
-        return false;
-    }
+    if (!passwordError.isNull())
+        return Fail(error, passwordError);
     return true;
 }
 
-bool ChooseCalendarData(const SettingsEnvironment &env, QString *error)
+bool ChooseCalendarData(const SettingsEnvironment &env, FileError *error)
 {
     SessionState &app = sessionState();
     app.userCalendars = DiscoverUserCalendars(app.appDir);
@@ -172,9 +168,9 @@ bool ChooseCalendarData(const SettingsEnvironment &env, QString *error)
                                name != QLatin1String("..");
         if (plainName && QFileInfo(app.appDir + name).isDir()) {
             app.dataDir = withSlash(app.appDir + name);
-            QString why;
+            FileError why;
             if (!ReadProfile(&why))
-                qCInfo(lcProfile) << "calendar" << name << "opens without its profile:" << why;
+                qCInfo(lcProfile) << "calendar" << name << "opens without its profile:" << why.text();
             return true;
         }
         qCInfo(lcProfile) << "calendar" << name << "is not available; the default calendar opens";
@@ -184,12 +180,12 @@ bool ChooseCalendarData(const SettingsEnvironment &env, QString *error)
     return LoadSettings(env, SettingsLoad::Reload, error);
 }
 
-bool ReadProfile(QString *error)
+bool ReadProfile(FileError *error)
 {
     return ReadCalendarProfile(AppSettings(), sessionState().dataDir, sessionState().activeCalendarName, error);
 }
 
-bool WriteProfile(QString *error)
+bool WriteProfile(FileError *error)
 {
     return WriteCalendarProfile(AppSettings(), sessionState().dataDir, sessionState().activeCalendarName, error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +29,7 @@ QString CalendarProfilePath(const QString &dataDir);
 // with a logged warning, when it cannot be opened). A missing or unreadable
 // profile leaves s unchanged and returns false with *error.
 bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &name,
-                         QString *error = nullptr);
+                         FileError *error = nullptr);
 
 // Writes the profile keys of s into the section `name` of the profile in
 // dataDir, creating the file or section when missing and keeping any other
@@ -36,12 +38,12 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
 // true for the default calendar. False with *error (path and reason) when the
 // file cannot be read or written; the old file then stays whole.
 bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QString &name,
-                          QString *error = nullptr);
+                          FileError *error = nullptr);
 
 // The active calendar's profile (sessionState().dataDir, sessionState().activeCalendarName) read
 // into or written from AppSettings(), as above.
-bool ReadProfile(QString *error = nullptr);
-bool WriteProfile(QString *error = nullptr);
+bool ReadProfile(FileError *error = nullptr);
+bool WriteProfile(FileError *error = nullptr);
 
 // The user calendars under appDir: every subdirectory holding a profile whose
 // first line contains the directory's name (in any case). Directories whose
@@ -57,6 +59,6 @@ QStringList DiscoverUserCalendars(const QString &appDir);
 // inside AppDir) falls back to the default calendar: the name becomes
 // "default" and sessionState().dataDir sessionState().appDir, so nothing of the default calendar
 // is saved under another calendar's name. Returns the settings load's result.
-bool ChooseCalendarData(const SettingsEnvironment &env, QString *error = nullptr);
+bool ChooseCalendarData(const SettingsEnvironment &env, FileError *error = nullptr);
 
 } // namespace tellaro

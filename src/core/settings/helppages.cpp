@@ -60,14 +60,13 @@ QString HelpContentsPageName()
     return QStringLiteral("index.html");
 }
 
-bool InstallHelpPages(const QString &appDir, QString *error)
+bool InstallHelpPages(const QString &appDir, FileError *error)
 {
     const QString target = HelpDirectory(appDir);
     if (!QDir().mkpath(target)) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1").arg(target);
         qCWarning(lcHelp) << "cannot create" << target;
-        return false;
+        return Fail(error, FileError::make(FileError::PathNotFound,
+                                           QStringLiteral("Cannot create the folder"), target));
     }
     QDirIterator it(QLatin1String(kResourceRoot), QDir::Files, QDirIterator::Subdirectories);
     bool ok = true;
@@ -82,8 +81,8 @@ bool InstallHelpPages(const QString &appDir, QString *error)
         QFile out(dest);
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
             out.write(in.readAll()) != in.size()) {
-            if (error && ok)
-                *error = QStringLiteral("Cannot write %1: %2").arg(dest, out.errorString());
+            if (ok)
+                Fail(error, FileError::fromFile(out, QStringLiteral("Cannot write")));
             qCWarning(lcHelp) << "cannot write" << dest << out.errorString();
             out.close();
             out.remove();

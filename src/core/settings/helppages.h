@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 
 namespace tellaro {
@@ -39,6 +41,6 @@ QString HelpContentsPageName();
 // Copies every shipped help page (and picture) missing under appDir + "help/"
 // there; pages already present are kept, so a user's edits survive. False
 // with *error set when the folder cannot be made or a page cannot be written.
-bool InstallHelpPages(const QString &appDir, QString *error = nullptr);
+bool InstallHelpPages(const QString &appDir, FileError *error = nullptr);
 
 } // namespace tellaro

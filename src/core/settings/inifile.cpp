@@ -57,22 +57,18 @@ QStringList SplitProfileLines(const QString &text)
     return lines;
 }
 
-bool IniFile::load(const QString &path, QString *error)
+bool IniFile::load(const QString &path, FileError *error)
 {
     m_lines.clear();
     QFile f(path);
     if (!f.exists())
         return true;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
+        return Fail(error, FileError::fromFile(f));
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
+        return Fail(error, FileError::fromFile(f));
     }
     m_lines = SplitProfileLines(DecodeDataFileText(bytes));
     return true;
@@ -132,22 +128,18 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     m_lines.insert(lastContent + 1, line);
 }
 
-bool IniFile::save(const QString &path, QString *error) const
+bool IniFile::save(const QString &path, FileError *error) const
 {
     QString text;
     for (const QString &l : m_lines)
         text += l + QLatin1String("\r\n");
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
+        return Fail(error, FileError::fromFile(f));
     }
     f.write(EncodeDataFileText(text));
     if (!f.commit()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
+        return Fail(error, FileError::fromFile(f));
     }
     return true;
 }

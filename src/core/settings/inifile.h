@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ class IniFile
 public:
     // Reads path. A missing file gives an empty document and true; a file that
     // exists but cannot be read gives false with *error (path and reason).
-    bool load(const QString &path, QString *error = nullptr);
+    bool load(const QString &path, FileError *error = nullptr);
 
     // The value of key in section, trimmed of blanks; false when absent.
     bool value(const QString &section, const QString &key, QString *value) const;
@@ -28,7 +30,7 @@ public:
     // Writes the document to path through a temporary file renamed over the old
     // one. False with *error (path and the system's reason) on failure; the old
     // file is then left whole.
-    bool save(const QString &path, QString *error = nullptr) const;
+    bool save(const QString &path, FileError *error = nullptr) const;
 
     const QStringList &lines() const { return m_lines; }
 

@@ -342,6 +342,12 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     return t;
 }
 
+// A value or name the settings do not take: no file is concerned.
+FileError settingError(const QString &what)
+{
+    return FileError::make(FileError::Failed, what, QString());
+}
+
 const Entry *findEntry(const QList<Entry> &table, const QString &section, const QString &key)
 {
     for (const Entry &e : table) {
@@ -352,19 +358,17 @@ const Entry *findEntry(const QList<Entry> &table, const QString &section, const 
 }
 
 bool lookUp(const QList<Entry> &table, const QString &section, const QString &key,
-            const Entry **entry, QString *error)
+            const Entry **entry, FileError *error)
 {
     *entry = findEntry(table, section, key);
     if (*entry)
         return true;
-    if (error) {
-        const bool knownSection = std::any_of(table.begin(), table.end(),
-                                              [&](const Entry &e) { return e.section == section; });
-        *error = knownSection
-                     ? QStringLiteral("unknown key \"%1\" in section \"%2\"").arg(key, section)
-                     : QStringLiteral("unknown section \"%1\"").arg(section);
-    }
-    return false;
+    const bool knownSection = std::any_of(table.begin(), table.end(),
+                                          [&](const Entry &e) { return e.section == section; });
+    return Fail(error, settingError(knownSection
+                                        ? QStringLiteral("unknown key \"%1\" in section \"%2\"")
+                                              .arg(key, section)
+                                        : QStringLiteral("unknown section \"%1\"").arg(section)));
 }
 
 // Applies a value read from the store (or its default) to the field by the
@@ -451,7 +455,7 @@ QString fieldText(const Entry &e)
 
 // The text SaveSettings stores for the field. False when the value must not be
 // written (a password that cannot be protected).
-bool storedText(const Entry &e, QString *text, QString *error)
+bool storedText(const Entry &e, QString *text, FileError *error)
 {
     if (e.kind == Kind::Password)
         return PasswordToStored(*std::get<QString *>(e.field), text, error);
@@ -459,20 +463,23 @@ bool storedText(const Entry &e, QString *text, QString *error)
     return true;
 }
 
-QString storeError(const QSettings &store)
+// The message names the file inside its sentence, so the whole of it is what failed.
+FileError storeError(const QSettings &store)
 {
     const int code = int(store.status());
-    const QString what = store.status() == QSettings::FormatError
-                             ? QStringLiteral("The settings file %1 is damaged.")
-                             : QStringLiteral("The settings file %1 cannot be accessed.");
-    return QStringLiteral("ERROR #%1 : %2\nPlease exit and try again.")
-        .arg(code)
-        .arg(what.arg(store.fileName()));
+    const bool damaged = store.status() == QSettings::FormatError;
+    const QString what = damaged ? QStringLiteral("The settings file %1 is damaged.")
+                                 : QStringLiteral("The settings file %1 cannot be accessed.");
+    return FileError::make(damaged ? FileError::BadFormat : FileError::AccessDenied,
+                           QStringLiteral("ERROR #%1 : %2\nPlease exit and try again.")
+                               .arg(code)
+                               .arg(what.arg(store.fileName())),
+                           QString());
 }
 
 // The reading pass over one record (see LoadSettings).
 bool loadInto(Settings &s, const SettingsEnvironment &env, const QString &appDir,
-              const QString &dataDir, bool resetWindowPositions, QString *error)
+              const QString &dataDir, bool resetWindowPositions, FileError *error)
 {
     SettingsStore store;
     const QList<Entry> table = buildTable(s, appDir, dataDir, env);
@@ -484,11 +491,9 @@ bool loadInto(Settings &s, const SettingsEnvironment &env, const QString &appDir
         applyRead(e, store.read(e.section, e.key, e.defaultText(), e.anyLength ? -1 : 255));
     }
     if (!store.ok()) {
-        const QString message = storeError(store.settings());
-        qCWarning(lcSettings) << message;
-        if (error)
-            *error = message;
-        return false;
+        const FileError failure = storeError(store.settings());
+        qCWarning(lcSettings) << failure.text();
+        return Fail(error, failure);
     }
     return true;
 }
@@ -618,7 +623,7 @@ DefaultRects ComputeDefaultRects(qint32 screenWidthTwips, qint32 screenHeightTwi
     return d;
 }
 
-bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, QString *error)
+bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, FileError *error)
 {
     SessionState &app = sessionState();
     Settings &s = AppSettings();
@@ -631,36 +636,33 @@ bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, QString *er
     return ok;
 }
 
-bool SaveSettings(QString *error)
+bool SaveSettings(FileError *error)
 {
     const SessionState &app = sessionState();
     Settings &s = AppSettings();
     const bool defaultActive = isDefaultCalendar(app.activeCalendarName);
     SettingsStore store;
-    QString firstError;
+    FileError firstError;
     const QList<Entry> table = buildTable(s, app.appDir, app.dataDir, SettingsEnvironment());
     for (const Entry &e : table) {
         if (e.perCalendar && !defaultActive)
             continue;
         QString text;
-        QString why;
+        FileError why;
         if (e.section == QLatin1String("Calendars") && e.key == QLatin1String("ActiveCalendar")) {
             text = app.pendingCalendar.isEmpty() ? app.activeCalendarName : app.pendingCalendar;
         } else if (!storedText(e, &text, &why)) {
-            qCWarning(lcSettings) << "not saved:" << e.section << e.key << why;
-            if (firstError.isEmpty())
+            qCWarning(lcSettings) << "not saved:" << e.section << e.key << why.text();
+            if (firstError.isNull())
                 firstError = why;
             continue;
         }
         store.write(e.section, e.key, text);
     }
-    if (!store.sync() && firstError.isEmpty())
+    if (!store.sync() && firstError.isNull())
         firstError = storeError(store.settings());
-    if (!firstError.isEmpty()) {
-        if (error)
-            *error = firstError;
-        return false;
-    }
+    if (!firstError.isNull())
+        return Fail(error, firstError);
     return true;
 }
 
@@ -687,7 +689,7 @@ QStringList SettingsKeys(const QString &section)
 }
 
 bool SettingText(const Settings &s, const QString &section, const QString &key, QString *value,
-                 QString *error)
+                 FileError *error)
 {
     // The table only reads through its pointers here.
     const QList<Entry> table =
@@ -700,17 +702,13 @@ bool SettingText(const Settings &s, const QString &section, const QString &key, 
 }
 
 bool SetSettingText(Settings &s, const QString &section, const QString &key, const QString &value,
-                    QString *error)
+                    FileError *error)
 {
     const QList<Entry> table = buildTable(s, QString(), QString(), SettingsEnvironment());
     const Entry *e = nullptr;
     if (!lookUp(table, section, key, &e, error))
         return false;
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    const auto fail = [&](const QString &why) { return Fail(error, settingError(why)); };
     switch (e->kind) {
     case Kind::Int16:
     case Kind::Int32:
@@ -783,7 +781,8 @@ bool SetSettingText(Settings &s, const QString &section, const QString &key, con
     return false;
 }
 
-bool SaveOneSetting(const Settings &s, const QString &section, const QString &key, QString *error)
+bool SaveOneSetting(const Settings &s, const QString &section, const QString &key,
+                    FileError *error)
 {
     const QList<Entry> table =
         buildTable(const_cast<Settings &>(s), QString(), QString(), SettingsEnvironment());
@@ -795,11 +794,8 @@ bool SaveOneSetting(const Settings &s, const QString &section, const QString &ke
         return false;
     SettingsStore store;
     store.write(section, key, text);
-    if (!store.sync()) {
-        if (error)
-            *error = storeError(store.settings());
-        return false;
-    }
+    if (!store.sync())
+        return Fail(error, storeError(store.settings()));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include "core/platform/colour.h"
+#include "core/platform/fileerror.h"
 
 #include <array>
 
@@ -253,14 +254,14 @@ enum class SettingsLoad { StartUp, Reload };
 // overlong values give their defaults; a number too large for its field leaves
 // the field unchanged. Returns false with *error set when the settings file
 // could not be read (every value then holds its default); never throws.
-bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, QString *error = nullptr);
+bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, FileError *error = nullptr);
 
 // Writes every value from AppSettings(). The per-calendar values are written
 // only while the default calendar is active; ActiveCalendar is written as
 // sessionState().pendingCalendar when not empty, else sessionState().activeCalendarName; the FTP
 // password only in protected form. Goes on past a value that cannot be written
 // and returns false with *error describing the first failure.
-bool SaveSettings(QString *error = nullptr);
+bool SaveSettings(FileError *error = nullptr);
 
 // The section names, in load order.
 QStringList SettingsSections();
@@ -271,18 +272,18 @@ QStringList SettingsKeys(const QString &section);
 // as stored), numbers in decimal, texts as they are (the plain password for
 // INSPass). False (and *error) for an unknown section or key.
 bool SettingText(const Settings &s, const QString &section, const QString &key, QString *value,
-                 QString *error = nullptr);
+                 FileError *error = nullptr);
 
 // Sets one field from text as a preference dialog would: numbers must be a whole
 // valid number that fits the field, flags a number or True/False. On any error
 // the field is left unchanged and false is returned with *error set.
 bool SetSettingText(Settings &s, const QString &section, const QString &key, const QString &value,
-                    QString *error = nullptr);
+                    FileError *error = nullptr);
 
 // Writes one key from s, encoded exactly as SaveSettings would encode it,
 // whatever calendar is active. False with *error on an unknown key or when the
 // value could not be written.
 bool SaveOneSetting(const Settings &s, const QString &section, const QString &key,
-                    QString *error = nullptr);
+                    FileError *error = nullptr);
 
 } // namespace tellaro

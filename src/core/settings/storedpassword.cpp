@@ -118,10 +118,11 @@ QString PasswordFromStored(const QString &stored, const QString &slot)
 {
     SlotState state;
     QString plain;
-    QString why;
     if (stored.startsWith(kKeyringMarker)) {
         const QString key = stored.mid(kKeyringMarker.size());
-        const Keyring::Result r = Keyring::read(key, &plain, &why);
+        FileError keyringError;
+        const Keyring::Result r = Keyring::read(key, &plain, &keyringError);
+        QString why = keyringError.text();
         if (r == Keyring::Result::Ok)
             state.keyringKey = key;
         else if (r == Keyring::Result::NotFound)
@@ -133,8 +134,10 @@ QString PasswordFromStored(const QString &stored, const QString &slot)
                                            "be read: %1")
                                 .arg(why);
     } else if (SecretBox::isProtected(stored)) {
-        if (!SecretBox::unprotect(stored, &plain, &why))
-            state.problem = QStringLiteral("The stored FTP password cannot be read: %1").arg(why);
+        FileError boxError;
+        if (!SecretBox::unprotect(stored, &plain, &boxError))
+            state.problem =
+                QStringLiteral("The stored FTP password cannot be read: %1").arg(boxError.text());
     } else {
         plain = UnscramblePassword(stored);
     }
@@ -160,7 +163,8 @@ QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calen
     return problem.isEmpty() ? PasswordReadProblem() : problem;
 }
 
-bool PasswordToStored(const QString &plain, QString *stored, QString *error, const QString &slot)
+bool PasswordToStored(const QString &plain, QString *stored, FileError *error,
+                      const QString &slot)
 {
     SlotState state;
     {
@@ -181,7 +185,7 @@ bool PasswordToStored(const QString &plain, QString *stored, QString *error, con
         return true;
     }
     const QString key = keyringKey(slot);
-    QString why;
+    FileError why;
     const Keyring::Result r = Keyring::write(key, plain, &why);
     if (r == Keyring::Result::Ok) {
         *stored = kKeyringMarker + key;
@@ -190,7 +194,8 @@ bool PasswordToStored(const QString &plain, QString *stored, QString *error, con
         return true;
     }
     if (r != Keyring::Result::NoService)
-        qCWarning(lcPassword).noquote() << why << "- the password is protected in a file instead";
+        qCWarning(lcPassword).noquote() << why.text()
+                                        << "- the password is protected in a file instead";
     if (!SecretBox::protect(plain, stored, error))
         return false;
     const QMutexLocker lock(&stateMutex());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/fileerror.h"
+
 #include <QString>
 
 namespace tellaro {
@@ -36,7 +38,7 @@ QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calen
 // keyring takes it, is protected. False (and *error) when it cannot be
 // protected; the caller must then not write the value at all, so the password
 // never reaches a file.
-bool PasswordToStored(const QString &plain, QString *stored, QString *error = nullptr,
+bool PasswordToStored(const QString &plain, QString *stored, FileError *error = nullptr,
                       const QString &slot = SettingsPasswordSlot());
 
 // The older scrambled form, still read so values written by older versions

@@ -51,13 +51,14 @@ bool RefuseLink(const QString &path, FileError *error)
 // Makes the rename of a new file into its directory durable: without this a
 // power cut can bring the old file (or none) back after the save reported
 // success. File systems that cannot sync a directory (EINVAL) are accepted.
-bool SyncDirectoryOf(const QString &path, QString *reason)
+bool SyncDirectoryOf(const QString &path, FileError *error)
 {
     const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
     if (!ok)
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        Fail(error, FileError::make(FileError::Failed, {}, path,
+                                    QString::fromLocal8Bit(std::strerror(errno))));
     if (fd >= 0)
         ::close(fd);
     return ok;
@@ -215,12 +216,10 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         qCWarning(lcStore) << "cannot write" << path << reason;
         return false;
     }
-    QString reason;
-    if (!SyncDirectoryOf(path, &reason)) {
-        if (error)
-            *error = FileError::make(FileError::Failed, {}, path, reason);
-        qCWarning(lcStore) << "cannot sync the directory of" << path << reason;
-        return false;
+    FileError syncError;
+    if (!SyncDirectoryOf(path, &syncError)) {
+        qCWarning(lcStore) << "cannot sync the directory of" << path << syncError.reason;
+        return Fail(error, syncError);
     }
     if (stamp)
         *stamp = StampOf(QFileInfo(path));

@@ -484,11 +484,11 @@ void CalendarWindow::unload()
     if (sessionState().helpOpened)
         QuitHelp();
     m_store.saveNotesYear();
-    QString error;
+    FileError error;
     if (!SaveSettings(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
     if (!sessionState().reloadRequested && !WriteProfile(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
     unsetCursor();
     if (m_lock)
         m_lock->release();
@@ -500,11 +500,11 @@ void CalendarWindow::fileSave()
     recordWindowRect();
     m_store.saveNotesYear();
     m_store.saveScheduleMonth();
-    QString error;
+    FileError error;
     if (!SaveSettings(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
     if (!WriteProfile(&error))
-        ShowMessage(error);
+        ShowMessage(error.text());
 }
 
 void CalendarWindow::fileRestore()
@@ -759,12 +759,6 @@ void CalendarWindow::openDayPopupByKey()
     m_actions->prepareStatusMenu(kinds & KindNotes, m_nav->data().notes[sel().day]);
     m_actions->openDayPopup(m_grid->selectedCellAnchor(sel().day == 32), sel().day == 32);
 }
-
-// ---------------------------------------------------------------------------
-// The editors
-
-// ---------------------------------------------------------------------------
-// Month buttons, year spinner, date box
 
 // ---------------------------------------------------------------------------
 // View menu, weekday popup, clock

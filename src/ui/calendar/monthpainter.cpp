@@ -348,6 +348,35 @@ void MonthPainter::drawIndicator(Context &c, int which, int x, int y, int letter
     p.drawText(letterX, y + fm.ascent(), QString(QLatin1Char(letters[which])));
 }
 
+// What a day's cell shows in both modes: its notes' label, whether it is
+// today, and the background those give it.
+struct MonthPainter::DayState
+{
+    bool hasNotes = false;
+    int label = -1;
+    bool today = false;
+    QColor back;
+};
+
+MonthPainter::DayState MonthPainter::dayState(const Context &c, int d, bool selected) const
+{
+    const PaintRequest &r = c.r;
+    const QString &entry = c.data.notes[d];
+    DayState st;
+    st.hasNotes = (c.data.kinds[d] & KindNotes) || !entry.isEmpty();
+    st.label = st.hasNotes ? NoteLabel(entry) : -1;
+    st.today = r.today.isValid() && r.today.year() == c.data.year &&
+               r.today.month() == c.data.month && r.today.day() == d;
+    st.back = m_look.CalBKCol;
+    if (selected)
+        st.back = m_look.CdayBKCol;
+    else if (st.label >= 0)
+        st.back = m_look.labels[st.label].back;
+    else if (st.today)
+        st.back = m_look.TodayBKCol;
+    return st;
+}
+
 void MonthPainter::paintDay(Context &c, int d) const
 {
     QPainter &p = c.p;
@@ -371,18 +400,11 @@ void MonthPainter::paintDay(Context &c, int d) const
     p.setClipRect(interior);
 
     const QString &entry = c.data.notes[d];
-    const bool hasNotes = (c.data.kinds[d] & KindNotes) || !entry.isEmpty();
-    const int label = hasNotes ? NoteLabel(entry) : -1;
-    const bool today = r.today.isValid() && r.today.year() == c.data.year &&
-                       r.today.month() == c.data.month && r.today.day() == d;
-
-    QColor back = m_look.CalBKCol;
-    if (selected)
-        back = m_look.CdayBKCol;
-    else if (label >= 0)
-        back = m_look.labels[label].back;
-    else if (today)
-        back = m_look.TodayBKCol;
+    const DayState st = dayState(c, d, selected);
+    const bool hasNotes = st.hasNotes;
+    const int label = st.label;
+    const bool today = st.today;
+    const QColor back = st.back;
     p.fillRect(interior, back);
 
     const QString &holiday = c.data.holidays[d];
@@ -682,19 +704,10 @@ void MonthPainter::paintMiniDay(Context &c, int d) const
     const QRect interior(x0 + 1, y0 + 1, right - (x0 + 1), bottom - (y0 + 1));
     p.setClipRect(interior);
 
-    const QString &entry = c.data.notes[d];
     const int kinds = c.data.kinds[d];
-    const bool hasNotes = (kinds & KindNotes) || !entry.isEmpty();
-    const int label = hasNotes ? NoteLabel(entry) : -1;
-    const bool today = r.today.isValid() && r.today.year() == c.data.year &&
-                       r.today.month() == c.data.month && r.today.day() == d;
-    QColor back = m_look.CalBKCol;
-    if (selected)
-        back = m_look.CdayBKCol;
-    else if (label >= 0)
-        back = m_look.labels[label].back;
-    else if (today)
-        back = m_look.TodayBKCol;
+    const DayState st = dayState(c, d, selected);
+    const bool hasNotes = st.hasNotes;
+    const QColor back = st.back;
     p.fillRect(interior, back);
 
     if (!c.data.holidays[d].isEmpty() && m_look.HolidayShowBorder) {

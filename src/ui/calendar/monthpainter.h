@@ -183,6 +183,7 @@ public:
 private:
     struct Context;
     struct TextFont;
+    struct DayState;
     struct Cursor
     {
         int x = 0;
@@ -208,6 +209,7 @@ private:
     struct PageContext;
 
     void fitFonts(Context &c) const;
+    DayState dayState(const Context &c, int day, bool selected) const;
     void paintDay(Context &c, int day) const;
     void paintMiniDay(Context &c, int day) const;
     void paintMonthNote(Context &c) const;

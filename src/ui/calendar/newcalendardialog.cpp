@@ -193,9 +193,9 @@ bool NewCalendarDialog::createCalendar()
 
     Settings profile = AppSettings();
     profile.CalendarTitle = m_title->text();
-    QString error;
+    FileError error;
     if (!WriteCalendarProfile(profile, dataDir, name, &error))
-        ShowMessage(error);
+        ShowMessage(error.text());
 
     sessionState().pendingCalendar = name;
     sessionState().reloadRequested = true;

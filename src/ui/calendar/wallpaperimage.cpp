@@ -66,16 +66,16 @@ QImage RenderWallpaperImage(const MonthPainter &painter, const MonthData &data, 
     return picture;
 }
 
-bool WriteWallpaperImage(const QImage &picture, const QString &path, QString *error)
+bool WriteWallpaperImage(const QImage &picture, const QString &path, FileError *error)
 {
     QSaveFile file(path);
     const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = QCoreApplication::translate("Wallpaper",
-                                                 "The wallpaper picture %1 could not be "
-                                                 "written: %2")
-                         .arg(QDir::toNativeSeparators(path), reason);
-        return false;
+        return Fail(error, FileError::make(FileError::kindFor(file.error(), path),
+                                           QCoreApplication::translate(
+                                               "Wallpaper", "The wallpaper picture %1 could not "
+                                                            "be written")
+                                               .arg(QDir::toNativeSeparators(path)),
+                                           QString(), reason));
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
@@ -93,7 +93,7 @@ bool WriteWallpaperImage(const QImage &picture, const QString &path, QString *er
 
 bool MakeWallpaper(const MonthData &data, QSize size, QDate today, int selectedDay,
                    const QString &appDir, DesktopWallpaper &desktop, Settings &settings,
-                   QString *error)
+                   FileError *error)
 {
     MonthPainter painter(MonthLookFromSettings());
     painter.setIndicators(LoadDayIndicators());

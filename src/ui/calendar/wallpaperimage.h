@@ -11,6 +11,7 @@
 namespace tellaro {
 
 class DesktopWallpaper;
+struct FileError;
 struct Settings;
 
 // The day indicator pictures of the grid (notes, schedule, audio, globe) from
@@ -27,7 +28,7 @@ QImage RenderWallpaperImage(const MonthPainter &painter, const MonthData &data, 
 
 // Writes picture as a Windows bitmap to path, replacing the file whole or not
 // at all. False with *error ("path: reason") when it cannot be written.
-bool WriteWallpaperImage(const QImage &picture, const QString &path, QString *error);
+bool WriteWallpaperImage(const QImage &picture, const QString &path, FileError *error);
 
 // Makes the wallpaper, the one routine behind the menu, the automatic moments
 // and the command line: renders the month in the look the settings give,
@@ -37,6 +38,6 @@ bool WriteWallpaperImage(const QImage &picture, const QString &path, QString *er
 // not be read or set.
 bool MakeWallpaper(const MonthData &data, QSize size, QDate today, int selectedDay,
                    const QString &appDir, DesktopWallpaper &desktop, Settings &settings,
-                   QString *error);
+                   FileError *error);
 
 } // namespace tellaro

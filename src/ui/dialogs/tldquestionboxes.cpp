@@ -1,8 +1,8 @@
 #include "ui/dialogs/tldquestionboxes.h"
 
+#include "core/calendar/transferquestions.h"
 #include "core/platform/prompter.h"
 #include "ui/widgets/operationrunner.h"
-#include "ui/widgets/ownboxes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,15 +48,15 @@ ImportMode TldQuestionBoxes::chooseImportMode(const QString &startText, const QS
     const int answer = m_runner->askOnGuiThread(
         m_control,
         [startText, endText] {
-            const int button = AskExistingData(
+            const TransferChoice choice = AskMergeOrReplace(
                 Tr("Import Data File"),
                 Tr("This file contains data from %1 to %2.  Do you want this import to replace "
                    "or to merge with your existing calendar data?")
                     .arg(startText, endText),
-                false, 1, false);
-            if (button == 0)
+                false, 1, true);
+            if (choice == TransferChoice::Merge)
                 return int(ImportMode::Merge);
-            if (button != 1)
+            if (choice != TransferChoice::Replace)
                 return int(ImportMode::Cancel);
             const bool sure = AskSystemYesNo(
                 Tr("IMPORTANT This action will overwrite all existing data from %1 to %2\n\nAre "

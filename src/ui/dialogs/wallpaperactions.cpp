@@ -32,9 +32,9 @@ WallpaperActions::WallpaperActions(CalendarWindow *window)
     , m_window(window)
 {}
 
-bool WallpaperActions::make(QString *error)
+bool WallpaperActions::make(FileError *error)
 {
-    QString why;
+    FileError why;
     bool ok = false;
     if (m_window) {
         Settings &s = AppSettings();
@@ -53,12 +53,12 @@ bool WallpaperActions::make(QString *error)
     if (ok) {
         SetStatusText(tr("The calendar is now the desktop wallpaper."));
     } else {
-        qCWarning(lcWallpaper) << why;
-        SetStatusText(why);
+        qCWarning(lcWallpaper) << why.text();
+        SetStatusText(why.text());
         if (error)
             *error = why;
     }
-    Q_EMIT wallpaperDone(ok, ok ? QString() : why);
+    Q_EMIT wallpaperDone(ok, ok ? QString() : why.text());
     return ok;
 }
 
@@ -69,15 +69,15 @@ void WallpaperActions::chooseSizeAndMake()
     WallpaperSizeDialog dialog(screenSizeOf(m_window), m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QString error;
+    FileError error;
     if (!make(&error))
-        ShowMessage(error, tr("Make Wallpaper"), PromptIcon::Warning);
+        ShowMessage(error.text(), tr("Make Wallpaper"), PromptIcon::Warning);
 }
 
 void WallpaperActions::clear()
 {
     Settings &s = AppSettings();
-    QString error;
+    FileError error;
     const auto desktop =
         MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &error);
     ClearOutcome outcome = ClearOutcome::Failed;
@@ -86,10 +86,10 @@ void WallpaperActions::clear()
         outcome = ClearOwnWallpaper(*desktop, file, s, &error);
     }
     if (outcome == ClearOutcome::Failed) {
-        qCWarning(lcWallpaper) << error;
-        SetStatusText(error);
-        Q_EMIT wallpaperDone(false, error);
-        ShowMessage(error, tr("Clear Wallpaper"), PromptIcon::Warning);
+        qCWarning(lcWallpaper) << error.text();
+        SetStatusText(error.text());
+        Q_EMIT wallpaperDone(false, error.text());
+        ShowMessage(error.text(), tr("Clear Wallpaper"), PromptIcon::Warning);
         return;
     }
     SetStatusText(outcome == ClearOutcome::Restored

@@ -7,6 +7,7 @@
 namespace tellaro {
 
 class CalendarWindow;
+struct FileError;
 
 // The calendar window's wallpaper: File > "Make &Wallpaper" (mnuFPaper) and
 // "&Clear Wallpaper" (mnuFPaperC), and the automatic moments the setting
@@ -29,7 +30,7 @@ public:
     void clear();
     // Makes the wallpaper at the stored size (wpRes). False with *error, which
     // also goes to the status bar.
-    bool make(QString *error = nullptr);
+    bool make(FileError *error = nullptr);
 
     // The automatic moments; each does something only when MakeWallPaper
     // names it.

@@ -937,17 +937,6 @@ void CloseAudioWindow()
         theWindow()->close();
 }
 
-void MinimiseAudioWindow(bool minimise)
-{
-    AudioNoteWindow *window = theWindow();
-    if (!window || !window->isVisible())
-        return;
-    if (minimise)
-        window->showMinimized();
-    else if (window->isMinimized() && AppSettings().NSOnTop)
-        window->showNormal();
-}
-
 bool PlayDayAudioNote(const QString &dataDir, const SelectedDate &date)
 {
     if (AppSettings().AudPlay != QLatin1String("T"))

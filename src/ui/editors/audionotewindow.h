@@ -183,9 +183,6 @@ AudioNoteWindow *ShowAudioWindow(CalendarStore *store, QWidget *calendarWindow,
 AudioNoteWindow *OpenAudioWindow();
 // Closes the open audio window, saving its recording.
 void CloseAudioWindow();
-// With the calendar window: minimise, or restore a minimised audio window
-// while NSOnTop is set.
-void MinimiseAudioWindow(bool minimise);
 
 // Day selection: plays the audio note of date from dataDir when the setting
 // AudPlay is "T" and the file exists. True when it started to play.

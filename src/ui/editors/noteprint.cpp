@@ -39,16 +39,6 @@ NotePrintStyle NotePrintStyleFromSettings()
 }
 
 bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
-               const NotePrintStyle &style, QString *error)
-{
-    FileError e;
-    const bool ok = PrintNote(device, title, text, style, &e);
-    if (!ok && error)
-        *error = e.text();
-    return ok;
-}
-
-bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
                const NotePrintStyle &style, FileError *error)
 {
     QPainter p;

@@ -31,9 +31,4 @@ NotePrintStyle NotePrintStyleFromSettings();
 bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
                const NotePrintStyle &style, FileError *error = nullptr);
 
-// TEMPORARY, for the notes editor until it takes a FileError: the same with
-// the error's text().
-bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &text,
-               const NotePrintStyle &style, QString *error);
-
 } // namespace tellaro

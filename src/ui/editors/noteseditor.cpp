@@ -739,12 +739,12 @@ void NotesEditor::filePrint()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
     }
-    QString error;
+    FileError error;
     if (!printNote(&printer, &error))
-        ReportError(tr("Print Notes"), FileError::make(FileError::PrinterFailed, {}, {}, error));
+        ReportError(tr("Print Notes"), error);
 }
 
-bool NotesEditor::printNote(QPagedPaintDevice *device, QString *error)
+bool NotesEditor::printNote(QPagedPaintDevice *device, FileError *error)
 {
     SetStatusText(tr("Printing Notes") + QStringLiteral("..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 namespace tellaro {
 
 class CalendarStore;
+struct FileError;
 class NoteImageButton;
 class NotesClient;
 
@@ -76,7 +77,7 @@ public:
 
     // Prints the shown note (without its marker) onto device. False with
     // *error when the printout failed; nothing is reported here.
-    bool printNote(QPagedPaintDevice *device, QString *error = nullptr);
+    bool printNote(QPagedPaintDevice *device, FileError *error = nullptr);
 
     // "Notes - " + the short date, or for day 32 the month's name and year.
     static QString captionFor(const SelectedDate &date);

@@ -908,9 +908,9 @@ void ScheduleEditor::filePrint()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
     }
-    QString error;
+    FileError error;
     if (!printSchedule(&printer, &error))
-        ReportError(tr("Print Schedule"), FileError::make(FileError::PrinterFailed, {}, {}, error));
+        ReportError(tr("Print Schedule"), error);
 }
 
 void ScheduleEditor::openAlarmEditor()

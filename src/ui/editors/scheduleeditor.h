@@ -21,6 +21,7 @@ class QScrollBar;
 namespace tellaro {
 
 class CalendarStore;
+struct FileError;
 class ScheduleGridView;
 
 // The captions of the time column: [slot][hour], from the session's texts.
@@ -86,7 +87,7 @@ public:
 
     // Prints the day's schedule onto device (a QPrinter or QPdfWriter). False
     // with *error when painting could not start; nothing is reported here.
-    bool printSchedule(QPagedPaintDevice *device, QString *error = nullptr);
+    bool printSchedule(QPagedPaintDevice *device, FileError *error = nullptr);
 
     // The window's caption for the date: "Schedule - " + short date, or
     // "Invalid Schedule Date" for the month note.

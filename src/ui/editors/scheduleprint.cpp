@@ -1,3 +1,4 @@
+#include "core/platform/fileerror.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "ui/editors/scheduleeditor.h"
@@ -13,11 +14,18 @@
 
 namespace tellaro {
 
-bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
+namespace {
+// Every failure of a printout is reported as the printer's.
+FileError printError(const QString &what)
+{
+    return FileError::make(FileError::PrinterFailed, what, QString());
+}
+} // namespace
+
+bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
 {
     if (!canEdit()) {
-        if (error)
-            *error = tr("There is no schedule to print for this date.");
+        Fail(error, printError(tr("There is no schedule to print for this date.")));
         return false;
     }
     m_printing = true;
@@ -33,8 +41,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
     QPainter p;
     if (!p.begin(device)) {
         finish();
-        if (error)
-            *error = tr("The printer could not be opened.");
+        Fail(error, printError(tr("The printer could not be opened.")));
         return false;
     }
 
@@ -92,8 +99,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
         if (!firstPage && !device->newPage()) {
             p.end();
             finish();
-            if (error)
-                *error = tr("The printer could not start a new page.");
+            Fail(error, printError(tr("The printer could not start a new page.")));
             return false;
         }
         firstPage = false;
@@ -169,8 +175,8 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, QString *error)
 
     const bool ok = p.end();
     finish();
-    if (!ok && error)
-        *error = tr("The printout could not be finished.");
+    if (!ok)
+        Fail(error, printError(tr("The printout could not be finished.")));
     return ok;
 }
 

@@ -81,12 +81,13 @@ QString ChooseFile(QWidget *owner, const FileChooserRequest &request)
     return chosen;
 }
 
-QString ChooseOpenFile(QWidget *owner, const QString &title, const QString &filter,
-                       const QString &initialName, const QString &initialDirectory,
-                       const QString &defaultSuffix)
+namespace {
+QString chooseFileFor(FileChooserRequest::Mode mode, QWidget *owner, const QString &title,
+                      const QString &filter, const QString &initialName,
+                      const QString &initialDirectory, const QString &defaultSuffix)
 {
     FileChooserRequest r;
-    r.mode = FileChooserRequest::Open;
+    r.mode = mode;
     r.title = title;
     r.filter = filter;
     r.initialName = initialName;
@@ -94,19 +95,22 @@ QString ChooseOpenFile(QWidget *owner, const QString &title, const QString &filt
     r.defaultSuffix = defaultSuffix;
     return ChooseFile(owner, r);
 }
+} // namespace
+
+QString ChooseOpenFile(QWidget *owner, const QString &title, const QString &filter,
+                       const QString &initialName, const QString &initialDirectory,
+                       const QString &defaultSuffix)
+{
+    return chooseFileFor(FileChooserRequest::Open, owner, title, filter, initialName,
+                         initialDirectory, defaultSuffix);
+}
 
 QString ChooseSaveFile(QWidget *owner, const QString &title, const QString &filter,
                        const QString &initialName, const QString &initialDirectory,
                        const QString &defaultSuffix)
 {
-    FileChooserRequest r;
-    r.mode = FileChooserRequest::Save;
-    r.title = title;
-    r.filter = filter;
-    r.initialName = initialName;
-    r.initialDirectory = initialDirectory;
-    r.defaultSuffix = defaultSuffix;
-    return ChooseFile(owner, r);
+    return chooseFileFor(FileChooserRequest::Save, owner, title, filter, initialName,
+                         initialDirectory, defaultSuffix);
 }
 
 QString BrowseForFolder(QWidget *owner, const QString &initialDirectory)

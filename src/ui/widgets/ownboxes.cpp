@@ -16,21 +16,6 @@ namespace tellaro {
 
 namespace {
 
-// The request carries no font weight, so AskYesNo and AskExistingData leave
-// theirs here for ShowOwnBox while their Prompt() call runs.
-bool g_plainText = false;
-
-struct PlainTextScope
-{
-    explicit PlainTextScope(bool plain)
-        : m_previous(g_plainText)
-    {
-        g_plainText = plain;
-    }
-    ~PlainTextScope() { g_plainText = m_previous; }
-    bool m_previous;
-};
-
 const Qt::WindowFlags kBoxFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 QPushButton *makeButton(QWidget *parent, int index, const QString &caption)
@@ -232,7 +217,7 @@ PromptResult ShowOwnBox(const PromptRequest &request)
     if (request.kind == PromptKind::OwnExistingData) {
         MergeReplaceDialog box(owner);
         box.setup(request.title, request.text, !request.checkBoxText.isEmpty(),
-                  request.defaultButton, !(g_plainText || request.plainText));
+                  request.defaultButton, !request.plainText);
         if (!request.checkBoxText.isEmpty())
             box.checkBox()->setText(request.checkBoxText);
         applyOnTop(&box);
@@ -242,7 +227,7 @@ PromptResult ShowOwnBox(const PromptRequest &request)
         return r;
     }
     YesNoDialog box(owner);
-    box.setQuestion(request.title, request.text, !(g_plainText || request.plainText));
+    box.setQuestion(request.title, request.text, !request.plainText);
     applyOnTop(&box);
     r.button = box.exec() == QDialog::Accepted ? 0 : 1;
     return r;
@@ -257,32 +242,8 @@ bool AskYesNo(const QString &caption, const QString &question, bool bold)
     r.buttons = {YesNoDialog::tr("&Yes"), YesNoDialog::tr("&No")};
     r.defaultButton = 0;
     r.escapeButton = 1;
-    const PlainTextScope plain(!bold);
+    r.plainText = !bold;
     return Prompt(r).button == 0;
-}
-
-int AskExistingData(const QString &caption, const QString &text, bool showCheckBox,
-                    int defaultButton, bool bold)
-{
-    PromptRequest r;
-    r.kind = PromptKind::OwnExistingData;
-    r.title = caption.isEmpty() ? MergeReplaceDialog::tr("Existing Data") : caption;
-    r.text = text;
-    r.buttons = {MergeReplaceDialog::tr("&Merge"), MergeReplaceDialog::tr("&Replace"), MergeReplaceDialog::tr("&Cancel")};
-    r.defaultButton = defaultButton >= 0 && defaultButton <= 2 ? defaultButton : 2;
-    r.escapeButton = 2;
-    if (showCheckBox)
-        r.checkBoxText = MergeReplaceDialog::tr("Stop Bugging Me!");
-    PromptResult answer;
-    {
-        const PlainTextScope plain(!bold);
-        answer = Prompt(r);
-    }
-    if (answer.button < 0 || answer.button > 2)
-        answer.button = 2;
-    if (showCheckBox && answer.checked && answer.button != 2)
-        AppSettings().dropAction = answer.button == 0 ? 1 : 2;
-    return answer.button;
 }
 
 } // namespace tellaro

@@ -73,12 +73,7 @@ PromptResult ShowOwnBox(const PromptRequest &request);
 // answer it). True when "&Yes" was pressed.
 bool AskYesNo(const QString &caption, const QString &question, bool bold = true);
 
-// Asks how data goes into a date that already has data, in MergeReplaceDialog (through
-// the Prompter). Returns 0 merge, 1 replace, 2 cancel. When the check box
-// "Stop Bugging Me!" was shown and ticked, the setting dropAction becomes 1
-// after merge and 2 after replace (and stays after cancel), so the question is
-// not asked again. An empty caption means "Existing Data".
-int AskExistingData(const QString &caption, const QString &text, bool showCheckBox,
-                    int defaultButton, bool bold = true);
+// How data goes into a date that already has data is asked by
+// AskMergeOrReplace (core/calendar/transferquestions.h), shown in MergeReplaceDialog.
 
 } // namespace tellaro

@@ -419,8 +419,8 @@ void TestHolidays::installShippedFile()
     QVERIFY(bytes.contains("\r\n#end\r\n"));
 
     const QString fresh = m_dir->path() + "/fresh/";
-    QString error;
-    QVERIFY2(InstallShippedHolidays(fresh, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(InstallShippedHolidays(fresh, &error), qPrintable(error.text()));
     QCOMPARE(test::readFile(fresh + "holidays.tlh"), bytes);
     QVERIFY(QFileInfo(fresh + "holidays.tlh").permissions() & QFileDevice::WriteOwner);
 

@@ -27,43 +27,43 @@ namespace {
 QString gsettingsGet(const QString &schema, const QString &key)
 {
     QString out;
-    QString error;
+    FileError error;
     if (!RunDesktopProgram(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key}, &out,
                            &error))
-        return QStringLiteral("<error: %1>").arg(error);
+        return QStringLiteral("<error: %1>").arg(error.text());
     return out.trimmed();
 }
 
 void gsettingsSet(const QString &schema, const QString &key, const QString &literal)
 {
-    QString error;
+    FileError error;
     QVERIFY2(RunDesktopProgram(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, key, literal},
                                nullptr, &error),
-             qPrintable(error));
+             qPrintable(error.text()));
 }
 
 QString xfconfGet(const QString &property)
 {
     QString out;
-    QString error;
+    FileError error;
     if (!RunDesktopProgram(QStringLiteral("xfconf-query"),
                            {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
                             QStringLiteral("-p"), property},
                            &out, &error))
-        return QStringLiteral("<error: %1>").arg(error);
+        return QStringLiteral("<error: %1>").arg(error.text());
     return out.trimmed();
 }
 
 void xfconfSet(const QString &property, const QString &value)
 {
-    QString error;
+    FileError error;
     QVERIFY2(RunDesktopProgram(QStringLiteral("xfconf-query"),
                                {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
                                 QStringLiteral("-p"), property, QStringLiteral("-n"),
                                 QStringLiteral("-t"), QStringLiteral("string"),
                                 QStringLiteral("-s"), value},
                                nullptr, &error),
-             qPrintable(error));
+             qPrintable(error.text()));
 }
 
 } // namespace
@@ -238,11 +238,11 @@ void TestWallpaper::desktopChosen()
     QProcessEnvironment env;
     if (!xdg.isEmpty())
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), xdg);
-    QString error;
+    FileError error;
     const auto desktop = MakeDesktopWallpaper(command, env, &error);
     if (name.isEmpty()) {
         QVERIFY(!desktop);
-        QVERIFY2(error.contains(QLatin1String("wpCommand")), qPrintable(error));
+        QVERIFY2(error.text().contains(QLatin1String("wpCommand")), qPrintable(error.text()));
         return;
     }
     QVERIFY(desktop);
@@ -300,12 +300,12 @@ void TestWallpaper::gsettingsMakeTwiceThenClear()
     gsettingsSet(schema, key, foreignStored);
     QProcessEnvironment env;
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), xdg);
-    QString error;
+    FileError error;
     const auto desktop = MakeDesktopWallpaper({}, env, &error);
-    QVERIFY2(desktop, qPrintable(error));
+    QVERIFY2(desktop, qPrintable(error.text()));
 
     for (int round = 0; round < 2; ++round) {
-        QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error));
+        QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
         QCOMPARE(m_settings.oldPaper, foreignPath);
         QCOMPARE(gsettingsGet(schema, key), QLatin1Char('\'') + ownStoredPrefix + ownFile() + QLatin1Char('\''));
     }
@@ -331,9 +331,9 @@ void TestWallpaper::gnomeBothKeysComeBack()
     gsettingsSet(schema, QStringLiteral("picture-uri-dark"),
                  QStringLiteral("'file:///home/ann/night.png'"));
     const auto desktop = GSettingsWallpaper::gnome();
-    QString error;
-    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error));
-    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
+    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/day.png"));
     QCOMPARE(m_settings.oldPaperDark, QStringLiteral("/home/ann/night.png"));
     QVERIFY(gsettingsGet(schema, QStringLiteral("picture-uri-dark")).contains(ownFile()));
@@ -362,7 +362,7 @@ void TestWallpaper::clearLeavesForeignWallpaper()
     gsettingsSet(schema, QStringLiteral("picture-uri"), QStringLiteral("'file:///home/ann/own.png'"));
     m_settings.oldPaper = QStringLiteral("/home/ann/older.png");
     const auto desktop = GSettingsWallpaper::cinnamon();
-    QString error;
+    FileError error;
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::NotShown);
     QCOMPARE(gsettingsGet(schema, QStringLiteral("picture-uri")),
              QStringLiteral("'file:///home/ann/own.png'"));
@@ -375,7 +375,7 @@ void TestWallpaper::clearWithNoneRemovesPicture()
     const QString schema = QStringLiteral("org.mate.background");
     gsettingsSet(schema, QStringLiteral("picture-filename"), QStringLiteral("''"));
     const auto desktop = GSettingsWallpaper::mate();
-    QString error;
+    FileError error;
     QVERIFY(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error));
     QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::Restored);
@@ -389,9 +389,9 @@ void TestWallpaper::xfceEveryMonitor()
     xfconfSet(a, QStringLiteral("/home/ann/left.jpg"));
     xfconfSet(b, QStringLiteral("/home/ann/left.jpg"));
     XfceWallpaper desktop;
-    QString error;
-    QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error));
-    QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
+    QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QCOMPARE(xfconfGet(a), ownFile());
     QCOMPARE(xfconfGet(b), ownFile());
     QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/left.jpg"));
@@ -419,11 +419,11 @@ void TestWallpaper::plasmaThroughItsProgram()
                       applets + QStringLiteral("\"\n"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-    QString error;
+    FileError error;
     const auto desktop = MakeDesktopWallpaper({}, env, &error);
     QVERIFY(desktop);
-    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error));
-    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error));
+    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
+    QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/Pictures/lake.jpg"));
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::Restored);
     const QString program = QStringLiteral("plasma-apply-wallpaperimage");
@@ -437,8 +437,8 @@ void TestWallpaper::userCommandWithoutShell()
     writeRecorder(QStringLiteral("setbg"));
     // Double quotes group words; nothing else is interpreted, so $(...) stays text.
     CommandWallpaper desktop(QStringLiteral("setbg --mode fill \"--file=%f\" \"$(touch pwned)\""));
-    QString error;
-    QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QCOMPARE(recorded(), (QStringList{"setbg", "[--mode]", "[fill]", "[--file=" + ownFile() + "]",
                                       "[$(touch pwned)]"}));
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
@@ -459,28 +459,28 @@ void TestWallpaper::userCommandWithoutShell()
 
 void TestWallpaper::failuresAreReported()
 {
-    QString error;
+    FileError error;
     // A program that fails: its own words reach the user, with the desktop's name.
     writeRecorder(QStringLiteral("failbg"), QStringLiteral("echo 'cannot open display' >&2\nexit 3\n"));
     CommandWallpaper failing(QStringLiteral("failbg %f"));
     QVERIFY(!ShowOwnWallpaper(failing, ownFile(), m_settings, &error));
-    QVERIFY2(error.contains(QLatin1String("the wallpaper command")) &&
-                 error.contains(QLatin1String("failbg: cannot open display")),
-             qPrintable(error));
+    QVERIFY2(error.text().contains(QLatin1String("the wallpaper command")) &&
+                 error.text().contains(QLatin1String("failbg: cannot open display")),
+             qPrintable(error.text()));
 
     // A program that is not there.
-    error.clear();
+    error = FileError();
     CommandWallpaper missing(QStringLiteral("no-such-wallpaper-program %f"));
     QVERIFY(!ShowOwnWallpaper(missing, ownFile(), m_settings, &error));
-    QVERIFY2(error.contains(QLatin1String("no-such-wallpaper-program")), qPrintable(error));
+    QVERIFY2(error.text().contains(QLatin1String("no-such-wallpaper-program")), qPrintable(error.text()));
 
     // A schema the system does not have.
-    error.clear();
+    error = FileError();
     GSettingsWallpaper absent(QStringLiteral("Nowhere"), QStringLiteral("org.example.none"),
                               {{QStringLiteral("picture-uri"), 0, true, false}});
     QVERIFY(!ShowOwnWallpaper(absent, ownFile(), m_settings, &error));
-    QVERIFY2(error.contains(QLatin1String("Nowhere")) && error.contains(QLatin1String("gsettings")),
-             qPrintable(error));
+    QVERIFY2(error.text().contains(QLatin1String("Nowhere")) && error.text().contains(QLatin1String("gsettings")),
+             qPrintable(error.text()));
     QCOMPARE(ClearOwnWallpaper(absent, ownFile(), m_settings, &error), ClearOutcome::Failed);
     QVERIFY(QFile::exists(ownFile()));
     QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
@@ -494,13 +494,14 @@ void TestWallpaper::longPathRememberedWhole()
     QVERIFY(deep.size() > 300);
     gsettingsSet(QStringLiteral("org.mate.background"), QStringLiteral("picture-filename"),
                  QuoteGVariantString(deep));
-    QString error;
+    FileError error;
     QVERIFY2(ShowOwnWallpaper(*GSettingsWallpaper::mate(), ownFile(), m_settings, &error),
-             qPrintable(error));
+             qPrintable(error.text()));
     QCOMPARE(m_settings.oldPaper, deep);
     sessionState().appDir = test::appDir();
     sessionState().dataDir = test::appDir();
-    QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &error), qPrintable(error));
+    QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &error),
+             qPrintable(error.text()));
     QCOMPARE(AppSettings().oldPaper, deep);
 }
 

@@ -66,9 +66,9 @@ void TestCalendarProfile::init()
 
 void TestCalendarProfile::formatToTheByte()
 {
-    QString error;
+    FileError error;
     QVERIFY2(WriteCalendarProfile(workSettings(), m_dir, QStringLiteral("work"), &error),
-             qPrintable(error));
+             qPrintable(error.text()));
     QCOMPARE(test::readFile(m_dir + QStringLiteral("tellaro.tlp")), fixture("work.tlp"));
 
     Settings read;
@@ -184,9 +184,9 @@ void TestCalendarProfile::passwordForms()
 void TestCalendarProfile::missingProfileAndDefaultCalendar()
 {
     Settings s = workSettings();
-    QString error;
+    FileError error;
     QVERIFY(!ReadCalendarProfile(s, m_dir, QStringLiteral("work"), &error));
-    QVERIFY(error.contains(QLatin1String("tellaro.tlp")));
+    QVERIFY(error.text().contains(QLatin1String("tellaro.tlp")));
     QCOMPARE(s.CalendarTitle, workSettings().CalendarTitle);
 
     for (const QString &name : {QString(), QStringLiteral("Default"), QStringLiteral("DEFAULT")}) {

@@ -103,8 +103,8 @@ void TestSettings::firstStartDefaults()
 {
     FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
     Clock::setInstance(&clock);
-    QString error;
-    QVERIFY2(LoadSettings(kScreen, SettingsLoad::StartUp, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(LoadSettings(kScreen, SettingsLoad::StartUp, &error), qPrintable(error.text()));
     Clock::setInstance(nullptr);
 
     const Settings &s = AppSettings();
@@ -402,11 +402,11 @@ void TestSettings::roundTripEveryKey()
     expected[QStringLiteral("Holidays/HolTitlColor")] = QStringLiteral("-2147483640");
     sessionState().activeCalendarName = QStringLiteral("DEFAULT");
 
-    QString error;
-    QVERIFY2(SaveSettings(&error), qPrintable(error));
+    FileError error;
+    QVERIFY2(SaveSettings(&error), qPrintable(error.text()));
     s = Settings();
     sessionState().activeCalendarName.clear();
-    QVERIFY2(LoadSettings(kScreen, SettingsLoad::StartUp, &error), qPrintable(error));
+    QVERIFY2(LoadSettings(kScreen, SettingsLoad::StartUp, &error), qPrintable(error.text()));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QString section = it.key().section(QLatin1Char('/'), 0, 0);
         const QString key = it.key().section(QLatin1Char('/'), 1);
@@ -524,13 +524,13 @@ void TestSettings::passwordNeverInClear()
     const QString password = QStringLiteral("s3cr3t-Pa55");
     sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().INSPass = password;
-    QString error;
-    QVERIFY2(SaveSettings(&error), qPrintable(error));
+    FileError error;
+    QVERIFY2(SaveSettings(&error), qPrintable(error.text()));
     // A user calendar's profile holds it too.
     const QString work = test::appDir() + QStringLiteral("work/");
     QVERIFY(QDir().mkpath(work));
     QVERIFY2(WriteCalendarProfile(AppSettings(), work, QStringLiteral("work"), &error),
-             qPrintable(error));
+             qPrintable(error.text()));
 
     const QHash<QString, QByteArray> files = allFiles();
     QVERIFY(files.contains(SecretBox::keyFilePath()));
@@ -630,9 +630,9 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     AppSettings().INSPass = QStringLiteral("new");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot protect"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not saved"));
-    QString error;
+    FileError error;
     QVERIFY(!SaveSettings(&error));
-    QVERIFY(error.contains(QLatin1String("damaged")));
+    QVERIFY(error.text().contains(QLatin1String("damaged")));
     QCOMPARE(test::readFile(SecretBox::keyFilePath()), QByteArray("short"));
     for (const QByteArray &bytes : allFiles())
         QVERIFY(!bytes.contains("=new"));
@@ -658,15 +658,15 @@ void TestSettings::keyLeftInTheSettingsFolderMovesOut()
 void TestSettings::setSettingTextRefusesBadValues()
 {
     Settings s;
-    QString error;
+    FileError error;
     QVERIFY(!SetSettingText(s, "Display", "WdayAlign", "40000", &error));
     QCOMPARE(s.WdayAlign, qint16(0));
     QVERIFY(!SetSettingText(s, "Display", "WdayAlign", "2x", &error));
     QVERIFY(!SetSettingText(s, "Interface", "useTips", "yes", &error));
     QVERIFY(!SetSettingText(s, "Nope", "WdayAlign", "1", &error));
-    QVERIFY(error.contains(QLatin1String("unknown section")));
+    QVERIFY(error.text().contains(QLatin1String("unknown section")));
     QVERIFY(!SetSettingText(s, "Display", "Nope", "1", &error));
-    QVERIFY(error.contains(QLatin1String("unknown key")));
+    QVERIFY(error.text().contains(QLatin1String("unknown key")));
     QVERIFY(SetSettingText(s, "Display", "CalBKCol", "&H00FF00&", &error));
     QCOMPARE(s.CalBKCol, 0xFF00);
     QVERIFY(SetSettingText(s, "Display", "CalBKCol", "&H8000000F", &error));
@@ -681,10 +681,10 @@ void TestSettings::saveFailureReported()
     QVERIFY(QDir().mkpath(path));
     sessionState().activeCalendarName = QStringLiteral("default");
     AppSettings().WdayAlign = 1;
-    QString error;
+    FileError error;
     QVERIFY(!SaveSettings(&error));
-    QVERIFY2(error.startsWith(QLatin1String("ERROR #")), qPrintable(error));
-    QVERIFY(error.endsWith(QLatin1String("\nPlease exit and try again.")));
+    QVERIFY2(error.text().startsWith(QLatin1String("ERROR #")), qPrintable(error.text()));
+    QVERIFY(error.text().endsWith(QLatin1String("\nPlease exit and try again.")));
     QVERIFY(QDir().rmdir(path));
 }
 

@@ -2,6 +2,7 @@
 // an image of the chosen size, with notes, status labels and holidays legible.
 #include "testenv.h"
 
+#include "core/platform/fileerror.h"
 #include "ui/calendar/wallpaperimage.h"
 
 #include <QDir>
@@ -145,14 +146,14 @@ void TestWallpaperImage::writtenAsBitmap()
     const QString path = dir.filePath(QStringLiteral("tlpaper.bmp"));
     const MonthPainter painter(testLook());
     const QImage img = RenderWallpaperImage(painter, december(true), {1024, 768}, QDate(2026, 12, 17), 17);
-    QString error;
-    QVERIFY2(WriteWallpaperImage(img, path, &error), qPrintable(error));
+    FileError error;
+    QVERIFY2(WriteWallpaperImage(img, path, &error), qPrintable(error.text()));
     QCOMPARE(test::readFile(path).left(2), QByteArray("BM"));
     const QImage back(path, "BMP");
     QCOMPARE(back.size(), QSize(1024, 768));
     QCOMPARE(back.convertToFormat(QImage::Format_RGB32), img);
     // Written again over the old one.
-    QVERIFY2(WriteWallpaperImage(img.scaled(640, 480), path, &error), qPrintable(error));
+    QVERIFY2(WriteWallpaperImage(img.scaled(640, 480), path, &error), qPrintable(error.text()));
     QCOMPARE(QImage(path).size(), QSize(640, 480));
 }
 
@@ -160,9 +161,9 @@ void TestWallpaperImage::unwritablePathReported()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/tlpaper.bmp"));
-    QString error;
+    FileError error;
     QVERIFY(!WriteWallpaperImage(QImage(10, 10, QImage::Format_RGB32), path, &error));
-    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.text().contains(path), qPrintable(error.text()));
 }
 
 TELLARO_GUI_TEST_MAIN(TestWallpaperImage)

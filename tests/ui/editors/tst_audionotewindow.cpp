@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "core/settings/sessionstate.h"
@@ -35,30 +36,6 @@ constexpr int StopTimeoutMs = AudioNoteDevice::DrainTimeoutMs + 3000;
             QSKIP("PULSE_SERVER is not set: the audio window tests need the PulseAudio daemon "    \
                   "that scripts/services.sh starts");                                              \
     } while (false)
-
-class ScriptedPrompter final : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked.append(request);
-        PromptResult r;
-        // Unscripted questions are declined, so no settings program starts.
-        const int escape =
-            request.escapeButton >= 0 ? request.escapeButton : int(request.buttons.size()) - 1;
-        r.button = answers.isEmpty() ? qMax(0, escape) : answers.takeFirst();
-        return r;
-    }
-    QStringList titles() const
-    {
-        QStringList t;
-        for (const PromptRequest &r : asked)
-            t.append(r.title);
-        return t;
-    }
-    QList<PromptRequest> asked;
-    QList<int> answers; // yes/no boxes: 0 Yes, 1 No
-};
 
 WavFile tone(int audFmt, qint64 ms)
 {
@@ -150,7 +127,7 @@ private:
     QTemporaryDir *m_dir = nullptr;
     QString m_dataDir;
     CalendarStore *m_store = nullptr;
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
 };
 
 void TestAudioNoteWindow::init()
@@ -165,6 +142,8 @@ void TestAudioNoteWindow::init()
     m_store->SwitchScheduleMonth(3, 2004);
     m_prompter.asked.clear();
     m_prompter.answers.clear();
+    // Unscripted questions are declined, so no settings program starts.
+    m_prompter.declineUnscripted = true;
     Prompter::setInstance(&m_prompter);
 }
 

@@ -6,10 +6,10 @@
 
 #include "core/settings/sessionstate.h"
 #include "ui/editors/noteseditor.h"
-#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "core/store/notesyear.h"
+#include "scriptedprompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,22 +26,6 @@ inline QString sep()
     return NoteSeparator();
 }
 
-// Answers each request with the next scripted button (or the default button
-// when the script is empty) and keeps what was asked.
-class NotesPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked.append(request);
-        PromptResult r;
-        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        return r;
-    }
-    QList<PromptRequest> asked;
-    QList<int> answers; // for yes/no boxes: 0 = Yes, 1 = No
-};
-
 struct NotesFixture
 {
     NotesFixture()
@@ -51,7 +35,6 @@ struct NotesFixture
         sessionState().dataDir = dataDir;
         store.setDataDir(dataDir);
         store.SwitchNotesYear(2004);
-        Prompter::setInstance(&prompter);
     }
     ~NotesFixture()
     {
@@ -59,7 +42,6 @@ struct NotesFixture
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *notes = qobject_cast<NotesEditor *>(w))
                 delete notes;
-        Prompter::setInstance(nullptr);
     }
 
     QString entry(int month, int day) const { return store.notesYear().entry(month, day); }
@@ -67,7 +49,7 @@ struct NotesFixture
     QTemporaryDir dir;
     QString dataDir;
     CalendarStore store;
-    NotesPrompter prompter;
+    ScriptedPrompter prompter; // installed while the fixture lives
 };
 
 // Shows the window and waits until its first activation has run.

@@ -48,9 +48,9 @@ QStringList printToPages(NotesEditor *w, const QString &pdf)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setOutputFileName(pdf);
-    QString error;
+    FileError error;
     if (!w->printNote(&printer, &error)) {
-        qWarning() << error;
+        qWarning() << error.text();
         return {};
     }
     return pdfPages(pdf);

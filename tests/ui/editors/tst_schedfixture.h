@@ -6,9 +6,9 @@
 #include "core/settings/sessionstate.h"
 #include "ui/editors/scheduleeditor.h"
 #include "core/platform/clock.h"
-#include "core/platform/prompter.h"
 #include "core/store/calendarstore.h"
 #include "core/store/schedulemonth.h"
+#include "scriptedprompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,29 +21,6 @@
 
 namespace tellaro::test {
 
-// Answers each request with the next scripted button (or the default
-// button when the script is empty) and keeps what was asked.
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked.append(request);
-        PromptResult r;
-        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        return r;
-    }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const PromptRequest &r : asked)
-            out << r.text;
-        return out;
-    }
-    QList<PromptRequest> asked;
-    QList<int> answers; // for Yes/No boxes: 0 = Yes, 1 = No
-};
-
 struct SchedFixture
 {
     SchedFixture()
@@ -52,12 +29,10 @@ struct SchedFixture
         sessionState().dataDir = dataDir;
         store.setDataDir(dataDir);
         Clock::setInstance(&clock);
-        Prompter::setInstance(&prompter);
     }
     ~SchedFixture()
     {
         Clock::setInstance(nullptr);
-        Prompter::setInstance(nullptr);
     }
 
     // Writes one month file in which each given slot is set.
@@ -93,7 +68,7 @@ struct SchedFixture
     QString dataDir;
     CalendarStore store;
     FixedClock clock{QDateTime(QDate(2004, 3, 15), QTime(9, 0))};
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter; // installed while the fixture lives
 };
 
 // Shows a schedule window and waits for its first activation.

@@ -34,9 +34,9 @@ QStringList printToText(ScheduleEditor *w, const QString &dir)
     printer.setPageSize(QPageSize(QPageSize::Letter));
     const QString pdf = dir + "/schedule.pdf";
     printer.setOutputFileName(pdf);
-    QString error;
+    FileError error;
     if (!w->printSchedule(&printer, &error)) {
-        qWarning() << error;
+        qWarning() << error.text();
         return {};
     }
     QProcess p;

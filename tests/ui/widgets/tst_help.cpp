@@ -105,10 +105,10 @@ void TestHelp::installKeepsUserPages()
     // The copies can be changed by their owner.
     QVERIFY(QFileInfo(helpDir() + QStringLiteral("overview.html")).isWritable());
 
-    QString error;
+    FileError error;
     QVERIFY(test::writeFile(test::homeDir() + QStringLiteral("/plainfile"), "x"));
     QVERIFY(!InstallHelpPages(test::homeDir() + QStringLiteral("/plainfile"), &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.text().isEmpty());
 }
 
 void TestHelp::linksStayInsideTheHelp()

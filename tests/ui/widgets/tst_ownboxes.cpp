@@ -1,4 +1,5 @@
 #include "ui/widgets/ownboxes.h"
+#include "core/calendar/transferquestions.h"
 #include "ui/widgets/widgetprompter.h"
 #include "core/settings/settings.h"
 #include "testenv.h"
@@ -33,6 +34,12 @@ void whenModal(std::function<void(QDialog *)> act)
         });
         act(box);
     });
+}
+
+// The box's button for an answer: 0 merge, 1 replace, 2 cancel.
+int buttonOf(TransferChoice choice)
+{
+    return choice == TransferChoice::Merge ? 0 : choice == TransferChoice::Replace ? 1 : 2;
 }
 
 // Records the requests and answers from a script.
@@ -197,11 +204,11 @@ void TestOwnBoxes::existingDataBox()
         else
             box->findChild<QPushButton *>(QStringLiteral("Command1_") + action.right(1))->click();
     });
-    QCOMPARE(AskExistingData(QStringLiteral("Pasting into 3/15/2004"),
-                             QStringLiteral("There is data (Notes) in the date you are copying "
-                                            "to.  Please select how to move data to this new "
-                                            "date."),
-                             showCheck, defaultButton, true),
+    QCOMPARE(buttonOf(AskMergeOrReplace(QStringLiteral("Pasting into 3/15/2004"),
+                                        QStringLiteral("There is data (Notes) in the date you "
+                                                       "are copying to.  Please select how to "
+                                                       "move data to this new date."),
+                                        showCheck, defaultButton)),
              answer);
     QCOMPARE(seenName, QStringLiteral("frmDrop"));
     QCOMPARE(AppSettings().dropAction, dropAction);
@@ -239,7 +246,7 @@ void TestOwnBoxes::existingDataLooks()
             seen.size = box->size();
             box->reject();
         });
-        AskExistingData(caption, text, showCheck, defaultButton, bold);
+        AskMergeOrReplace(caption, text, showCheck, defaultButton, !bold);
         return seen;
     };
     const QString longText = QStringLiteral(
@@ -286,7 +293,7 @@ void TestOwnBoxes::scriptedAnswers()
     ScriptedPrompter p;
     p.answer = PromptResult{button, checked};
     Prompter::setInstance(&p);
-    QCOMPARE(AskExistingData(QString(), QStringLiteral("t"), true, 2, true), answer);
+    QCOMPARE(buttonOf(AskMergeOrReplace(QString(), QStringLiteral("t"), true, 2)), answer);
     QCOMPARE(AppSettings().dropAction, dropAction);
     QCOMPARE(p.requests.size(), 1);
     const PromptRequest &r = p.requests.first();
