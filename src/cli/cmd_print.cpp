@@ -79,10 +79,10 @@ int RunPrint(Context &ctx)
                                   .arg(month));
     }
 
-    QString error;
+    FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
-        ctx.err << "tellaro-cli: " << error << Qt::endl;
+        ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
     const QString warning = LoadHolidayRules();
