@@ -314,7 +314,7 @@ void TestDesktopX11::trayMenuShowsNotesOnToday()
     QVERIFY(xdotool({"click", "1"}));
     QTRY_VERIFY(m_editors->notesEditor() && m_editors->notesEditor()->isVisible());
     QCOMPARE(m_cal->selectedDate().toDate(), QDate(2004, 3, 15));
-    QVERIFY(!m_cal->tray()->action(QStringLiteral("mnuTBAbout"))->isEnabled()); // no about box yet
+    QVERIFY(m_cal->tray()->action(QStringLiteral("mnuTBAbout"))->isEnabled()); // the about box is wired
 }
 
 void TestDesktopX11::withoutTrayTheWindowStaysMinimised_data()
