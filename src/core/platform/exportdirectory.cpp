@@ -5,12 +5,26 @@
 
 namespace tellaro {
 
-QString DefaultExportDirectory()
+namespace {
+
+QString documentsFolder(const QString &name)
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    return QDir(documents).filePath(QStringLiteral("Tellaro export")) + QLatin1Char('/');
+    return QDir(documents).filePath(name) + QLatin1Char('/');
+}
+
+} // namespace
+
+QString DefaultExportDirectory()
+{
+    return documentsFolder(QStringLiteral("Tellaro export"));
+}
+
+QString DefaultWebCalendarDirectory()
+{
+    return documentsFolder(QStringLiteral("Tellaro web calendar"));
 }
 
 } // namespace tellaro

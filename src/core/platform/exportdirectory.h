@@ -10,4 +10,9 @@ namespace tellaro {
 // so an export cannot copy audio notes onto themselves. It may not exist yet.
 QString DefaultExportDirectory();
 
+// Where the web calendar's pages go unless the user chose a directory: a
+// "Tellaro web calendar" folder beside it, for the same reason (a calendar's
+// directory is refused, so a first export must not start there).
+QString DefaultWebCalendarDirectory();
+
 } // namespace tellaro

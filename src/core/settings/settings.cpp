@@ -306,7 +306,7 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("htmIJavascript", Kind::Flag10, &s.htmIJavascript, "0");
     addS("htmNoteChars", Kind::Int16, &s.htmNoteChars, "150");
     const qsizetype firstPerCalendar = t.size();
-    add(QStringLiteral("htmExpDir"), Kind::Text, &s.htmExpDir, fixed(dataDir));
+    add(QStringLiteral("htmExpDir"), Kind::Text, &s.htmExpDir, fixed(DefaultWebCalendarDirectory()));
     // Exports go beside the calendar's data, never into it.
     add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(DefaultExportDirectory()));
     add(QStringLiteral("txtExpDir"), Kind::Text, &s.txtExpDir, fixed(dataDir));

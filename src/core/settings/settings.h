@@ -192,7 +192,7 @@ struct Settings
     bool htmIHoliday = false;
     bool htmIJavascript = false;
     qint16 htmNoteChars = 150;
-    QString htmExpDir; // default DataDir
+    QString htmExpDir; // default DefaultWebCalendarDirectory()
     QString tldExpDir; // default DefaultExportDirectory()
     QString txtExpDir; // default DataDir
     QString htmDocTitle = QStringLiteral("Tellaro's");

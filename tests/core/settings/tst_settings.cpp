@@ -121,10 +121,11 @@ void TestSettings::firstStartDefaults()
     QCOMPARE(s.pMarginL, 0.25);
     QCOMPARE(s.pDeviceName, QString(32, QLatin1Char(' ')));
     QCOMPARE(s.AlarmPath, test::appDir());
-    QCOMPARE(s.htmExpDir, test::appDir());
     QCOMPARE(s.txtExpDir, test::appDir());
-    // Exchange files never go into the calendar's own directory by default.
+    // Exchange files and web pages never go into the calendar's own directory
+    // by default: the exports refuse it.
     QCOMPARE(s.tldExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro export/"));
+    QCOMPARE(s.htmExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/"));
     QCOMPARE(s.fndDate, QStringLiteral("3/15/04"));
     QCOMPARE(s.useTips, true);
     QCOMPARE(s.FindFilt_on, false);
@@ -704,7 +705,8 @@ void TestSettings::chooseCalendarData()
     QCOMPARE(sessionState().dataDir, app + QStringLiteral("work/"));
     QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Work"));
     QCOMPARE(AppSettings().tldTitle, QStringLiteral("WorkExport"));
-    QCOMPARE(AppSettings().htmExpDir, app); // inherited: the directory in effect before
+    // Inherited: the directory in effect before.
+    QCOMPARE(AppSettings().htmExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/"));
 
     // The default calendar: the settings again, the data directory left alone
     // (it may have come from the command line).
