@@ -15,6 +15,7 @@
 #include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarstatusbar.h"
 #include "ui/calendar/calendartray.h"
+#include "ui/calendar/traykeeper.h"
 #include "ui/calendar/dateheader.h"
 #include "ui/calendar/editoropener.h"
 #include "ui/calendar/monthgridview.h"
@@ -146,12 +147,8 @@ void CalendarWindow::connectActions()
 
 void CalendarWindow::connectTray()
 {
-    m_tray = new CalendarTray(this);
-    connect(m_tray, &CalendarTray::restoreRequested, this, [this] { restoreFromTray(false); });
-    connect(m_tray, &CalendarTray::doubleClicked, this, [this] {
-        restoreFromTray(AppSettings().TBarFS);
-        QCoreApplication::processEvents();
-    });
+    m_trayKeeper = new TrayKeeper(this);
+    m_tray = m_trayKeeper->tray();
     connect(m_tray, &CalendarTray::editorRequested, this, [this](EditorKind kind) {
         m_nav->gotoToday();
         m_opener->open(kind);
@@ -160,33 +157,11 @@ void CalendarWindow::connectTray()
     connect(m_tray, &CalendarTray::exitRequested, this, &QWidget::close);
     connect(m_tray->menu(), &QMenu::aboutToShow, this,
             [this] { m_tray->setAboutAvailable(m_actions->isAvailable(CalendarFeature::About)); });
-    // Without its icon the hidden window could not be reached: it comes back
-    // minimised, as it would have been without a tray.
-    connect(m_tray, &CalendarTray::trayLost, this, [this] {
-        if (!m_inTray)
-            return;
-        m_inTray = false;
-        showMinimized();
-    });
 }
 
-void CalendarWindow::hideInTray()
+bool CalendarWindow::isInTray() const
 {
-    if (m_inTray || m_closing || !isMinimized() || !isVisible() || !AppSettings().DoTBar)
-        return;
-    // Hidden only once an icon really shows: otherwise it stays in the task bar.
-    if (!m_tray->show())
-        return;
-    m_inTray = true;
-    hide();
-}
-
-void CalendarWindow::restoreFromTray(bool maximise)
-{
-    setWindowState(maximise ? Qt::WindowMaximized : Qt::WindowNoState);
-    show();
-    raise();
-    activateWindow();
+    return m_trayKeeper->isInTray();
 }
 
 void CalendarWindow::buildControls()
@@ -441,7 +416,7 @@ void CalendarWindow::closeEvent(QCloseEvent *e)
 {
     if (!m_closing) {
         m_closing = true;
-        m_tray->hide();
+        m_trayKeeper->windowClosing();
         queryUnload();
         unload();
     }
@@ -536,16 +511,10 @@ void CalendarWindow::relayout()
         return;
     if (isMinimized()) {
         m_opener->minimiseAll(true);
-        // After the state change has settled (hiding inside it confuses some
-        // window managers).
-        if (AppSettings().DoTBar && !m_inTray)
-            QTimer::singleShot(0, this, &CalendarWindow::hideInTray);
+        m_trayKeeper->windowMinimised();
         return;
     }
-    if (m_inTray) {
-        m_inTray = false;
-        m_tray->hide();
-    }
+    m_trayKeeper->windowRestored();
     m_relayoutRunning = true;
     m_header->setRelayoutRunning(true);
     m_header->closeDateBox();

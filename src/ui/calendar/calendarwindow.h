@@ -21,6 +21,7 @@ namespace tellaro {
 class CalendarActions;
 class CalendarStatusBar;
 class CalendarTray;
+class TrayKeeper;
 class DataDirLock;
 class DateHeader;
 class EditorOpener;
@@ -93,7 +94,7 @@ public:
     bool isMiniMode() const { return m_mini; }
     // The tray icon and whether the minimised window hides behind it.
     CalendarTray *tray() const { return m_tray; }
-    bool isInTray() const { return m_inTray; }
+    bool isInTray() const;
     // The note under the mouse at the last mouse move and its day (0 when none).
     int hoveredDay() const { return m_hoveredDay; }
     int hoveredNote() const { return m_hoveredNote; }
@@ -143,8 +144,6 @@ private:
 
     // The tray icon.
     void connectTray();
-    void hideInTray();
-    void restoreFromTray(bool maximise);
     void layoutFullSize(int formW, int formH);
     void applyHeaderStyle();
 
@@ -170,7 +169,7 @@ private:
     QFrame *m_topLine = nullptr;
     QLabel *m_indicatorLoader = nullptr;
     CalendarTray *m_tray = nullptr;
-    bool m_inTray = false; // hidden, its icon in the tray
+    TrayKeeper *m_trayKeeper = nullptr;
 
     CalendarStore m_store;
     std::unique_ptr<DataDirLock> m_lock;
