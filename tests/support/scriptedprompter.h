@@ -9,7 +9,8 @@ namespace tellaro::test {
 
 // Answers every box with the next scripted button (the default, or with
 // declineUnscripted the escape button, when none is left) and remembers what
-// was asked; installed while it lives.
+// was asked; installed while it lives. With questionsOnly, boxes of one button
+// (messages) take no scripted answer.
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -20,7 +21,9 @@ public:
     {
         asked.append(request);
         PromptResult r;
-        if (!answers.isEmpty())
+        if (questionsOnly && request.buttons.size() <= 1)
+            r.button = request.defaultButton;
+        else if (!answers.isEmpty())
             r.button = answers.takeFirst();
         else if (declineUnscripted)
             r.button = qMax(0, request.escapeButton >= 0 ? request.escapeButton
@@ -55,6 +58,7 @@ public:
     QList<int> answers;
     QList<bool> ticks;
     bool declineUnscripted = false;
+    bool questionsOnly = false;
 };
 
 } // namespace tellaro::test

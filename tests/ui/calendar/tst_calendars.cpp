@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 #include "core/settings/sessionstate.h"
 #include "ui/widgets/statustext.h"
 #include "core/platform/prompter.h"
@@ -19,29 +20,6 @@
 using namespace tellaro;
 
 namespace {
-
-// Records every box and answers questions from a script (No when it runs out).
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request;
-        PromptResult r;
-        if (request.buttons.size() > 1)
-            r.button = answers.isEmpty() ? request.defaultButton : (answers.takeFirst() ? 0 : 1);
-        return r;
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const PromptRequest &r : asked)
-            t << r.text;
-        return t;
-    }
-    QList<PromptRequest> asked;
-    QList<bool> answers;
-};
 
 QString invalidCharacterMessage(QChar c)
 {
@@ -86,7 +64,7 @@ private:
         return w;
     }
 
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     QString m_app;
 };
 
@@ -104,7 +82,10 @@ void TestCalendars::init()
     app.reloadRequested = false;
     app.calendarToRemove.clear();
     AppSettings() = Settings();
-    m_prompter = ScriptedPrompter();
+    m_prompter.asked.clear();
+    m_prompter.answers.clear();
+    m_prompter.ticks.clear();
+    m_prompter.questionsOnly = true; // "Yes" is 0, "No" 1; messages take no answer
     Prompter::setInstance(&m_prompter);
 }
 
@@ -241,7 +222,7 @@ void TestCalendars::existingFolder()
     QVERIFY(test::writeFile(club + QStringLiteral("TL2004.DAT"), "old"));
     QVERIFY(test::writeFile(club + QStringLiteral("keep.txt"), "mine"));
     QVERIFY(test::writeFile(m_app + QStringLiteral("TL2004.DAT"), "new"));
-    m_prompter.answers = {yes};
+    m_prompter.answers = {yes ? 0 : 1};
 
     NewCalendarDialog dialog;
     dialog.show();
@@ -288,7 +269,7 @@ void TestCalendars::copyOntoActiveCalendarKeepsItsFiles()
     QVERIFY(test::writeFile(club + QStringLiteral("03152004.wav"), "RIFF"));
     sessionState().activeCalendarName = QStringLiteral("club");
     sessionState().dataDir = club;
-    m_prompter.answers = {true};
+    m_prompter.answers = {0};
 
     NewCalendarDialog dialog;
     child<QLineEdit>(&dialog, "Text1_0")->setText(QStringLiteral("club"));
@@ -400,7 +381,8 @@ void TestCalendars::deleteChecks()
     QVERIFY(QFile::link(outside, m_app + QStringLiteral("linked")));
     sessionState().activeCalendarName = active;
     sessionState().dataDir = m_app + dataDir;
-    m_prompter.answers = answers;
+    for (bool yes : answers)
+        m_prompter.answers.append(yes ? 0 : 1);
 
     DeleteCalendar(nullptr);
 

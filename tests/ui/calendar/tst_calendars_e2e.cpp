@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "scriptedprompter.h"
 #include "core/settings/sessionstate.h"
 #include "ui/calendar/calendarwindow.h"
 #include "core/platform/clock.h"
@@ -22,28 +23,6 @@
 using namespace tellaro;
 
 namespace {
-
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request;
-        PromptResult r;
-        if (request.buttons.size() > 1)
-            r.button = answers.isEmpty() ? request.defaultButton : (answers.takeFirst() ? 0 : 1);
-        return r;
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const PromptRequest &r : asked)
-            t << r.text;
-        return t;
-    }
-    QList<PromptRequest> asked;
-    QList<bool> answers;
-};
 
 // The files of a directory and their bytes.
 QMap<QString, QByteArray> filesOf(const QString &dir)
@@ -100,8 +79,8 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
 {
     FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
     Clock::setInstance(&clock);
-    ScriptedPrompter prompter;
-    Prompter::setInstance(&prompter);
+    test::ScriptedPrompter prompter;
+    prompter.questionsOnly = true; // "Yes" is 0; messages take no answer
 
     // The default calendar's data: a notes year and a schedule month written
     // by the store, another year and month, an audio note, and a file that is
@@ -197,7 +176,7 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     // Delete "work": after the switch its directory is gone, the default
     // calendar's files are as they were.
     const QMap<QString, QByteArray> defaultBefore = filesOf(appDir);
-    prompter.answers = {true};
+    prompter.answers = {0};
     QVERIFY(switchBy(item("mnuFCal_Del")));
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral(
