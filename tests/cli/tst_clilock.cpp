@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "testenv.h"
 
 #include "core/store/calendarstore.h"
@@ -28,23 +29,11 @@ private:
         return m_tmp.path() + QStringLiteral("/err%1").arg(writer);
     }
 
-    struct Result
-    {
-        int status = -1;
-        QByteArray err;
-    };
+    using Result = test::CliResult;
 
     Result cli(const QStringList &args, const QProcessEnvironment &env)
     {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TELLARO_CLI), QStringList{"--data-dir", dir()} + args);
-        Result r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = p.readAllStandardError();
-        return r;
+        return test::RunCli(dir(), args, env);
     }
 
 private Q_SLOTS:

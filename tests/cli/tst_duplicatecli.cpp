@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "testenv.h"
 
 #include "core/store/calendarstore.h"
@@ -36,13 +37,7 @@ private:
     QTemporaryDir m_tmp;
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
 
-    struct Result
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    };
+    using Result = test::CliResult;
 
     // Runs the program; with terminal set its standard input is a
     // pseudo-terminal on which input is typed.

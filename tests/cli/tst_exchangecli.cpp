@@ -1,4 +1,5 @@
 #include "storetest.h"
+#include "clirun.h"
 #include "testenv.h"
 
 #include "core/store/datadirlock.h"
@@ -22,26 +23,9 @@ private:
     QTemporaryDir m_tmp;
     QString path(const char *name) const { return m_tmp.path() + QLatin1Char('/') + QLatin1String(name); }
 
-    struct Result
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    };
+    using Result = test::CliResult;
 
-    Result cli(const QString &dataDir, const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(TELLARO_CLI), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
-        Result r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
-    }
+    Result cli(const QString &dataDir, const QStringList &args) { return test::RunCli(dataDir, args); }
 
 private Q_SLOTS:
     void init()

@@ -1,4 +1,5 @@
 #include "../core/operations/searchfixture.h"
+#include "clirun.h"
 #include "testenv.h"
 
 #include <QJsonArray>
@@ -19,37 +20,23 @@ private:
     QTemporaryDir m_tmp;
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
 
-    struct Result
+    using Result = test::CliResult;
+
+    // The result lines of a find, in order.
+    static QStringList lines(const Result &r)
     {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-        QStringList lines() const
-        {
-            QStringList list;
-            for (const QJsonValue &m : json().value(QStringLiteral("matches")).toArray())
-                list << m.toObject().value(QStringLiteral("line")).toString();
-            return list;
-        }
-    };
+        QStringList list;
+        for (const QJsonValue &m : r.json().value(QStringLiteral("matches")).toArray())
+            list << m.toObject().value(QStringLiteral("line")).toString();
+        return list;
+    }
 
     Result cli(const QStringList &args)
     {
-        QProcess p;
         // Short dates as an en_US desktop writes them.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TELLARO_CLI),
-                QStringList{QStringLiteral("--data-dir"), dir()} + args);
-        Result r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return test::RunCli(dir(), args, env);
     }
 
 private Q_SLOTS:
@@ -77,10 +64,10 @@ private Q_SLOTS:
 
         r = cli({"find", "Dentist", "--case", "--in", "sched", "--all-dates"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.lines(), QStringList{"Schedule, 1/1/2010 at 8 AM"});
+        QCOMPARE(lines(r), QStringList{"Schedule, 1/1/2010 at 8 AM"});
 
         r = cli({"find", "dentist", "--in", "notes", "--label", "1"});
-        QCOMPARE(r.lines(), QStringList{"Notes, 3/15/2004"});
+        QCOMPARE(lines(r), QStringList{"Notes, 3/15/2004"});
     }
 
     void nothingToFindAndNoMatches()

@@ -1,4 +1,5 @@
 #include "storetest.h"
+#include "clirun.h"
 #include "testenv.h"
 
 #include "core/store/datadirlock.h"
@@ -27,27 +28,11 @@ private:
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
     QStringList files() const { return QDir(dir()).entryList(QDir::Files, QDir::Name); }
 
-    struct Result
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    };
+    using Result = test::CliResult;
 
     Result cli(const QStringList &args, const QString &dataDir = QString())
     {
-        QProcess p;
-        p.start(QStringLiteral(TELLARO_CLI),
-                QStringList{QStringLiteral("--data-dir"), dataDir.isEmpty() ? dir() : dataDir} +
-                    args);
-        Result r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return test::RunCli(dataDir.isEmpty() ? dir() : dataDir, args);
     }
 
 private Q_SLOTS:

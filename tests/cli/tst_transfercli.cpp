@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "testenv.h"
 #include "transfercases.h"
 
@@ -31,26 +32,11 @@ private:
     QTemporaryDir m_tmp;
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
 
-    struct Result
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    };
+    using Result = test::CliResult;
 
     Result cli(const QStringList &args)
     {
-        QProcess p;
-        p.setWorkingDirectory(dir());
-        p.start(QStringLiteral(TELLARO_CLI), QStringList{"--data-dir", dir()} + args);
-        Result r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return test::RunCli(dir(), args, QProcessEnvironment::systemEnvironment(), dir());
     }
 
     QMap<QString, QByteArray> allFiles() const
