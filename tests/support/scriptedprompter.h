@@ -46,6 +46,14 @@ public:
             out << r.text;
         return out;
     }
+    // Each box as "title|text", in the order asked.
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const PromptRequest &r : asked)
+            out << r.title + QLatin1Char('|') + r.text;
+        return out;
+    }
     QStringList titles() const
     {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "core/platform/clock.h"
@@ -28,22 +29,6 @@ namespace {
 const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 const QString Range = QStringLiteral("Please enter a date between Jan 1, 1000 and Dec 31, 9999.");
 
-// Answers from a queue (the default button when it runs dry) and records
-// "title|text" of each box, on whichever thread asks.
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request.title + QLatin1Char('|') + request.text;
-        PromptResult r;
-        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        return r;
-    }
-    QStringList asked;
-    QList<int> answers;
-};
-
 } // namespace
 
 // The window frmDupe offscreen: its two modes, the settings its controls
@@ -57,7 +42,7 @@ class TestDuplicateDialog : public QObject
 private:
     QTemporaryDir m_tmp;
     QString m_calendar;
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     FixedClock m_clock{QDateTime(QDate(2004, 5, 6), QTime(10, 0))};
     std::unique_ptr<CalendarStore> m_store;
     QLabel *m_pane = nullptr; // the status-bar pane the tips go to
@@ -199,10 +184,11 @@ private Q_SLOTS:
         for (const char *bad : {"0", "1000", "x", ""}) {
             count->setText(QLatin1String(bad));
             leaveBox(count);
-            QCOMPARE(m_prompter.asked.size(), 1);
-            QCOMPARE(m_prompter.asked.takeFirst(),
+            QCOMPARE(m_prompter.boxes().size(), 1);
+            QCOMPARE(m_prompter.boxes().constFirst(),
                      QCoreApplication::applicationName() +
                          QStringLiteral("|Please Select a value between 1 and 999"));
+            m_prompter.asked.removeFirst();
             QCOMPARE(count->text(), QStringLiteral("10"));
             QCOMPARE(AppSettings().DN, QStringLiteral("10"));
         }
@@ -212,12 +198,12 @@ private Q_SLOTS:
         interval->setText(QStringLiteral("3"));
         leaveBox(interval);
         QCOMPARE(AppSettings().DI, QStringLiteral("3"));
-        QVERIFY(m_prompter.asked.isEmpty());
+        QVERIFY(m_prompter.boxes().isEmpty());
 
         // A bad value confirmed with Enter, without leaving its box, runs nothing.
         interval->setText(QStringLiteral("0"));
         clickOk(dlg.get());
-        QCOMPARE(m_prompter.asked.size(), 1);
+        QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY(dlg->isVisible());
         QVERIFY(!dlg->isRunning());
         QVERIFY(child<QPushButton>(dlg.get(), "Command1_0")->isEnabled());
@@ -275,7 +261,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!dlg->isVisible());
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(m_prompter.asked,
+        QCOMPARE(m_prompter.boxes(),
                  QStringList{"Copying data into 3/22/04|There is existing data (Notes) in the date "
                              "you are copying to.  Please select the method of moving data to "
                              "this new date."});
@@ -304,7 +290,7 @@ private Q_SLOTS:
         auto dlg = open(DuplicateDialog::Mode::Duplicate);
         clickOk(dlg.get());
         QTRY_VERIFY(!dlg->isVisible());
-        QCOMPARE(m_prompter.asked.size(), 1);
+        QCOMPARE(m_prompter.boxes().size(), 1);
         QCOMPARE(m_store->notesYear().entry(3, 16), QStringLiteral("copy"));
         QCOMPARE(m_store->notesYear().entry(3, 17), QStringLiteral("there"));
         QCOMPARE(m_store->notesYear().entry(3, 18), QString());
@@ -386,7 +372,7 @@ private Q_SLOTS:
         setText(dlg.get(), "txDate_1", to);
         m_prompter.answers = {1}; // "No" to the question
         clickOk(dlg.get());
-        QCOMPARE(m_prompter.asked, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_prompter.boxes(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!focus.isEmpty())
             QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(dlg->isVisible());

@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 #include "storetest.h"
 #include "testenv.h"
 
@@ -33,22 +34,6 @@ using namespace tellaro;
 
 namespace {
 
-// Answers questions from a queue (default button when it runs dry) and
-// records "title|text" of each.
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request.title + QLatin1Char('|') + request.text;
-        PromptResult r;
-        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        return r;
-    }
-    QStringList asked;
-    QList<int> answers;
-};
-
 } // namespace
 
 // The export window in its data-file mode and File > Import's window.
@@ -60,7 +45,7 @@ private:
     QTemporaryDir m_tmp;
     QString m_calendar;
     QString m_exports;
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     std::unique_ptr<CalendarStore> m_store;
 
     QString tldPath() const { return m_exports + QStringLiteral("TLExport.tld"); }
@@ -235,9 +220,9 @@ private Q_SLOTS:
         setText(dlg.get(), "txDate_1", end);
         setText(dlg.get(), "Text1_0", title);
         QTest::mouseClick(child<QPushButton>(dlg.get(), "Command1_0"), Qt::LeftButton);
-        QCOMPARE(m_prompter.asked.size(), 1);
-        QVERIFY2(m_prompter.asked.first().endsWith(message), qPrintable(m_prompter.asked.first()));
-        QVERIFY(m_prompter.asked.first().startsWith(message.section(QLatin1Char('|'), 0, 0)));
+        QCOMPARE(m_prompter.boxes().size(), 1);
+        QVERIFY2(m_prompter.boxes().first().endsWith(message), qPrintable(m_prompter.boxes().first()));
+        QVERIFY(m_prompter.boxes().first().startsWith(message.section(QLatin1Char('|'), 0, 0)));
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(dlg->isVisible());
         QVERIFY(!dlg->isExporting());
@@ -249,8 +234,8 @@ private Q_SLOTS:
         AppSettings().tldExpDir = m_calendar;
         auto dlg = open();
         QTest::mouseClick(child<QPushButton>(dlg.get(), "Command1_0"), Qt::LeftButton);
-        QCOMPARE(m_prompter.asked.size(), 1);
-        QVERIFY(m_prompter.asked.first().contains(QStringLiteral("data directory")));
+        QCOMPARE(m_prompter.boxes().size(), 1);
+        QVERIFY(m_prompter.boxes().first().contains(QStringLiteral("data directory")));
         QVERIFY(!dlg->isExporting());
         QCOMPARE(QDir(m_calendar).entryList(QDir::Files), QStringList());
 
@@ -260,9 +245,9 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(dlg.get(), "Command2"), Qt::LeftButton);
         SetFileChooserHook({});
         QVERIFY(offered.isEmpty());
-        QCOMPARE(m_prompter.asked.size(), 3);
-        QVERIFY(m_prompter.asked.at(1).contains(QStringLiteral("data directory")));
-        QVERIFY(m_prompter.asked.at(2).endsWith(
+        QCOMPARE(m_prompter.boxes().size(), 3);
+        QVERIFY(m_prompter.boxes().at(1).contains(QStringLiteral("data directory")));
+        QVERIFY(m_prompter.boxes().at(2).endsWith(
             QStringLiteral("Sorry, I can't export to your Windows or System directories")));
         QCOMPARE(AppSettings().tldExpDir, m_exports);
         QCOMPARE(child<QLabel>(dlg.get(), "Label1")->text(), m_exports);
@@ -282,7 +267,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = test::FileLines(test::readFile(tldPath()));
         QCOMPARE(lines.size(), 5 + 17 + 1 + 17 * 288);
         QCOMPARE(lines.at(5 + 5), QByteArray("not saved yet"));
-        QVERIFY(m_prompter.asked.isEmpty());
+        QVERIFY(m_prompter.boxes().isEmpty());
     }
 
     void overwriteDeclinedKeepsFile()
@@ -295,7 +280,7 @@ private Q_SLOTS:
         QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
         QTest::mouseClick(child<QPushButton>(dlg.get(), "Command1_0"), Qt::LeftButton);
         QVERIFY(finished.wait(10000));
-        QCOMPARE(m_prompter.asked, QStringList{QStringLiteral(
+        QCOMPARE(m_prompter.boxes(), QStringList{QStringLiteral(
                                        "File Exists|The file TLExport.tld already exists.  "
                                        "Overwrite this file?")});
         QCOMPARE(test::readFile(tldPath()), QByteArray("older export"));
@@ -362,12 +347,12 @@ private Q_SLOTS:
         SetFileChooserHook({});
         QCOMPARE(chooserStart, m_calendar);
         QCOMPARE(AppSettings().tldExpDir, m_exports);
-        QCOMPARE(m_prompter.asked.size(), 2);
-        QCOMPARE(m_prompter.asked.at(0),
+        QCOMPARE(m_prompter.boxes().size(), 2);
+        QCOMPARE(m_prompter.boxes().at(0),
                  QStringLiteral("Import Data File|This file contains data from 3/1/2004 to "
                                 "4/1/2004.  Do you want this import to replace or to merge with "
                                 "your existing calendar data?"));
-        QVERIFY(m_prompter.asked.at(1).startsWith(QStringLiteral("Replace existing data|IMPORTANT")));
+        QVERIFY(m_prompter.boxes().at(1).startsWith(QStringLiteral("Replace existing data|IMPORTANT")));
         QCOMPARE(m_store->notesYear().entry(3, 15), QStringLiteral("from elsewhere"));
         QCOMPARE(m_store->notesYear().entry(3, 14), QString()); // replaced by the file's empty day
     }
@@ -478,8 +463,8 @@ private Q_SLOTS:
         Seen declined;
         runExport(&declined);
         QVERIFY(declined.stayedOpen);
-        QCOMPARE(m_prompter.asked.size(), 1);
-        QVERIFY(m_prompter.asked.at(0).startsWith(QStringLiteral("File Exists|The file TLExport.ics")));
+        QCOMPARE(m_prompter.boxes().size(), 1);
+        QVERIFY(m_prompter.boxes().at(0).startsWith(QStringLiteral("File Exists|The file TLExport.ics")));
         QCOMPARE(test::readFile(ics), QByteArray("kept"));
         QVERIFY(test::writeFile(ics, written));
         m_prompter.asked.clear();
@@ -512,10 +497,10 @@ private Q_SLOTS:
         QVERIFY2(filter.contains(QLatin1String("*.ics")) && filter.contains(QLatin1String("*.tld")),
                  qPrintable(filter));
         QCOMPARE(optionsTitle, QStringLiteral("Import iCalendar File"));
-        QCOMPARE(m_prompter.asked.size(), 2);
-        QVERIFY2(m_prompter.asked.at(0).startsWith(QStringLiteral("Import iCalendar File|Invalid Date.")),
-                 qPrintable(m_prompter.asked.at(0)));
-        QVERIFY(m_prompter.asked.at(1).startsWith(QStringLiteral("Replace existing data|IMPORTANT")));
+        QCOMPARE(m_prompter.boxes().size(), 2);
+        QVERIFY2(m_prompter.boxes().at(0).startsWith(QStringLiteral("Import iCalendar File|Invalid Date.")),
+                 qPrintable(m_prompter.boxes().at(0)));
+        QVERIFY(m_prompter.boxes().at(1).startsWith(QStringLiteral("Replace existing data|IMPORTANT")));
         QCOMPARE(cal->store().notesYear().entry(day.month, day.day), QStringLiteral("Renew <passport> & visa"));
         const ScheduleSlot back = cal->store().scheduleMonth().slot(day.day, 9, 1);
         QCOMPARE(back.text, QStringLiteral("Dentist"));
@@ -559,10 +544,10 @@ private Q_SLOTS:
         });
         DataImportWindow::importDataFile(m_store.get(), nullptr, QDate(2004, 3, 1));
         SetFileChooserHook({});
-        QCOMPARE(m_prompter.asked.size(), 1);
-        QVERIFY2(m_prompter.asked.at(0).startsWith(QStringLiteral("Import iCalendar File|")) &&
-                     m_prompter.asked.at(0).contains(message),
-                 qPrintable(m_prompter.asked.at(0)));
+        QCOMPARE(m_prompter.boxes().size(), 1);
+        QVERIFY2(m_prompter.boxes().at(0).startsWith(QStringLiteral("Import iCalendar File|")) &&
+                     m_prompter.boxes().at(0).contains(message),
+                 qPrintable(m_prompter.boxes().at(0)));
         QCOMPARE(m_store->notesYear().entry(3, 14), note);
     }
 
@@ -575,10 +560,10 @@ private Q_SLOTS:
         SetFileChooserHook([bad](const FileChooserRequest &) { return bad; });
         QVERIFY(!DataImportWindow::importDataFile(m_store.get(), nullptr));
         SetFileChooserHook({});
-        QCOMPARE(m_prompter.asked.size(), 1);
-        QVERIFY2(m_prompter.asked.first().startsWith(
+        QCOMPARE(m_prompter.boxes().size(), 1);
+        QVERIFY2(m_prompter.boxes().first().startsWith(
                      QStringLiteral("Import Calendar|This is not a Tellaro Export Datafile!")),
-                 qPrintable(m_prompter.asked.first()));
+                 qPrintable(m_prompter.boxes().first()));
         QCOMPARE(m_store->notesYear().entry(3, 14), QStringLiteral("mine"));
     }
 };

@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 // The print dialogs and the print commands, without a printer installed.
 #include "testenv.h"
 
@@ -28,18 +29,6 @@
 using namespace tellaro;
 
 namespace {
-
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request;
-        return {answers.isEmpty() ? request.defaultButton : answers.takeFirst(), false};
-    }
-    QList<PromptRequest> asked;
-    QList<int> answers;
-};
 
 int pdfPages(const QString &pdf)
 {
@@ -82,7 +71,7 @@ private Q_SLOTS:
     void pageThatCannotStartStopsTheJob();
 
 private:
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     FixedClock m_clock{QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
     QTemporaryDir m_dir;
     QString m_chosen;

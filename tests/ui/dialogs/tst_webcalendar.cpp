@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 // The web calendar from the calendar window, on a real X display (Xvfb):
 // File > "Export to &Html" opens the export window in HTML mode; its export
 // runs on the operation runner, "Automatic Upload" sends the pages to a real
@@ -43,22 +44,6 @@ using namespace tellaro;
 using tellaro::test::FtpTestServer;
 
 namespace {
-
-// Answers questions from a queue (default button when it runs dry) and
-// records "title|text" of each.
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request.title + QLatin1Char('|') + request.text;
-        PromptResult r;
-        r.button = answers.isEmpty() ? request.defaultButton : answers.takeFirst();
-        return r;
-    }
-    QStringList asked;
-    QList<int> answers;
-};
 
 // Stands in for the desktop's browser: records the URLs it is asked to open.
 class UrlCatcher : public QObject
@@ -138,7 +123,7 @@ private:
     QTemporaryDir m_tmp;
     QString m_calendar;
     QString m_exports;
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     UrlCatcher m_browser;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(9, 30))};
     CalendarWindow *m_cal = nullptr;
@@ -327,7 +312,7 @@ private Q_SLOTS:
             }
             dlg->reject();
         });
-        QVERIFY(m_prompter.asked.isEmpty()); // no export, no question
+        QVERIFY(m_prompter.boxes().isEmpty()); // no export, no question
 
         // The data-file mode has none of them.
         ExportDialog tld(ExportDialog::Mode::DataFile, &m_cal->store(), QDate(2004, 3, 15));
@@ -370,13 +355,13 @@ private Q_SLOTS:
             QApplication::setActiveWindow(dlg);
             setText(dlg, "Text1_1", title);
             QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
-            QCOMPARE(m_prompter.asked, QStringList{QStringLiteral("Tellaro|") + message});
+            QCOMPARE(m_prompter.boxes(), QStringList{QStringLiteral("Tellaro|") + message});
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
             QVERIFY(dlg->isVisible());
             QVERIFY(!dlg->isExporting());
             dlg->reject();
         });
-        QCOMPARE(m_prompter.asked.size(), 1);
+        QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY(!QDir(m_exports).exists());
     }
 
@@ -405,7 +390,7 @@ private Q_SLOTS:
         });
         QApplication::setPalette(before);
         QVERIFY(exported);
-        QCOMPARE(m_prompter.asked,
+        QCOMPARE(m_prompter.boxes(),
                  QStringList{QStringLiteral(
                      "Web calendar finished|You should create a link to \"TL042004.htm on your "
                      "home page and upload the calendar files to your web site.   Do you want to "
@@ -465,7 +450,7 @@ private Q_SLOTS:
         QVERIFY(watcher.texts.contains(QStringLiteral("Uploaded: 100")));
         QVERIFY(watcher.texts.contains(QStringLiteral("Uploaded: 200")));
         QVERIFY(watcher.texts.contains(QStringLiteral("Upload: TL.htm to ") + server.address()));
-        QCOMPARE(m_prompter.asked,
+        QCOMPARE(m_prompter.boxes(),
                  QStringList{QStringLiteral("Web calendar finished|Uploaded calendar to ") +
                              server.address() +
                              QStringLiteral("\n\nDo you want to view the html calendar (local "
@@ -515,7 +500,7 @@ private Q_SLOTS:
         const QString error =
             QStringLiteral("Err: Unable to connect to FTP server.  Could be "
                            "invalid/unreachable address, or bad username/password");
-        QCOMPARE(m_prompter.asked,
+        QCOMPARE(m_prompter.boxes(),
                  QStringList{QStringLiteral("Web calendar finished|") + error +
                              QStringLiteral(".  You'll need to check your upload settings and try "
                                             "again, or upload the files manually.\n\nDo you want "
@@ -557,10 +542,10 @@ private Q_SLOTS:
         PasswordFromStored(QString()); // the slot reads again
         QVERIFY2(shownProblem.startsWith(problem), qPrintable(shownProblem));
         QVERIFY(exported);
-        QCOMPARE(m_prompter.asked.size(), 1);
+        QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY2(
-            m_prompter.asked.first().startsWith(QStringLiteral("Web calendar finished|") + problem),
-            qPrintable(m_prompter.asked.first()));
+            m_prompter.boxes().first().startsWith(QStringLiteral("Web calendar finished|") + problem),
+            qPrintable(m_prompter.boxes().first()));
         QVERIFY(!server.log().contains(QLatin1String("PASS")));
     }
 
@@ -612,8 +597,8 @@ private Q_SLOTS:
             QVERIFY(runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004")));
             QVERIFY(!dlg->isVisible());
         });
-        QCOMPARE(m_prompter.asked.size(), 1); // the one made export's question
-        QVERIFY(m_prompter.asked.first().startsWith(
+        QCOMPARE(m_prompter.boxes().size(), 1); // the one made export's question
+        QVERIFY(m_prompter.boxes().first().startsWith(
             QStringLiteral("Web calendar finished|You should")));
         QCOMPARE(QDir(server.root()).entryList(QDir::Files), QStringList());
         QVERIFY(!server.log().contains(QLatin1String("PASS")));
@@ -633,7 +618,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!dlg->isVisible());
             QCOMPARE(dlg->result(), int(QDialog::Rejected));
         });
-        QVERIFY(m_prompter.asked.isEmpty());
+        QVERIFY(m_prompter.boxes().isEmpty());
     }
 };
 
