@@ -305,9 +305,13 @@ void TestDesktopX11::trayMenuShowsNotesOnToday()
     QTRY_VERIFY_WITH_TIMEOUT(m_cal->isInTray(), 10000);
     QTRY_VERIFY(trayIconWindow());
     // The icon's menu, opened with the right button, then "Show Notes".
+    // The host may still be embedding the new icon when the first click comes.
     QMenu *menu = m_cal->tray()->menu();
-    QVERIFY(clickTrayIcon(3, 1));
-    QTRY_VERIFY(menu->isVisible());
+    for (int attempt = 0; attempt < 3 && !menu->isVisible(); ++attempt) {
+        QVERIFY(clickTrayIcon(3, 1));
+        (void)QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000);
+    }
+    QVERIFY(menu->isVisible());
     QAction *showNotes = m_cal->tray()->action(QStringLiteral("mnuTBNotes"));
     const QPoint item = menu->mapToGlobal(menu->actionGeometry(showNotes).center());
     QVERIFY(xdotool({"mousemove", "--sync", QString::number(item.x()), QString::number(item.y())}));
