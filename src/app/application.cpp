@@ -2,6 +2,7 @@
 
 #include "app/editorwindows.h"
 #include "app/searchwindows.h"
+#include "core/platform/twips.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
@@ -163,7 +164,7 @@ SettingsEnvironment screenEnvironment()
 {
     SettingsEnvironment env;
     if (QScreen *s = QGuiApplication::primaryScreen()) {
-        env.screenWidthTwips = s->geometry().width() * 15;
+        env.screenWidthTwips = PixelsToTwips(s->geometry().width());
         env.screenHeightTwips = s->geometry().height() * 15;
     }
     const QColor base = QApplication::palette().color(QPalette::Base);

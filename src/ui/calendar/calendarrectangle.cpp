@@ -1,14 +1,13 @@
 #include "ui/calendar/calendarrectangle.h"
 
+#include "core/platform/twips.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 
+#include <QScreen>
 #include <QWidget>
 
 namespace tellaro {
-
-namespace {
-constexpr int TwipsPerPixelNow = 15; // Qt works in device-independent pixels
-}
 
 QRect RememberedCalendarRect(bool mini)
 {
@@ -17,18 +16,66 @@ QRect RememberedCalendarRect(bool mini)
     const int y = mini ? s.DinkPosY : s.CalPosY;
     const int w = mini ? s.DinkPosW : s.CalPosW;
     const int h = mini ? s.DinkPosH : s.CalPosH;
-    return QRect(x / TwipsPerPixelNow, y / TwipsPerPixelNow, w / TwipsPerPixelNow,
-                 h / TwipsPerPixelNow);
+    return TwipsToPixels(x, y, w, h);
 }
 
 void RememberCalendarRect(const QWidget *window, bool mini)
 {
     Settings &s = AppSettings();
     const QRect r(window->pos(), window->size());
-    (mini ? s.DinkPosX : s.CalPosX) = r.x() * TwipsPerPixelNow;
-    (mini ? s.DinkPosY : s.CalPosY) = r.y() * TwipsPerPixelNow;
-    (mini ? s.DinkPosW : s.CalPosW) = r.width() * TwipsPerPixelNow;
-    (mini ? s.DinkPosH : s.CalPosH) = r.height() * TwipsPerPixelNow;
+    (mini ? s.DinkPosX : s.CalPosX) = PixelsToTwips(r.x());
+    (mini ? s.DinkPosY : s.CalPosY) = PixelsToTwips(r.y());
+    (mini ? s.DinkPosW : s.CalPosW) = PixelsToTwips(r.width());
+    (mini ? s.DinkPosH : s.CalPosH) = PixelsToTwips(r.height());
+}
+
+void PlaceCalendarWindow(QWidget *window)
+{
+    const Settings &s = AppSettings();
+    if (s.mWState == 2) {
+        window->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    sessionState().paintSuppressed = true;
+    const QRect r = RememberedCalendarRect(s.isMini);
+    if (r.width() > 0 && r.height() > 0) {
+        window->move(r.topLeft());
+        window->resize(r.size());
+    }
+    if (s.mWState == 1)
+        window->setWindowState(Qt::WindowMinimized);
+    sessionState().paintSuppressed = false;
+}
+
+void SwitchCalendarSize(QWidget *window, bool fromMini, bool *wasMaximised)
+{
+    if (fromMini) {
+        const QRect r = RememberedCalendarRect(false);
+        const bool maximise = *wasMaximised;
+        *wasMaximised = false;
+        if (r.width() > 0 && r.height() > 0) {
+            window->move(r.topLeft());
+            window->resize(r.size());
+        }
+        if (maximise)
+            window->showMaximized();
+        return;
+    }
+    *wasMaximised = window->isMaximized();
+    if (*wasMaximised)
+        window->showNormal();
+    QRect r = RememberedCalendarRect(true);
+    if (r.width() <= 0 || r.height() <= 0)
+        r = QRect(window->pos(), window->size() / 3);
+    window->move(r.topLeft());
+    window->resize(r.size());
+}
+
+bool IsMiniSize(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect screen = window->screen() ? window->screen()->geometry() : QRect(0, 0, 1920, 1080);
+    return outer.height() < screen.height() / 3 || outer.width() < screen.width() / 3;
 }
 
 } // namespace tellaro

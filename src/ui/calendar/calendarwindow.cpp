@@ -1,14 +1,12 @@
 #include "ui/calendar/calendarwindow.h"
 
-#include "core/calendar/statuslabel.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
+#include "core/platform/twips.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/datadirlock.h"
-#include "core/store/daydatakinds.h"
-#include "core/store/notesyear.h"
 #include "core/store/purge.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/calendarrectangle.h"
@@ -17,6 +15,7 @@
 #include "ui/calendar/calendartray.h"
 #include "ui/calendar/traykeeper.h"
 #include "ui/calendar/dateheader.h"
+#include "ui/calendar/daypopup.h"
 #include "ui/calendar/editoropener.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/calendar/monthlook.h"
@@ -37,7 +36,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 
 namespace tellaro {
@@ -45,8 +43,6 @@ namespace tellaro {
 Q_LOGGING_CATEGORY(lcCalendar, "tellaro.calendar")
 
 namespace {
-
-constexpr int TwipsPerPixelNow = 15; // Qt works in device-independent pixels
 
 QColor systemColour(int index)
 {
@@ -62,7 +58,7 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_selection = new CalendarSelection(this);
     // 3000 x 2500 twips.
-    setMinimumSize(3000 / TwipsPerPixelNow, 2500 / TwipsPerPixelNow);
+    setMinimumSize(TwipsToPixels(3000, 2500));
     KeepMinimumSize(this);
     m_actions = new CalendarActions(this);
     connectActions();
@@ -123,6 +119,16 @@ bool CalendarWindow::editorRefreshInProgress() const
     return m_opener->refreshInProgress();
 }
 
+int CalendarWindow::hoveredDay() const
+{
+    return m_dayPopup->hoveredDay();
+}
+
+int CalendarWindow::hoveredNote() const
+{
+    return m_dayPopup->hoveredNote();
+}
+
 bool CalendarWindow::scheduleWindowOpen() const
 {
     return m_opener->isOpen(EditorKind::Schedule);
@@ -140,7 +146,6 @@ void CalendarWindow::connectActions()
     connect(a, &CalendarActions::weekBarToggleRequested, this, &CalendarWindow::toggleWeekBar);
     connect(a, &CalendarActions::statusBarToggleRequested, this,
             &CalendarWindow::toggleStatusBar);
-    connect(a, &CalendarActions::statusChosen, this, &CalendarWindow::changeStatus);
     connect(a, &CalendarActions::headerFormatChosen, this, &CalendarWindow::applyHeaderFormat);
     connect(a, &CalendarActions::weekdayAlignChosen, this, &CalendarWindow::setWeekdayAlign);
 }
@@ -199,20 +204,18 @@ void CalendarWindow::buildControls()
         if (m_firstActivationDone)
             repaintSelection();
     });
-    connect(m_grid, &MonthGridView::dayHovered, this, [this](int day, int note) {
-        m_hoveredDay = day;
-        m_hoveredNote = note;
-        m_selection->setNoteToShow(note);
-    });
+    m_dayPopup = new DayPopup(&m_store, m_selection, m_nav, m_grid, m_opener, m_actions, this);
+    connect(m_grid, &MonthGridView::dayHovered, m_dayPopup, &DayPopup::dayHovered);
+    connect(m_actions, &CalendarActions::statusChosen, m_dayPopup, &DayPopup::changeStatus);
     connect(m_grid, &MonthGridView::daySelected, m_nav, &MonthNavigator::selectDay);
-    connect(m_grid, &MonthGridView::dayPressed, this, &CalendarWindow::dayPressed);
+    connect(m_grid, &MonthGridView::dayPressed, m_dayPopup, &DayPopup::dayPressed);
     connect(m_grid, &MonthGridView::weekdayMenuRequested, m_actions,
             &CalendarActions::openWeekdayPopup);
     connect(m_grid, &MonthGridView::dayActivated, m_opener, &EditorOpener::openForIndicator);
     connect(m_grid, &MonthGridView::blankCellActivated, this, &CalendarWindow::toggleMini);
     connect(m_grid, &MonthGridView::dragStarted, this, &CalendarWindow::dragStarted);
     connect(m_grid, &MonthGridView::enterPressed, m_opener, &EditorOpener::openByAction);
-    connect(m_grid, &MonthGridView::menuKeyPressed, this, &CalendarWindow::openDayPopupByKey);
+    connect(m_grid, &MonthGridView::menuKeyPressed, m_dayPopup, &DayPopup::openByKey);
     connect(m_grid, &MonthGridView::arrowKeyPressed, m_nav, &MonthNavigator::arrowKey);
 
     m_statusBar = new CalendarStatusBar(m_client);
@@ -273,7 +276,7 @@ void CalendarWindow::load()
     m_selection->setDate(SelectedDate::fromDate(Clock::instance()->today()));
     applyHeaderStyle();
     applyHeaderFormat(s.DatePickFormat == 1 || s.DatePickFormat == 3 ? s.DatePickFormat : 0);
-    placeWindow();
+    PlaceCalendarWindow(this);
 
     m_store.clear();
     m_store.setDataDir(app.dataDir);
@@ -297,24 +300,6 @@ void CalendarWindow::load()
     updateWeekdayChecks();
     setWindowTitle(s.CalendarTitle);
     m_statusBar->updateClock(isMinimized());
-}
-
-void CalendarWindow::placeWindow()
-{
-    const Settings &s = AppSettings();
-    if (s.mWState == 2) {
-        setWindowState(Qt::WindowMaximized);
-        return;
-    }
-    sessionState().paintSuppressed = true;
-    const QRect r = RememberedCalendarRect(s.isMini);
-    if (r.width() > 0 && r.height() > 0) {
-        move(r.topLeft());
-        resize(r.size());
-    }
-    if (s.mWState == 1)
-        setWindowState(Qt::WindowMinimized);
-    sessionState().paintSuppressed = false;
 }
 
 void CalendarWindow::setClockText(const QString &text)
@@ -520,10 +505,7 @@ void CalendarWindow::relayout()
     m_header->closeDateBox();
     const int formW = m_client->width();
     const int formH = m_client->height();
-    const QRect outer = frameGeometry();
-    const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1920, 1080);
-    const bool mini =
-        outer.height() < screenRect.height() / 3 || outer.width() < screenRect.width() / 3;
+    const bool mini = IsMiniSize(this);
 
     if (!m_prevMiniKnown || mini != m_prevMini)
         m_actions->setMiniMode(mini);
@@ -573,7 +555,7 @@ void CalendarWindow::layoutFullSize(int formW, int formH)
         sessionState().paintSuppressed = true;
     }
     layoutDateHeader();
-    const int tpp = TwipsPerPixelNow;
+    const int tpp = TwipsPerPixel;
     const QLabel *header = m_header->label();
     const int reserve = s.UseStatusBar
                             ? header->height() + m_statusBar->height() + 10 + 2 * (15 - tpp)
@@ -667,66 +649,9 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-// ---------------------------------------------------------------------------
-// The grid
-
-void CalendarWindow::dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos)
-{
-    PaintRequest &st = m_grid->state();
-    st.partial = false;
-    st.previousDay = st.selectedDay;
-
-    const int kinds = m_nav->data().kinds[day];
-    m_opener->dayPressed(day);
-    m_opener->refreshQuietly();
-    m_actions->enableDataItems(kinds);
-
-    if (button == Qt::RightButton) {
-        const bool hovered = m_hoveredDay == day && m_hoveredNote > 0;
-        QString note = m_nav->data().notes[day];
-        if (hovered)
-            note = SplitNotes(note).value(m_hoveredNote - 1);
-        m_actions->prepareStatusMenu(kinds & KindNotes, note);
-        m_actions->openDayPopup(globalPos, day == 32);
-    }
-}
-
-void CalendarWindow::changeStatus(int label)
-{
-    // The store's changed() brings the selection repaint.
-    ChangeStat(m_store, sel().year, sel().month, sel().day, m_hoveredDay, m_hoveredNote, label);
-}
-
 void CalendarWindow::toggleMini()
 {
-    if (m_mini) {
-        const QRect r = RememberedCalendarRect(false);
-        const bool wasMax = m_miniWasMaximised;
-        m_miniWasMaximised = false;
-        if (r.width() > 0 && r.height() > 0) {
-            move(r.topLeft());
-            resize(r.size());
-        }
-        if (wasMax)
-            showMaximized();
-    } else {
-        m_miniWasMaximised = isMaximized();
-        if (m_miniWasMaximised)
-            showNormal();
-        QRect r = RememberedCalendarRect(true);
-        if (r.width() <= 0 || r.height() <= 0)
-            r = QRect(pos(), size() / 3);
-        move(r.topLeft());
-        resize(r.size());
-    }
-}
-
-void CalendarWindow::openDayPopupByKey()
-{
-    const int kinds = m_nav->data().kinds[sel().day];
-    m_actions->enableDataItems(sel().day != 32 ? kinds : 0);
-    m_actions->prepareStatusMenu(kinds & KindNotes, m_nav->data().notes[sel().day]);
-    m_actions->openDayPopup(m_grid->selectedCellAnchor(sel().day == 32), sel().day == 32);
+    SwitchCalendarSize(this, m_mini, &m_miniWasMaximised);
 }
 
 // ---------------------------------------------------------------------------

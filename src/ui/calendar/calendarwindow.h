@@ -24,6 +24,7 @@ class CalendarTray;
 class TrayKeeper;
 class DataDirLock;
 class DateHeader;
+class DayPopup;
 class EditorOpener;
 class MonthGridView;
 class MonthNavigator;
@@ -31,8 +32,8 @@ class SplashWindow;
 
 // The calendar's main window, object name frmCal: the month grid
 // (MonthGridView) with the date header (DateHeader) above it and the two-pane
-// status bar below, the menus and popups (CalendarActions), navigation by mouse
-// and keyboard, the relayout into and out of mini mode, and the window's life
+// status bar below, the menus (CalendarActions) and the day popup (DayPopup),
+// the relayout into and out of mini mode, and the window's life
 // cycle (load, first activation, closing and unloading). It owns the store of
 // the shown month's data and the selection, and holds the data directory's
 // lock while it is loaded. File errors are shown with their path. The windows
@@ -96,8 +97,8 @@ public:
     CalendarTray *tray() const { return m_tray; }
     bool isInTray() const;
     // The note under the mouse at the last mouse move and its day (0 when none).
-    int hoveredDay() const { return m_hoveredDay; }
-    int hoveredNote() const { return m_hoveredNote; }
+    int hoveredDay() const;
+    int hoveredNote() const;
     bool scheduleWindowOpen() const;
     bool editorRefreshInProgress() const;
 
@@ -129,7 +130,6 @@ private:
     void connectHeader();
     void connectActions();
     void load();
-    void placeWindow();
     void firstActivation();
     bool runStartupPurge();
     void queryUnload();
@@ -148,9 +148,6 @@ private:
     void applyHeaderStyle();
 
     // Navigation and selection.
-    void dayPressed(int day, Qt::MouseButton button, const QPoint &globalPos);
-    void openDayPopupByKey();
-    void changeStatus(int label);
     void toggleMini();
     void updateEditorItems();
     void toggleWeekBar();
@@ -166,6 +163,7 @@ private:
     DateHeader *m_header = nullptr;
     MonthNavigator *m_nav = nullptr;
     CalendarStatusBar *m_statusBar = nullptr;
+    DayPopup *m_dayPopup = nullptr;
     QFrame *m_topLine = nullptr;
     QLabel *m_indicatorLoader = nullptr;
     CalendarTray *m_tray = nullptr;
@@ -181,9 +179,6 @@ private:
     bool m_prevMiniKnown = false;
     bool m_relayoutRunning = false;
     bool m_miniWasMaximised = false;
-
-    int m_hoveredDay = 0; // of the last mouse move; 0 when no note was under it
-    int m_hoveredNote = 0;
 
     bool m_activationStarted = false;
     bool m_firstActivationDone = false;

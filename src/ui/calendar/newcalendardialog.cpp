@@ -1,5 +1,6 @@
 #include "ui/calendar/newcalendardialog.h"
 
+#include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/placewindow.h"
@@ -109,7 +110,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
     layout->addWidget(frame);
     layout->addLayout(buttons);
     // A fixed frame of 4110 x 2130 twips at least, grown to what the fonts need.
-    setFixedSize(sizeHint().expandedTo(QSize(4110 / 15, 2130 / 15)));
+    setFixedSize(sizeHint().expandedTo(TwipsToPixels(4110, 2130)));
 
     connect(ok, &QPushButton::clicked, this, &NewCalendarDialog::createCalendar);
     connect(cancel, &QPushButton::clicked, this, &NewCalendarDialog::reject);

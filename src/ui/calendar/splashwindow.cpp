@@ -1,5 +1,6 @@
 #include "ui/calendar/splashwindow.h"
 
+#include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
 #include "ui/widgets/windowconventions.h"
 
@@ -17,7 +18,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     setObjectName(QStringLiteral("frmEnd"));
     WindowConventions::exempt(this);
     setWindowTitle(QStringLiteral("Tellaro"));
-    setFixedSize(3300 / 15, 960 / 15);
+    setFixedSize(TwipsToPixels(3300, 960));
     setCursor(Qt::WaitCursor);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);

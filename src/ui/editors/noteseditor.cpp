@@ -1,23 +1,24 @@
 #include "ui/editors/noteseditor.h"
-#include "ui/widgets/transparency.h"
 
+#include "core/calendar/statuslabel.h"
+#include "core/platform/errorreport.h"
+#include "core/platform/textpaths.h"
+#include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+#include "core/store/notesyear.h"
+#include "ui/editors/noteprint.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
-#include "core/platform/errorreport.h"
 #include "ui/widgets/minimumsize.h"
 #include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
-#include "ui/widgets/statustext.h"
-#include "core/platform/textpaths.h"
-#include "ui/editors/noteprint.h"
 #include "ui/widgets/sounds.h"
-#include "core/calendar/statuslabel.h"
-#include "core/settings/settings.h"
-#include "core/store/calendarstore.h"
-#include "core/store/notesyear.h"
+#include "ui/widgets/statustext.h"
+#include "ui/widgets/transparency.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,10 +44,9 @@ Q_LOGGING_CATEGORY(lcNotes, "tellaro.editors.notes")
 
 namespace {
 
-// Measures of the window are in twips; Qt works in pixels, 15 twips each.
 constexpr int tw(int twips)
 {
-    return twips / 15;
+    return TwipsToPixels(twips);
 }
 
 constexpr int ChooserNone = 5;

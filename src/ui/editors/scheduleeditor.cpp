@@ -1,5 +1,6 @@
 #include "ui/editors/scheduleeditor.h"
 
+#include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
 #include "ui/widgets/choosers.h"
@@ -40,10 +41,9 @@ Q_LOGGING_CATEGORY(lcSched, "tellaro.editors.schedule")
 
 namespace {
 
-// The window's measures are given in twips; Qt works in pixels, 15 twips each.
 constexpr int tw(int twips)
 {
-    return twips / 15;
+    return TwipsToPixels(twips);
 }
 
 const QColor LineColour(0x40, 0x40, 0x40);
