@@ -20,6 +20,59 @@ FileError printError(const QString &what)
 {
     return FileError::make(FileError::PrinterFailed, what, QString());
 }
+// The page's fonts and measures; twips become device pixels.
+struct ScheduleLayout
+{
+    ScheduleLayout(QPagedPaintDevice *device, const QString &widestTime)
+        : dpi(device->logicalDpiY())
+        , titleFont(font(1.2, true, false))
+        , captionFont(font(1.0, true, false))
+        , bodyFont(font(1.0, AppSettings().EditFontBold, AppSettings().EditFontItal))
+        , titleFm(titleFont, device)
+        , bodyFm(bodyFont, device)
+        , textColour(ResolveColour(quint32(AppSettings().EditFontCol)))
+        , pageW(device->width())
+        , left(twips(750))
+        , right(pageW - twips(750))
+        , bottom(device->height() - twips(250))
+        , timeWidth(titleFm.horizontalAdvance(widestTime))
+        , lineHeight(bodyFm.height())
+        , textLeft(left + timeWidth + 2)
+        , wrapRight(right - twips(250))
+        , onePoint(twips(1))
+    {
+    }
+    int twips(double t) const { return int(std::lround(t * dpi / 1440.0)); }
+    static QFont font(double scale, bool bold, bool italic)
+    {
+        const Settings &s = AppSettings();
+        QFont f(s.EditFontName);
+        f.setPointSizeF((s.EditFontSize > 0 ? s.EditFontSize : 12) * scale);
+        f.setBold(bold);
+        f.setItalic(italic);
+        return f;
+    }
+
+    double dpi;
+    QFont titleFont, captionFont, bodyFont;
+    QFontMetrics titleFm, bodyFm;
+    QColor textColour;
+    int pageW, left, right, bottom, timeWidth, lineHeight, textLeft, wrapRight, onePoint;
+};
+
+// The title and the rule under it, whose left end is the table's top left;
+// returns the rule's height on the page.
+int drawTitle(QPainter &p, const ScheduleLayout &page, const QString &title)
+{
+    p.setFont(page.titleFont);
+    p.setPen(Qt::black);
+    int y = page.twips(100);
+    p.drawText(QRect(0, y, page.pageW, page.titleFm.height()), Qt::AlignHCenter | Qt::AlignTop, title);
+    y += page.titleFm.height();
+    p.setPen(QPen(Qt::black, 0));
+    p.drawLine(page.left, y, page.right, y);
+    return y;
+}
 } // namespace
 
 bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
@@ -45,34 +98,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
         return false;
     }
 
-    // Measures in twips become device pixels.
-    const double dpi = device->logicalDpiY();
-    auto T = [dpi](double twips) { return int(std::lround(twips * dpi / 1440.0)); };
-    const Settings &s = AppSettings();
-    const QColor textColour = ResolveColour(quint32(s.EditFontCol));
-    const double size = s.EditFontSize > 0 ? s.EditFontSize : 12;
-    QFont titleFont(s.EditFontName);
-    titleFont.setPointSizeF(size * 1.2);
-    titleFont.setBold(true);
-    QFont captionFont(s.EditFontName);
-    captionFont.setPointSizeF(size);
-    captionFont.setBold(true);
-    QFont bodyFont(s.EditFontName);
-    bodyFont.setPointSizeF(size);
-    bodyFont.setBold(s.EditFontBold);
-    bodyFont.setItalic(s.EditFontItal);
-    const QFontMetrics titleFm(titleFont, device);
-    const QFontMetrics bodyFm(bodyFont, device);
-
-    const int pageW = device->width();
-    const int pageH = device->height();
-    const int left = T(750);
-    const int right = pageW - T(750);
-    const int bottom = pageH - T(250);
-    const int u = titleFm.horizontalAdvance(tr("88:88 PM "));
-    const int t = bodyFm.height();
-    const int textLeft = left + u + 2;
-    const int wrapRight = right - T(250);
+    const ScheduleLayout page(device, tr("88:88 PM "));
     const QString title = windowTitle();
     const auto &captions = ScheduleSlotCaptions();
     const ScheduleMonth &month = m_store->scheduleMonth();
@@ -87,9 +113,12 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
 
     auto drawWords = [&](TextFlow &flow, int &y) -> bool {
         // Places words where the flow stands; true when all fit on this page.
-        p.setFont(bodyFont);
-        p.setPen(textColour);
-        const TextFlow::Result r = flow.flow(&p, bodyFm, {textLeft, wrapRight, y + T(1), bottom - t, t});
+        p.setFont(page.bodyFont);
+        p.setPen(page.textColour);
+        const TextFlow::Result r =
+            flow.flow(&p, page.bodyFm,
+                      {page.textLeft, page.wrapRight, y + page.onePoint,
+                       page.bottom - page.lineHeight, page.lineHeight});
         y = r.bottom;
         return r.finished;
     };
@@ -104,23 +133,16 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
         }
         firstPage = false;
 
-        // Title and the rule under it, whose left end is the table's top left.
-        p.setFont(titleFont);
-        p.setPen(Qt::black);
-        int y = T(100);
-        p.drawText(QRect(0, y, pageW, titleFm.height()), Qt::AlignHCenter | Qt::AlignTop, title);
-        y += titleFm.height();
-        p.setPen(QPen(Qt::black, 0));
-        p.drawLine(left, y, right, y);
-        const QPoint tableTop(left, y);
+        int y = drawTitle(p, page, title);
+        const QPoint tableTop(page.left, y);
 
         if (carrying) {
-            p.setFont(captionFont);
+            p.setFont(page.captionFont);
             p.setPen(Qt::black);
-            p.drawText(left + 5, y + bodyFm.ascent(), captions[slot][hour] + tr(" (cont)"));
+            p.drawText(page.left + 5, y + page.bodyFm.ascent(), captions[slot][hour] + tr(" (cont)"));
             const bool fits = drawWords(*carry, y);
             p.setPen(QPen(Qt::black, 0));
-            p.drawLine(left, y, right, y);
+            p.drawLine(page.left, y, page.right, y);
             if (fits) {
                 carrying = false;
                 if (++slot > 3) {
@@ -131,7 +153,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
         }
 
         // One empty line; the time column's separator starts here.
-        y += t;
+        y += page.lineHeight;
         const int separatorTop = y;
 
         bool pageFull = carrying;
@@ -139,10 +161,10 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
             const ScheduleSlot sl = month.slot(m_date.day, hour, slot);
             if (slot == 0 || !sl.text.isEmpty()) {
                 p.setPen(QPen(Qt::black, 0));
-                p.drawLine(left, y, right, y);
-                p.setFont(captionFont);
+                p.drawLine(page.left, y, page.right, y);
+                p.setFont(page.captionFont);
                 p.setPen(Qt::black);
-                p.drawText(left + 5, y + T(1) + bodyFm.ascent(), captions[slot][hour]);
+                p.drawText(page.left + 5, y + page.onePoint + page.bodyFm.ascent(), captions[slot][hour]);
                 carry = std::make_unique<TextFlow>(sl.text);
                 if (!drawWords(*carry, y)) {
                     carrying = true;
@@ -159,7 +181,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
                 slot = 0;
                 ++hour;
             }
-            if (y > bottom - t && hour <= 24)
+            if (y > page.bottom - page.lineHeight && hour <= 24)
                 pageFull = true;
         }
         if (!carrying && hour > 24)
@@ -168,9 +190,9 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
         // The frame of the table and the time column's line.
         p.setPen(QPen(Qt::black, 5));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(tableTop, QPoint(right, y)));
+        p.drawRect(QRect(tableTop, QPoint(page.right, y)));
         p.setPen(QPen(Qt::black, 2));
-        p.drawLine(left + u, separatorTop, left + u, y);
+        p.drawLine(page.left + page.timeWidth, separatorTop, page.left + page.timeWidth, y);
     }
 
     const bool ok = p.end();
