@@ -16,11 +16,6 @@ namespace {
 constexpr int ClockLeft = 8;
 constexpr int ClockWidth = 73;
 
-QColor systemColour(int index)
-{
-    return ResolveColour(SystemColourFlag | quint32(index));
-}
-
 QString clockText(const QTime &t)
 {
     QString format = QLocale().timeFormat(QLocale::LongFormat);
@@ -80,8 +75,8 @@ void CalendarStatusBar::applyColours()
 {
     for (QLabel *l : {m_clock, m_text}) {
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, systemColour(24));
-        p.setColor(QPalette::WindowText, systemColour(23));
+        p.setColor(QPalette::Window, ResolveSystemColour(24));
+        p.setColor(QPalette::WindowText, ResolveSystemColour(23));
         l->setPalette(p);
     }
 }

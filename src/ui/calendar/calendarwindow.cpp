@@ -42,15 +42,6 @@ namespace tellaro {
 
 Q_LOGGING_CATEGORY(lcCalendar, "tellaro.calendar")
 
-namespace {
-
-QColor systemColour(int index)
-{
-    return ResolveColour(SystemColourFlag | quint32(index));
-}
-
-} // namespace
-
 CalendarWindow::CalendarWindow(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -259,9 +250,9 @@ void CalendarWindow::holidaysChanged()
 
 void CalendarWindow::applyHeaderStyle()
 {
-    m_header->applyStyle(m_mini, systemColour(15));
+    m_header->applyStyle(m_mini, ResolveSystemColour(15));
     QPalette clientPal = m_client->palette();
-    clientPal.setColor(QPalette::Window, systemColour(15));
+    clientPal.setColor(QPalette::Window, ResolveSystemColour(15));
     m_client->setPalette(clientPal);
     m_statusBar->applyColours();
 }

@@ -78,7 +78,7 @@ void DateHeader::applyStyle(bool mini, const QColor &back)
     const Settings &s = AppSettings();
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, ResolveColour(quint32(s.MonthFontCol)));
+    pal.setColor(QPalette::WindowText, ResolveColour(s.MonthFontCol));
     m_label->setPalette(pal);
     QFont f(s.MonthFontName);
     f.setPointSizeF(mini ? 8 : std::max(1.0, s.MonthFontSize));

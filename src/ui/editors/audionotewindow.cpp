@@ -217,7 +217,7 @@ AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
 
     // Load.
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ResolveColour(SystemColourFlag | 15u));
+    pal.setColor(QPalette::Window, ResolveSystemColour(15));
     setPalette(pal);
     setAutoFillBackground(true);
     const Settings &s = AppSettings();

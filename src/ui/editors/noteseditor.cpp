@@ -51,11 +51,6 @@ constexpr int tw(int twips)
 
 constexpr int ChooserNone = 5;
 
-QColor systemColour(int index)
-{
-    return ResolveColour(SystemColourFlag | quint32(index));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- parts
@@ -369,7 +364,7 @@ void NotesEditor::activate(bool useSource)
 
 void NotesEditor::applyColoursAndFont()
 {
-    const QColor face = systemColour(15);
+    const QColor face = ResolveSystemColour(15);
     for (QWidget *w : {static_cast<QWidget *>(m_client), static_cast<QWidget *>(m_curNote),
                        static_cast<QWidget *>(m_noteNum)}) {
         QPalette pal = w->palette();
@@ -474,16 +469,16 @@ void NotesEditor::parseNotes(int index)
         return;
     const QString note = m_notes[index];
     QString shown = note;
-    QColor fore = systemColour(8);
-    QColor back = systemColour(5);
+    QColor fore = ResolveSystemColour(8);
+    QColor back = ResolveSystemColour(5);
     if (note.startsWith(QLatin1String("<C"))) {
         m_status = NoteStatus(note);
         // A digit that names no label shows as the first label; it is kept.
         const int label = m_status >= 0 && m_status < StatusLabelCount ? m_status : 0;
         m_statusChooser->setCurrentIndex(label);
         const StatusLabel l = StatusLabelOf(AppSettings(), label);
-        fore = ResolveColour(quint32(l.foreColour));
-        back = ResolveColour(quint32(l.backColour));
+        fore = ResolveColour(l.foreColour);
+        back = ResolveColour(l.backColour);
         shown = note.mid(4);
     } else {
         m_status = -1;

@@ -396,7 +396,7 @@ void ScheduleEditor::applyEditorFont()
     f.setBold(s.EditFontBold);
     f.setItalic(s.EditFontItal);
     m_font = f;
-    m_fontColour = ResolveColour(quint32(s.EditFontCol));
+    m_fontColour = ResolveColour(s.EditFontCol);
     m_grid->setFont(f);
     m_edit->setFont(f);
     setFont(f);

@@ -30,7 +30,7 @@ struct ScheduleLayout
         , bodyFont(font(1.0, AppSettings().EditFontBold, AppSettings().EditFontItal))
         , titleFm(titleFont, device)
         , bodyFm(bodyFont, device)
-        , textColour(ResolveColour(quint32(AppSettings().EditFontCol)))
+        , textColour(ResolveColour(AppSettings().EditFontCol))
         , pageW(device->width())
         , left(twips(750))
         , right(pageW - twips(750))

@@ -28,7 +28,7 @@ enum Box { ForeBox = 0, BoldBox = 1, ItalicBox = 2, BackBox = 3 };
 
 QColor buttonFace()
 {
-    return ResolveColour(SystemColourFlag | 15u);
+    return ResolveSystemColour(15);
 }
 
 } // namespace
