@@ -227,13 +227,6 @@ QJsonArray CopiesJson(const QList<DuplicateCopy> &copies)
     return list;
 }
 
-// The store's complaints of files it could not read or write, as they come.
-void CollectFileErrors(CalendarStore &store, QStringList *errors)
-{
-    QObject::connect(&store, &CalendarStore::fileError,
-                     [errors](const FileError &e) { errors->append(e.text()); });
-}
-
 // A walk the core refused: the store's complaints tell why, if it had any.
 int Refused(Context &ctx, const QStringList &fileErrors)
 {
