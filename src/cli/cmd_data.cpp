@@ -234,8 +234,7 @@ int RunPurge(Context &ctx)
         return status;
     QStringList messages;
     QStringList errors;
-    QObject::connect(&store, &CalendarStore::fileError,
-                     [&errors](const FileError &e) { errors.append(e.text()); });
+    CollectFileErrors(store, &errors);
     PurgeCallbacks callbacks;
     callbacks.statusText = [&messages](const QString &text) { messages.append(text); };
     const bool ok = PurgeOldData(store, cutOff, callbacks);

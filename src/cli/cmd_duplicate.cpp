@@ -105,6 +105,20 @@ QJsonArray Days(const QList<QDate> &dates, bool months = false)
     return list;
 }
 
+// The kinds "--what" names, into *kinds; without it *kinds stays. False, with
+// the usage error in *status, for a bad list.
+bool ParseWhat(Context &ctx, const QMultiHash<QString, QString> &options, KindChoice *kinds,
+               int *status)
+{
+    const QString what = options.value(QStringLiteral("what"));
+    if (!options.contains(QStringLiteral("what")) || KindChoice::fromNames(what, kinds))
+        return true;
+    *status = Usage(ctx, QStringLiteral("bad --what \"%1\" (notes, schedules, alarms, audio, "
+                                        "separated by commas)")
+                             .arg(what));
+    return false;
+}
+
 // The question of a date whose data would collide, asked on the terminal.
 MergeOrReplaceAnswer AskOnTerminal(Context &ctx, const QString &caption, const QString &text)
 {
@@ -130,6 +144,99 @@ MergeOrReplaceAnswer AskOnTerminal(Context &ctx, const QString &caption, const Q
     }
 }
 
+// The day and the choices of a duplicate, checked; false with the usage
+// error in *status. The method is chosen once the settings are loaded.
+bool ReadDuplicateRequest(Context &ctx, const QMultiHash<QString, QString> &options,
+                          const QString &dayText, DayArg *date, DuplicateRequest *request,
+                          int *status)
+{
+    const auto usage = [&ctx, status](const QString &message) {
+        *status = Usage(ctx, message);
+        return false;
+    };
+    if (!ParseDay(dayText, date, true) || date->year < RangeFirstYear) {
+        *status = BadDate(ctx, dayText, true);
+        return false;
+    }
+    const bool monthNote = date->day == NotesYear::MonthNote;
+    request->year = date->year;
+    request->month = date->month;
+    request->day = date->day;
+    if (!ParseCount(options.value(QStringLiteral("times")), 1, 999, &request->count))
+        return usage(QStringLiteral("bad --times \"%1\" (1 to 999)")
+                         .arg(options.value(QStringLiteral("times"))));
+    if (!ParseCount(options.value(QStringLiteral("every")), 1, 999, &request->interval))
+        return usage(QStringLiteral("bad --every \"%1\" (1 to 999)")
+                         .arg(options.value(QStringLiteral("every"))));
+    if (!ParseUnit(options.value(QStringLiteral("unit")), &request->unit))
+        return usage(QStringLiteral("bad --unit \"%1\" (days, weeks, months, quarters or years)")
+                         .arg(options.value(QStringLiteral("unit"))));
+    if (monthNote && request->unit != DuplicateUnit::Months)
+        return usage(QStringLiteral("the month note is duplicated by months only"));
+    request->byWeekday = options.contains(QStringLiteral("by-weekday"));
+    if (request->byWeekday && (monthNote || request->unit != DuplicateUnit::Months))
+        return usage(QStringLiteral("--by-weekday goes with --unit months and a day"));
+    request->kinds = KindChoice::all();
+    if (monthNote)
+        request->kinds.schedules = request->kinds.alarms = false;
+    if (!ParseWhat(ctx, options, &request->kinds, status))
+        return false;
+    if (monthNote && (request->kinds.schedules || request->kinds.alarms))
+        return usage(QStringLiteral("the month note has no schedules or alarms"));
+    const QString mode = options.value(QStringLiteral("mode"));
+    if (options.contains(QStringLiteral("mode")) && mode != QLatin1String("replace") &&
+        mode != QLatin1String("merge") && mode != QLatin1String("ask"))
+        return usage(QStringLiteral("bad mode \"%1\" (replace, merge or ask)").arg(mode));
+    return true;
+}
+
+// The method --mode names, else the calendar's dropAction setting. Asking
+// needs a terminal; false with the usage error in *status without one.
+bool ChooseMethod(Context &ctx, const QMultiHash<QString, QString> &options,
+                  DuplicateMethod *method, int *status)
+{
+    const bool given = options.contains(QStringLiteral("mode"));
+    const QString mode = options.value(QStringLiteral("mode"));
+    if (given)
+        *method = mode == QLatin1String("replace") ? DuplicateMethod::Replace
+                  : mode == QLatin1String("merge") ? DuplicateMethod::Merge
+                                                   : DuplicateMethod::Ask;
+    else
+        *method = DuplicateMethod(qBound(0, int(AppSettings().dropAction), 2));
+    if (*method != DuplicateMethod::Ask || ::isatty(STDIN_FILENO) == 1)
+        return true;
+    *status = Usage(ctx, given ? QStringLiteral("--mode ask needs a terminal to answer on; give "
+                                                "--mode merge or --mode replace")
+                               : QStringLiteral("the calendar asks what to do with existing data "
+                                                "(dropAction 0), which needs a terminal; give "
+                                                "--mode merge or --mode replace"));
+    return false;
+}
+
+QJsonArray CopiesJson(const QList<DuplicateCopy> &copies)
+{
+    QJsonArray list;
+    for (const DuplicateCopy &c : copies)
+        list.append(QJsonObject{
+            {QStringLiteral("date"), c.monthNote ? IsoMonth(c.date) : IsoDay(c.date)},
+            {QStringLiteral("mode"), c.mode == TransferMode::Merge ? QStringLiteral("merge")
+                                                                   : QStringLiteral("replace")},
+            {QStringLiteral("notes"), c.changed.notesChanged},
+            {QStringLiteral("schedule"), c.changed.scheduleChanged},
+            {QStringLiteral("audio"), c.changed.audioChanged}});
+    return list;
+}
+
+// A walk the core refused: the store's complaints tell why, if it had any.
+int Refused(Context &ctx, const QStringList &fileErrors)
+{
+    for (const QString &e : fileErrors)
+        ctx.err << "tellaro-cli: " << e << Qt::endl;
+    if (fileErrors.isEmpty())
+        ctx.err << "tellaro-cli: nothing was done" << Qt::endl;
+    return Failed;
+}
+
 } // namespace
 
 int RunDuplicate(Context &ctx)
@@ -147,65 +254,19 @@ int RunDuplicate(Context &ctx)
         return Usage(ctx, QLatin1String(kDuplicateUsage));
 
     DayArg date;
-    if (!ParseDay(positional.first(), &date, true) || date.year < RangeFirstYear)
-        return BadDate(ctx, positional.first(), true);
-    const bool monthNote = date.day == NotesYear::MonthNote;
     DuplicateRequest request;
-    request.year = date.year;
-    request.month = date.month;
-    request.day = date.day;
-    if (!ParseCount(options.value(QStringLiteral("times")), 1, 999, &request.count))
-        return Usage(ctx, QStringLiteral("bad --times \"%1\" (1 to 999)")
-                              .arg(options.value(QStringLiteral("times"))));
-    if (!ParseCount(options.value(QStringLiteral("every")), 1, 999, &request.interval))
-        return Usage(ctx, QStringLiteral("bad --every \"%1\" (1 to 999)")
-                              .arg(options.value(QStringLiteral("every"))));
-    if (!ParseUnit(options.value(QStringLiteral("unit")), &request.unit))
-        return Usage(ctx, QStringLiteral("bad --unit \"%1\" (days, weeks, months, quarters or "
-                                         "years)")
-                              .arg(options.value(QStringLiteral("unit"))));
-    if (monthNote && request.unit != DuplicateUnit::Months)
-        return Usage(ctx, QStringLiteral("the month note is duplicated by months only"));
-    request.byWeekday = options.contains(QStringLiteral("by-weekday"));
-    if (request.byWeekday && (monthNote || request.unit != DuplicateUnit::Months))
-        return Usage(ctx, QStringLiteral("--by-weekday goes with --unit months and a day"));
-    request.kinds = KindChoice::all();
-    if (monthNote)
-        request.kinds.schedules = request.kinds.alarms = false;
-    if (options.contains(QStringLiteral("what"))) {
-        if (!KindChoice::fromNames(options.value(QStringLiteral("what")), &request.kinds))
-            return Usage(ctx, QStringLiteral("bad --what \"%1\" (notes, schedules, alarms, audio, "
-                                             "separated by commas)")
-                                  .arg(options.value(QStringLiteral("what"))));
-        if (monthNote && (request.kinds.schedules || request.kinds.alarms))
-            return Usage(ctx, QStringLiteral("the month note has no schedules or alarms"));
-    }
-    const QString modeText = options.value(QStringLiteral("mode"));
-    if (options.contains(QStringLiteral("mode")) && modeText != QLatin1String("replace") &&
-        modeText != QLatin1String("merge") && modeText != QLatin1String("ask"))
-        return Usage(ctx, QStringLiteral("bad mode \"%1\" (replace, merge or ask)").arg(modeText));
+    if (!ReadDuplicateRequest(ctx, options, positional.first(), &date, &request, &status))
+        return status;
 
     CalendarStore store;
     std::unique_ptr<DataDirLock> lock;
     if (!OpenStore(ctx, store, &lock, &status)) // loads the settings as stored
         return status;
-    if (options.contains(QStringLiteral("mode")))
-        request.method = modeText == QLatin1String("replace") ? DuplicateMethod::Replace
-                         : modeText == QLatin1String("merge") ? DuplicateMethod::Merge
-                                                              : DuplicateMethod::Ask;
-    else
-        request.method = DuplicateMethod(qBound(0, int(AppSettings().dropAction), 2));
-    if (request.method == DuplicateMethod::Ask && ::isatty(STDIN_FILENO) != 1)
-        return Usage(ctx, options.contains(QStringLiteral("mode"))
-                              ? QStringLiteral("--mode ask needs a terminal to answer on; give "
-                                               "--mode merge or --mode replace")
-                              : QStringLiteral("the calendar asks what to do with existing data "
-                                               "(dropAction 0), which needs a terminal; give "
-                                               "--mode merge or --mode replace"));
+    if (!ChooseMethod(ctx, options, &request.method, &status))
+        return status;
 
     QStringList fileErrors;
-    QObject::connect(&store, &CalendarStore::fileError,
-                     [&fileErrors](const FileError &e) { fileErrors.append(e.text()); });
+    CollectFileErrors(store, &fileErrors);
     const OperationControl control;
     DuplicateResult result;
     {
@@ -218,15 +279,6 @@ int RunDuplicate(Context &ctx)
             control);
     }
 
-    QJsonArray copies;
-    for (const DuplicateCopy &c : std::as_const(result.copies))
-        copies.append(QJsonObject{
-            {QStringLiteral("date"), c.monthNote ? IsoMonth(c.date) : IsoDay(c.date)},
-            {QStringLiteral("mode"), c.mode == TransferMode::Merge ? QStringLiteral("merge")
-                                                                   : QStringLiteral("replace")},
-            {QStringLiteral("notes"), c.changed.notesChanged},
-            {QStringLiteral("schedule"), c.changed.scheduleChanged},
-            {QStringLiteral("audio"), c.changed.audioChanged}});
     static const char *const outcomes[] = {"done", "cancelled", "declined", "failed", "refused"};
     PrintJson(ctx, {{QStringLiteral("date"), date.text},
                     {QStringLiteral("times"), request.count},
@@ -236,7 +288,7 @@ int RunDuplicate(Context &ctx)
                     {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
                     {QStringLiteral("mode"), MethodName(request.method)},
                     {QStringLiteral("outcome"), QLatin1String(outcomes[int(result.outcome)])},
-                    {QStringLiteral("copies"), copies},
+                    {QStringLiteral("copies"), CopiesJson(result.copies)},
                     {QStringLiteral("skipped"), Days(result.skipped)},
                     {QStringLiteral("reachedLastYear"), result.reachedLastYear}});
     switch (result.outcome) {
@@ -255,11 +307,7 @@ int RunDuplicate(Context &ctx)
     case DuplicateResult::Outcome::Refused:
         break;
     }
-    for (const QString &e : std::as_const(fileErrors))
-        ctx.err << "tellaro-cli: " << e << Qt::endl;
-    if (fileErrors.isEmpty())
-        ctx.err << "tellaro-cli: nothing was done" << Qt::endl;
-    return Failed;
+    return Refused(ctx, fileErrors);
 }
 
 int RunRangeDelete(Context &ctx)
@@ -287,11 +335,8 @@ int RunRangeDelete(Context &ctx)
     if (request.to <= request.from)
         return Usage(ctx, QStringLiteral("--to must be later than --from (both days are deleted)"));
     request.kinds = KindChoice::all();
-    if (options.contains(QStringLiteral("what")) &&
-        !KindChoice::fromNames(options.value(QStringLiteral("what")), &request.kinds))
-        return Usage(ctx, QStringLiteral("bad --what \"%1\" (notes, schedules, alarms, audio, "
-                                         "separated by commas)")
-                              .arg(options.value(QStringLiteral("what"))));
+    if (!ParseWhat(ctx, options, &request.kinds, &status))
+        return status;
     request.dryRun = !options.contains(QStringLiteral("yes"));
 
     // Without --yes nothing is written, so no writer's lock is needed.
@@ -302,8 +347,7 @@ int RunRangeDelete(Context &ctx)
     if (request.dryRun)
         store.setReadOnly(QStringLiteral("a range delete without --yes writes nothing"));
     QStringList fileErrors;
-    QObject::connect(&store, &CalendarStore::fileError,
-                     [&fileErrors](const FileError &e) { fileErrors.append(e.text()); });
+    CollectFileErrors(store, &fileErrors);
     const OperationControl control;
     RangeDeleteResult result;
     {
@@ -340,11 +384,7 @@ int RunRangeDelete(Context &ctx)
     case RangeDeleteResult::Outcome::Refused:
         break;
     }
-    for (const QString &e : std::as_const(fileErrors))
-        ctx.err << "tellaro-cli: " << e << Qt::endl;
-    if (fileErrors.isEmpty())
-        ctx.err << "tellaro-cli: nothing was done" << Qt::endl;
-    return Failed;
+    return Refused(ctx, fileErrors);
 }
 
 } // namespace tellaro::cli

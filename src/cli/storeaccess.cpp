@@ -168,6 +168,12 @@ bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> 
     return true;
 }
 
+void CollectFileErrors(CalendarStore &store, QStringList *errors)
+{
+    QObject::connect(&store, &CalendarStore::fileError,
+                     [errors](const FileError &e) { errors->append(e.text()); });
+}
+
 int LoadFailed(Context &ctx, const FileError &error)
 {
     return Usage(ctx, QStringLiteral("cannot read %1").arg(error.text()));

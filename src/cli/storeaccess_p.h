@@ -63,6 +63,10 @@ bool OpenDataDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir,
 // the directory, and waits a bounded time for another writer.
 bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock, int *status);
 
+// Appends to *errors the text of each file the store cannot read or write
+// from now on; errors must outlive the store's work.
+void CollectFileErrors(CalendarStore &store, QStringList *errors);
+
 // The messages for a file that cannot be read (a usage error: nothing was
 // written) and one that cannot be saved (a failure).
 int LoadFailed(Context &ctx, const FileError &error);

@@ -41,6 +41,65 @@ bool SourceHasSchedule(const DayCopy &copy)
     return false;
 }
 
+// What each copy carries: the kinds asked for that the source holds (audio
+// is looked for at each copy).
+TransferParts CopiedParts(const DuplicateRequest &request, const DayCopy &source, bool monthNote)
+{
+    TransferParts parts;
+    parts.notes = request.kinds.notes && !source.notes.isEmpty();
+    const bool sourceSchedule = !monthNote && SourceHasSchedule(source);
+    parts.scheduleTexts = request.kinds.schedules && sourceSchedule;
+    parts.alarms = request.kinds.alarms && sourceSchedule;
+    parts.audio = request.kinds.audio;
+    parts.notesMerge = NotesMerge::AppendNotes;
+    parts.slotJoin = QStringLiteral(" +");
+    parts.writeScheduleAtOnce = false; // each month is written when the walk leaves it
+    return parts;
+}
+
+// How the copy into day of c goes in: as *method says, or, for Ask, as the
+// question answers when the date holds data the copy would meet; a
+// remembered answer becomes *method. False when the question was cancelled.
+bool ChooseCopyMode(CalendarStore &store, const TransferParts &parts, const QString &sourceAudio,
+                    int day, const QDate &c, const QString &dateText,
+                    const DuplicateQuestion &ask, DuplicateMethod *method, TransferMode *mode)
+{
+    *mode = *method == DuplicateMethod::Merge ? TransferMode::Merge : TransferMode::Replace;
+    if (*method != DuplicateMethod::Ask)
+        return true;
+    store.clearKeptKindsText();
+    const int held = store.DayDataKinds(day, c.month(), c.year());
+    const bool conflict =
+        (parts.notes && (held & KindNotes)) || (parts.schedule() && (held & KindSchedule)) ||
+        (parts.audio && (held & KindAudio) && QFileInfo::exists(sourceAudio));
+    if (!conflict)
+        return true;
+    const QString caption = Tr("Copying data into ") + dateText;
+    const QString text = Tr("There is existing data ") + store.keptKindsText() +
+                         Tr(" in the date you are copying to.  Please select the "
+                            "method of moving data to this new date.");
+    const MergeOrReplaceAnswer answer =
+        ask ? ask(caption, text) : AskDuplicateConflict(caption, text);
+    if (answer.choice == TransferChoice::Cancel)
+        return false;
+    *mode = answer.choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace;
+    if (answer.remembered)
+        *method = *mode == TransferMode::Merge ? DuplicateMethod::Merge : DuplicateMethod::Replace;
+    return true;
+}
+
+// What a copy changed, shown as the walk's progress.
+void ReportCopy(const OperationControl &control, const DuplicateCopy &copy,
+                const QString &dateText, int i, int count)
+{
+    if (copy.changed.notesChanged)
+        control.report(Tr("Copying notes to - ") + dateText, i, count);
+    if (copy.changed.scheduleChanged)
+        control.report(Tr("Copying schedule to - ") + dateText, i, count);
+    if (copy.changed.audioChanged)
+        control.report(Tr("Copying audio file to - ") + dateText, i, count);
+}
+
 } // namespace
 
 DuplicateStep NextDuplicateStep(const QDate &date, int carry, int interval, DuplicateUnit unit,
@@ -135,15 +194,7 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
     const QString sourceAudio = ResolveDataFile(
         store.dataDir(), AudioNoteFileName(request.month, request.day, request.year));
 
-    TransferParts parts;
-    parts.notes = request.kinds.notes && !source.notes.isEmpty();
-    const bool sourceSchedule = !monthNote && SourceHasSchedule(source);
-    parts.scheduleTexts = request.kinds.schedules && sourceSchedule;
-    parts.alarms = request.kinds.alarms && sourceSchedule;
-    parts.audio = request.kinds.audio;
-    parts.notesMerge = NotesMerge::AppendNotes;
-    parts.slotJoin = QStringLiteral(" +");
-    parts.writeScheduleAtOnce = false; // each month is written when the walk leaves it
+    const TransferParts parts = CopiedParts(request, source, monthNote);
 
     DuplicateMethod method = request.method;
     DuplicateStep at{sourceDate, 0, true};
@@ -171,31 +222,10 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
             break;
         }
 
-        TransferMode mode = method == DuplicateMethod::Merge ? TransferMode::Merge
-                                                              : TransferMode::Replace;
-        if (method == DuplicateMethod::Ask) {
-            store.clearKeptKindsText();
-            const int held = store.DayDataKinds(day, c.month(), c.year());
-            const bool conflict =
-                (parts.notes && (held & KindNotes)) || (parts.schedule() && (held & KindSchedule)) ||
-                (parts.audio && (held & KindAudio) && QFileInfo::exists(sourceAudio));
-            if (conflict) {
-                const QString caption = Tr("Copying data into ") + dateText;
-                const QString text = Tr("There is existing data ") + store.keptKindsText() +
-                                     Tr(" in the date you are copying to.  Please select the "
-                                        "method of moving data to this new date.");
-                const MergeOrReplaceAnswer answer =
-                    ask ? ask(caption, text) : AskDuplicateConflict(caption, text);
-                if (answer.choice == TransferChoice::Cancel) {
-                    result.outcome = DuplicateResult::Outcome::Declined;
-                    break;
-                }
-                mode = answer.choice == TransferChoice::Merge ? TransferMode::Merge
-                                                               : TransferMode::Replace;
-                if (answer.remembered)
-                    method = mode == TransferMode::Merge ? DuplicateMethod::Merge
-                                                         : DuplicateMethod::Replace;
-            }
+        TransferMode mode;
+        if (!ChooseCopyMode(store, parts, sourceAudio, day, c, dateText, ask, &method, &mode)) {
+            result.outcome = DuplicateResult::Outcome::Declined;
+            break;
         }
 
         DuplicateCopy copy;
@@ -205,12 +235,7 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
         const bool ok =
             TransferDay(store, source, day, c.month(), c.year(), mode, parts, &copy.changed, &error);
         result.copies << copy;
-        if (copy.changed.notesChanged)
-            control.report(Tr("Copying notes to - ") + dateText, i, request.count);
-        if (copy.changed.scheduleChanged)
-            control.report(Tr("Copying schedule to - ") + dateText, i, request.count);
-        if (copy.changed.audioChanged)
-            control.report(Tr("Copying audio file to - ") + dateText, i, request.count);
+        ReportCopy(control, copy, dateText, i, request.count);
         if (!ok) {
             fail(error);
             break;

@@ -156,17 +156,14 @@ private:
         while (t.elapsed() < ms && !m_control.isCancelled())
             QThread::msleep(std::min<qint64>(10, ms - t.elapsed()));
     }
-    // The start of the next decade, year or month; false when the walk ends.
-    static bool nextDecade(QDate *d)
-    {
-        const int year = d->year();
-        if (year >= 9990)
-            return false;
-        *d = QDate(year / 10 * 10 + 10, 1, 1);
-        return true;
-    }
     static QDate nextYear(const QDate &d) { return QDate(d.year() + 1, 1, 1); }
     static QDate nextMonth(const QDate &d) { return QDate(d.year(), d.month(), 1).addMonths(1); }
+    // What skipEmpty passed over.
+    enum class Skip { None, Decade, Year, Month };
+    // Moves *d on past the decade, year or (byMonth) month it is in when the
+    // index holds no file dated there; past the range's end when no decade
+    // follows.
+    Skip skipEmpty(const FileIndex &files, QDate *d, bool byMonth) const;
     bool strictlyInside(int year) const
     {
         return year > m_r.from.year() && year < m_r.to.year();
@@ -187,6 +184,25 @@ private:
     RangeDeleteResult m_result;
     bool m_ended = false;
 };
+
+RangeDelete::Skip RangeDelete::skipEmpty(const FileIndex &files, QDate *d, bool byMonth) const
+{
+    const int year = d->year();
+    const int decade = year / 10 * 10;
+    if (!files.anyInYears(decade, decade + 9)) {
+        *d = decade >= 9990 ? m_r.to.addDays(1) : QDate(decade + 10, 1, 1);
+        return Skip::Decade;
+    }
+    if (!files.anyInYears(year, year)) {
+        *d = nextYear(*d);
+        return Skip::Year;
+    }
+    if (byMonth && !files.anyInMonth(year, d->month())) {
+        *d = nextMonth(*d);
+        return Skip::Month;
+    }
+    return Skip::None;
+}
 
 bool RangeDelete::removeFiles(const QStringList &names, QStringList *record)
 {
@@ -218,18 +234,12 @@ void RangeDelete::walkNotes()
     int shownMonth = 0;
     for (QDate d = m_r.from; d <= m_r.to && !stopped();) {
         step(d);
+        const Skip skip = skipEmpty(files, &d, false);
+        if (skip == Skip::Year && m_text != searching)
+            status(searching, d);
+        if (skip != Skip::None)
+            continue;
         const int year = d.year();
-        if (!files.anyInYears(year / 10 * 10, year / 10 * 10 + 9)) {
-            if (!nextDecade(&d))
-                break;
-            continue;
-        }
-        if (!files.anyInYears(year, year)) {
-            d = nextYear(d);
-            if (m_text != searching)
-                status(searching, d);
-            continue;
-        }
         if (strictlyInside(year)) {
             if (!removeFiles(files.names(year), &m_result.dataFiles))
                 return;
@@ -285,20 +295,9 @@ void RangeDelete::walkSchedules()
     status(Tr("Searching SCHEDULES..."), m_r.from);
     for (QDate d = m_r.from; d <= m_r.to && !stopped();) {
         step(d);
+        if (skipEmpty(files, &d, true) != Skip::None)
+            continue;
         const int year = d.year();
-        if (!files.anyInYears(year / 10 * 10, year / 10 * 10 + 9)) {
-            if (!nextDecade(&d))
-                break;
-            continue;
-        }
-        if (!files.anyInYears(year, year)) {
-            d = nextYear(d);
-            continue;
-        }
-        if (!files.anyInMonth(year, d.month())) {
-            d = nextMonth(d);
-            continue;
-        }
         if (wholeFiles && strictlyInside(year)) {
             const qint64 key = FileIndex::monthKey(year, d.month());
             const QStringList names = files.names(key);
@@ -352,20 +351,9 @@ void RangeDelete::walkAudio()
     status(Tr("Searching AUDIO..."), m_r.from);
     for (QDate d = m_r.from; d <= m_r.to && !stopped();) {
         step(d);
+        if (skipEmpty(files, &d, true) != Skip::None)
+            continue;
         const int year = d.year();
-        if (!files.anyInYears(year / 10 * 10, year / 10 * 10 + 9)) {
-            if (!nextDecade(&d))
-                break;
-            continue;
-        }
-        if (!files.anyInYears(year, year)) {
-            d = nextYear(d);
-            continue;
-        }
-        if (!files.anyInMonth(year, d.month())) {
-            d = nextMonth(d);
-            continue;
-        }
         const qint64 dayKey = FileIndex::dayKey(year, d.month(), d.day());
         const QStringList names = files.names(dayKey);
         if (!names.isEmpty()) {

@@ -97,6 +97,12 @@ private:
     // Reads a file that may hold the phrase; *filter is the matcher when its
     // byte search can be trusted for the file, else null.
     bool readFile(const QString &path, StoredFileBytes *file, const PhraseMatcher **filter);
+    // Calls visit(entry, line) for each non-empty line after the header line
+    // (when the file has one), entries counted from 0, until visit returns
+    // false or the search is cancelled.
+    template <typename Visit>
+    void visitEntries(const StoredFileBytes &file, const PhraseMatcher *filter, bool header,
+                      Visit visit) const;
     int matchingNote(const QString &entry) const;
 
     const SearchOptions &m_options;
@@ -122,6 +128,32 @@ bool Searcher::readFile(const QString &path, StoredFileBytes *file, const Phrase
     return true;
 }
 
+// The first line of the file, which tells its layout.
+QString FirstLine(const StoredFileBytes &file)
+{
+    QString first;
+    file.visitLines(nullptr, [&](int, QByteArrayView line) {
+        first = file.text(line);
+        return false;
+    });
+    return first;
+}
+
+template <typename Visit>
+void Searcher::visitEntries(const StoredFileBytes &file, const PhraseMatcher *filter, bool header,
+                            Visit visit) const
+{
+    const int skip = header ? 1 : 0;
+    file.visitLines(filter, [&](int index, QByteArrayView line) {
+        if (m_control.isCancelled())
+            return false;
+        const int entry = index - skip;
+        if (entry < 0 || line.isEmpty())
+            return true;
+        return visit(entry, line);
+    });
+}
+
 int Searcher::matchingNote(const QString &entry) const
 {
     const QStringList notes = SplitNotes(entry);
@@ -143,19 +175,9 @@ void Searcher::searchNotesYear(const QString &path, int year, int month)
         return;
     // The current layout starts with the version line and keeps 32 entries
     // a month; the older one has no header and 31.
-    bool header = false;
-    file.visitLines(nullptr, [&](int, QByteArrayView first) {
-        header = file.text(first).contains(QLatin1String("Tellaro vs"));
-        return false;
-    });
+    const bool header = FirstLine(file).contains(QLatin1String("Tellaro vs"));
     const int perMonth = header ? NotesYear::Entries : 31;
-    const int skip = header ? 1 : 0;
-    file.visitLines(filter, [&](int index, QByteArrayView line) {
-        if (m_control.isCancelled())
-            return false;
-        const int entry = index - skip;
-        if (entry < 0 || line.isEmpty())
-            return true;
+    visitEntries(file, filter, header, [&](int entry, QByteArrayView line) {
         const int lineMonth = entry / perMonth + 1;
         const int day = entry % perMonth + 1;
         if (lineMonth > NotesYear::Months || (month && lineMonth > month))
@@ -183,19 +205,9 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
         return;
     // The current layout starts with its header and keeps four quarters an
     // hour; the older one only the full hour. Three fields each.
-    bool header = false;
-    file.visitLines(nullptr, [&](int, QByteArrayView first) {
-        header = file.text(first).startsWith(QStringLiteral("\u00A6TLS\u00A6"));
-        return false;
-    });
+    const bool header = FirstLine(file).startsWith(QStringLiteral("\u00A6TLS\u00A6"));
     const int perHour = (header ? ScheduleMonth::Quarters : 1) * ScheduleMonth::Fields;
-    const int skip = header ? 1 : 0;
-    file.visitLines(filter, [&](int index, QByteArrayView line) {
-        if (m_control.isCancelled())
-            return false;
-        const int field = index - skip;
-        if (field < 0 || line.isEmpty())
-            return true;
+    visitEntries(file, filter, header, [&](int field, QByteArrayView line) {
         const int hourIndex = field / perHour;
         const int day = hourIndex / ScheduleMonth::Hours + 1;
         if (day > ScheduleMonth::Days)

@@ -2,6 +2,7 @@
 #include "ui/calendar/monthpainter_p.h"
 
 #include "core/store/notesyear.h"
+#include "ui/widgets/lookfont.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -138,11 +139,7 @@ bool MonthPainter::hasIndicators() const
 
 QFont MonthPainter::makeFont(const QString &name, double size, bool bold, bool italic) const
 {
-    QFont f(name);
-    f.setPointSizeF(std::max(1.0, size));
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
+    return LookFont(name, size, bold, italic);
 }
 
 QFont MonthPainter::weekdayFont(int formW, int formH) const

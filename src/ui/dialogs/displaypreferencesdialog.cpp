@@ -7,6 +7,7 @@
 #include "ui/dialogs/displaypreview.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
+#include "ui/widgets/lookfont.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/sounds.h"
 #include "ui/widgets/statustext.h"
@@ -35,15 +36,6 @@
 namespace tellaro {
 
 namespace {
-
-QFont labelFont(const QString &name, double size, bool bold, bool italic)
-{
-    QFont f(name);
-    f.setPointSizeF(std::max(1.0, size));
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 void paintBox(QPushButton *box, Colour colour)
 {
@@ -417,10 +409,10 @@ void DisplayPreferencesDialog::changed()
 void DisplayPreferencesDialog::updateLabels()
 {
     const Settings &s = AppSettings();
-    m_weekday->setFont(labelFont(s.WdayFontName, s.WdayFontSize / 1.5, s.WdayFontBold, s.WdayFontItal));
+    m_weekday->setFont(LookFont(s.WdayFontName, s.WdayFontSize / 1.5, s.WdayFontBold, s.WdayFontItal));
     m_weekday->setStyleSheet(QStringLiteral("color: %1").arg(ResolveColour(s.WdayFontCol).name()));
     m_weekday->setAlignment(weekdayAlignment(s.WdayAlign) | Qt::AlignVCenter);
-    m_editorText->setFont(labelFont(s.EditFontName, s.EditFontSize, s.EditFontBold, s.EditFontItal));
+    m_editorText->setFont(LookFont(s.EditFontName, s.EditFontSize, s.EditFontBold, s.EditFontItal));
     m_editorText->setStyleSheet(QStringLiteral("color: %1").arg(ResolveColour(s.EditFontCol).name()));
     m_preview->refit();
     const QDate today = Clock::instance()->today();

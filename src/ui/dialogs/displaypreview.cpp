@@ -2,27 +2,13 @@
 
 #include "core/settings/settings.h"
 #include "ui/widgets/colours.h"
+#include "ui/widgets/lookfont.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace tellaro {
-
-namespace {
-
-QFont itemFont(const QString &name, int points, bool bold, bool italic)
-{
-    QFont f(name);
-    f.setPointSize(std::max(1, points));
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
-
-} // namespace
 
 DisplayPreview::DisplayPreview(QWidget *parent)
     : QWidget(parent)
@@ -46,7 +32,7 @@ void DisplayPreview::refit()
         return best;
     };
     for (;;) {
-        QFontMetrics fm(itemFont(s.CdayFontName, size, s.CdayFontBold, s.CdayFontItal));
+        QFontMetrics fm(LookFont(s.CdayFontName, size, s.CdayFontBold, s.CdayFontItal));
         m_day = widest(fm);
         // The fit stops at 1 so a huge font cannot loop for ever.
         if (size <= 1 || (fm.horizontalAdvance(QString::number(m_day)) <= w / 2 && fm.height() <= h / 2))
@@ -54,7 +40,7 @@ void DisplayPreview::refit()
         --size;
     }
     m_dateSize = size;
-    const QFontMetrics fm(itemFont(s.CdayFontName, size, s.CdayFontBold, s.CdayFontItal));
+    const QFontMetrics fm(LookFont(s.CdayFontName, size, s.CdayFontBold, s.CdayFontItal));
     m_boxHeight = fm.height() + 1;
     m_boxWidth = fm.horizontalAdvance(QString::number(m_day)) + 4;
     m_noteSize = int((w + h) / 25 * s.CalNFontSize / 15);
@@ -85,11 +71,11 @@ void DisplayPreview::paintEvent(QPaintEvent *)
         p.setPen(Qt::black);
         p.drawRect(box);
     }
-    p.setFont(itemFont(s.CdayFontName, m_dateSize, s.CdayFontBold, s.CdayFontItal));
+    p.setFont(LookFont(s.CdayFontName, m_dateSize, s.CdayFontBold, s.CdayFontItal));
     p.setPen(ResolveColour(m_pressed ? s.CdayHilitCol : s.CdayFontCol));
     p.drawText(QRect(1, 2, m_boxWidth, m_boxHeight), Qt::AlignHCenter | Qt::AlignTop, QString::number(m_day));
 
-    const QFont noteFont = itemFont(s.CalNFontName, m_noteSize, s.CalNFontBold, s.CalNFontItal);
+    const QFont noteFont = LookFont(s.CalNFontName, m_noteSize, s.CalNFontBold, s.CalNFontItal);
     p.setFont(noteFont);
     p.setPen(ResolveColour(s.CalNFontCol));
     const QStringList letters{QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("A")};

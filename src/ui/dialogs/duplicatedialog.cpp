@@ -82,13 +82,6 @@ void ReloadStore(CalendarStore *store)
         store->SwitchNotesYear(year);
 }
 
-// What a run reports back to the window.
-struct RunOutcome
-{
-    bool failed = false;
-    FileError error;
-};
-
 } // namespace
 
 DuplicateDialog::DuplicateDialog(Mode mode, CalendarStore *store, const SelectedDate &selected,
@@ -398,6 +391,41 @@ bool DuplicateDialog::saveCalendar()
     return true;
 }
 
+// What a run reports back to the window.
+struct DuplicateDialog::RunOutcome
+{
+    bool failed = false;
+    FileError error;
+
+    // Keeps what the operation's result says; true when it succeeded.
+    template <typename Result>
+    bool take(const Result &result)
+    {
+        failed = result.outcome == Result::Outcome::Failed;
+        error = result.error;
+        return result.succeeded();
+    }
+};
+
+void DuplicateDialog::startRun(const RunWork &work)
+{
+    const QString dataDir = m_store->dataDir();
+    auto outcome = std::make_shared<RunOutcome>();
+    Q_EMIT dataAboutToChange();
+    m_busy = true;
+    connect(
+        m_runner, &OperationRunner::finished, this,
+        [this, outcome](bool, bool cancelled) {
+            runFinished(cancelled, outcome->failed, outcome->error);
+        },
+        Qt::SingleShotConnection);
+    m_runner->start([work, dataDir, outcome](const OperationControl &control) {
+        CalendarStore store;
+        store.setDataDir(dataDir);
+        return work(store, control, outcome.get());
+    });
+}
+
 void DuplicateDialog::startDuplicate()
 {
     const Settings &s = AppSettings();
@@ -413,19 +441,10 @@ void DuplicateDialog::startDuplicate()
     request.byWeekday = s.DupeDOW == 1;
     request.method = DuplicateMethod(qBound(0, int(s.dropAction), 2));
 
-    const QString dataDir = m_store->dataDir();
-    auto outcome = std::make_shared<RunOutcome>();
     OperationRunner *runner = m_runner;
     QPointer<DuplicateDialog> self(this);
-    Q_EMIT dataAboutToChange();
-    m_busy = true;
-    connect(
-        m_runner, &OperationRunner::finished, this,
-        [this, outcome](bool, bool cancelled) {
-            runFinished(cancelled, outcome->failed, outcome->error);
-        },
-        Qt::SingleShotConnection);
-    m_runner->start([request, dataDir, outcome, runner, self](const OperationControl &control) {
+    startRun([request, runner, self](CalendarStore &store, const OperationControl &control,
+                                     RunOutcome *outcome) {
         // The existing-data box, on the GUI thread; the window stops being
         // topmost meanwhile so the box is never hidden behind it.
         const DuplicateQuestion ask = [runner, control, self](const QString &caption,
@@ -447,12 +466,7 @@ void DuplicateDialog::startDuplicate()
             a.remembered = (answer & 4) != 0;
             return a;
         };
-        CalendarStore store;
-        store.setDataDir(dataDir);
-        const DuplicateResult result = DuplicateDay(store, request, ask, control);
-        outcome->failed = result.outcome == DuplicateResult::Outcome::Failed;
-        outcome->error = result.error;
-        return result.succeeded();
+        return outcome->take(DuplicateDay(store, request, ask, control));
     });
 }
 
@@ -484,23 +498,8 @@ bool DuplicateDialog::startRangeDelete()
     request.kinds = kinds;
     request.pauses = true;
 
-    const QString dataDir = m_store->dataDir();
-    auto outcome = std::make_shared<RunOutcome>();
-    Q_EMIT dataAboutToChange();
-    m_busy = true;
-    connect(
-        m_runner, &OperationRunner::finished, this,
-        [this, outcome](bool, bool cancelled) {
-            runFinished(cancelled, outcome->failed, outcome->error);
-        },
-        Qt::SingleShotConnection);
-    m_runner->start([request, dataDir, outcome](const OperationControl &control) {
-        CalendarStore store;
-        store.setDataDir(dataDir);
-        const RangeDeleteResult result = DeleteDateRange(store, request, control);
-        outcome->failed = result.outcome == RangeDeleteResult::Outcome::Failed;
-        outcome->error = result.error;
-        return result.succeeded();
+    startRun([request](CalendarStore &store, const OperationControl &control, RunOutcome *outcome) {
+        return outcome->take(DeleteDateRange(store, request, control));
     });
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,6 +19,7 @@ class QRadioButton;
 namespace tellaro {
 
 class CalendarStore;
+class OperationControl;
 class OperationProgressView;
 class OperationRunner;
 struct FileError;
@@ -85,6 +88,12 @@ private:
     void okClicked();
     void refuse();
     bool saveCalendar();
+    struct RunOutcome;
+    // Runs work on the runner's thread with a store of its own over the
+    // calendar's files; runFinished follows. work returns whether it succeeded.
+    using RunWork =
+        std::function<bool(CalendarStore &store, const OperationControl &control, RunOutcome *outcome)>;
+    void startRun(const RunWork &work);
     void startDuplicate();
     bool startRangeDelete();
     void runFinished(bool cancelled, bool failed, const FileError &error);

@@ -7,11 +7,10 @@
 #include "ui/calendar/monthlook.h"
 #include "ui/dialogs/printersetup.h"
 #include "ui/widgets/placewindow.h"
-#include "ui/widgets/statustext.h"
+#include "ui/widgets/statushelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,7 +27,6 @@
 namespace tellaro {
 
 namespace {
-const char HelpProperty[] = "statusHelp";
 // The preview box: portrait and landscape places in the preview's area.
 const QRect PortraitBox(312, 14, 102, 132);
 const QRect LandscapeBox(300, 24, 132, 102);
@@ -132,8 +130,8 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
         m_margins[i] = new QLineEdit(QString::number(s.*fields[i]), margins);
         m_margins[i]->setObjectName(QStringLiteral("txtMarg_%1").arg(i));
         const QString help = tr("Printer %1 margin in inches").arg(sides[i]);
-        caption->setProperty(HelpProperty, help);
-        m_margins[i]->setProperty(HelpProperty, help);
+        SetStatusHelp(caption, help);
+        SetStatusHelp(m_margins[i], help);
         marginGrid->addWidget(caption, i / 2, (i % 2) * 2);
         marginGrid->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
         double Settings::*field = fields[i];
@@ -199,8 +197,7 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     fillPrinters();
     (s.pOrientation == 1 ? m_portrait : m_landscape)->setChecked(true);
     orientationChosen(s.pOrientation == 1);
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    WatchStatusHelp(this);
 
     connect(m_printers, &QComboBox::textActivated, this, [this](const QString &name) {
         AppSettings().pDeviceName = DeviceNameField(name);
@@ -317,15 +314,6 @@ void PageSetupDialog::showEvent(QShowEvent *e)
         m_placed = true;
         PlaceWindow(this, m_calendar);
     }
-}
-
-bool PageSetupDialog::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::Enter || e->type() == QEvent::FocusIn)
-        SetStatusText(watched->property(HelpProperty).toString());
-    else if (e->type() == QEvent::Leave)
-        SetStatusText(QString());
-    return QDialog::eventFilter(watched, e);
 }
 
 } // namespace tellaro

@@ -4,11 +4,10 @@
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "ui/widgets/placewindow.h"
-#include "ui/widgets/statustext.h"
+#include "ui/widgets/statushelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,10 +18,6 @@
 #include <QVBoxLayout>
 
 namespace tellaro {
-
-namespace {
-const char HelpProperty[] = "statusHelp";
-} // namespace
 
 PrintRangeChoice &CurrentPrintRange()
 {
@@ -65,7 +60,7 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
         m_year[i]->setObjectName(QStringLiteral("txYear_%1").arg(i));
         m_year[i]->setText(QString::number(years[i] != 0 ? years[i] : today.year()));
         for (QWidget *w : {static_cast<QWidget *>(m_month[i]), static_cast<QWidget *>(m_year[i])})
-            w->setProperty(HelpProperty, help[i]);
+            SetStatusHelp(w, help[i]);
         grid->addWidget(new QLabel(captions[i], frame), i, 0);
         grid->addWidget(m_month[i], i, 1);
         grid->addWidget(m_year[i], i, 2);
@@ -121,8 +116,7 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
     layout->addLayout(marks);
     layout->addLayout(buttons);
 
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
+    WatchStatusHelp(this);
     updateEnabled();
 
     connect(m_blank, &QCheckBox::toggled, this, [this](bool on) {
@@ -204,15 +198,6 @@ void PrintRangeDialog::showEvent(QShowEvent *e)
         m_placed = true;
         PlaceWindow(this, m_calendar);
     }
-}
-
-bool PrintRangeDialog::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::Enter || e->type() == QEvent::FocusIn)
-        SetStatusText(watched->property(HelpProperty).toString());
-    else if (e->type() == QEvent::Leave)
-        SetStatusText(QString());
-    return QDialog::eventFilter(watched, e);
 }
 
 } // namespace tellaro
