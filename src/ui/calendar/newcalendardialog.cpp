@@ -43,6 +43,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
     : QDialog(calendar, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_calendar(calendar)
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmNewCal"));
     setWindowTitle(tr("New Calendar options"));
     setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
@@ -263,15 +264,6 @@ void NewCalendarDialog::mouseMoveEvent(QMouseEvent *e)
     }
     SetStatusText(tag);
     QDialog::mouseMoveEvent(e);
-}
-
-void NewCalendarDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
-    }
 }
 
 void NewCalendarDialog::changeEvent(QEvent *e)

@@ -44,7 +44,6 @@ public:
     bool createCalendar();
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -55,7 +54,6 @@ private:
     void copyCalendarData(const QString &toDir);
 
     QPointer<CalendarWindow> m_calendar;
-    bool m_placed = false;
     QLineEdit *m_name;
     QLineEdit *m_title;
     QRadioButton *m_empty;

@@ -94,6 +94,7 @@ DuplicateDialog::DuplicateDialog(Mode mode, CalendarStore *store, const Selected
     , m_runner(new OperationRunner(this))
     , m_progress(new OperationProgressView(this))
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmDupe"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -549,15 +550,6 @@ void DuplicateDialog::setOnTop(bool onTop)
     // Through the window itself: changing the widget's flags would hide it.
     if (QWindow *w = windowHandle())
         w->setFlag(Qt::WindowStaysOnTopHint, onTop);
-}
-
-void DuplicateDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
-    }
 }
 
 void DuplicateDialog::changeEvent(QEvent *e)

@@ -68,7 +68,6 @@ Q_SIGNALS:
     void dataChanged();
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -103,7 +102,6 @@ private:
     CalendarStore *m_store;
     const SelectedDate m_selected;
     QWidget *m_calendar;
-    bool m_placed = false;
     bool m_busy = false;
     bool m_checkingNumber = false;
     OperationRunner *m_runner;

@@ -105,6 +105,7 @@ ExportDialog::ExportDialog(Mode mode, CalendarStore *store, const QDate &selecte
     , m_runner(new OperationRunner(this))
     , m_progress(new OperationProgressView(this))
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(tr("Export to ") + modeTexts().caption);
     setModal(true);
@@ -710,15 +711,6 @@ void ExportDialog::reject()
         return;
     }
     QDialog::reject();
-}
-
-void ExportDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
-    }
 }
 
 void ExportDialog::changeEvent(QEvent *e)

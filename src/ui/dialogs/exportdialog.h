@@ -74,7 +74,6 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -111,7 +110,6 @@ private:
     const Mode m_mode;
     CalendarStore *m_store;
     QWidget *m_calendar;
-    bool m_placed = false;
     bool m_closeAfterRun = false;
     OperationRunner *m_runner;
     OperationProgressView *m_progress;

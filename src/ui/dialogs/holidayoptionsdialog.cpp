@@ -47,6 +47,7 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget *calendar)
     : QDialog(calendar)
     , m_calendar(calendar)
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmHoliday"));
     setWindowTitle(tr("Holidays"));
     setModal(true);
@@ -184,15 +185,6 @@ void HolidayOptionsDialog::chooseColour(QLabel *swatch, Colour *setting)
     if (chosen != *setting) {
         *setting = chosen;
         updateSwatches();
-    }
-}
-
-void HolidayOptionsDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
     }
 }
 

@@ -30,7 +30,6 @@ Q_SIGNALS:
     void holidaysChanged();
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -48,7 +47,6 @@ private:
 
     Remembered m_remembered;
     QWidget *m_calendar;
-    bool m_placed = false;
     QComboBox *m_cbWhich;
     QCheckBox *m_ckShowTitle;
     QCheckBox *m_ckHUL;

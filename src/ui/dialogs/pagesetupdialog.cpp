@@ -97,6 +97,7 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     : QDialog(calendar)
     , m_calendar(calendar)
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(tr("Page Setup"));
     setModal(true);
@@ -305,15 +306,6 @@ void PageSetupDialog::reject()
     s.pDeviceName = m_keptDevice;
     s.xPrintScale = m_keptScale;
     QDialog::reject();
-}
-
-void PageSetupDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
-    }
 }
 
 } // namespace tellaro

@@ -35,8 +35,6 @@ public:
     bool printRequested() const { return m_print; }
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     void fillPrinters();
@@ -47,7 +45,6 @@ private:
     void refreshPreview();
 
     QWidget *m_calendar;
-    bool m_placed = false;
     bool m_print = false;
     bool m_checkingScale = false;
     QString m_keptDevice;

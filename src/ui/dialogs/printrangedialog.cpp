@@ -29,6 +29,7 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
     : QDialog(calendar)
     , m_calendar(calendar)
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmPrMore"));
     setWindowTitle(tr("Print Range"));
     setModal(true);
@@ -189,15 +190,6 @@ void PrintRangeDialog::reject()
     s.pmXStatL = m_keptExcluded;
     CurrentPrintRange() = m_keptRange;
     QDialog::reject();
-}
-
-void PrintRangeDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
-    }
 }
 
 } // namespace tellaro

@@ -37,8 +37,6 @@ public:
 
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     void confirm();
@@ -46,7 +44,6 @@ private:
     void updateEnabled();
 
     QWidget *m_calendar;
-    bool m_placed = false;
     PrintRangeChoice m_keptRange;
     bool m_keptBlank;
     qint16 m_keptExcluded;

@@ -22,6 +22,8 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
     : QDialog(placedNear)
     , m_placedNear(placedNear)
 {
+    if (m_placedNear)
+        PlaceOnFirstShow(this, m_placedNear);
     setObjectName(QStringLiteral("frmFTP"));
     setWindowTitle(tr("Upload Options"));
     setModal(true);
@@ -138,16 +140,6 @@ void UploadOptionsDialog::mouseMoveEvent(QMouseEvent *event)
 {
     SetStatusText(QString());
     QDialog::mouseMoveEvent(event);
-}
-
-void UploadOptionsDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_placed) {
-        m_placed = true;
-        if (m_placedNear)
-            PlaceWindow(this, m_placedNear);
-    }
 }
 
 } // namespace tellaro

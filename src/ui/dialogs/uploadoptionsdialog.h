@@ -23,7 +23,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
@@ -41,7 +40,6 @@ private:
     QCheckBox *m_passive = nullptr;
     QHash<QObject *, QString> m_help;
     QFormLayout *m_form = nullptr;
-    bool m_placed = false;
 };
 
 } // namespace tellaro

@@ -20,6 +20,7 @@ WallpaperSizeDialog::WallpaperSizeDialog(QSize screen, QWidget *calendar)
     : QDialog(calendar)
     , m_calendar(calendar)
 {
+    PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmWPSize"));
     setWindowTitle(tr("Select Wallpaper Size"));
     setModal(true);
@@ -64,15 +65,6 @@ WallpaperSizeDialog::WallpaperSizeDialog(QSize screen, QWidget *calendar)
             [](const QString &text) { AppSettings().wpCommand = text.trimmed(); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void WallpaperSizeDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWindow(this, m_calendar);
-    }
 }
 
 void WallpaperSizeDialog::changeEvent(QEvent *e)

@@ -22,12 +22,10 @@ public:
     explicit WallpaperSizeDialog(QSize screen, QWidget *calendar = nullptr);
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:
     QWidget *m_calendar;
-    bool m_placed = false;
     QComboBox *m_cbSize;
     QLineEdit *m_command;
 };

@@ -4,10 +4,44 @@
 #include "core/platform/textpaths.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 namespace tellaro {
+
+namespace {
+
+// Watches its window for the first show, places it, and goes.
+class FirstShowPlacer : public QObject
+{
+public:
+    FirstShowPlacer(QWidget *window, QWidget *relativeTo)
+        : QObject(window)
+        , m_window(window)
+        , m_relativeTo(relativeTo)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_window && e->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            PlaceWindow(m_window, m_relativeTo);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<QWidget> m_relativeTo;
+};
+
+} // namespace
 
 QPoint PlacedPosition(const QRect &frame, const QRect &target, const QRect &screen)
 {
@@ -77,6 +111,11 @@ bool StoreWindowRectangle(const QWidget *window, qint32 &x, qint32 &y, qint32 &w
     w = window->width() * TwipsPerPixel;
     h = window->height() * TwipsPerPixel;
     return true;
+}
+
+void PlaceOnFirstShow(QWidget *window, QWidget *relativeTo)
+{
+    new FirstShowPlacer(window, relativeTo);
 }
 
 } // namespace tellaro

@@ -15,6 +15,10 @@ namespace tellaro {
 // full-screen window.
 void PlaceWindow(QWidget *window, QWidget *relativeTo);
 
+// PlaceWindow at window's first show only: a window shown again stays where
+// the user moved it.
+void PlaceOnFirstShow(QWidget *window, QWidget *relativeTo);
+
 // The top-left corner PlaceWindow chooses for a window frame of size
 // frame.size() centred over target, on a screen with the available area
 // screen. Pure, for tests and for windows not yet shown.

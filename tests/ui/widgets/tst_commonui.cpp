@@ -33,6 +33,7 @@ private Q_SLOTS:
     void placedPosition_data();
     void placedPosition();
     void placeWindowOnScreen();
+    void placeOnFirstShowOnly();
     void waitSecondsNesting();
     void waitSecondsNothingToWait();
     void statusText();
@@ -104,6 +105,30 @@ void TestCommonUi::placeWindowOnScreen()
     const QPoint before = w.pos();
     PlaceWindow(&w, &owner);
     QCOMPARE(w.pos(), before);
+}
+
+void TestCommonUi::placeOnFirstShowOnly()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.left() + 10, area.top() + 20, 400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QDialog d;
+    d.resize(200, 100);
+    PlaceOnFirstShow(&d, &owner);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QRect o = owner.frameGeometry();
+    QTRY_COMPARE(d.frameGeometry().left(), o.left() + o.width() / 2 - d.frameGeometry().width() / 2);
+
+    // Moved by the user and shown again: it stays where it was put.
+    d.move(area.left() + 5, area.top() + 5);
+    const QPoint moved = d.pos();
+    d.hide();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.pos(), moved);
 }
 
 void TestCommonUi::waitSecondsNesting()
