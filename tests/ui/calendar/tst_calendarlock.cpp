@@ -7,6 +7,7 @@
 #include "core/store/calendarstore.h"
 #include "core/store/datadirlock.h"
 #include "core/store/notesyear.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 
@@ -19,21 +20,6 @@
 #include <thread>
 
 using namespace tellaro;
-
-namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
-} // namespace
 
 class TestCalendarLock : public QObject
 {
@@ -51,7 +37,7 @@ private Q_SLOTS:
     {
         AppSettings() = Settings();
         sessionState().dataDir = dir();
-        m_prompter.texts.clear();
+        m_prompter.clear();
     }
 
     void cleanup()
@@ -67,7 +53,7 @@ private Q_SLOTS:
     void openCalendarHoldsItsDirectory()
     {
         openWindow();
-        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(m_prompter.texts().isEmpty());
         QVERIFY(DataDirLock::isHeldByCalendar(dir()));
         DataDirLock writer(dir(), DataDirLock::Role::Writer);
         QVERIFY(!writer.acquire(0));
@@ -90,7 +76,7 @@ private Q_SLOTS:
         openWindow();
         release.join();
         QVERIFY(t.elapsed() >= 300);
-        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(m_prompter.texts().isEmpty());
         QVERIFY(DataDirLock::isHeldByCalendar(dir()));
     }
 
@@ -107,17 +93,17 @@ private Q_SLOTS:
         DataDirLock other(dir());
         QVERIFY(other.acquire(0));
         openWindow();
-        QCOMPARE(m_prompter.texts.size(), 1);
-        QVERIFY2(m_prompter.texts.first().contains("open in another running calendar") &&
-                     m_prompter.texts.first().contains("read-only"),
-                 qPrintable(m_prompter.texts.first()));
+        QCOMPARE(m_prompter.texts().size(), 1);
+        QVERIFY2(m_prompter.texts().first().contains("open in another running calendar") &&
+                     m_prompter.texts().first().contains("read-only"),
+                 qPrintable(m_prompter.texts().first()));
         QCOMPARE(m_cal->store().notesYear().entry(1, 31), QStringLiteral("theirs"));
 
         m_cal->store().setNoteEntry(1, 31, QStringLiteral("mine"));
         m_cal->findChild<QAction *>("mnuFSave")->trigger();
-        QCOMPARE(m_prompter.texts.size(), 2);
-        QVERIFY2(m_prompter.texts.last().contains("Not saved"),
-                 qPrintable(m_prompter.texts.last()));
+        QCOMPARE(m_prompter.texts().size(), 2);
+        QVERIFY2(m_prompter.texts().last().contains("Not saved"),
+                 qPrintable(m_prompter.texts().last()));
         m_cal->close();
         QCOMPARE(test::readFile(dir() + "TL2004.DAT"), before);
     }
@@ -133,7 +119,7 @@ private:
     }
 
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
-    RecordingPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     QPointer<CalendarWindow> m_cal;
     QTemporaryDir m_data;
 };

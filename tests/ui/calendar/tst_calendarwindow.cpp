@@ -19,6 +19,7 @@
 #include "core/settings/settings.h"
 #include "core/store/notesyear.h"
 #include "ui/widgets/statustext.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -43,18 +44,6 @@ using namespace tellaro;
 Q_DECLARE_METATYPE(tellaro::SelectedDate)
 
 namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 SelectedDate sd(int y, int m, int d)
 {
     return {y, m, d};
@@ -117,7 +106,7 @@ private:
     }
 
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
-    RecordingPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     QPointer<CalendarWindow> m_cal;
     EditorWindows *m_editors = nullptr;
     QTemporaryDir m_data;
@@ -136,7 +125,7 @@ void TestCalendarWindow::init()
     AppSettings().useTips = false; // the start-up tip is tested with the find window
     sessionState().dataDir = m_data.path() + QLatin1Char('/');
     sessionState().paintSuppressed = false;
-    m_prompter.texts.clear();
+    m_prompter.clear();
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0)));
 }
 
@@ -284,7 +273,7 @@ void TestCalendarWindow::dateBox()
     box->setText(QStringLiteral("February 31, 2004"));
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(!box->isVisible());
-    QCOMPARE(m_prompter.texts, QStringList{QStringLiteral("invalid date")});
+    QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("invalid date")});
     QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 20));
 
     QTest::mouseDClick(header, Qt::LeftButton, {}, header->rect().center());
@@ -300,7 +289,7 @@ void TestCalendarWindow::dateBox()
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(!box->isVisible());
     QCOMPARE(m_cal->selectedDate(), sd(2004, 3, 5));
-    QCOMPARE(m_prompter.texts.size(), 1);
+    QCOMPARE(m_prompter.texts().size(), 1);
 }
 
 void TestCalendarWindow::monthYearHeaderKeepsItsText()
@@ -560,8 +549,8 @@ void TestCalendarWindow::fileErrorsAreShownWithThePath()
     QVERIFY(QDir().mkpath(blocked));
     openWindow();
     m_cal->selectDate(sd(2005, 3, 1));
-    QCOMPARE(m_prompter.texts.size(), 1);
-    QVERIFY2(m_prompter.texts.first().contains(blocked), qPrintable(m_prompter.texts.first()));
+    QCOMPARE(m_prompter.texts().size(), 1);
+    QVERIFY2(m_prompter.texts().first().contains(blocked), qPrintable(m_prompter.texts().first()));
     m_cal->store().setNoteEntry(3, 2, QStringLiteral("typed into an unreadable year"));
     m_cal->selectDate(sd(2004, 3, 1));
     QVERIFY(QFileInfo(blocked).isDir());
@@ -652,7 +641,6 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
 }
 
 namespace {
-
 // Makes window the active one, as a click on it would.
 bool activate(QWidget *window)
 {

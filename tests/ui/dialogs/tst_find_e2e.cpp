@@ -1,4 +1,5 @@
 #include "../../core/operations/searchfixture.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -35,18 +36,6 @@
 using namespace tellaro;
 
 namespace {
-
-class SilentPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 template <typename T> T *TopLevel(const char *name)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -67,7 +56,7 @@ class TestFindEndToEnd : public QObject
 private:
     QTemporaryDir m_data;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 20), QTime(10, 0))};
-    SilentPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     QPointer<CalendarWindow> m_cal;
     EditorWindows *m_editors = nullptr;
 

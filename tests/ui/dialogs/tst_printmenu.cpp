@@ -1,5 +1,6 @@
 // The print commands reached as a user reaches them: from the calendar
 // window's File menu, wired by the application object.
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -24,21 +25,6 @@
 
 using namespace tellaro;
 
-namespace {
-
-class SilentPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {request.defaultButton, false};
-    }
-    QStringList texts;
-};
-
-} // namespace
-
 class TestPrintMenu : public QObject
 {
     Q_OBJECT
@@ -49,7 +35,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    SilentPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(10, 0))};
     QTemporaryDir m_data;
     QPointer<CalendarWindow> m_cal;
@@ -122,7 +108,7 @@ void TestPrintMenu::filePrintPrintsTheShownMonthToAChosenPdf()
     const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
     QVERIFY2(text.contains("March 2004") && text.contains("Printed from the menu"),
              qPrintable(text));
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 }
 
 TELLARO_GUI_TEST_MAIN(TestPrintMenu)
