@@ -1,5 +1,6 @@
 // The display preferences window, opened the way a user opens it: from the
 // calendar window's menus and the notes editor's format command.
+#include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -31,7 +32,7 @@
 
 using namespace tellaro;
 
-class TestDisplayPreferences : public QObject
+class TestDisplayPreferences : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,7 +49,6 @@ private Q_SLOTS:
     void actionPreferencesFromTheMenu();
 
 private:
-    void openWindow();
     // Triggers the action, runs check on the modal window it opened, then
     // closes that window by Cancel unless check closed it.
     bool inDialog(QAction *trigger, const char *objectName, const std::function<void(QDialog *)> &check);
@@ -61,42 +61,25 @@ private:
     }
 
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
-    QPointer<CalendarWindow> m_cal;
-    EditorWindows *m_editors = nullptr;
-    QTemporaryDir m_data;
 };
 
 void TestDisplayPreferences::initTestCase()
 {
-    sessionState().weekdayNames = BuildWeekdayNames();
     sessionState().activeCalendarName = QStringLiteral("default");
     Clock::setInstance(&m_clock);
 }
 
 void TestDisplayPreferences::init()
 {
-    AppSettings() = Settings();
-    sessionState().dataDir = m_data.path() + QLatin1Char('/');
+    resetSession();
 }
 
 void TestDisplayPreferences::cleanup()
 {
     SetColourChooserHook({});
-    if (m_cal) {
+    if (m_cal)
         m_editors->closeAll();
-        m_cal->close();
-        delete m_cal;
-    }
-}
-
-void TestDisplayPreferences::openWindow()
-{
-    m_cal = new CalendarWindow;
-    m_editors = Application::wireCalendarWindow(m_cal);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
+    closeCalendar();
 }
 
 bool TestDisplayPreferences::inDialog(QAction *trigger, const char *objectName,
@@ -141,7 +124,7 @@ void TestDisplayPreferences::openers()
     QFETCH(QString, caption);
     QFETCH(QString, item);
     QFETCH(QString, sizes);
-    openWindow();
+    openCalendar();
     QAction *a = m_cal->action(action);
     QVERIFY(a->isEnabled());
     if (!caption.isEmpty())
@@ -229,7 +212,7 @@ void TestDisplayPreferences::transparencyRange()
 
 void TestDisplayPreferences::applyThenCancelRestores()
 {
-    openWindow();
+    openCalendar();
     const Settings before = AppSettings();
     const QString caption = m_cal->windowTitle();
     SetColourChooserHook([](Colour *colour, CustomColours *) {
@@ -265,7 +248,7 @@ void TestDisplayPreferences::applyThenCancelRestores()
 void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
 {
     test::ScriptedPrompter prompter;
-    openWindow();
+    openCalendar();
     const QString caption = m_cal->windowTitle();
     const QString title = AppSettings().CalendarTitle;
     for (const auto &[typed, stored] : {std::pair{"90", 0}, std::pair{"30", 30}}) {
@@ -286,7 +269,7 @@ void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
 
 void TestDisplayPreferences::editorsFollow()
 {
-    openWindow();
+    openCalendar();
     m_cal->action(QStringLiteral("mnuWNotes"))->trigger();
     NotesEditor *notes = m_editors->notesEditor();
     QVERIFY(notes);
@@ -317,7 +300,7 @@ void TestDisplayPreferences::editorsFollow()
 
 void TestDisplayPreferences::actionPreferencesFromTheMenu()
 {
-    openWindow();
+    openCalendar();
     QAction *a = m_cal->action(QStringLiteral("mnuPrefA"));
     QVERIFY(a->isEnabled());
     AppSettings().confP = true;

@@ -2,6 +2,7 @@
 // picture of the shown month at the chosen size, failures shown to the user,
 // and the automatic moments. The desktop is the user's command, a recording
 // program on PATH.
+#include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -49,7 +50,7 @@ void clickInDialog(const char *dialogName, const char *buttonName,
 
 } // namespace
 
-class TestWallpaperDialog : public QObject
+class TestWallpaperDialog : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -71,14 +72,12 @@ private:
 
     FixedClock m_clock{QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
     test::ScriptedPrompter m_prompter;
-    QPointer<CalendarWindow> m_cal;
     WallpaperActions *m_actions = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestWallpaperDialog::initTestCase()
 {
-    sessionState().weekdayNames = BuildWeekdayNames();
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
@@ -95,12 +94,9 @@ void TestWallpaperDialog::initTestCase()
 
 void TestWallpaperDialog::init()
 {
-    AppSettings() = Settings();
-    AppSettings().useTips = false; // the start-up tip is tested with the find window
+    resetSession();
     AppSettings().wpCommand = QStringLiteral("setbg %f");
     sessionState().appDir = test::appDir();
-    sessionState().dataDir = m_dir.filePath(QStringLiteral("data/"));
-    QDir().mkpath(sessionState().dataDir);
     m_prompter.clear();
     QFile::remove(m_dir.filePath(QStringLiteral("record")));
     QFile::remove(picture());
@@ -108,22 +104,14 @@ void TestWallpaperDialog::init()
 
 void TestWallpaperDialog::cleanup()
 {
-    if (m_cal) {
-        m_cal->close();
-        delete m_cal;
-    }
+    closeCalendar();
 }
 
 void TestWallpaperDialog::openWindow()
 {
-    m_cal = new CalendarWindow;
-    Application::wireCalendarWindow(m_cal);
+    openCalendar();
     m_actions = m_cal->findChild<WallpaperActions *>();
     QVERIFY(m_actions);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
 }
 
 QStringList TestWallpaperDialog::recorded() const
