@@ -1,6 +1,7 @@
 // The display preferences window, opened the way a user opens it: from the
 // calendar window's menus and the notes editor's format command.
 #include "calendartest.h"
+#include "modaldialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -49,9 +50,6 @@ private Q_SLOTS:
     void actionPreferencesFromTheMenu();
 
 private:
-    // Triggers the action, runs check on the modal window it opened, then
-    // closes that window by Cancel unless check closed it.
-    bool inDialog(QAction *trigger, const char *objectName, const std::function<void(QDialog *)> &check);
     template <typename T> static T *child(QWidget *d, const char *name)
     {
         T *w = d->findChild<T *>(QLatin1String(name));
@@ -82,29 +80,6 @@ void TestDisplayPreferences::cleanup()
     closeCalendar();
 }
 
-bool TestDisplayPreferences::inDialog(QAction *trigger, const char *objectName,
-                                      const std::function<void(QDialog *)> &check)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        QDialog *d = nullptr;
-        (void)QTest::qWaitFor([&] {
-            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return d != nullptr;
-        });
-        if (!d)
-            return;
-        if (d->objectName() == QLatin1String(objectName)) {
-            ran = true;
-            check(d);
-        }
-        if (d->isVisible())
-            d->reject();
-    });
-    trigger->trigger();
-    return ran;
-}
-
 void TestDisplayPreferences::openers_data()
 {
     QTest::addColumn<QString>("action");
@@ -129,7 +104,7 @@ void TestDisplayPreferences::openers()
     QVERIFY(a->isEnabled());
     if (!caption.isEmpty())
         a->setText(caption); // the weekday popup names the item by where it was opened
-    QVERIFY(inDialog(a, "frmFCOpt", [&](QDialog *d) {
+    QVERIFY(test::InDialog(a, "frmFCOpt", [&](QDialog *d) {
         QCOMPARE(child<QComboBox>(d, "Combo1")->currentText(), item);
         QComboBox *sizeList = child<QComboBox>(d, "Combo3");
         QStringList offered;
@@ -141,7 +116,7 @@ void TestDisplayPreferences::openers()
         child<QComboBox>(d, "Combo1")->setCurrentIndex(4);
     }));
     // Options > Display opens on the item last chosen.
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
         QCOMPARE(child<QComboBox>(d, "Combo1")->currentText(), QStringLiteral("Calendar notes"));
     }));
 }
@@ -219,7 +194,7 @@ void TestDisplayPreferences::applyThenCancelRestores()
         *colour = 0x123456;
         return true;
     });
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
         auto *items = child<QComboBox>(d, "Combo1");
         items->setCurrentIndex(7); // today highlight
         child<QPushButton>(d, "Label2_2")->click();
@@ -252,7 +227,7 @@ void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
     const QString caption = m_cal->windowTitle();
     const QString title = AppSettings().CalendarTitle;
     for (const auto &[typed, stored] : {std::pair{"90", 0}, std::pair{"30", 30}}) {
-        QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
+        QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
             QTest::keyClicks(child<QLineEdit>(d, "txtTitle"), "!");
             auto *box = child<QLineEdit>(d, "txTransp");
             box->setFocus();
@@ -276,7 +251,7 @@ void TestDisplayPreferences::editorsFollow()
     QTRY_VERIFY(notes->isVisible());
     QAction *format = notes->findChild<QAction *>(QStringLiteral("mnuOptFormat"));
     QTRY_VERIFY(format->isEnabled());
-    QVERIFY(inDialog(format, "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(format, "frmFCOpt", [](QDialog *d) {
         QCOMPARE(child<QComboBox>(d, "Combo1")->currentText(), QStringLiteral("Editor windows"));
         QComboBox *sizes = child<QComboBox>(d, "Combo3");
         sizes->setCurrentIndex(sizes->findText("20"));
@@ -290,7 +265,7 @@ void TestDisplayPreferences::editorsFollow()
     QVERIFY(m_cal->windowOpacity() < 0.7);
 
     // Back to the calendar only: the editor turns opaque, the calendar stays.
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
         child<QRadioButton>(d, "optTrans_0")->click();
         child<QPushButton>(d, "Command1_0")->click();
     }));
@@ -305,7 +280,7 @@ void TestDisplayPreferences::actionPreferencesFromTheMenu()
     QVERIFY(a->isEnabled());
     AppSettings().confP = true;
     AppSettings().doDragDrop = true;
-    QVERIFY(inDialog(a, "frmAPrefs", [](QDialog *d) {
+    QVERIFY(test::InDialog(a, "frmAPrefs", [](QDialog *d) {
         child<QWidget>(d, "ckConf_0")->setProperty("checked", false);
         QVERIFY(!AppSettings().confP);
         // "config" opens the drop options over the action preferences.
