@@ -4,6 +4,7 @@
 #include "core/operations/htmlexport.h"
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 
@@ -14,19 +15,6 @@
 
 using namespace tellaro;
 
-namespace {
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        asked << request.title + QLatin1Char('|') + request.text;
-        return PromptResult{request.defaultButton, false};
-    }
-    QStringList asked;
-};
-} // namespace
-
 class TestStartupPictures : public QObject
 {
     Q_OBJECT
@@ -36,8 +24,7 @@ private Q_SLOTS:
 
 void TestStartupPictures::picturesAreInstalledAndFailuresShown()
 {
-    RecordingPrompter prompter;
-    Prompter::setInstance(&prompter);
+    test::ScriptedPrompter prompter;
     const QString appDir = test::appDir();
     QVERIFY(QDir().mkpath(appDir));
     // A user's own picture is kept; a name that cannot be written (a link
@@ -50,7 +37,7 @@ void TestStartupPictures::picturesAreInstalledAndFailuresShown()
     QVERIFY(app.start());
     QCOMPARE(sessionState().appDir, appDir);
     const QStringList warnings =
-        prompter.asked.filter(QStringLiteral("pictures of the web calendar"));
+        prompter.boxes().filter(QStringLiteral("pictures of the web calendar"));
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains(QStringLiteral("could not be copied to ") +
                                        QDir::toNativeSeparators(appDir)),
@@ -72,7 +59,6 @@ void TestStartupPictures::picturesAreInstalledAndFailuresShown()
     QSignalSpy finished(&app, &Application::finished);
     app.calendarWindow()->close();
     QVERIFY(finished.wait(5000));
-    Prompter::setInstance(nullptr);
 }
 
 TELLARO_GUI_TEST_MAIN(TestStartupPictures)

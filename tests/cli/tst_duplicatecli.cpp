@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "dayfiles.h"
 #include "testenv.h"
 
 #include "core/store/calendarstore.h"
@@ -19,12 +20,6 @@
 #include <unistd.h>
 
 using namespace tellaro;
-
-namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-const QByteArray SourceWave = "RIFF-source-wave";
-const QByteArray TargetWave = "RIFF-target-wave";
-} // namespace
 
 Q_DECLARE_METATYPE(tellaro::ScheduleSlot)
 
@@ -75,38 +70,6 @@ private:
         return r;
     }
 
-    QMap<QString, QByteArray> allFiles() const
-    {
-        QMap<QString, QByteArray> files;
-        for (const QString &f : QDir(dir()).entryList(QDir::Files))
-            files.insert(f, test::readFile(dir() + f));
-        return files;
-    }
-
-    void writeDay(const QDate &date, const QString &notes, const ScheduleSlot &slot = {})
-    {
-        CalendarStore store;
-        store.setDataDir(dir());
-        QVERIFY(store.SwitchNotesYear(date.year()));
-        QVERIFY(store.SwitchScheduleMonth(date.month(), date.year()));
-        store.setNoteEntry(date.month(), date.day(), notes);
-        store.setScheduleSlot(date.day(), 9, 2, slot);
-        QVERIFY(store.saveNotesYear());
-        QVERIFY(store.saveScheduleMonth());
-    }
-    QString notesOn(int year, int month, int day) const
-    {
-        NotesYear notes;
-        LoadNotesYear(dir(), year, &notes);
-        return notes.entry(month, day);
-    }
-    ScheduleSlot slotOn(const QDate &date) const
-    {
-        ScheduleMonth month;
-        LoadScheduleMonth(dir(), date.month(), date.year(), &month);
-        return month.slot(date.day(), 9, 2);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -130,18 +93,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("wantAudio");
         const ScheduleSlot target{"lunch", "", "go"};
         QTest::newRow("notes: after the separator")
-            << "notes" << QString("day" + Sep + "copy") << target << TargetWave;
+            << "notes" << QString("day" + test::NotesSep + "copy") << target << test::TargetWave;
         QTest::newRow("schedules: texts joined with \" +\"")
-            << "schedules" << "day" << ScheduleSlot{"lunch +call", "", "go"} << TargetWave;
+            << "schedules"
+            << "day" << ScheduleSlot{"lunch +call", "", "go"} << test::TargetWave;
         QTest::newRow("alarms: the copied alarm, messages joined")
-            << "alarms" << "day" << ScheduleSlot{"lunch", "T/snd/bell.wav", "go +now"}
-            << TargetWave;
-        QTest::newRow("audio: the target's stays") << "audio" << "day" << target << TargetWave;
+            << "alarms"
+            << "day" << ScheduleSlot{"lunch", "T/snd/bell.wav", "go +now"} << test::TargetWave;
+        QTest::newRow("audio: the target's stays") << "audio"
+                                                   << "day" << target << test::TargetWave;
         QTest::newRow("audio onto a day without: copied")
             << "audio" << "day" << target << QByteArray("none");
-        QTest::newRow("everything") << "notes,schedules,alarms,audio" << QString("day" + Sep + "copy")
-                                    << ScheduleSlot{"lunch +call", "T/snd/bell.wav", "go +now"}
-                                    << TargetWave;
+        QTest::newRow("everything")
+            << "notes,schedules,alarms,audio" << QString("day" + test::NotesSep + "copy")
+            << ScheduleSlot{"lunch +call", "T/snd/bell.wav", "go +now"} << test::TargetWave;
     }
 
     void mergeResultsForEachKind()
@@ -150,26 +115,26 @@ private Q_SLOTS:
         QFETCH(QString, wantNotes);
         QFETCH(ScheduleSlot, wantSlot);
         QFETCH(QByteArray, wantAudio);
-        writeDay(QDate(2004, 3, 10), "copy", {"call", "T/snd/bell.wav", "now"});
-        writeDay(QDate(2004, 3, 20), "day", {"lunch", "", "go"});
-        QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+        test::WriteDay(dir(), QDate(2004, 3, 10), "copy", {"call", "T/snd/bell.wav", "now"});
+        test::WriteDay(dir(), QDate(2004, 3, 20), "day", {"lunch", "", "go"});
+        QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         if (wantAudio != "none")
-            QVERIFY(test::writeFile(dir() + "03202004.wav", TargetWave));
+            QVERIFY(test::writeFile(dir() + "03202004.wav", test::TargetWave));
         const Result r = cli({"duplicate", "2004-03-10", "--times", "1", "--every", "10", "--unit",
                               "days", "--what", what, "--mode", "merge"});
         QVERIFY2(r.status == 0, r.err.constData());
         const QJsonObject copy = r.json().value("copies").toArray().first().toObject();
         QCOMPARE(copy.value("date").toString(), QStringLiteral("2004-03-20"));
         QCOMPARE(copy.value("mode").toString(), QStringLiteral("merge"));
-        QCOMPARE(notesOn(2004, 3, 20), wantNotes);
-        QCOMPARE(slotOn(QDate(2004, 3, 20)), wantSlot);
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 20), wantNotes);
+        QCOMPARE(test::SlotOn(dir(), QDate(2004, 3, 20)), wantSlot);
         QCOMPARE(test::readFile(dir() + "03202004.wav"),
-                 wantAudio == "none" ? SourceWave : wantAudio);
+                 wantAudio == "none" ? test::SourceWave : wantAudio);
     }
 
     void walksAsJson()
     {
-        writeDay(QDate(2004, 6, 29), "fifth tuesday");
+        test::WriteDay(dir(), QDate(2004, 6, 29), "fifth tuesday");
         Result r = cli({"duplicate", "2004-06-29", "--times", "3", "--every", "1", "--unit",
                         "months", "--by-weekday", "--mode", "replace"});
         QVERIFY2(r.status == 0, r.err.constData());
@@ -181,7 +146,7 @@ private Q_SLOTS:
                         "schedule": false, "audio": false}],
             "skipped": ["2004-07-27", "2004-09-28"]})")
                                .object());
-        QCOMPARE(notesOn(2004, 8, 31), QStringLiteral("fifth tuesday"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 8, 31), QStringLiteral("fifth tuesday"));
 
         // The month note, every two months; the dropAction setting decides
         // without --mode.
@@ -195,10 +160,10 @@ private Q_SLOTS:
         for (const QJsonValue &c : r.json().value("copies").toArray())
             dates.append(c.toObject().value("date"));
         QCOMPARE(dates, (QJsonArray{"2005-01", "2005-03"}));
-        QCOMPARE(notesOn(2005, 3, 32), QStringLiteral("budget"));
+        QCOMPARE(test::NotesOn(dir(), 2005, 3, 32), QStringLiteral("budget"));
 
         // Up to the year 9999.
-        writeDay(QDate(9999, 11, 20), "late");
+        test::WriteDay(dir(), QDate(9999, 11, 20), "late");
         r = cli({"duplicate", "9999-11-20", "--times", "5", "--every", "1", "--unit", "months"});
         QVERIFY2(r.status == 0, r.err.constData());
         QVERIFY(r.json().value("reachedLastYear").toBool());
@@ -207,9 +172,9 @@ private Q_SLOTS:
 
     void askIsNoSilentChoice()
     {
-        writeDay(QDate(2004, 3, 10), "copy");
-        writeDay(QDate(2004, 3, 11), "there");
-        const QMap<QString, QByteArray> before = allFiles();
+        test::WriteDay(dir(), QDate(2004, 3, 10), "copy");
+        test::WriteDay(dir(), QDate(2004, 3, 11), "there");
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
         // No terminal to answer on: an error, and nothing written.
         Result r = cli({"duplicate", "2004-03-10", "--times", "2", "--every", "1", "--unit",
                         "days", "--mode", "ask"});
@@ -220,7 +185,7 @@ private Q_SLOTS:
         r = cli({"duplicate", "2004-03-10", "--times", "2", "--every", "1", "--unit", "days"});
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains("dropAction"), r.err.constData());
-        QCOMPARE(allFiles(), before);
+        QCOMPARE(test::AllFiles(dir()), before);
 
         // On a terminal the question is asked there: merge for the 11th.
         r = cli({"duplicate", "2004-03-10", "--times", "2", "--every", "1", "--unit", "days",
@@ -232,25 +197,25 @@ private Q_SLOTS:
                      r.err.contains(": There is existing data (Notes) in the date"),
                  r.err.constData());
         QVERIFY(r.err.contains("[m]erge, [r]eplace or [c]ancel?"));
-        QCOMPARE(notesOn(2004, 3, 11), "there" + Sep + "copy");
-        QCOMPARE(notesOn(2004, 3, 12), QStringLiteral("copy"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), "there" + test::NotesSep + "copy");
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 12), QStringLiteral("copy"));
 
         // "c" cancels; the copies before stay.
-        writeDay(QDate(2004, 3, 16), "taken");
+        test::WriteDay(dir(), QDate(2004, 3, 16), "taken");
         r = cli({"duplicate", "2004-03-10", "--times", "5", "--every", "3", "--unit", "days",
                  "--mode", "ask"},
                 true, "c\n");
         QCOMPARE(r.status, 1);
         QCOMPARE(r.json().value("outcome").toString(), QStringLiteral("declined"));
-        QCOMPARE(notesOn(2004, 3, 13), QStringLiteral("copy"));
-        QCOMPARE(notesOn(2004, 3, 16), QStringLiteral("taken"));
-        QCOMPARE(notesOn(2004, 3, 19), QString());
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 13), QStringLiteral("copy"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 16), QStringLiteral("taken"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 19), QString());
     }
 
     void duplicateRefusesBadArguments()
     {
-        writeDay(QDate(2004, 3, 10), "copy");
-        const QMap<QString, QByteArray> before = allFiles();
+        test::WriteDay(dir(), QDate(2004, 3, 10), "copy");
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
         const QList<QStringList> bad = {
             {"duplicate", "2004-03-10", "--every", "1", "--unit", "days"},
             {"duplicate", "2004-03-10", "--times", "0", "--every", "1", "--unit", "days"},
@@ -274,19 +239,19 @@ private Q_SLOTS:
         const Result r = cli({"duplicate", "2004-03-10", "--times", "2", "--every", "1", "--unit",
                               "days", "--mode", "move"});
         QCOMPARE(r.status, 2);
-        QCOMPARE(allFiles(), before);
+        QCOMPARE(test::AllFiles(dir()), before);
     }
 
     void rangeDeleteListsFirstAndRemovesWithYes()
     {
-        writeDay(QDate(2003, 6, 9), "kept", {"t", "T", "m"});
-        writeDay(QDate(2003, 6, 10), "first", {"t", "T", "m"});
-        writeDay(QDate(2004, 5, 5), "inside", {"t", "", ""});
-        writeDay(QDate(2005, 2, 3), "last", {"", "T", ""});
-        writeDay(QDate(2005, 2, 4), "kept", {"t", "T", "m"});
-        QVERIFY(test::writeFile(dir() + "02032005.wav", SourceWave));
-        QVERIFY(test::writeFile(dir() + "02042005.wav", SourceWave));
-        const QMap<QString, QByteArray> before = allFiles();
+        test::WriteDay(dir(), QDate(2003, 6, 9), "kept", {"t", "T", "m"});
+        test::WriteDay(dir(), QDate(2003, 6, 10), "first", {"t", "T", "m"});
+        test::WriteDay(dir(), QDate(2004, 5, 5), "inside", {"t", "", ""});
+        test::WriteDay(dir(), QDate(2005, 2, 3), "last", {"", "T", ""});
+        test::WriteDay(dir(), QDate(2005, 2, 4), "kept", {"t", "T", "m"});
+        QVERIFY(test::writeFile(dir() + "02032005.wav", test::SourceWave));
+        QVERIFY(test::writeFile(dir() + "02042005.wav", test::SourceWave));
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
 
         Result r = cli({"range-delete", "--from", "2003-06-10", "--to", "2005-02-03"});
         QVERIFY2(r.status == 0, r.err.constData());
@@ -299,7 +264,7 @@ private Q_SLOTS:
             "monthNotes": [], "schedules": ["2003-06-10"],
             "alarms": ["2003-06-10", "2005-02-03"]})")
                              .object());
-        QCOMPARE(allFiles(), before);
+        QCOMPARE(test::AllFiles(dir()), before);
 
         r = cli({"range-delete", "--from", "2003-06-10", "--to", "2005-02-03", "--yes"});
         QVERIFY2(r.status == 0, r.err.constData());
@@ -308,24 +273,24 @@ private Q_SLOTS:
         removed.insert("removed", false);
         QCOMPARE(removed, listed);
         QVERIFY(!QFile::exists(dir() + "TL2004.DAT") && !QFile::exists(dir() + "052004.dat"));
-        QCOMPARE(notesOn(2003, 6, 9), QStringLiteral("kept"));
-        QCOMPARE(notesOn(2003, 6, 10), QString());
-        QCOMPARE(notesOn(2005, 2, 4), QStringLiteral("kept"));
-        QCOMPARE(slotOn(QDate(2005, 2, 4)), ScheduleSlot({"t", "T", "m"}));
+        QCOMPARE(test::NotesOn(dir(), 2003, 6, 9), QStringLiteral("kept"));
+        QCOMPARE(test::NotesOn(dir(), 2003, 6, 10), QString());
+        QCOMPARE(test::NotesOn(dir(), 2005, 2, 4), QStringLiteral("kept"));
+        QCOMPARE(test::SlotOn(dir(), QDate(2005, 2, 4)), ScheduleSlot({"t", "T", "m"}));
         QVERIFY(QFile::exists(dir() + "02042005.wav"));
 
         // Alarms only: the texts stay.
-        writeDay(QDate(2006, 1, 1), "", {"text", "T", "msg"});
+        test::WriteDay(dir(), QDate(2006, 1, 1), "", {"text", "T", "msg"});
         r = cli({"range-delete", "--from", "2006-01-01", "--to", "2006-01-02", "--what", "alarms",
                  "--yes"});
         QVERIFY2(r.status == 0, r.err.constData());
-        QCOMPARE(slotOn(QDate(2006, 1, 1)), ScheduleSlot({"text", "", ""}));
+        QCOMPARE(test::SlotOn(dir(), QDate(2006, 1, 1)), ScheduleSlot({"text", "", ""}));
     }
 
     void rangeDeleteRefusesBadArguments()
     {
-        writeDay(QDate(2004, 3, 10), "stays");
-        const QMap<QString, QByteArray> before = allFiles();
+        test::WriteDay(dir(), QDate(2004, 3, 10), "stays");
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
         const QList<QStringList> bad = {
             {"range-delete", "--from", "2004-03-10", "--yes"},
             {"range-delete", "--from", "2004-03-10", "--to", "2004-03-10", "--yes"},
@@ -338,7 +303,7 @@ private Q_SLOTS:
             const Result r = cli(args);
             QVERIFY2(r.status == 2, qPrintable(args.join(' ') + ": " + r.err));
         }
-        QCOMPARE(allFiles(), before);
+        QCOMPARE(test::AllFiles(dir()), before);
     }
 };
 

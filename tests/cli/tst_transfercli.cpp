@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "dayfiles.h"
 #include "testenv.h"
 #include "transfercases.h"
 
@@ -17,12 +18,6 @@
 
 using namespace tellaro;
 
-namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-const QByteArray SourceWave = "RIFF-source-wave";
-const QByteArray TargetWave = "RIFF-target-wave";
-} // namespace
-
 // tellaro-cli paste, delete-day and drop-files, run as the program itself.
 class TestTransferCli : public QObject
 {
@@ -37,14 +32,6 @@ private:
     Result cli(const QStringList &args)
     {
         return test::RunCli(dir(), args, QProcessEnvironment::systemEnvironment(), dir());
-    }
-
-    QMap<QString, QByteArray> allFiles() const
-    {
-        QMap<QString, QByteArray> files;
-        for (const QString &f : QDir(dir()).entryList(QDir::Files))
-            files.insert(f, test::readFile(dir() + f));
-        return files;
     }
 
     // Writes March 2004 through the store, as the calendar would.
@@ -85,9 +72,9 @@ private Q_SLOTS:
             s.setScheduleSlot(15, 9, 2, c.targetSlot);
         });
         if (!c.sourceAudio.isEmpty())
-            QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+            QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         if (!c.targetAudio.isEmpty())
-            QVERIFY(test::writeFile(dir() + "03152004.wav", TargetWave));
+            QVERIFY(test::writeFile(dir() + "03152004.wav", test::TargetWave));
 
         const Result r = cli({"paste", "--from", "2004-03-10", "--to", "2004-03-15", "--mode",
                               c.merge ? "merge" : "replace"});
@@ -100,8 +87,9 @@ private Q_SLOTS:
         QVERIFY(store.SwitchScheduleMonth(3, 2004));
         QCOMPARE(store.notesYear().entry(3, 15), c.wantNotes);
         QCOMPARE(store.scheduleMonth().slot(15, 9, 2), c.wantSlot);
-        QCOMPARE(test::readFile(dir() + "03152004.wav"),
-                 c.wantAudio == "S" ? SourceWave : c.wantAudio == "T" ? TargetWave : "");
+        QCOMPARE(test::readFile(dir() + "03152004.wav"), c.wantAudio == "S"   ? test::SourceWave
+                                                         : c.wantAudio == "T" ? test::TargetWave
+                                                                              : "");
         QCOMPARE(store.notesYear().entry(3, 10), c.copiedNotes);
     }
 
@@ -111,13 +99,13 @@ private Q_SLOTS:
             s.setNoteEntry(3, 10, "<C1>from march");
             s.setScheduleSlot(10, 7, 1, {"breakfast", "T", "wake"});
         });
-        QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         Result r = cli({"paste", "--from", "2004-03-10", "--to", "2005-01-02", "--mode", "merge"});
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(r.json(), QJsonDocument::fromJson(R"({"from": "2004-03-10", "to": "2005-01-02",
             "mode": "merge", "notes": true, "schedule": true, "audio": true})")
                                .object());
-        QCOMPARE(test::readFile(dir() + "01022005.wav"), SourceWave);
+        QCOMPARE(test::readFile(dir() + "01022005.wav"), test::SourceWave);
         r = cli({"sched", "get", "2005-01-02"});
         QVERIFY(r.out.contains("breakfast"));
 
@@ -125,22 +113,22 @@ private Q_SLOTS:
         QVERIFY2(r.status == 0, r.err.constData());
         r = cli({"notes", "get", "2004-03"});
         QCOMPARE(r.json().value("notes").toArray(), QJsonArray{"<C1>from march"});
-        QCOMPARE(test::readFile(dir() + "03322004.wav"), SourceWave);
+        QCOMPARE(test::readFile(dir() + "03322004.wav"), test::SourceWave);
     }
 
     void selfPasteLeavesEveryFileByteIdentical()
     {
         writeMonth([](CalendarStore &s) {
-            s.setNoteEntry(3, 15, "<C1>note" + Sep + "two");
+            s.setNoteEntry(3, 15, "<C1>note" + test::NotesSep + "two");
             s.setScheduleSlot(15, 9, 2, {"text", "T/snd/bell.wav", "msg"});
         });
-        QVERIFY(test::writeFile(dir() + "03152004.wav", SourceWave));
-        const QMap<QString, QByteArray> before = allFiles();
+        QVERIFY(test::writeFile(dir() + "03152004.wav", test::SourceWave));
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
         for (const char *mode : {"merge", "replace"}) {
             const Result r =
                 cli({"paste", "--from", "2004-03-15", "--to", "2004-03-15", "--mode", mode});
             QVERIFY2(r.status == 0, r.err.constData());
-            QCOMPARE(allFiles(), before);
+            QCOMPARE(test::AllFiles(dir()), before);
         }
     }
 
@@ -153,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(cli({"paste", "--from", "2004-03-10", "--to", "2004-03-15", "--mode", "move"})
                      .status,
                  2);
-        QVERIFY(allFiles().isEmpty());
+        QVERIFY(test::AllFiles(dir()).isEmpty());
     }
 
     void deleteDayRemovesNotesScheduleAndAudio()
@@ -163,13 +151,14 @@ private Q_SLOTS:
             s.setScheduleSlot(15, 9, 2, {"", "T", "alarm"});
             s.setNoteEntry(3, 16, "stays");
         });
-        QVERIFY(test::writeFile(dir() + "03152004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03152004.wav", test::SourceWave));
         Result r = cli({"delete-day", "2004-03-15"});
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(r.json(), QJsonDocument::fromJson(R"({"date": "2004-03-15", "notes": true,
             "schedule": true, "audio": true})")
                                .object());
-        QCOMPARE(allFiles().keys(), QStringList{"TL2004.DAT"}); // the empty month's file is gone
+        QCOMPARE(test::AllFiles(dir()).keys(),
+                 QStringList{"TL2004.DAT"}); // the empty month's file is gone
         QCOMPARE(cli({"kinds", "2004-03-15"}).json().value("value").toInt(), 0);
 
         // A wave file that cannot be deleted is reported with its path.

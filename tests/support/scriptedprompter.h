@@ -39,6 +39,13 @@ public:
         answers.append(button);
         ticks.append(checked);
     }
+    // Forgets what was asked and what was scripted.
+    void clear()
+    {
+        asked.clear();
+        answers.clear();
+        ticks.clear();
+    }
     QStringList texts() const
     {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "dayfiles.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "transfercases.h"
@@ -15,12 +16,6 @@
 #include <QTest>
 
 using namespace tellaro;
-
-namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-const QByteArray SourceWave = "RIFF-source-wave";
-const QByteArray TargetWave = "RIFF-target-wave";
-} // namespace
 
 Q_DECLARE_METATYPE(tellaro::ScheduleSlot)
 
@@ -40,14 +35,6 @@ private:
         store.setDataDir(dir());
         QVERIFY(store.SwitchNotesYear(2004));
         QVERIFY(store.SwitchScheduleMonth(3, 2004));
-    }
-
-    QMap<QString, QByteArray> allFiles() const
-    {
-        QMap<QString, QByteArray> files;
-        for (const QString &f : QDir(dir()).entryList(QDir::Files))
-            files.insert(f, test::readFile(dir() + f));
-        return files;
     }
 
 private Q_SLOTS:
@@ -79,9 +66,9 @@ private Q_SLOTS:
         store.setScheduleSlot(15, 9, 2, c.targetSlot);
         store.setScheduleSlot(15, 20, 0, {"untouched", "", ""});
         if (!c.sourceAudio.isEmpty())
-            QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+            QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         if (!c.targetAudio.isEmpty())
-            QVERIFY(test::writeFile(dir() + "03152004.wav", TargetWave));
+            QVERIFY(test::writeFile(dir() + "03152004.wav", test::TargetWave));
 
         const DayCopy copy = CopyDay(store, 10, 3, 2004);
         FileError error;
@@ -96,7 +83,9 @@ private Q_SLOTS:
         QCOMPARE(store.scheduleMonth().slot(15, 20, 0).text,
                  c.merge ? QStringLiteral("untouched") : QString());
         const QByteArray audio = test::readFile(dir() + "03152004.wav");
-        QCOMPARE(audio, c.wantAudio == "S" ? SourceWave : c.wantAudio == "T" ? TargetWave : "");
+        QCOMPARE(audio, c.wantAudio == "S"   ? test::SourceWave
+                        : c.wantAudio == "T" ? test::TargetWave
+                                             : "");
         QCOMPARE(QFile::exists(dir() + "03152004.wav"), !c.wantAudio.isEmpty());
         // The source keeps its data.
         QCOMPARE(store.notesYear().entry(3, 10), c.copiedNotes);
@@ -107,18 +96,19 @@ private Q_SLOTS:
     {
         CalendarStore store;
         open(store);
-        store.setNoteEntry(3, 10, "<C1>moved" + Sep + "second");
+        store.setNoteEntry(3, 10, "<C1>moved" + test::NotesSep + "second");
         store.setNoteEntry(3, 15, "<C2>own");
         QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 15, 3, 2004, TransferMode::Merge,
                             NotesMerge::AppendNotes));
-        QCOMPARE(store.notesYear().entry(3, 15), "<C2>own" + Sep + "<C1>moved" + Sep + "second");
+        QCOMPARE(store.notesYear().entry(3, 15),
+                 "<C2>own" + test::NotesSep + "<C1>moved" + test::NotesSep + "second");
         // Onto the month note: notes only, and the audio goes to the month's audio note.
-        QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         store.setScheduleSlot(10, 8, 0, {"slot", "T", ""});
         QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 32, 3, 2004, TransferMode::Merge,
                             NotesMerge::AppendNotes));
-        QCOMPARE(store.notesYear().entry(3, 32), "<C1>moved" + Sep + "second");
-        QCOMPARE(test::readFile(dir() + "03322004.wav"), SourceWave);
+        QCOMPARE(store.notesYear().entry(3, 32), "<C1>moved" + test::NotesSep + "second");
+        QCOMPARE(test::readFile(dir() + "03322004.wav"), test::SourceWave);
     }
 
     void monthNotePastedOntoADayLeavesItsSchedule()
@@ -141,7 +131,7 @@ private Q_SLOTS:
         CalendarStore store;
         open(store);
         store.setNoteEntry(3, 10, "n");
-        QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         const DayCopy copy = CopyDay(store, 10, 3, 2004);
         QVERIFY(QFile::remove(dir() + "03102004.wav"));
         TransferOutcome outcome;
@@ -167,13 +157,13 @@ private Q_SLOTS:
         {
             CalendarStore store;
             open(store);
-            store.setNoteEntry(3, 15, "<C1>note" + Sep + "two");
+            store.setNoteEntry(3, 15, "<C1>note" + test::NotesSep + "two");
             store.setScheduleSlot(15, 9, 2, {"text", "T/snd/bell.wav", "msg"});
             QVERIFY(store.saveNotesYear());
             QVERIFY(store.saveScheduleMonth());
         }
-        QVERIFY(test::writeFile(dir() + "03152004.wav", SourceWave));
-        const QMap<QString, QByteArray> before = allFiles();
+        QVERIFY(test::writeFile(dir() + "03152004.wav", test::SourceWave));
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
         QCOMPARE(before.size(), 3);
 
         CalendarStore store;
@@ -185,17 +175,17 @@ private Q_SLOTS:
         QVERIFY(!outcome.anything());
         QVERIFY(store.saveNotesYear());
         QVERIFY(store.saveScheduleMonth());
-        QCOMPARE(allFiles(), before);
+        QCOMPARE(test::AllFiles(dir()), before);
     }
 
     void audioNeverCopiedOntoItself()
     {
-        QVERIFY(test::writeFile(dir() + "03152004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03152004.wav", test::SourceWave));
         QVERIFY(QFile::link(dir() + "03152004.wav", dir() + "alias.wav"));
         QVERIFY(CopyAudioFile(dir() + "03152004.wav", dir() + "03152004.wav"));
         QVERIFY(CopyAudioFile(dir() + "alias.wav", dir() + "03152004.wav"));
         QVERIFY(CopyAudioFile(dir() + "03152004.wav", dir() + "alias.wav"));
-        QCOMPARE(test::readFile(dir() + "03152004.wav"), SourceWave);
+        QCOMPARE(test::readFile(dir() + "03152004.wav"), test::SourceWave);
     }
 
     void failedAudioCopyIsReportedWithItsPath()
@@ -203,7 +193,7 @@ private Q_SLOTS:
         CalendarStore store;
         open(store);
         store.setNoteEntry(3, 10, "n");
-        QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         // A directory where the target's wave file would go cannot be written over.
         QVERIFY(QDir().mkpath(dir() + "03152004.wav/inside"));
         FileError error;
@@ -243,7 +233,7 @@ private Q_SLOTS:
         store.setNoteEntry(3, 15, "note");
         store.setScheduleSlot(15, 1, 0, {"a", "", ""});
         store.setScheduleSlot(15, 24, 3, {"", "T", "b"});
-        QVERIFY(test::writeFile(dir() + "03152004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03152004.wav", test::SourceWave));
         QStringList released;
         TransferOutcome outcome;
         QVERIFY(DeleteDayData(
@@ -259,7 +249,7 @@ private Q_SLOTS:
 
         // The month note: notes and month audio, no schedule.
         store.setNoteEntry(3, 32, "month");
-        QVERIFY(test::writeFile(dir() + "03322004.wav", SourceWave));
+        QVERIFY(test::writeFile(dir() + "03322004.wav", test::SourceWave));
         store.setScheduleSlot(31, 1, 0, {"last day", "", ""});
         QVERIFY(DeleteDayData(store, 32, 3, 2004));
         QCOMPARE(store.notesYear().entry(3, 32), QString());

@@ -3,6 +3,7 @@
 #include "core/calendar/holidays.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 using namespace tellaro;
 
 namespace {
-
-// Records every message instead of showing it.
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 QByteArray crlf(const QStringList &lines)
 {
     return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
@@ -64,7 +52,7 @@ private Q_SLOTS:
 private:
     QString writeRules(const QByteArray &bytes, const QString &name = QStringLiteral("holidays.tlh"));
     QTemporaryDir *m_dir = nullptr;
-    RecordingPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
 };
 
 void TestHolidays::init()
@@ -77,7 +65,7 @@ void TestHolidays::init()
     sessionState().appDir = m_dir->path() + QStringLiteral("/app/");
     sessionState().weekdayNames = kEnglish;
     AppSettings() = Settings();
-    m_prompter.texts.clear();
+    m_prompter.clear();
     Prompter::setInstance(&m_prompter);
 }
 
@@ -103,7 +91,7 @@ void TestHolidays::noFileGivesOnlyNone()
     QVERIFY(CurrentHolidayRules().rules().isEmpty());
     QCOMPARE(HolidayTitleFor(1, 1, 2004), QString());
     QCOMPARE(HolidayTitleFor(25, 12, 2004), QString());
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 }
 
 void TestHolidays::setsAndTheirRules()
@@ -269,8 +257,8 @@ void TestHolidays::malformedRuleReportedOnceOthersLoad()
     }));
     AppSettings().HolidayDisp = 1;
     const QString shown = LoadHolidayRules();
-    QCOMPARE(m_prompter.texts.size(), 1);
-    QCOMPARE(m_prompter.texts.first(), shown);
+    QCOMPARE(m_prompter.texts().size(), 1);
+    QCOMPARE(m_prompter.texts().first(), shown);
     QVERIFY2(shown.endsWith(QStringLiteral(" opening holiday file, (") + path + ")"), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("line 3")), qPrintable(shown));
     QCOMPARE(CurrentHolidayRules().rules().size(), 4);
@@ -280,7 +268,7 @@ void TestHolidays::malformedRuleReportedOnceOthersLoad()
 
     // Once per load: the next load reports again.
     LoadHolidayRules();
-    QCOMPARE(m_prompter.texts.size(), 2);
+    QCOMPARE(m_prompter.texts().size(), 2);
 }
 
 void TestHolidays::longBadLineQuotedOnlyAtItsStart()
@@ -308,7 +296,7 @@ void TestHolidays::unreadableFileReported()
     }
     AppSettings().HolidayDisp = 1;
     const QString shown = LoadHolidayRules();
-    QCOMPARE(m_prompter.texts.size(), 1);
+    QCOMPARE(m_prompter.texts().size(), 1);
     QVERIFY2(shown.endsWith(QStringLiteral(" opening holiday file, (") + path + ")"), qPrintable(shown));
     QVERIFY(!shown.startsWith(QStringLiteral(" opening")));
     QCOMPARE(HolidaySetNames(), QStringList{"None"});
@@ -327,7 +315,7 @@ void TestHolidays::dataDirBeforeAppDir()
     LoadHolidayRules();
     QCOMPARE(HolidaySetNames(), (QStringList{"None", "Data"}));
     QCOMPARE(HolidayTitleFor(1, 1, 2020), QStringLiteral("D"));
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 }
 
 void TestHolidays::noneTakesEffectAtOnce()
@@ -375,7 +363,7 @@ void TestHolidays::shippedFileLoadsEverySet()
                      qPrintable(r.title));
         }
     }
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 }
 
 void TestHolidays::shippedFileDates_data()

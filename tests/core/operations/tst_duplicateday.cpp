@@ -1,3 +1,4 @@
+#include "dayfiles.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -15,10 +16,6 @@
 using namespace tellaro;
 
 namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-const QByteArray SourceWave = "RIFF-source-wave";
-const QByteArray TargetWave = "RIFF-target-wave";
-
 QDate D(int y, int m, int d)
 {
     return QDate(y, m, d);
@@ -55,19 +52,6 @@ private:
     QTemporaryDir m_tmp;
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
 
-    // Writes one day (or month note) through a store, as the calendar would.
-    void writeDay(const QDate &date, const QString &notes, const ScheduleSlot &slot = {},
-                  int hour = 9, int quarter = 2)
-    {
-        CalendarStore store;
-        store.setDataDir(dir());
-        QVERIFY(store.SwitchNotesYear(date.year()));
-        QVERIFY(store.SwitchScheduleMonth(date.month(), date.year()));
-        store.setNoteEntry(date.month(), date.day(), notes);
-        store.setScheduleSlot(date.day(), hour, quarter, slot);
-        QVERIFY(store.saveNotesYear());
-        QVERIFY(store.saveScheduleMonth());
-    }
     void writeMonthNote(int year, int month, const QString &notes)
     {
         CalendarStore store;
@@ -75,20 +59,6 @@ private:
         QVERIFY(store.SwitchNotesYear(year));
         store.setNoteEntry(month, NotesYear::MonthNote, notes);
         QVERIFY(store.saveNotesYear());
-    }
-    QString notesOn(int year, int month, int day) const
-    {
-        NotesYear notes;
-        if (!LoadNotesYear(dir(), year, &notes))
-            return QStringLiteral("<unreadable>");
-        return notes.entry(month, day);
-    }
-    ScheduleSlot slotOn(const QDate &date, int hour = 9, int quarter = 2) const
-    {
-        ScheduleMonth month;
-        if (!LoadScheduleMonth(dir(), date.month(), date.year(), &month))
-            return {QStringLiteral("<unreadable>"), {}, {}};
-        return month.slot(date.day(), hour, quarter);
     }
     QByteArray audioOn(int year, int month, int day) const
     {
@@ -225,25 +195,26 @@ private Q_SLOTS:
 
     void theWalkReachesTheFiles()
     {
-        writeDay(D(2004, 1, 31), "<C1>pay rent", {"bank", "T", "go"});
-        QVERIFY(test::writeFile(dir() + "01312004.wav", SourceWave));
+        test::WriteDay(dir(), D(2004, 1, 31), "<C1>pay rent", {"bank", "T", "go"});
+        QVERIFY(test::writeFile(dir() + "01312004.wav", test::SourceWave));
         const DuplicateResult r = run(request(D(2004, 1, 31), 3, 1, DuplicateUnit::Months));
         QCOMPARE(r.outcome, DuplicateResult::Outcome::Done);
         QCOMPARE(CopyDates(r), (QStringList{"2004-02-29", "2004-03-29", "2004-04-29"}));
         for (const QDate &d : {D(2004, 2, 29), D(2004, 3, 29), D(2004, 4, 29)}) {
-            QCOMPARE(notesOn(d.year(), d.month(), d.day()), QStringLiteral("<C1>pay rent"));
-            QCOMPARE(slotOn(d), ScheduleSlot({"bank", "T", "go"}));
-            QCOMPARE(audioOn(d.year(), d.month(), d.day()), SourceWave);
+            QCOMPARE(test::NotesOn(dir(), d.year(), d.month(), d.day()),
+                     QStringLiteral("<C1>pay rent"));
+            QCOMPARE(test::SlotOn(dir(), d), ScheduleSlot({"bank", "T", "go"}));
+            QCOMPARE(audioOn(d.year(), d.month(), d.day()), test::SourceWave);
         }
         // Neighbours and the source stay as they were.
-        QCOMPARE(notesOn(2004, 2, 28), QString());
-        QCOMPARE(notesOn(2004, 1, 31), QStringLiteral("<C1>pay rent"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 2, 28), QString());
+        QCOMPARE(test::NotesOn(dir(), 2004, 1, 31), QStringLiteral("<C1>pay rent"));
         QVERIFY(!QFile::exists(dir() + "05292004.wav"));
     }
 
     void byWeekdaySkipsMonthsWithoutTheNthWeekday()
     {
-        writeDay(D(2004, 6, 29), "fifth tuesday");
+        test::WriteDay(dir(), D(2004, 6, 29), "fifth tuesday");
         const DuplicateRequest r = [&] {
             DuplicateRequest q = request(D(2004, 6, 29), 3, 1, DuplicateUnit::Months);
             q.byWeekday = true;
@@ -252,9 +223,9 @@ private Q_SLOTS:
         const DuplicateResult result = run(r);
         QCOMPARE(CopyDates(result), QStringList{"2004-08-31"});
         QCOMPARE(result.skipped, (QList<QDate>{D(2004, 7, 27), D(2004, 9, 28)}));
-        QCOMPARE(notesOn(2004, 8, 31), QStringLiteral("fifth tuesday"));
-        QCOMPARE(notesOn(2004, 7, 27), QString());
-        QCOMPARE(notesOn(2004, 9, 28), QString());
+        QCOMPARE(test::NotesOn(dir(), 2004, 8, 31), QStringLiteral("fifth tuesday"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 7, 27), QString());
+        QCOMPARE(test::NotesOn(dir(), 2004, 9, 28), QString());
     }
 
     void theFourKinds_data()
@@ -277,15 +248,15 @@ private Q_SLOTS:
         QTest::newRow("replace all")
             << "0123" << false << "copy" << ScheduleSlot{"call", "T/snd/bell.wav", "now"} << "S";
         QTest::newRow("merge notes: after the separator")
-            << "0" << true << QString("day" + Sep + "copy") << target << "T";
+            << "0" << true << QString("day" + test::NotesSep + "copy") << target << "T";
         QTest::newRow("merge schedules: joined with \" +\"")
             << "1" << true << day << ScheduleSlot{"lunch +call", "", "go"} << "T";
         QTest::newRow("merge alarms: the copied alarm, messages joined")
             << "2" << true << day << ScheduleSlot{"lunch", "T/snd/bell.wav", "go +now"} << "T";
         QTest::newRow("merge audio: the target's stays") << "3" << true << day << target << "T";
-        QTest::newRow("merge all") << "0123" << true << QString("day" + Sep + "copy")
-                                   << ScheduleSlot{"lunch +call", "T/snd/bell.wav", "go +now"}
-                                   << "T";
+        QTest::newRow("merge all")
+            << "0123" << true << QString("day" + test::NotesSep + "copy")
+            << ScheduleSlot{"lunch +call", "T/snd/bell.wav", "go +now"} << "T";
     }
 
     void theFourKinds()
@@ -295,62 +266,62 @@ private Q_SLOTS:
         QFETCH(QString, wantNotes);
         QFETCH(ScheduleSlot, wantSlot);
         QFETCH(QString, wantAudio);
-        writeDay(D(2004, 3, 10), "copy", {"call", "T/snd/bell.wav", "now"});
-        writeDay(D(2004, 3, 20), "day", {"lunch", "", "go"});
-        QVERIFY(test::writeFile(dir() + "03102004.wav", SourceWave));
-        QVERIFY(test::writeFile(dir() + "03202004.wav", TargetWave));
+        test::WriteDay(dir(), D(2004, 3, 10), "copy", {"call", "T/snd/bell.wav", "now"});
+        test::WriteDay(dir(), D(2004, 3, 20), "day", {"lunch", "", "go"});
+        QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
+        QVERIFY(test::writeFile(dir() + "03202004.wav", test::TargetWave));
         DuplicateRequest r = request(D(2004, 3, 10), 1, 10, DuplicateUnit::Days,
                                      merge ? DuplicateMethod::Merge : DuplicateMethod::Replace);
         r.kinds = KindChoice::fromDigits(digits);
         const DuplicateResult result = run(r);
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Done);
-        QCOMPARE(notesOn(2004, 3, 20), wantNotes);
-        QCOMPARE(slotOn(D(2004, 3, 20)), wantSlot);
-        QCOMPARE(audioOn(2004, 3, 20), wantAudio == "S" ? SourceWave : TargetWave);
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 20), wantNotes);
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 20)), wantSlot);
+        QCOMPARE(audioOn(2004, 3, 20), wantAudio == "S" ? test::SourceWave : test::TargetWave);
         // The source keeps its data.
-        QCOMPARE(notesOn(2004, 3, 10), QStringLiteral("copy"));
-        QCOMPARE(audioOn(2004, 3, 10), SourceWave);
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 10), QStringLiteral("copy"));
+        QCOMPARE(audioOn(2004, 3, 10), test::SourceWave);
     }
 
     void mergeRulesOfTheSlot()
     {
         // An alarm that is on stays; an empty copied message leaves the target's.
-        writeDay(D(2004, 3, 10), "", {"", "T/snd/bell.wav", ""});
-        writeDay(D(2004, 3, 11), "", {"", "T", "own"});
+        test::WriteDay(dir(), D(2004, 3, 10), "", {"", "T/snd/bell.wav", ""});
+        test::WriteDay(dir(), D(2004, 3, 11), "", {"", "T", "own"});
         DuplicateRequest r = request(D(2004, 3, 10), 1, 1, DuplicateUnit::Days,
                                      DuplicateMethod::Merge);
         QCOMPARE(run(r).outcome, DuplicateResult::Outcome::Done);
-        QCOMPARE(slotOn(D(2004, 3, 11)), ScheduleSlot({"", "T", "own"}));
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 11)), ScheduleSlot({"", "T", "own"}));
         // A copied empty text keeps the target's text.
-        writeDay(D(2004, 3, 12), "", {"keep", "", ""});
+        test::WriteDay(dir(), D(2004, 3, 12), "", {"keep", "", ""});
         r.interval = 2;
         QCOMPARE(run(r).outcome, DuplicateResult::Outcome::Done);
-        QCOMPARE(slotOn(D(2004, 3, 12)), ScheduleSlot({"keep", "T/snd/bell.wav", ""}));
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 12)), ScheduleSlot({"keep", "T/snd/bell.wav", ""}));
     }
 
     void kindsTheSourceLacksAreLeftAlone()
     {
         // No notes on the source: a replace keeps the target's notes.
-        writeDay(D(2004, 3, 10), "", {"call", "", ""});
-        writeDay(D(2004, 3, 11), "keep me", {"", "", ""});
+        test::WriteDay(dir(), D(2004, 3, 10), "", {"call", "", ""});
+        test::WriteDay(dir(), D(2004, 3, 11), "keep me", {"", "", ""});
         QCOMPARE(run(request(D(2004, 3, 10), 1, 1, DuplicateUnit::Days)).outcome,
                  DuplicateResult::Outcome::Done);
-        QCOMPARE(notesOn(2004, 3, 11), QStringLiteral("keep me"));
-        QCOMPARE(slotOn(D(2004, 3, 11)).text, QStringLiteral("call"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), QStringLiteral("keep me"));
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 11)).text, QStringLiteral("call"));
         // No schedule on the source: a replace keeps the target's schedule.
-        writeDay(D(2004, 3, 20), "notes only");
-        writeDay(D(2004, 3, 21), "", {"stay", "T", "x"});
+        test::WriteDay(dir(), D(2004, 3, 20), "notes only");
+        test::WriteDay(dir(), D(2004, 3, 21), "", {"stay", "T", "x"});
         QCOMPARE(run(request(D(2004, 3, 20), 1, 1, DuplicateUnit::Days)).outcome,
                  DuplicateResult::Outcome::Done);
-        QCOMPARE(slotOn(D(2004, 3, 21)), ScheduleSlot({"stay", "T", "x"}));
-        QCOMPARE(notesOn(2004, 3, 21), QStringLiteral("notes only"));
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 21)), ScheduleSlot({"stay", "T", "x"}));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 21), QStringLiteral("notes only"));
     }
 
     void monthNoteEveryTwoMonths()
     {
         writeMonthNote(2004, 11, "<C2>budget");
-        writeDay(D(2004, 11, 30), "last day", {"slot", "T", ""});
-        QVERIFY(test::writeFile(dir() + "11322004.wav", SourceWave));
+        test::WriteDay(dir(), D(2004, 11, 30), "last day", {"slot", "T", ""});
+        QVERIFY(test::writeFile(dir() + "11322004.wav", test::SourceWave));
         DuplicateRequest r = request(D(2004, 11, 1), 3, 2, DuplicateUnit::Days);
         r.day = NotesYear::MonthNote; // the unit becomes months
         r.byWeekday = true;           // ignored for the month note
@@ -358,11 +329,12 @@ private Q_SLOTS:
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Done);
         QCOMPARE(CopyDates(result), (QStringList{"2005-01", "2005-03", "2005-05"}));
         for (int month : {1, 3, 5}) {
-            QCOMPARE(notesOn(2005, month, NotesYear::MonthNote), QStringLiteral("<C2>budget"));
-            QCOMPARE(audioOn(2005, month, 32), SourceWave);
-            QCOMPARE(notesOn(2005, month, 1), QString());
+            QCOMPARE(test::NotesOn(dir(), 2005, month, NotesYear::MonthNote),
+                     QStringLiteral("<C2>budget"));
+            QCOMPARE(audioOn(2005, month, 32), test::SourceWave);
+            QCOMPARE(test::NotesOn(dir(), 2005, month, 1), QString());
         }
-        QCOMPARE(notesOn(2005, 2, NotesYear::MonthNote), QString());
+        QCOMPARE(test::NotesOn(dir(), 2005, 2, NotesYear::MonthNote), QString());
         // No schedule month was written for the month notes.
         QVERIFY(!QFile::exists(dir() + "012005.dat"));
     }
@@ -370,11 +342,12 @@ private Q_SLOTS:
     void theQuestionOnCollidingData()
     {
         test::ScriptedPrompter prompter;
-        writeDay(D(2004, 3, 10), "copy", {"call", "", ""});
-        writeDay(D(2004, 3, 11), "first");
-        writeDay(D(2004, 3, 12), "", {"busy", "", ""});
-        writeDay(D(2004, 3, 13), "third");
-        QVERIFY(test::writeFile(dir() + "03142004.wav", TargetWave)); // audio not chosen: no collision
+        test::WriteDay(dir(), D(2004, 3, 10), "copy", {"call", "", ""});
+        test::WriteDay(dir(), D(2004, 3, 11), "first");
+        test::WriteDay(dir(), D(2004, 3, 12), "", {"busy", "", ""});
+        test::WriteDay(dir(), D(2004, 3, 13), "third");
+        QVERIFY(test::writeFile(dir() + "03142004.wav",
+                                test::TargetWave)); // audio not chosen: no collision
         DuplicateRequest r = request(D(2004, 3, 10), 5, 1, DuplicateUnit::Days, DuplicateMethod::Ask);
         r.kinds = KindChoice::fromDigits(QStringLiteral("01"));
         prompter.answer(0);       // 11th: merge
@@ -393,14 +366,14 @@ private Q_SLOTS:
         QCOMPARE(first.defaultButton, 2);
         QVERIFY(prompter.asked.at(1).text.startsWith(
             QStringLiteral("There is existing data (Schedule) in the date")));
-        QCOMPARE(notesOn(2004, 3, 11), "first" + Sep + "copy");
-        QCOMPARE(slotOn(D(2004, 3, 12)).text, QStringLiteral("call"));
-        QCOMPARE(notesOn(2004, 3, 13), "third" + Sep + "copy");
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), "first" + test::NotesSep + "copy");
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 12)).text, QStringLiteral("call"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 13), "third" + test::NotesSep + "copy");
         QCOMPARE(AppSettings().dropAction, 1);
         // After "Stop Bugging Me!" the rest merge without asking; the 14th's
         // audio is no kind chosen and stays.
-        QCOMPARE(notesOn(2004, 3, 14), QStringLiteral("copy"));
-        QCOMPARE(audioOn(2004, 3, 14), TargetWave);
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 14), QStringLiteral("copy"));
+        QCOMPARE(audioOn(2004, 3, 14), test::TargetWave);
         QCOMPARE(result.copies.at(3).mode, TransferMode::Merge);
         QCOMPARE(result.copies.at(1).mode, TransferMode::Replace);
     }
@@ -408,28 +381,28 @@ private Q_SLOTS:
     void cancelInTheQuestionKeepsTheEarlierCopies()
     {
         test::ScriptedPrompter prompter;
-        writeDay(D(2004, 3, 10), "copy");
-        writeDay(D(2004, 3, 13), "taken");
+        test::WriteDay(dir(), D(2004, 3, 10), "copy");
+        test::WriteDay(dir(), D(2004, 3, 13), "taken");
         prompter.answer(2); // "&Cancel"
         const DuplicateResult result =
             run(request(D(2004, 3, 10), 5, 1, DuplicateUnit::Days, DuplicateMethod::Ask));
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Declined);
         QCOMPARE(CopyDates(result), (QStringList{"2004-03-11", "2004-03-12"}));
-        QCOMPARE(notesOn(2004, 3, 11), QStringLiteral("copy"));
-        QCOMPARE(notesOn(2004, 3, 12), QStringLiteral("copy"));
-        QCOMPARE(notesOn(2004, 3, 13), QStringLiteral("taken"));
-        QCOMPARE(notesOn(2004, 3, 14), QString());
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), QStringLiteral("copy"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 12), QStringLiteral("copy"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 13), QStringLiteral("taken"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 14), QString());
         QCOMPARE(AppSettings().dropAction, 0);
     }
 
     void aStopMarkEndsTheWalkCleanly()
     {
-        writeDay(D(2004, 1, 15), "copy", {"s", "T", ""});
+        test::WriteDay(dir(), D(2004, 1, 15), "copy", {"s", "T", ""});
         const OperationControl control;
         int asked = 0;
         // The question of the third copy sets the stop mark and answers merge;
         // that copy is made, the next is not.
-        writeDay(D(2004, 3, 15), "there");
+        test::WriteDay(dir(), D(2004, 3, 15), "there");
         const DuplicateQuestion ask = [&](const QString &, const QString &) {
             ++asked;
             control.cancel();
@@ -441,9 +414,9 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Cancelled);
         QCOMPARE(CopyDates(result), (QStringList{"2004-02-15", "2004-03-15"}));
-        QCOMPARE(slotOn(D(2004, 2, 15)), ScheduleSlot({"s", "T", ""}));
-        QCOMPARE(slotOn(D(2004, 3, 15)), ScheduleSlot({"s", "T", ""}));
-        QCOMPARE(notesOn(2004, 3, 15), "there" + Sep + "copy");
+        QCOMPARE(test::SlotOn(dir(), D(2004, 2, 15)), ScheduleSlot({"s", "T", ""}));
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 15)), ScheduleSlot({"s", "T", ""}));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 15), "there" + test::NotesSep + "copy");
         QVERIFY(!QFile::exists(dir() + "042004.dat"));
 
         // A stop mark set before the walk copies nothing.
@@ -475,28 +448,28 @@ private Q_SLOTS:
             QCOMPARE(onDisk.slot(day, 7, 1), ScheduleSlot({"", "T", "up"}));
         QCOMPARE(store.scheduleMonth().month(), 3);
         QCOMPARE(store.scheduleMonth().slot(31, 7, 1).alarm, QStringLiteral("T"));
-        QCOMPARE(notesOn(2004, 3, 1), QStringLiteral("unsaved note elsewhere"));
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 1), QStringLiteral("unsaved note elsewhere"));
     }
 
     void theYear9999Ends()
     {
-        writeDay(D(9999, 11, 20), "late");
+        test::WriteDay(dir(), D(9999, 11, 20), "late");
         const DuplicateResult result = run(request(D(9999, 11, 20), 5, 1, DuplicateUnit::Months));
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Done);
         QVERIFY(result.reachedLastYear);
         QCOMPARE(CopyDates(result), QStringList{"9999-12-20"});
-        QCOMPARE(notesOn(9999, 12, 20), QStringLiteral("late"));
+        QCOMPARE(test::NotesOn(dir(), 9999, 12, 20), QStringLiteral("late"));
     }
 
     void aReadOnlyStoreIsRefused()
     {
-        writeDay(D(2004, 3, 10), "copy");
+        test::WriteDay(dir(), D(2004, 3, 10), "copy");
         CalendarStore store;
         store.setDataDir(dir());
         store.setReadOnly(QStringLiteral("held elsewhere"));
         const DuplicateResult result = DuplicateDay(store, request(D(2004, 3, 10), 2, 1, DuplicateUnit::Days));
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Refused);
-        QCOMPARE(notesOn(2004, 3, 11), QString());
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), QString());
     }
 
     void kindChoiceDigitsNamesAndSentence()

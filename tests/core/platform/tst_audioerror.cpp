@@ -1,3 +1,4 @@
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "core/platform/audioerror.h"
@@ -9,25 +10,6 @@
 #include <QtTest>
 
 using namespace tellaro;
-
-namespace {
-
-// Answers every box with a scripted button and keeps what it was asked.
-class ScriptedPrompter final : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        requests.append(request);
-        PromptResult r;
-        r.button = answer;
-        return r;
-    }
-    QList<PromptRequest> requests;
-    int answer = 1;
-};
-
-} // namespace
 
 class AudioErrorTest : public QObject
 {
@@ -41,12 +23,12 @@ private Q_SLOTS:
     void badFileAndOtherErrors();
 
 private:
-    ScriptedPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
 };
 
 void AudioErrorTest::init()
 {
-    m_prompter = ScriptedPrompter();
+    m_prompter.clear();
     Prompter::setInstance(&m_prompter);
     ResetAudioErrorShown();
 }
@@ -59,11 +41,11 @@ void AudioErrorTest::cleanup()
 void AudioErrorTest::noDeviceIsShownOncePerRun()
 {
     const FileError e = FileError::make(FileError::NoDevice, {}, {}, "no server");
-    m_prompter.answer = 1; // No
+    m_prompter.answer(1); // No
     QVERIFY(ReportAudioError(e));
     QVERIFY(!ReportAudioError(e));
-    QCOMPARE(m_prompter.requests.size(), 1);
-    const PromptRequest &r = m_prompter.requests.first();
+    QCOMPARE(m_prompter.asked.size(), 1);
+    const PromptRequest &r = m_prompter.asked.first();
     QCOMPARE(r.title, QStringLiteral("Unable to open audio"));
     QCOMPARE(r.text,
              QStringLiteral("Make sure your sound card's wave driver is correctly installed and "
@@ -73,9 +55,9 @@ void AudioErrorTest::noDeviceIsShownOncePerRun()
     QCOMPARE(r.buttons.size(), 2);
     // Other errors still show after it.
     QVERIFY(ReportAudioError(FileError::make(FileError::BadFormat, {}, {}, "x")));
-    QCOMPARE(m_prompter.requests.size(), 2);
+    QCOMPARE(m_prompter.asked.size(), 2);
     QVERIFY(!ReportAudioError(FileError()));
-    QCOMPARE(m_prompter.requests.size(), 2);
+    QCOMPARE(m_prompter.asked.size(), 2);
 }
 
 void AudioErrorTest::yesOpensTheDesktopSoundSettings()
@@ -90,7 +72,7 @@ void AudioErrorTest::yesOpensTheDesktopSoundSettings()
     qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
 
-    m_prompter.answer = 0; // Yes
+    m_prompter.answer(0); // Yes
     QVERIFY(ReportAudioError(FileError::make(FileError::NoDevice, {}, {}, "no server")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
 
@@ -104,11 +86,10 @@ void AudioErrorTest::yesOpensTheDesktopSoundSettings()
 
 void AudioErrorTest::badFileAndOtherErrors()
 {
-    m_prompter.answer = 0;
     for (int i = 0; i < 2; ++i)
         QVERIFY(ReportAudioError(FileError::make(FileError::BadFormat, {}, {}, "not a wave")));
-    QCOMPARE(m_prompter.requests.size(), 2);
-    const PromptRequest &bad = m_prompter.requests.last();
+    QCOMPARE(m_prompter.asked.size(), 2);
+    const PromptRequest &bad = m_prompter.asked.last();
     QCOMPARE(bad.title, QStringLiteral("Unable to open audio"));
     QCOMPARE(bad.text, QStringLiteral("Cannot open sound file.  It may be corrupt, or in an "
                                       "incorrectformat.\nPlease delete this audio file and "
@@ -118,8 +99,8 @@ void AudioErrorTest::badFileAndOtherErrors()
 
     const QString why = QStringLiteral("Cannot write /x/03052004.wav: No space left on device");
     QVERIFY(ReportAudioError(FileError::make(FileError::Failed, {}, {}, why)));
-    QCOMPARE(m_prompter.requests.last().text, why);
-    QCOMPARE(m_prompter.requests.last().buttons.size(), 1);
+    QCOMPARE(m_prompter.asked.last().text, why);
+    QCOMPARE(m_prompter.asked.last().buttons.size(), 1);
 }
 
 TELLARO_CORE_TEST_MAIN(AudioErrorTest)

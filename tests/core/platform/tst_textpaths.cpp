@@ -2,26 +2,13 @@
 #include "core/platform/existence.h"
 #include "core/platform/textpaths.h"
 #include "core/platform/prompter.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QtTest>
 
 using namespace tellaro;
-
-namespace {
-// Records every request and answers with the default button.
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        requests << request;
-        return PromptResult{request.defaultButton, false};
-    }
-    QList<PromptRequest> requests;
-};
-} // namespace
 
 class TestTextPaths : public QObject
 {
@@ -396,12 +383,10 @@ void TestTextPaths::errorTexts()
 
 void TestTextPaths::reportErrorShowsWarning()
 {
-    RecordingPrompter prompter;
-    Prompter::setInstance(&prompter);
+    test::ScriptedPrompter prompter;
     ReportError(QStringLiteral("Print Notes"), FileError::make(FileError::PrinterFailed, {}, {}));
-    Prompter::setInstance(nullptr);
-    QCOMPARE(prompter.requests.size(), 1);
-    const PromptRequest &r = prompter.requests.first();
+    QCOMPARE(prompter.asked.size(), 1);
+    const PromptRequest &r = prompter.asked.first();
     QCOMPARE(r.kind, PromptKind::SystemBox);
     QCOMPARE(r.icon, PromptIcon::Warning);
     QCOMPARE(r.buttons.size(), 1);

@@ -7,6 +7,8 @@
 #include "core/store/calendarstore.h"
 #include "core/store/datadirlock.h"
 #include "core/store/notesyear.h"
+#include "calendartest.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 
@@ -20,66 +22,46 @@
 
 using namespace tellaro;
 
-namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
-} // namespace
-
-class TestCalendarLock : public QObject
+class TestCalendarLock : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase()
     {
-        sessionState().weekdayNames = BuildWeekdayNames();
         Clock::setInstance(&m_clock);
         Prompter::setInstance(&m_prompter);
     }
 
     void init()
     {
-        AppSettings() = Settings();
-        sessionState().dataDir = dir();
-        m_prompter.texts.clear();
+        resetSession();
+        m_prompter.clear();
     }
 
     void cleanup()
     {
-        if (m_cal) {
-            m_cal->close();
-            delete m_cal;
-        }
+        closeCalendar();
     }
 
     // While the calendar is open no tellaro-cli change gets in; once it is
     // closed the directory is free.
     void openCalendarHoldsItsDirectory()
     {
-        openWindow();
-        QVERIFY(m_prompter.texts.isEmpty());
-        QVERIFY(DataDirLock::isHeldByCalendar(dir()));
-        DataDirLock writer(dir(), DataDirLock::Role::Writer);
+        openCalendar();
+        QVERIFY(m_prompter.texts().isEmpty());
+        QVERIFY(DataDirLock::isHeldByCalendar(dataDir()));
+        DataDirLock writer(dataDir(), DataDirLock::Role::Writer);
         QVERIFY(!writer.acquire(0));
         QCOMPARE(writer.failure(), DataDirLock::Failure::HeldByCalendar);
         m_cal->close();
-        QVERIFY(!DataDirLock::isHeld(dir()));
+        QVERIFY(!DataDirLock::isHeld(dataDir()));
     }
 
     // A calendar started while a write is in progress waits for it.
     void startedDuringAWriteGetsTheLockAfterIt()
     {
-        DataDirLock writer(dir(), DataDirLock::Role::Writer);
+        DataDirLock writer(dataDir(), DataDirLock::Role::Writer);
         QVERIFY(writer.acquire(0));
         std::thread release([&writer] {
             QThread::msleep(300);
@@ -87,11 +69,11 @@ private Q_SLOTS:
         });
         QElapsedTimer t;
         t.start();
-        openWindow();
+        openCalendar();
         release.join();
         QVERIFY(t.elapsed() >= 300);
-        QVERIFY(m_prompter.texts.isEmpty());
-        QVERIFY(DataDirLock::isHeldByCalendar(dir()));
+        QVERIFY(m_prompter.texts().isEmpty());
+        QVERIFY(DataDirLock::isHeldByCalendar(dataDir()));
     }
 
     // Another running calendar holds the directory: this one says so, shows
@@ -99,43 +81,32 @@ private Q_SLOTS:
     void heldByAnotherCalendarIsShownReadOnly()
     {
         NotesYear year;
-        QVERIFY(LoadNotesYear(dir(), 2004, &year));
+        QVERIFY(LoadNotesYear(dataDir(), 2004, &year));
         year.setEntry(1, 31, QStringLiteral("theirs"));
         QVERIFY(SaveNotesYear(year));
-        const QByteArray before = test::readFile(dir() + "TL2004.DAT");
+        const QByteArray before = test::readFile(dataDir() + "TL2004.DAT");
 
-        DataDirLock other(dir());
+        DataDirLock other(dataDir());
         QVERIFY(other.acquire(0));
-        openWindow();
-        QCOMPARE(m_prompter.texts.size(), 1);
-        QVERIFY2(m_prompter.texts.first().contains("open in another running calendar") &&
-                     m_prompter.texts.first().contains("read-only"),
-                 qPrintable(m_prompter.texts.first()));
+        openCalendar();
+        QCOMPARE(m_prompter.texts().size(), 1);
+        QVERIFY2(m_prompter.texts().first().contains("open in another running calendar") &&
+                     m_prompter.texts().first().contains("read-only"),
+                 qPrintable(m_prompter.texts().first()));
         QCOMPARE(m_cal->store().notesYear().entry(1, 31), QStringLiteral("theirs"));
 
         m_cal->store().setNoteEntry(1, 31, QStringLiteral("mine"));
         m_cal->findChild<QAction *>("mnuFSave")->trigger();
-        QCOMPARE(m_prompter.texts.size(), 2);
-        QVERIFY2(m_prompter.texts.last().contains("Not saved"),
-                 qPrintable(m_prompter.texts.last()));
+        QCOMPARE(m_prompter.texts().size(), 2);
+        QVERIFY2(m_prompter.texts().last().contains("Not saved"),
+                 qPrintable(m_prompter.texts().last()));
         m_cal->close();
-        QCOMPARE(test::readFile(dir() + "TL2004.DAT"), before);
+        QCOMPARE(test::readFile(dataDir() + "TL2004.DAT"), before);
     }
 
 private:
-    QString dir() const { return m_data.path() + QLatin1Char('/'); }
-    void openWindow()
-    {
-        m_cal = new CalendarWindow;
-        m_cal->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-        QTRY_VERIFY(m_cal->firstActivationDone());
-    }
-
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
-    RecordingPrompter m_prompter;
-    QPointer<CalendarWindow> m_cal;
-    QTemporaryDir m_data;
+    test::ScriptedPrompter m_prompter;
 };
 
 TELLARO_GUI_TEST_MAIN(TestCalendarLock)

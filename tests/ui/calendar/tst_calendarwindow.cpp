@@ -19,6 +19,8 @@
 #include "core/settings/settings.h"
 #include "core/store/notesyear.h"
 #include "ui/widgets/statustext.h"
+#include "calendartest.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -43,18 +45,6 @@ using namespace tellaro;
 Q_DECLARE_METATYPE(tellaro::SelectedDate)
 
 namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 SelectedDate sd(int y, int m, int d)
 {
     return {y, m, d};
@@ -72,7 +62,7 @@ template <> char *toString(const tellaro::SelectedDate &d)
 }
 } // namespace QTest
 
-class TestCalendarWindow : public QObject
+class TestCalendarWindow : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -108,74 +98,34 @@ private Q_SLOTS:
     void modifiedKeysNeverTypeIntoNotes();
 
 private:
-    void openWindow();
-    QPoint cellCentre(int day, int dy = 0) const;
-    QPoint cellOrigin(int day) const;
     template <typename T> T *child(const char *name) const
     {
         return m_cal->findChild<T *>(QLatin1String(name));
     }
 
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
-    RecordingPrompter m_prompter;
-    QPointer<CalendarWindow> m_cal;
-    EditorWindows *m_editors = nullptr;
-    QTemporaryDir m_data;
+    test::ScriptedPrompter m_prompter;
 };
 
 void TestCalendarWindow::initTestCase()
 {
-    sessionState().weekdayNames = BuildWeekdayNames();
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
 }
 
 void TestCalendarWindow::init()
 {
-    AppSettings() = Settings();
-    AppSettings().useTips = false; // the start-up tip is tested with the find window
-    sessionState().dataDir = m_data.path() + QLatin1Char('/');
+    resetSession();
     sessionState().paintSuppressed = false;
-    m_prompter.texts.clear();
+    m_prompter.clear();
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(10, 0)));
 }
 
 void TestCalendarWindow::cleanup()
 {
-    if (m_cal) {
-        m_cal->close();
-        delete m_cal;
-    }
+    closeCalendar();
     QDir(m_data.path()).removeRecursively();
     QDir().mkpath(m_data.path());
-}
-
-void TestCalendarWindow::openWindow()
-{
-    m_cal = new CalendarWindow;
-    m_editors = Application::wireCalendarWindow(m_cal);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
-}
-
-QPoint TestCalendarWindow::cellOrigin(int day) const
-{
-    const GridGeometry &g = m_cal->grid()->geometry();
-    const SelectedDate s = m_cal->selectedDate();
-    if (day == 32)
-        return {3 * g.cellW, g.barH + 5 * g.cellH};
-    const int cell =
-        CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay);
-    const CellOrigin o = CellOriginOf(g, cell);
-    return {o.x0, o.y0};
-}
-
-QPoint TestCalendarWindow::cellCentre(int day, int dy) const
-{
-    const GridGeometry &g = m_cal->grid()->geometry();
-    return cellOrigin(day) + QPoint(g.cellW / 2, g.cellH / 2 + dy);
 }
 
 void TestCalendarWindow::keyboardAtTheMonthsEdges_data()
@@ -204,7 +154,7 @@ void TestCalendarWindow::keyboardAtTheMonthsEdges()
     QFETCH(int, key);
     QFETCH(SelectedDate, to);
     QFETCH(QString, header);
-    openWindow();
+    openCalendar();
     if (from.day == 32) {
         m_cal->selectDate({from.year, from.month, MonthLength(from.year, from.month)});
         QTest::keyClick(m_cal->grid(), Qt::Key_Right);
@@ -225,7 +175,7 @@ void TestCalendarWindow::keyboardAtTheMonthsEdges()
 
 void TestCalendarWindow::monthButtons()
 {
-    openWindow();
+    openCalendar();
     auto *next = child<QPushButton>("cNav_1");
     auto *prev = child<QPushButton>("cNav_0");
     QVERIFY(next && prev);
@@ -244,7 +194,7 @@ void TestCalendarWindow::monthButtons()
 
 void TestCalendarWindow::yearSpinner()
 {
-    openWindow();
+    openCalendar();
     m_cal->selectDate(sd(2004, 2, 29));
     auto *header = child<QLabel>("Label1");
     auto *spinner = child<QScrollBar>("VScroll1");
@@ -273,7 +223,7 @@ void TestCalendarWindow::yearSpinner()
 
 void TestCalendarWindow::dateBox()
 {
-    openWindow();
+    openCalendar();
     m_cal->selectDate(sd(2004, 1, 20));
     auto *header = child<QLabel>("Label1");
     auto *box = child<QLineEdit>("Text1");
@@ -284,7 +234,7 @@ void TestCalendarWindow::dateBox()
     box->setText(QStringLiteral("February 31, 2004"));
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(!box->isVisible());
-    QCOMPARE(m_prompter.texts, QStringList{QStringLiteral("invalid date")});
+    QCOMPARE(m_prompter.texts(), QStringList{QStringLiteral("invalid date")});
     QCOMPARE(m_cal->selectedDate(), sd(2004, 1, 20));
 
     QTest::mouseDClick(header, Qt::LeftButton, {}, header->rect().center());
@@ -300,12 +250,12 @@ void TestCalendarWindow::dateBox()
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(!box->isVisible());
     QCOMPARE(m_cal->selectedDate(), sd(2004, 3, 5));
-    QCOMPARE(m_prompter.texts.size(), 1);
+    QCOMPARE(m_prompter.texts().size(), 1);
 }
 
 void TestCalendarWindow::monthYearHeaderKeepsItsText()
 {
-    openWindow();
+    openCalendar();
     m_cal->applyHeaderFormat(MonthYearFormat);
     QCOMPARE(AppSettings().DatePickFormat, qint16(3));
     QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
@@ -320,7 +270,7 @@ void TestCalendarWindow::monthYearHeaderKeepsItsText()
 
 void TestCalendarWindow::miniModeAndHeaderFormat()
 {
-    openWindow();
+    openCalendar();
     QVERIFY(!m_cal->isMiniMode());
     QVERIFY(m_cal->menuBar()->isVisible());
     const QSize screen = m_cal->screen()->geometry().size();
@@ -352,7 +302,7 @@ void TestCalendarWindow::miniModeAndHeaderFormat()
 
 void TestCalendarWindow::statusBarReserve()
 {
-    openWindow();
+    openCalendar();
     QWidget *client = m_cal->centralWidget();
     auto *header = child<QLabel>("Label1");
     auto *status = child<QLabel>("Label2_1");
@@ -376,7 +326,7 @@ void TestCalendarWindow::statusBarReserve()
 
 void TestCalendarWindow::monthSwitchSavesAndLoads()
 {
-    openWindow();
+    openCalendar();
     const QString file = sessionState().dataDir + NotesYearFileName(2004);
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("dentist"));
     QVERIFY(!QFileInfo::exists(file));
@@ -397,7 +347,7 @@ void TestCalendarWindow::monthSwitchSavesAndLoads()
 void TestCalendarWindow::hoverAndStatusCheck()
 {
     AppSettings().StatLab[1] = QStringLiteral("Important");
-    openWindow();
+    openCalendar();
     m_cal->selectDate(sd(2004, 1, 14));
     m_cal->store().setNoteEntry(1, 15, "first" + Sep + "<C1>second" + Sep + "third");
     m_cal->grid()->fullRepaint();
@@ -445,7 +395,7 @@ void TestCalendarWindow::hoverAndStatusCheck()
 
 void TestCalendarWindow::doubleClicksOpenEditors()
 {
-    openWindow();
+    openCalendar();
     QVERIFY(m_cal->action(QStringLiteral("mnuWNotes"))->isEnabled());
     QVERIFY(m_cal->action(QStringLiteral("mnuWAudio"))->isEnabled());
     ScheduleSlot slot;
@@ -497,7 +447,7 @@ void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
     s.DinkPosY = 30 * 15;
     s.DinkPosW = 230 * 15;
     s.DinkPosH = 180 * 15;
-    openWindow();
+    openCalendar();
     // January 2004 begins on a Thursday: row 0, column 0 is blank.
     const QPoint blank = cellCentre(1) - QPoint(4 * m_cal->grid()->geometry().cellW, 0);
     QTest::mouseClick(m_cal->grid(), Qt::LeftButton, {}, blank);
@@ -515,7 +465,7 @@ void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
 
 void TestCalendarWindow::weekdayAlignment()
 {
-    openWindow();
+    openCalendar();
     QVERIFY(m_cal->action(QStringLiteral("mnuWDA_L"))->isChecked());
     const QImage left = m_cal->grid()->surfaceImage();
     m_cal->action(QStringLiteral("mnuWDA_R"))->trigger();
@@ -534,7 +484,7 @@ void TestCalendarWindow::weekdayAlignment()
 void TestCalendarWindow::pressAndHoldStartsADrag()
 {
     QList<int> dragged;
-    openWindow();
+    openCalendar();
     connect(m_cal, &CalendarWindow::dragStarted, this, [&](int day) { dragged << day; });
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("note"));
     // Held without moving for 0.7 seconds: the day is dragged.
@@ -558,10 +508,10 @@ void TestCalendarWindow::fileErrorsAreShownWithThePath()
     // unreadable file is not written over when the year is left.
     const QString blocked = sessionState().dataDir + NotesYearFileName(2005);
     QVERIFY(QDir().mkpath(blocked));
-    openWindow();
+    openCalendar();
     m_cal->selectDate(sd(2005, 3, 1));
-    QCOMPARE(m_prompter.texts.size(), 1);
-    QVERIFY2(m_prompter.texts.first().contains(blocked), qPrintable(m_prompter.texts.first()));
+    QCOMPARE(m_prompter.texts().size(), 1);
+    QVERIFY2(m_prompter.texts().first().contains(blocked), qPrintable(m_prompter.texts().first()));
     m_cal->store().setNoteEntry(3, 2, QStringLiteral("typed into an unreadable year"));
     m_cal->selectDate(sd(2004, 3, 1));
     QVERIFY(QFileInfo(blocked).isDir());
@@ -570,7 +520,7 @@ void TestCalendarWindow::fileErrorsAreShownWithThePath()
 void TestCalendarWindow::midnightSelectsTheNewDay()
 {
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(23, 59, 58)));
-    openWindow();
+    openCalendar();
     m_cal->selectDate(sd(2004, 1, 20));
     m_clock.set(QDateTime(QDate(2004, 2, 1), QTime(0, 0, 1)));
     QTRY_COMPARE(m_cal->selectedDate(), sd(2004, 2, 1));
@@ -580,7 +530,7 @@ void TestCalendarWindow::midnightSelectsTheNewDay()
 
 void TestCalendarWindow::optionsDialogsRepaintTheGrid()
 {
-    openWindow();
+    openCalendar();
     m_cal->store().setNoteEntry(1, 15, QStringLiteral("<C1>marked"));
     const GridGeometry &g = m_cal->grid()->geometry();
     const QPoint inside = cellOrigin(15) + QPoint(g.cellW - 5, g.cellH - 5);
@@ -613,7 +563,7 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
         QVERIFY(!bare.action(QStringLiteral("mnuWNotes"))->isEnabled());
         QVERIFY(!bare.action(QStringLiteral("mnuSound"))->isEnabled());
     }
-    openWindow();
+    openCalendar();
     for (const char *name : {"mnuWNotes", "mnuWSched", "mnuWAudio", "mnuSound", "mnuLabels",
                              "Holidays", "mnuFSave", "mnuFExit", "mnuFImport", "mnuFExport1",
                              "mnuFExportW", "mnuFPaper", "mnuFPaperC", "mnuFPrn", "mnuFPrnMore", "mnuFPrnSet",
@@ -652,7 +602,6 @@ void TestCalendarWindow::menuItemsFollowTheirFeatures()
 }
 
 namespace {
-
 // Makes window the active one, as a click on it would.
 bool activate(QWidget *window)
 {
@@ -664,7 +613,7 @@ bool activate(QWidget *window)
 
 void TestCalendarWindow::scheduleEditorFollowsTheSelection()
 {
-    openWindow();
+    openCalendar();
     ScheduleSlot meeting;
     meeting.text = QStringLiteral("meeting");
     m_cal->store().setScheduleSlot(15, 9, 0, meeting);
@@ -709,7 +658,7 @@ void TestCalendarWindow::scheduleEditorOpensAtOpenSchedHour()
 {
     // A set hour, opened from the Windows menu.
     AppSettings().OpenSchedHour = 14;
-    openWindow();
+    openCalendar();
     m_cal->selectDate(sd(2004, 1, 15));
     m_cal->action(QStringLiteral("mnuWSched"))->trigger();
     QPointer<ScheduleEditor> sched = m_editors->scheduleEditor();
@@ -756,7 +705,7 @@ void TestCalendarWindow::hoverShowsHelpTexts()
 {
     QFETCH(QString, control);
     QFETCH(QString, text);
-    openWindow();
+    openCalendar();
     auto *target = m_cal->findChild<QWidget *>(control);
     QVERIFY(target && target->isVisible());
     QLabel *pane = StatusTextLabel();
@@ -773,7 +722,7 @@ void TestCalendarWindow::hoverShowsHelpTexts()
 void TestCalendarWindow::alarmWindowReturnsToItsMessageLayout()
 {
     m_clock.set(QDateTime(QDate(2004, 1, 31), QTime(9, 59, 50)));
-    openWindow();
+    openCalendar();
     ScheduleSlot standup;
     standup.alarm = QStringLiteral("T");
     standup.message = QStringLiteral("Standup");
@@ -812,7 +761,7 @@ void TestCalendarWindow::labelFontNotInstalledIsShown()
     QVERIFY(!QFontDatabase::families().contains(missing));
     AppSettings().StatFont[0] = missing;
     AppSettings().StatFont[1] = QStringLiteral("Liberation Sans");
-    openWindow();
+    openCalendar();
     QString first, preview, second, afterReturn;
     int missingRows = 0;
     QTimer::singleShot(100, this, [&] {
@@ -856,7 +805,7 @@ void TestCalendarWindow::modifiedKeysNeverTypeIntoNotes()
     QFETCH(int, modifiers);
     const auto k = Qt::Key(key);
     const auto mods = Qt::KeyboardModifiers(modifiers);
-    openWindow();
+    openCalendar();
     // The notes editor of today, opened from the Windows menu.
     m_cal->action(QStringLiteral("mnuWNotes"))->trigger();
     NotesEditor *notes = m_editors->notesEditor();

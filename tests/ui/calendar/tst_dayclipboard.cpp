@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "core/store/notesyear.h"
 #include "core/platform/startuptexts.h"
+#include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
@@ -31,36 +32,12 @@ namespace {
 const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 }
 
-class TestDayClipboard : public QObject
+class TestDayClipboard : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 
 private:
     FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(10, 0))};
-    QPointer<CalendarWindow> m_cal;
-    QTemporaryDir m_data;
-    QString dir() const { return m_data.path() + QLatin1Char('/'); }
-
-    void openWindow()
-    {
-        m_cal = new CalendarWindow;
-        Application::wireCalendarWindow(m_cal);
-        m_cal->resize(760, 560);
-        m_cal->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-        QTRY_VERIFY(m_cal->firstActivationDone());
-    }
-
-    QPoint cellCentre(int day) const
-    {
-        const GridGeometry &g = m_cal->grid()->geometry();
-        const SelectedDate s = m_cal->selectedDate();
-        if (day == 32)
-            return {3 * g.cellW + g.cellW / 2, g.barH + 5 * g.cellH + g.cellH / 2};
-        const CellOrigin o = CellOriginOf(
-            g, CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay));
-        return {o.x0 + g.cellW / 2, o.y0 + g.cellH / 2};
-    }
 
     void clickDay(int day)
     {
@@ -84,25 +61,19 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        sessionState().weekdayNames = BuildWeekdayNames();
         Clock::setInstance(&m_clock);
     }
 
     void init()
     {
-        AppSettings() = Settings();
-        AppSettings().useTips = false; // the start-up tip is tested with the find window
-        sessionState().dataDir = dir();
+        resetSession();
         sessionState().paintSuppressed = false;
         m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
     }
 
     void cleanup()
     {
-        if (m_cal) {
-            m_cal->close();
-            delete m_cal;
-        }
+        closeCalendar();
         QDir(m_data.path()).removeRecursively();
         QDir().mkpath(m_data.path());
     }
@@ -110,12 +81,12 @@ private Q_SLOTS:
     void copyPasteAndDeleteByKey()
     {
         test::ScriptedPrompter prompter;
-        openWindow();
+        openCalendar();
         CalendarStore &store = m_cal->store();
         store.setNoteEntry(3, 10, "<C1>copied");
         store.setScheduleSlot(10, 9, 2, {"call", "T", "now"});
         store.setNoteEntry(3, 12, "own");
-        QVERIFY(test::writeFile(dir() + "03102004.wav", "RIFF-ten"));
+        QVERIFY(test::writeFile(dataDir() + "03102004.wav", "RIFF-ten"));
         QAction *paste = m_cal->action("mnuEPaste");
         QVERIFY(!paste->isEnabled());
 
@@ -129,7 +100,7 @@ private Q_SLOTS:
         QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
         QVERIFY(prompter.asked.isEmpty());
         QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
-        QCOMPARE(test::readFile(dir() + "03112004.wav"), QByteArray("RIFF-ten"));
+        QCOMPARE(test::readFile(dataDir() + "03112004.wav"), QByteArray("RIFF-ten"));
 
         // Onto a day with notes: confP asks; merge joins with " + ".
         clickDay(12);
@@ -140,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(notes(12), QStringLiteral("<C1>own + copied"));
         // The alarm reached the month file at once.
         ScheduleMonth onDisk;
-        QVERIFY(LoadScheduleMonth(dir(), 3, 2004, &onDisk));
+        QVERIFY(LoadScheduleMonth(dataDir(), 3, 2004, &onDisk));
         QCOMPARE(onDisk.slot(12, 9, 2).alarm, QStringLiteral("T"));
 
         // The Delete key asks (confD) and clears notes, schedule and audio;
@@ -154,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.asked.last().text, QStringLiteral("Remove all data from this date?"));
         QCOMPARE(notes(11), QString());
         QVERIFY(m_cal->store().scheduleMonth().slot(11, 9, 2).isEmpty());
-        QVERIFY(!QFile::exists(dir() + "03112004.wav"));
+        QVERIFY(!QFile::exists(dataDir() + "03112004.wav"));
         QVERIFY(!paste->isEnabled());
         QVERIFY(!m_cal->action("mnuPPaste")->isEnabled());
     }
@@ -164,12 +135,12 @@ private Q_SLOTS:
         test::ScriptedPrompter prompter;
         AppSettings().doDragDrop = true;
         AppSettings().ddParaNote = true;
-        openWindow();
-        QVERIFY(test::writeFile(dir() + "site.url", "[InternetShortcut]"));
-        QVERIFY(test::writeFile(dir() + "plan.txt", "first\n\nsecond\n"));
+        openCalendar();
+        QVERIFY(test::writeFile(dataDir() + "site.url", "[InternetShortcut]"));
+        QVERIFY(test::writeFile(dataDir() + "plan.txt", "first\n\nsecond\n"));
         auto *mime = new QMimeData;
-        mime->setUrls({QUrl::fromLocalFile(dir() + "site.url"),
-                       QUrl::fromLocalFile(dir() + "plan.txt"),
+        mime->setUrls({QUrl::fromLocalFile(dataDir() + "site.url"),
+                       QUrl::fromLocalFile(dataDir() + "plan.txt"),
                        QUrl(QStringLiteral("https://example.org/page"))});
         drop(mime, 20);
         QTRY_COMPARE(notes(20), "first" + Sep + "second\r\n");
@@ -180,7 +151,7 @@ private Q_SLOTS:
         // With doDragDrop off the grid takes no files.
         AppSettings().doDragDrop = false;
         QMimeData off;
-        off.setUrls({QUrl::fromLocalFile(dir() + "plan.txt")});
+        off.setUrls({QUrl::fromLocalFile(dataDir() + "plan.txt")});
         QDragEnterEvent enter(cellCentre(21), Qt::CopyAction, &off, Qt::LeftButton, {});
         QCoreApplication::sendEvent(m_cal->grid(), &enter);
         QVERIFY(!enter.isAccepted());
@@ -189,7 +160,7 @@ private Q_SLOTS:
     void droppedDayIsCopiedOntoTheTarget()
     {
         test::ScriptedPrompter prompter;
-        openWindow();
+        openCalendar();
         m_cal->store().setNoteEntry(3, 10, "dragged");
         m_cal->store().setNoteEntry(3, 12, "own");
         auto *clipboard = m_cal->findChild<DayClipboard *>();
@@ -214,7 +185,7 @@ private Q_SLOTS:
     void pastedAlarmFires()
     {
         test::ScriptedPrompter prompter;
-        openWindow();
+        openCalendar();
         auto *timer = m_cal->findChild<AlarmTimer *>();
         QVERIFY(timer);
         QStringList shown;

@@ -8,10 +8,12 @@
 #include "core/platform/textpaths.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
+#include "x11pointer.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -20,37 +22,12 @@
 
 using namespace tellaro;
 
-class TestDayDragX11 : public QObject
+class TestDayDragX11 : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 
 private:
-    QPointer<CalendarWindow> m_cal;
-
-    QPoint globalCentre(int day) const
-    {
-        const GridGeometry &g = m_cal->grid()->geometry();
-        const SelectedDate s = m_cal->selectedDate();
-        const CellOrigin o = CellOriginOf(
-            g, CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay));
-        return m_cal->grid()->mapToGlobal(QPoint(o.x0 + g.cellW / 2, o.y0 + g.cellH / 2));
-    }
-
-    // Runs xdotool with args while this process keeps handling its events.
-    bool xdotool(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), args);
-        if (!p.waitForStarted(5000))
-            return false;
-        return QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000) &&
-               p.exitCode() == 0;
-    }
-
-    QStringList moveTo(const QPoint &p)
-    {
-        return {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())};
-    }
+    QPoint globalCentre(int day) const { return m_cal->grid()->mapToGlobal(cellCentre(day)); }
 
 private Q_SLOTS:
     void dragAndDeleteWithTheRealPointer()
@@ -59,19 +36,11 @@ private Q_SLOTS:
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
+        resetSession();
         sessionState().appDir = test::appDir();
         sessionState().dataDir = test::appDir();
-        sessionState().weekdayNames = BuildWeekdayNames();
-        AppSettings() = Settings();
-        AppSettings().useTips = false; // the start-up tip is tested with the find window
 
-        m_cal = new CalendarWindow;
-        Application::wireCalendarWindow(m_cal);
-        m_cal->move(0, 0);
-        m_cal->resize(900, 650);
-        m_cal->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-        QTRY_VERIFY(m_cal->firstActivationDone());
+        openCalendar(QSize(900, 650), QPoint(0, 0));
         m_cal->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_cal));
         CalendarStore &store = m_cal->store();
@@ -82,12 +51,12 @@ private Q_SLOTS:
         // Press on day 10, hold still until the drag starts, move to day 12, release.
         const QPoint from = globalCentre(10);
         const QPoint to = globalCentre(12);
-        QStringList drag = moveTo(from);
+        QStringList drag = test::MoveTo(from);
         drag << "mousedown" << "1" << "sleep" << "1.2";
         for (int step = 1; step <= 6; ++step)
-            drag << moveTo(from + (to - from) * step / 6) << "sleep" << "0.1";
+            drag << test::MoveTo(from + (to - from) * step / 6) << "sleep" << "0.1";
         drag << "mouseup" << "1";
-        QVERIFY(xdotool(drag));
+        QVERIFY(test::Xdotool(drag));
         QTRY_COMPARE(store.notesYear().entry(3, 12), QStringLiteral("Dragged note"));
         QCOMPARE(store.scheduleMonth().slot(12, 9, 0), ScheduleSlot({"Meeting", "T", "Go"}));
         QCOMPARE(test::readFile(test::appDir() + "03122004.wav"), QByteArray("RIFF-ten"));
@@ -95,18 +64,17 @@ private Q_SLOTS:
         QVERIFY(prompter.asked.isEmpty()); // an empty target is not asked about
 
         // A click on day 12 and the Delete key: confD asks, Yes clears the day.
-        QVERIFY(xdotool(moveTo(to) << "click" << "1"));
+        QVERIFY(test::Xdotool(test::MoveTo(to) << "click" << "1"));
         QTRY_COMPARE(m_cal->selectedDate().day, 12);
         prompter.answer(0);
-        QVERIFY(xdotool({"key", "Delete"}));
+        QVERIFY(test::Xdotool({"key", "Delete"}));
         QTRY_COMPARE(store.notesYear().entry(3, 12), QString());
         QCOMPARE(prompter.asked.size(), 1);
         QCOMPARE(prompter.asked.first().title, QStringLiteral("Delete calendar items"));
         QVERIFY(store.scheduleMonth().slot(12, 9, 0).isEmpty());
         QVERIFY(!QFile::exists(test::appDir() + "03122004.wav"));
         QCOMPARE(store.notesYear().entry(3, 10), QStringLiteral("Dragged note"));
-        m_cal->close();
-        delete m_cal;
+        closeCalendar();
     }
 };
 

@@ -9,10 +9,13 @@
 #include "core/platform/startuptexts.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "calendartest.h"
+#include "modaldialog.h"
 #include "testenv.h"
 #include "ui/calendar/calendartray.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/editors/noteseditor.h"
+#include "x11pointer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +36,7 @@
 
 using namespace tellaro;
 
-class TestDesktopX11 : public QObject
+class TestDesktopX11 : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -51,15 +54,11 @@ private Q_SLOTS:
     void onTopAsTheWindowManagerKeepsIt();
 
 private:
-    // Runs program while this process keeps answering the X server (xdotool
-    // --sync waits for our windows); its standard output, or nothing when it
-    // failed.
-    std::optional<QString> tryRun(const QString &program, const QStringList &args);
-    QString run(const QString &program, const QStringList &args) { return tryRun(program, args).value_or(QString()); }
-    bool xdotool(const QStringList &args) { return tryRun(QStringLiteral("xdotool"), args).has_value(); }
-    // The X window of a shown window: Qt makes a new one when a window's
-    // on-top hint changes before it maps, and QWidget::winId() keeps the old.
-    static QString xid(QWidget *window) { return QString::number(window->windowHandle()->winId()); }
+    // The program's standard output, empty when it failed.
+    static QString run(const QString &program, const QStringList &args)
+    {
+        return test::RunServingX(program, args).value_or(QString());
+    }
     QString property(QWidget *window, const char *name);
     // The alpha of _NET_WM_WINDOW_OPACITY, 255 when the window has none.
     int opacity(QWidget *window);
@@ -72,32 +71,15 @@ private:
     std::optional<QPoint> trayIconCentre();
     bool clickTrayIcon(int button, int clicks);
     bool minimiseThroughWindowManager();
-    bool inDialog(QAction *trigger, const char *objectName, const std::function<void(QDialog *)> &check);
 
     FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(9, 0))};
-    QTemporaryDir m_data;
     QProcess m_wm;
     QProcess m_trayHost;
-    QPointer<CalendarWindow> m_cal;
-    EditorWindows *m_editors = nullptr;
 };
-
-std::optional<QString> TestDesktopX11::tryRun(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000))
-        return std::nullopt;
-    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000) ||
-        p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 QString TestDesktopX11::property(QWidget *window, const char *name)
 {
-    return run(QStringLiteral("xprop"), {"-id", xid(window), QLatin1String(name)});
+    return run(QStringLiteral("xprop"), {"-id", test::Xid(window), QLatin1String(name)});
 }
 
 int TestDesktopX11::opacity(QWidget *window)
@@ -150,26 +132,21 @@ void TestDesktopX11::initTestCase()
 {
     QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
     Clock::setInstance(&m_clock);
-    sessionState().weekdayNames = BuildWeekdayNames();
     sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(startWindowManager());
 }
 
 void TestDesktopX11::init()
 {
-    AppSettings() = Settings();
-    AppSettings().useTips = false;
+    resetSession();
     sessionState().appDir = test::appDir();
-    sessionState().dataDir = m_data.path() + QLatin1Char('/');
 }
 
 void TestDesktopX11::cleanup()
 {
-    if (m_cal) {
+    if (m_cal)
         m_editors->closeAll();
-        m_cal->close();
-        delete m_cal;
-    }
+    closeCalendar();
     stopTrayHost();
 }
 
@@ -184,13 +161,7 @@ void TestDesktopX11::cleanupTestCase()
 
 void TestDesktopX11::openCalendar()
 {
-    m_cal = new CalendarWindow;
-    m_editors = Application::wireCalendarWindow(m_cal);
-    m_cal->move(100, 100);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
+    CalendarTest::openCalendar(QSize(760, 560), QPoint(100, 100));
 }
 
 QWidget *TestDesktopX11::trayIconWindow() const
@@ -203,7 +174,7 @@ QWidget *TestDesktopX11::trayIconWindow() const
 
 bool TestDesktopX11::minimiseThroughWindowManager()
 {
-    return xdotool({"windowminimize", "--sync", xid(m_cal)});
+    return test::Xdotool({"windowminimize", "--sync", test::Xid(m_cal)});
 }
 
 std::optional<QPoint> TestDesktopX11::trayIconCentre()
@@ -211,7 +182,7 @@ std::optional<QPoint> TestDesktopX11::trayIconCentre()
     QWidget *icon = trayIconWindow();
     if (!icon)
         return std::nullopt;
-    const QString shell = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", xid(icon)});
+    const QString shell = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", test::Xid(icon)});
     QHash<QString, int> g;
     for (const QString &line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         g.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
@@ -225,30 +196,8 @@ bool TestDesktopX11::clickTrayIcon(int button, int clicks)
 {
     const std::optional<QPoint> centre = trayIconCentre();
     return centre &&
-           xdotool({"mousemove", "--sync", QString::number(centre->x()), QString::number(centre->y())}) &&
-           xdotool({"click", "--repeat", QString::number(clicks), "--delay", "60", QString::number(button)});
-}
-
-bool TestDesktopX11::inDialog(QAction *trigger, const char *objectName, const std::function<void(QDialog *)> &check)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        QDialog *d = nullptr;
-        (void)QTest::qWaitFor([&] {
-            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return d != nullptr;
-        });
-        if (!d)
-            return;
-        if (d->objectName() == QLatin1String(objectName)) {
-            ran = true;
-            check(d);
-        }
-        if (d->isVisible())
-            d->reject();
-    });
-    trigger->trigger();
-    return ran;
+           test::Xdotool(test::MoveTo(*centre)) &&
+           test::Xdotool({"click", "--repeat", QString::number(clicks), "--delay", "60", QString::number(button)});
 }
 
 void TestDesktopX11::trayHidesAndDoubleClickRestores_data()
@@ -275,14 +224,14 @@ void TestDesktopX11::trayHidesAndDoubleClickRestores()
     QTRY_VERIFY(!m_cal->isVisible());
     QVERIFY(m_cal->tray()->isShown());
     QTRY_VERIFY(notes->isMinimized()); // the editors go down with the calendar
-    QTRY_VERIFY(run(QStringLiteral("xwininfo"), {"-id", xid(m_cal)})
+    QTRY_VERIFY(run(QStringLiteral("xwininfo"), {"-id", test::Xid(m_cal)})
                     .contains(QLatin1String("IsUnMapped")));
     // The icon sits in the tray host's window, shown.
     QWidget *icon = trayIconWindow();
     QVERIFY(icon);
-    QTRY_VERIFY(run(QStringLiteral("xwininfo"), {"-id", xid(icon)})
+    QTRY_VERIFY(run(QStringLiteral("xwininfo"), {"-id", test::Xid(icon)})
                     .contains(QLatin1String("IsViewable")));
-    const QString tree = run(QStringLiteral("xwininfo"), {"-tree", "-id", xid(icon)});
+    const QString tree = run(QStringLiteral("xwininfo"), {"-tree", "-id", test::Xid(icon)});
     const QString parent = tree.section(QLatin1String("Parent window id:"), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(!parent.isEmpty() && !parent.contains(QLatin1String("root window")), qPrintable(tree));
 
@@ -314,8 +263,8 @@ void TestDesktopX11::trayMenuShowsNotesOnToday()
     QVERIFY(menu->isVisible());
     QAction *showNotes = m_cal->tray()->action(QStringLiteral("mnuTBNotes"));
     const QPoint item = menu->mapToGlobal(menu->actionGeometry(showNotes).center());
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(item.x()), QString::number(item.y())}));
-    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(test::Xdotool(test::MoveTo(item)));
+    QVERIFY(test::Xdotool({"click", "1"}));
     QTRY_VERIFY(m_editors->notesEditor() && m_editors->notesEditor()->isVisible());
     QCOMPARE(m_cal->selectedDate().toDate(), QDate(2004, 3, 15));
     QVERIFY(m_cal->tray()->action(QStringLiteral("mnuTBAbout"))->isEnabled()); // the about box is wired
@@ -381,7 +330,7 @@ void TestDesktopX11::opacityAsTheServerSeesIt()
     };
     for (const auto &c : cases) {
         const QByteArray what = QByteArray(c.level) + (c.all ? " all windows" : " calendar");
-        QVERIFY2(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&c](QDialog *d) {
+        QVERIFY2(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&c](QDialog *d) {
                      d->findChild<QLineEdit *>(QStringLiteral("txTransp"))->setText(QLatin1String(c.level));
                      d->findChild<QRadioButton *>(c.all ? QStringLiteral("optTrans_1") : QStringLiteral("optTrans_0"))
                          ->click();
@@ -393,12 +342,12 @@ void TestDesktopX11::opacityAsTheServerSeesIt()
     }
 
     // A dialog opened now follows the calendar too.
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
         d->findChild<QLineEdit *>(QStringLiteral("txTransp"))->setText(QStringLiteral("40"));
         d->findChild<QPushButton *>(QStringLiteral("Command1_0"))->click();
     }));
     int dialogAlpha = -1;
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefA")), "frmAPrefs",
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefA")), "frmAPrefs",
                      [&](QDialog *d) { QTRY_COMPARE((dialogAlpha = opacity(d)), 179); }));
     QCOMPARE(dialogAlpha, 179);
 }
@@ -412,13 +361,13 @@ void TestDesktopX11::onTopAsTheWindowManagerKeepsIt()
     for (const bool onTop : {true, false}) {
         AppSettings().NSOnTop = onTop;
         bool dialogAbove = !onTop;
-        QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefA")), "frmAPrefs", [&](QDialog *d) {
+        QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefA")), "frmAPrefs", [&](QDialog *d) {
             QTRY_COMPARE((dialogAbove = above(d)), onTop);
             // Its window still takes the real pointer: Cancel closes it.
             auto *cancel = d->findChild<QPushButton *>(QStringLiteral("Command1_1"));
             const QPoint at = cancel->mapToGlobal(cancel->rect().center());
-            QVERIFY(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
-            QVERIFY(xdotool({"click", "1"}));
+            QVERIFY(test::Xdotool(test::MoveTo(at)));
+            QVERIFY(test::Xdotool({"click", "1"}));
             QTRY_VERIFY(!d->isVisible());
         }));
         QCOMPARE(dialogAbove, onTop);
@@ -438,7 +387,7 @@ void TestDesktopX11::onTopAsTheWindowManagerKeepsIt()
     QVERIFY(!above(notes));
     AppSettings().NSOnTop = true;
     m_cal->activateWindow();
-    QVERIFY(xdotool({"windowactivate", "--sync", xid(notes)}));
+    QVERIFY(test::Xdotool({"windowactivate", "--sync", test::Xid(notes)}));
     QTRY_VERIFY(above(notes));
 }
 

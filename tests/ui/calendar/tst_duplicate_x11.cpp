@@ -8,10 +8,12 @@
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/notesyear.h"
+#include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/duplicatedialog.h"
+#include "x11pointer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,29 +33,9 @@ namespace {
 const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 } // namespace
 
-class TestDuplicateX11 : public QObject
+class TestDuplicateX11 : public QObject, public test::CalendarTest
 {
     Q_OBJECT
-
-private:
-    // Runs xdotool with args while this process keeps handling its events.
-    bool xdotool(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), args);
-        if (!p.waitForStarted(5000))
-            return false;
-        return QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 30000) &&
-               p.exitCode() == 0;
-    }
-
-    static QStringList clickAt(const QPoint &p)
-    {
-        return {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click",
-                "1"};
-    }
-
-    static QPoint centreOf(QWidget *w) { return w->mapToGlobal(w->rect().center()); }
 
 private Q_SLOTS:
     void duplicateFromTheEditMenu()
@@ -62,33 +44,25 @@ private Q_SLOTS:
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
+        resetSession();
         sessionState().appDir = test::appDir();
         sessionState().dataDir = test::appDir();
-        sessionState().weekdayNames = BuildWeekdayNames();
         Settings &s = AppSettings();
-        s = Settings();
         s.UseStatusBar = true;
         s.DW = QStringLiteral("0");
         s.DN = QStringLiteral("3");
         s.DI = QStringLiteral("1");
         s.DV = QStringLiteral("1"); // weeks
         s.dropAction = 1;           // merge
-        s.useTips = false;          // the start-up tip is tested with the find window
 
-        QPointer<CalendarWindow> cal = new CalendarWindow;
-        Application::wireCalendarWindow(cal);
-        cal->move(0, 0);
-        cal->resize(900, 650);
-        cal->show();
-        QVERIFY(QTest::qWaitForWindowExposed(cal));
-        QTRY_VERIFY(cal->firstActivationDone());
-        cal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(cal));
-        CalendarStore &store = cal->store();
+        openCalendar(QSize(900, 650), QPoint(0, 0));
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        CalendarStore &store = m_cal->store();
         store.setNoteEntry(3, 15, QStringLiteral("Standup"));
         store.setScheduleSlot(15, 9, 0, {"Standup", "T", "Daily"});
         store.setNoteEntry(3, 22, QStringLiteral("Own"));
-        cal->selectDate({2004, 3, 15});
+        m_cal->selectDate({2004, 3, 15});
 
         // Drives the window once it is up: ticks " alarms" and presses "&OK"
         // with the real pointer.
@@ -106,20 +80,22 @@ private Q_SLOTS:
             auto *alarms = dlg->findChild<QCheckBox *>(QStringLiteral("chkWhat_2"));
             auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("Command1_0"));
             clicker.start(QStringLiteral("xdotool"),
-                          clickAt(centreOf(alarms)) + QStringList{"sleep", "0.3"} +
-                              clickAt(centreOf(ok)));
+                          test::ClickAt(test::GlobalCentre(alarms)) + QStringList{"sleep", "0.3"} +
+                              test::ClickAt(test::GlobalCentre(ok)));
         });
         driver.start();
 
         // Edit, then its "Duplicate", with the real pointer.
-        QMenuBar *bar = cal->menuBar();
-        auto *edit = cal->findChild<QMenu *>(QStringLiteral("mnuEdit"));
+        QMenuBar *bar = m_cal->menuBar();
+        auto *edit = m_cal->findChild<QMenu *>(QStringLiteral("mnuEdit"));
         QVERIFY(edit);
-        QAction *duplicate = cal->action(QStringLiteral("mnuEDupe"));
+        QAction *duplicate = m_cal->action(QStringLiteral("mnuEDupe"));
         QVERIFY(duplicate->isEnabled());
-        QVERIFY(xdotool(clickAt(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).center()))));
+        QVERIFY(test::Xdotool(
+            test::ClickAt(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).center())), 30000));
         QTRY_VERIFY(edit->isVisible());
-        QVERIFY(xdotool(clickAt(edit->mapToGlobal(edit->actionGeometry(duplicate).center()))));
+        QVERIFY(test::Xdotool(
+            test::ClickAt(edit->mapToGlobal(edit->actionGeometry(duplicate).center())), 30000));
         // The window runs modally inside that click; it has closed when the click returns.
         QTRY_VERIFY(!QApplication::activeModalWidget());
         driver.stop();
@@ -134,8 +110,8 @@ private Q_SLOTS:
         QCOMPARE(store.notesYear().entry(3, 29), QStringLiteral("Standup"));
         QCOMPARE(store.notesYear().entry(4, 5), QStringLiteral("Standup"));
         QCOMPARE(store.scheduleMonth().slot(29, 9, 0), ScheduleSlot({"", "T", "Daily"}));
-        QCOMPARE(cal->selectedDate(), SelectedDate({2004, 3, 15}));
-        QCOMPARE(cal->findChild<QLabel *>(QStringLiteral("Label2_1"))->text(),
+        QCOMPARE(m_cal->selectedDate(), SelectedDate({2004, 3, 15}));
+        QCOMPARE(m_cal->findChild<QLabel *>(QStringLiteral("Label2_1"))->text(),
                  QStringLiteral("Finished"));
         // ...is in its files: the alarms of the shown month fire from there.
         ScheduleMonth march;
@@ -146,8 +122,7 @@ private Q_SLOTS:
         QVERIFY(LoadNotesYear(test::appDir(), 2004, &year));
         QCOMPARE(year.entry(4, 5), QStringLiteral("Standup"));
 
-        cal->close();
-        delete cal;
+        closeCalendar();
     }
 };
 

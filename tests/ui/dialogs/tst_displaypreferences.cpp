@@ -1,5 +1,7 @@
 // The display preferences window, opened the way a user opens it: from the
 // calendar window's menus and the notes editor's format command.
+#include "calendartest.h"
+#include "modaldialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -31,7 +33,7 @@
 
 using namespace tellaro;
 
-class TestDisplayPreferences : public QObject
+class TestDisplayPreferences : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,10 +50,6 @@ private Q_SLOTS:
     void actionPreferencesFromTheMenu();
 
 private:
-    void openWindow();
-    // Triggers the action, runs check on the modal window it opened, then
-    // closes that window by Cancel unless check closed it.
-    bool inDialog(QAction *trigger, const char *objectName, const std::function<void(QDialog *)> &check);
     template <typename T> static T *child(QWidget *d, const char *name)
     {
         T *w = d->findChild<T *>(QLatin1String(name));
@@ -61,65 +59,25 @@ private:
     }
 
     FixedClock m_clock{QDateTime(QDate(2004, 1, 31), QTime(10, 0))};
-    QPointer<CalendarWindow> m_cal;
-    EditorWindows *m_editors = nullptr;
-    QTemporaryDir m_data;
 };
 
 void TestDisplayPreferences::initTestCase()
 {
-    sessionState().weekdayNames = BuildWeekdayNames();
     sessionState().activeCalendarName = QStringLiteral("default");
     Clock::setInstance(&m_clock);
 }
 
 void TestDisplayPreferences::init()
 {
-    AppSettings() = Settings();
-    sessionState().dataDir = m_data.path() + QLatin1Char('/');
+    resetSession();
 }
 
 void TestDisplayPreferences::cleanup()
 {
     SetColourChooserHook({});
-    if (m_cal) {
+    if (m_cal)
         m_editors->closeAll();
-        m_cal->close();
-        delete m_cal;
-    }
-}
-
-void TestDisplayPreferences::openWindow()
-{
-    m_cal = new CalendarWindow;
-    m_editors = Application::wireCalendarWindow(m_cal);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
-}
-
-bool TestDisplayPreferences::inDialog(QAction *trigger, const char *objectName,
-                                      const std::function<void(QDialog *)> &check)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        QDialog *d = nullptr;
-        (void)QTest::qWaitFor([&] {
-            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            return d != nullptr;
-        });
-        if (!d)
-            return;
-        if (d->objectName() == QLatin1String(objectName)) {
-            ran = true;
-            check(d);
-        }
-        if (d->isVisible())
-            d->reject();
-    });
-    trigger->trigger();
-    return ran;
+    closeCalendar();
 }
 
 void TestDisplayPreferences::openers_data()
@@ -141,12 +99,12 @@ void TestDisplayPreferences::openers()
     QFETCH(QString, caption);
     QFETCH(QString, item);
     QFETCH(QString, sizes);
-    openWindow();
+    openCalendar();
     QAction *a = m_cal->action(action);
     QVERIFY(a->isEnabled());
     if (!caption.isEmpty())
         a->setText(caption); // the weekday popup names the item by where it was opened
-    QVERIFY(inDialog(a, "frmFCOpt", [&](QDialog *d) {
+    QVERIFY(test::InDialog(a, "frmFCOpt", [&](QDialog *d) {
         QCOMPARE(child<QComboBox>(d, "Combo1")->currentText(), item);
         QComboBox *sizeList = child<QComboBox>(d, "Combo3");
         QStringList offered;
@@ -158,7 +116,7 @@ void TestDisplayPreferences::openers()
         child<QComboBox>(d, "Combo1")->setCurrentIndex(4);
     }));
     // Options > Display opens on the item last chosen.
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
         QCOMPARE(child<QComboBox>(d, "Combo1")->currentText(), QStringLiteral("Calendar notes"));
     }));
 }
@@ -229,14 +187,14 @@ void TestDisplayPreferences::transparencyRange()
 
 void TestDisplayPreferences::applyThenCancelRestores()
 {
-    openWindow();
+    openCalendar();
     const Settings before = AppSettings();
     const QString caption = m_cal->windowTitle();
     SetColourChooserHook([](Colour *colour, CustomColours *) {
         *colour = 0x123456;
         return true;
     });
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
         auto *items = child<QComboBox>(d, "Combo1");
         items->setCurrentIndex(7); // today highlight
         child<QPushButton>(d, "Label2_2")->click();
@@ -265,11 +223,11 @@ void TestDisplayPreferences::applyThenCancelRestores()
 void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
 {
     test::ScriptedPrompter prompter;
-    openWindow();
+    openCalendar();
     const QString caption = m_cal->windowTitle();
     const QString title = AppSettings().CalendarTitle;
     for (const auto &[typed, stored] : {std::pair{"90", 0}, std::pair{"30", 30}}) {
-        QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
+        QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
             QTest::keyClicks(child<QLineEdit>(d, "txtTitle"), "!");
             auto *box = child<QLineEdit>(d, "txTransp");
             box->setFocus();
@@ -286,14 +244,14 @@ void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
 
 void TestDisplayPreferences::editorsFollow()
 {
-    openWindow();
+    openCalendar();
     m_cal->action(QStringLiteral("mnuWNotes"))->trigger();
     NotesEditor *notes = m_editors->notesEditor();
     QVERIFY(notes);
     QTRY_VERIFY(notes->isVisible());
     QAction *format = notes->findChild<QAction *>(QStringLiteral("mnuOptFormat"));
     QTRY_VERIFY(format->isEnabled());
-    QVERIFY(inDialog(format, "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(format, "frmFCOpt", [](QDialog *d) {
         QCOMPARE(child<QComboBox>(d, "Combo1")->currentText(), QStringLiteral("Editor windows"));
         QComboBox *sizes = child<QComboBox>(d, "Combo3");
         sizes->setCurrentIndex(sizes->findText("20"));
@@ -307,7 +265,7 @@ void TestDisplayPreferences::editorsFollow()
     QVERIFY(m_cal->windowOpacity() < 0.7);
 
     // Back to the calendar only: the editor turns opaque, the calendar stays.
-    QVERIFY(inDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [](QDialog *d) {
         child<QRadioButton>(d, "optTrans_0")->click();
         child<QPushButton>(d, "Command1_0")->click();
     }));
@@ -317,12 +275,12 @@ void TestDisplayPreferences::editorsFollow()
 
 void TestDisplayPreferences::actionPreferencesFromTheMenu()
 {
-    openWindow();
+    openCalendar();
     QAction *a = m_cal->action(QStringLiteral("mnuPrefA"));
     QVERIFY(a->isEnabled());
     AppSettings().confP = true;
     AppSettings().doDragDrop = true;
-    QVERIFY(inDialog(a, "frmAPrefs", [](QDialog *d) {
+    QVERIFY(test::InDialog(a, "frmAPrefs", [](QDialog *d) {
         child<QWidget>(d, "ckConf_0")->setProperty("checked", false);
         QVERIFY(!AppSettings().confP);
         // "config" opens the drop options over the action preferences.

@@ -1,4 +1,6 @@
 #include "../../core/operations/searchfixture.h"
+#include "calendartest.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -35,18 +37,6 @@
 using namespace tellaro;
 
 namespace {
-
-class SilentPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 template <typename T> T *TopLevel(const char *name)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -60,35 +50,23 @@ template <typename T> T *TopLevel(const char *name)
 
 // The Search menu's windows as a user reaches them: keys and menus of the
 // calendar window wired by the application, on a real X display.
-class TestFindEndToEnd : public QObject
+class TestFindEndToEnd : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_data;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 20), QTime(10, 0))};
-    SilentPrompter m_prompter;
-    QPointer<CalendarWindow> m_cal;
-    EditorWindows *m_editors = nullptr;
+    test::ScriptedPrompter m_prompter;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        sessionState().weekdayNames = BuildWeekdayNames();
         Clock::setInstance(&m_clock);
         Prompter::setInstance(&m_prompter);
-        const QString dir = m_data.path() + QLatin1Char('/');
-        QVERIFY(test::WriteSearchFixture(dir));
-        sessionState().dataDir = dir;
-        AppSettings() = Settings();
-        AppSettings().useTips = false;
+        QVERIFY(test::WriteSearchFixture(dataDir()));
+        resetSession();
         AppSettings().FindString = QString();
-        m_cal = new CalendarWindow;
-        m_editors = Application::wireCalendarWindow(m_cal);
-        m_cal->resize(760, 560);
-        m_cal->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-        QTRY_VERIFY(m_cal->firstActivationDone());
+        openCalendar();
     }
 
     // The start-up tip shows over a calendar that has finished its start-up
@@ -141,13 +119,7 @@ private Q_SLOTS:
         m_clock.set(QDateTime(QDate(2004, 3, 20), QTime(10, 0)));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_cal) {
-            m_cal->close();
-            delete m_cal;
-        }
-    }
+    void cleanupTestCase() { closeCalendar(); }
 
     void ctrlFTypeEnterAndGoTo()
     {

@@ -1,4 +1,5 @@
 #include "../../core/operations/searchfixture.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "core/platform/clock.h"
@@ -32,18 +33,6 @@ using namespace tellaro;
 Q_DECLARE_METATYPE(tellaro::SelectedDate)
 
 namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 template <typename T> T *Child(QWidget *window, const char *name)
 {
     T *w = window->findChild<T *>(QLatin1String(name));
@@ -73,7 +62,7 @@ class TestFindWindow : public QObject
 private:
     QTemporaryDir m_tmp;
     QString dir() const { return m_tmp.path() + QLatin1Char('/'); }
-    RecordingPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     // A top-level widget: the test harness closes and deletes it at the end.
     QPointer<QLabel> m_statusPane;
     CalendarStore m_store;
@@ -123,7 +112,7 @@ private Q_SLOTS:
     void init()
     {
         AppSettings() = Settings();
-        m_prompter.texts.clear();
+        m_prompter.clear();
         m_statusPane->clear();
         QVERIFY(m_store.SwitchNotesYear(2004));
         QVERIFY(m_store.SwitchScheduleMonth(3, 2004));
@@ -183,20 +172,20 @@ private Q_SLOTS:
         QCOMPARE(listed(w).mid(3, 2), (QStringList{"Notes, 3/15/2004", "Month Notes, March 2004"}));
         QCOMPARE(listed(w).last(), QStringLiteral("Schedule, 1/1/2010 at 8 AM"));
         QCOMPARE(m_statusPane->text(), QStringLiteral(" Search Completed, 13 matches found."));
-        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(m_prompter.texts().isEmpty());
         // Nothing chosen yet: nothing to open.
         QVERIFY(!Child<QPushButton>(w, "cmdView_0")->isEnabled());
         QVERIFY(!Child<QPushButton>(w, "cmdView_1")->isEnabled());
 
         search(w, QStringLiteral("orthodontics"));
         QVERIFY(listed(w).isEmpty());
-        QCOMPARE(m_prompter.texts, QStringList{"No matches found"});
+        QCOMPARE(m_prompter.texts(), QStringList{"No matches found"});
         QCOMPARE(m_statusPane->text(), QStringLiteral(" Search Completed, 0 matches found."));
 
-        m_prompter.texts.clear();
+        m_prompter.clear();
         Child<QLineEdit>(w, "Text1")->clear();
         QVERIFY(!w->startSearch());
-        QCOMPARE(m_prompter.texts, QStringList{"Nothing to find!"});
+        QCOMPARE(m_prompter.texts(), QStringList{"Nothing to find!"});
         QVERIFY(listed(w).isEmpty());
         w->close();
         QTRY_VERIFY(w.isNull());
@@ -357,7 +346,7 @@ private Q_SLOTS:
 
         interval->setText(QStringLiteral("10000"));
         QVERIFY(!w->findDate());
-        QCOMPARE(m_prompter.texts.last(),
+        QCOMPARE(m_prompter.texts().last(),
                  QStringLiteral("Please enter a number between -9999 and 9999"));
         QVERIFY(!Child<QPushButton>(w, "cmdView")->isEnabled());
         QCOMPARE(s.interval, QStringLiteral("1"));
@@ -365,7 +354,7 @@ private Q_SLOTS:
         start->setText(QStringLiteral("1/1/0999"));
         interval->setText(QStringLiteral("1"));
         QVERIFY(!w->findDate());
-        QCOMPARE(m_prompter.texts.last(),
+        QCOMPARE(m_prompter.texts().last(),
                  QStringLiteral("Please enter a date between Jan 1, 1000 and Dec 31, 9999."));
 
         // A double click puts today into the start date; the unit is kept at once.

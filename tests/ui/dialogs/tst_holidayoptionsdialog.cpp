@@ -5,6 +5,7 @@
 #include "core/calendar/holidays.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QCheckBox>
@@ -17,18 +18,6 @@
 using namespace tellaro;
 
 namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 // The colour a swatch shows on screen.
 QColor shownColour(QLabel *swatch)
 {
@@ -62,7 +51,7 @@ private:
         return w;
     }
 
-    RecordingPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     HolidayOptionsDialog *m_dlg = nullptr;
     Settings m_start;
 };
@@ -93,7 +82,7 @@ void TestHolidayOptionsDialog::init()
     s.HolBackColor = 0xFF0000;   // blue
     m_start = s;
     LoadHolidayRules();
-    m_prompter.texts.clear();
+    m_prompter.clear();
 }
 
 void TestHolidayOptionsDialog::cleanup()
@@ -265,7 +254,7 @@ void TestHolidayOptionsDialog::okReloadsRulesAndAsksForRepaint()
     QVERIFY(AppSettings().HolidayShowBorder);
     QCOMPARE(HolidayTitleFor(1, 1, 2010), QStringLiteral("Bravo"));
     QCOMPARE(HolidayTitleFor(18, 11, 2010), QStringLiteral("Third"));
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 }
 
 TELLARO_GUI_TEST_MAIN(TestHolidayOptionsDialog)

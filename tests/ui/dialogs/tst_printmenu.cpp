@@ -1,5 +1,7 @@
 // The print commands reached as a user reaches them: from the calendar
 // window's File menu, wired by the application object.
+#include "calendartest.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -24,22 +26,7 @@
 
 using namespace tellaro;
 
-namespace {
-
-class SilentPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {request.defaultButton, false};
-    }
-    QStringList texts;
-};
-
-} // namespace
-
-class TestPrintMenu : public QObject
+class TestPrintMenu : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -49,37 +36,24 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    SilentPrompter m_prompter;
+    test::ScriptedPrompter m_prompter;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(10, 0))};
-    QTemporaryDir m_data;
-    QPointer<CalendarWindow> m_cal;
 };
 
 void TestPrintMenu::initTestCase()
 {
     // No print service here: printouts go to PDF files.
     qputenv("CUPS_SERVER", QFile::encodeName(m_data.filePath("no-cups.sock")));
-    sessionState().weekdayNames = BuildWeekdayNames();
-    sessionState().dataDir = m_data.path() + QLatin1Char('/');
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
-    AppSettings() = Settings();
+    resetSession();
     AppSettings().ISounds = false;
-    AppSettings().useTips = false; // the start-up tip is tested with the find window
-    m_cal = new CalendarWindow;
-    Application::wireCalendarWindow(m_cal);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
+    openCalendar();
 }
 
 void TestPrintMenu::cleanupTestCase()
 {
-    if (m_cal) {
-        m_cal->close();
-        delete m_cal;
-    }
+    closeCalendar();
 }
 
 void TestPrintMenu::pageSetupFromTheFileMenu()
@@ -122,7 +96,7 @@ void TestPrintMenu::filePrintPrintsTheShownMonthToAChosenPdf()
     const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
     QVERIFY2(text.contains("March 2004") && text.contains("Printed from the menu"),
              qPrintable(text));
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 }
 
 TELLARO_GUI_TEST_MAIN(TestPrintMenu)

@@ -2,6 +2,8 @@
 // picture of the shown month at the chosen size, failures shown to the user,
 // and the automatic moments. The desktop is the user's command, a recording
 // program on PATH.
+#include "calendartest.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "core/calendar/selecteddate.h"
@@ -28,18 +30,6 @@
 using namespace tellaro;
 
 namespace {
-
-class RecordingPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        texts << request.text;
-        return {};
-    }
-    QStringList texts;
-};
-
 // Clicks a button of the modal dialog named dialogName once it shows.
 void clickInDialog(const char *dialogName, const char *buttonName,
                    const std::function<void(QDialog *)> &before = {})
@@ -60,7 +50,7 @@ void clickInDialog(const char *dialogName, const char *buttonName,
 
 } // namespace
 
-class TestWallpaperDialog : public QObject
+class TestWallpaperDialog : public QObject, public test::CalendarTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -81,15 +71,13 @@ private:
     QString picture() const { return sessionState().appDir + QStringLiteral("tlpaper.bmp"); }
 
     FixedClock m_clock{QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
-    RecordingPrompter m_prompter;
-    QPointer<CalendarWindow> m_cal;
+    test::ScriptedPrompter m_prompter;
     WallpaperActions *m_actions = nullptr;
     QTemporaryDir m_dir;
 };
 
 void TestWallpaperDialog::initTestCase()
 {
-    sessionState().weekdayNames = BuildWeekdayNames();
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
@@ -106,35 +94,24 @@ void TestWallpaperDialog::initTestCase()
 
 void TestWallpaperDialog::init()
 {
-    AppSettings() = Settings();
-    AppSettings().useTips = false; // the start-up tip is tested with the find window
+    resetSession();
     AppSettings().wpCommand = QStringLiteral("setbg %f");
     sessionState().appDir = test::appDir();
-    sessionState().dataDir = m_dir.filePath(QStringLiteral("data/"));
-    QDir().mkpath(sessionState().dataDir);
-    m_prompter.texts.clear();
+    m_prompter.clear();
     QFile::remove(m_dir.filePath(QStringLiteral("record")));
     QFile::remove(picture());
 }
 
 void TestWallpaperDialog::cleanup()
 {
-    if (m_cal) {
-        m_cal->close();
-        delete m_cal;
-    }
+    closeCalendar();
 }
 
 void TestWallpaperDialog::openWindow()
 {
-    m_cal = new CalendarWindow;
-    Application::wireCalendarWindow(m_cal);
+    openCalendar();
     m_actions = m_cal->findChild<WallpaperActions *>();
     QVERIFY(m_actions);
-    m_cal->resize(760, 560);
-    m_cal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_cal));
-    QTRY_VERIFY(m_cal->firstActivationDone());
 }
 
 QStringList TestWallpaperDialog::recorded() const
@@ -198,7 +175,7 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
     QCOMPARE(recorded(), QStringList{picture()});
     const QImage made(picture());
     QCOMPARE(made.size(), m_cal->centralWidget()->size());
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
 
     // Cancel makes nothing.
     clickInDialog("frmWPSize", "cmdCancel");
@@ -229,18 +206,18 @@ void TestWallpaperDialog::failureIsShown()
     m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
     QCOMPARE(done.size(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), false);
-    QCOMPARE(m_prompter.texts.size(), 1);
-    QVERIFY2(m_prompter.texts.first().contains(QLatin1String("no desktop here")),
-             qPrintable(m_prompter.texts.first()));
+    QCOMPARE(m_prompter.texts().size(), 1);
+    QVERIFY2(m_prompter.texts().first().contains(QLatin1String("no desktop here")),
+             qPrintable(m_prompter.texts().first()));
     QVERIFY(StatusTextLabel());
     QVERIFY2(StatusTextLabel()->text().contains(QLatin1String("no desktop here")),
              qPrintable(StatusTextLabel()->text()));
 
     // An automatic moment does not stop the user with a box.
-    m_prompter.texts.clear();
+    m_prompter.clear();
     AppSettings().MakeWallPaper = 10;
     m_actions->atStartUp();
-    QVERIFY(m_prompter.texts.isEmpty());
+    QVERIFY(m_prompter.texts().isEmpty());
     QCOMPARE(done.size(), 2);
 }
 

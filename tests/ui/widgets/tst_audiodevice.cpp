@@ -1,4 +1,5 @@
 #include "audiotestutil.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include "core/platform/audioerror.h"
@@ -44,17 +45,6 @@ bool within20Percent(qint64 value, qint64 expected)
 {
     return qAbs(value - expected) <= expected / 5;
 }
-
-class ScriptedPrompter final : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        titles.append(request.title);
-        return {};
-    }
-    QStringList titles;
-};
 
 } // namespace
 
@@ -373,8 +363,8 @@ void AudioDeviceTest::noSoundServerChild()
 {
     if (qEnvironmentVariableIsEmpty("TELLARO_AUDIO_CHILD"))
         QSKIP("runs only as the child of noSoundServer");
-    ScriptedPrompter prompter;
-    Prompter::setInstance(&prompter);
+    test::ScriptedPrompter prompter;
+    prompter.answer(0); // Yes to the sound settings
 
     const QString path = m_dir.filePath("good.wav");
     QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 440, 300, 0.5).save(path));
@@ -391,7 +381,7 @@ void AudioDeviceTest::noSoundServerChild()
         QCOMPARE(error.kind, FileError::NoDevice);
         ReportAudioError(error);
     }
-    QCOMPARE(prompter.titles, QStringList{"Unable to open audio"});
+    QCOMPARE(prompter.titles(), QStringList{"Unable to open audio"});
     QCOMPARE(device.mode(), Mode::NotOpen);
     QVERIFY(!device.play(0));
     QVERIFY(!device.record(0, RecordMode::Overwrite));

@@ -2,6 +2,7 @@
 #include "core/calendar/transferquestions.h"
 #include "ui/widgets/widgetprompter.h"
 #include "core/settings/settings.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -41,19 +42,6 @@ int buttonOf(TransferChoice choice)
 {
     return choice == TransferChoice::Merge ? 0 : choice == TransferChoice::Replace ? 1 : 2;
 }
-
-// Records the requests and answers from a script.
-class ScriptedPrompter : public Prompter
-{
-public:
-    PromptResult prompt(const PromptRequest &request) override
-    {
-        requests << request;
-        return answer;
-    }
-    QList<PromptRequest> requests;
-    PromptResult answer;
-};
 } // namespace
 
 class TestOwnBoxes : public QObject
@@ -290,25 +278,24 @@ void TestOwnBoxes::scriptedAnswers()
     QFETCH(bool, checked);
     QFETCH(int, answer);
     QFETCH(int, dropAction);
-    ScriptedPrompter p;
-    p.answer = PromptResult{button, checked};
-    Prompter::setInstance(&p);
+    test::ScriptedPrompter p;
+    p.answer(button, checked);
     QCOMPARE(buttonOf(AskMergeOrReplace(QString(), QStringLiteral("t"), true, 2)), answer);
     QCOMPARE(AppSettings().dropAction, dropAction);
-    QCOMPARE(p.requests.size(), 1);
-    const PromptRequest &r = p.requests.first();
+    QCOMPARE(p.asked.size(), 1);
+    const PromptRequest &r = p.asked.first();
     QCOMPARE(r.kind, PromptKind::OwnExistingData);
     QCOMPARE(r.title, QStringLiteral("Existing Data"));
     QCOMPARE(r.defaultButton, 2);
     QCOMPARE(r.escapeButton, 2);
     QCOMPARE(r.checkBoxText, QStringLiteral("Stop Bugging Me!"));
 
-    p.answer = PromptResult{0, false};
+    p.answer(0);
     QVERIFY(AskYesNo(QStringLiteral("Print"), QStringLiteral("Print Notes?")));
-    QCOMPARE(p.requests.last().kind, PromptKind::OwnYesNo);
-    QCOMPARE(p.requests.last().text, QStringLiteral("Print Notes?"));
-    QCOMPARE(p.requests.last().defaultButton, 0);
-    p.answer = PromptResult{1, false};
+    QCOMPARE(p.asked.last().kind, PromptKind::OwnYesNo);
+    QCOMPARE(p.asked.last().text, QStringLiteral("Print Notes?"));
+    QCOMPARE(p.asked.last().defaultButton, 0);
+    p.answer(1);
     QVERIFY(!AskYesNo(QStringLiteral("Print"), QStringLiteral("Print Notes?")));
 }
 
