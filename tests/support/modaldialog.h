@@ -17,7 +17,11 @@ inline bool InDialog(QAction *trigger, const char *objectName,
                      const std::function<void(QDialog *)> &check)
 {
     bool ran = false;
-    QTimer::singleShot(0, trigger, [&] {
+    // A local timer: when the action opens no modal window, it dies unfired
+    // with the locals its check would read.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, trigger, [&] {
         QDialog *d = nullptr;
         (void)QTest::qWaitFor([&] {
             d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -32,6 +36,7 @@ inline bool InDialog(QAction *trigger, const char *objectName,
         if (d->isVisible())
             d->reject();
     });
+    timer.start(0);
     trigger->trigger();
     return ran;
 }
