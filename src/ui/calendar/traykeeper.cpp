@@ -10,6 +10,10 @@
 
 namespace tellaro {
 
+namespace {
+constexpr int SettleMs = 250;
+}
+
 TrayKeeper::TrayKeeper(QWidget *window)
     : QObject(window)
     , m_window(window)
@@ -32,8 +36,11 @@ TrayKeeper::TrayKeeper(QWidget *window)
 
 void TrayKeeper::windowMinimised()
 {
+    // A window manager may report a window it has just restored minimised
+    // once more before its real state: only a window still minimised a
+    // moment later goes to the tray.
     if (AppSettings().DoTBar && !m_inTray)
-        QTimer::singleShot(0, this, &TrayKeeper::hideInTray);
+        QTimer::singleShot(SettleMs, this, &TrayKeeper::hideInTray);
 }
 
 void TrayKeeper::windowRestored()
@@ -42,6 +49,9 @@ void TrayKeeper::windowRestored()
         return;
     m_inTray = false;
     m_tray->hide();
+    // Without its icon a hidden window could not be reached any more.
+    if (!m_window->isVisible())
+        m_window->show();
 }
 
 void TrayKeeper::windowClosing()

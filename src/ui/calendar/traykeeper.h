@@ -24,7 +24,8 @@ public:
     // The window has been minimised: it goes to the tray once the state change
     // has settled (hiding inside it confuses some window managers).
     void windowMinimised();
-    // The window shows again by any path: the icon goes.
+    // The window is no longer minimised, by any path: the icon goes and the
+    // window shows.
     void windowRestored();
     // The window closes: the icon goes and nothing hides any more.
     void windowClosing();

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void withoutTrayTheWindowStaysMinimised_data();
     void withoutTrayTheWindowStaysMinimised();
     void trayHostGoneBringsTheWindowBack();
+    void restoredWhileHiddenShowsTheWindow();
     void opacityAsTheServerSeesIt();
     void onTopAsTheWindowManagerKeepsIt();
 
@@ -235,8 +236,13 @@ void TestDesktopX11::trayHidesAndDoubleClickRestores()
     const QString parent = tree.section(QLatin1String("Parent window id:"), 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(!parent.isEmpty() && !parent.contains(QLatin1String("root window")), qPrintable(tree));
 
-    QVERIFY(clickTrayIcon(1, 2));
-    QTRY_VERIFY(m_cal->isVisible());
+    // As with the menu: a double-click while the host still settles the icon
+    // can be lost, so it comes again until the window shows.
+    for (int attempt = 0; attempt < 3 && !m_cal->isVisible(); ++attempt) {
+        QVERIFY(clickTrayIcon(1, 2));
+        (void)QTest::qWaitFor([this] { return m_cal->isVisible(); }, 3000);
+    }
+    QVERIFY(m_cal->isVisible());
     QTRY_VERIFY(!m_cal->isMinimized());
     QTRY_COMPARE(m_cal->isMaximized(), fullScreen);
     QVERIFY(!m_cal->isInTray());
@@ -295,6 +301,21 @@ void TestDesktopX11::withoutTrayTheWindowStaysMinimised()
     QVERIFY(!m_cal->isInTray());
     QVERIFY(!m_cal->tray()->isShown());
     QVERIFY(property(m_cal, "WM_STATE").contains(QLatin1String("Iconic")));
+}
+
+void TestDesktopX11::restoredWhileHiddenShowsTheWindow()
+{
+    // A window manager's late state report can restore the window while it
+    // is hidden in the tray: the icon goes, so the window must show.
+    QVERIFY(startTrayHost());
+    openCalendar();
+    QVERIFY(minimiseThroughWindowManager());
+    QTRY_VERIFY_WITH_TIMEOUT(m_cal->isInTray(), 10000);
+    QTRY_VERIFY(!m_cal->isVisible());
+    m_cal->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(m_cal->isVisible());
+    QVERIFY(!m_cal->isInTray());
+    QVERIFY(!m_cal->tray()->isShown());
 }
 
 void TestDesktopX11::trayHostGoneBringsTheWindowBack()
