@@ -13,8 +13,6 @@
 
 namespace tellaro::test {
 
-// Between a day's notes entries.
-inline const QString NotesSep = QStringLiteral("\u00A6\u00B6\u00A6");
 // The audio notes of a copied day and of the day it goes to.
 inline const QByteArray SourceWave = "RIFF-source-wave";
 inline const QByteArray TargetWave = "RIFF-target-wave";

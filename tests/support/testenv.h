@@ -21,6 +21,10 @@ QString appDir();
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// Between a day's notes entries in a notes file, spelt out here so a wrong
+// separator in the program cannot pass its own tests.
+inline const QString NotesSep = QStringLiteral("\u00A6\u00B6\u00A6");
+
 } // namespace tellaro::test
 
 // Like QTEST_MAIN / QTEST_GUILESS_MAIN, with the test environment prepared.

@@ -13,9 +13,6 @@
 
 using namespace tellaro;
 
-namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-}
 
 // Text files dropped onto a day: which are taken, how their text is read and
 // split, the questions, and what stops a drop.
@@ -93,11 +90,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("notes");
-        QTest::newRow("two") << "a\r\n\r\nb" << "a" + Sep + "b";
-        QTest::newRow("long run") << "a\r\n\r\n\r\n\r\n\nb" << "a" + Sep + "b";
-        QTest::newRow("line break stays") << "a\r\nb\r\n\r\nc" << "a\r\nb" + Sep + "c";
-        QTest::newRow("trailing run stays") << "a\r\n\r\nb\r\n\r\n\r\n" << "a" + Sep + "b\r\n\r\n\r\n";
-        QTest::newRow("leading run") << "\r\n\r\na" << Sep + "a";
+        QTest::newRow("two") << "a\r\n\r\nb" << "a" + test::NotesSep + "b";
+        QTest::newRow("long run") << "a\r\n\r\n\r\n\r\n\nb" << "a" + test::NotesSep + "b";
+        QTest::newRow("line break stays") << "a\r\nb\r\n\r\nc" << "a\r\nb" + test::NotesSep + "c";
+        QTest::newRow("trailing run stays") << "a\r\n\r\nb\r\n\r\n\r\n" << "a" + test::NotesSep + "b\r\n\r\n\r\n";
+        QTest::newRow("leading run") << "\r\n\r\na" << test::NotesSep + "a";
         QTest::newRow("none") << "a\r\nb" << "a\r\nb";
     }
 
@@ -156,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.texts(), QStringList{"Sorry, not supported yet"});
         QCOMPARE(r.errors.size(), 1);
         QCOMPARE(r.errors.first().path, dir() + "in/missing.txt");
-        QCOMPARE(store.notesYear().entry(3, 15), "alpha" + Sep + "beta");
+        QCOMPARE(store.notesYear().entry(3, 15), "alpha" + test::NotesSep + "beta");
     }
 
     void largeFilesAskOrAreRefused()
@@ -208,7 +205,7 @@ private Q_SLOTS:
         TextDropReport r = DropTextFiles(store, 15, 3, {a, b}, options);
         QCOMPARE(r.results, QList<DroppedFileResult>({DroppedFileResult::Merged,
                                                       DroppedFileResult::NotTaken}));
-        QCOMPARE(store.notesYear().entry(3, 15), "old" + Sep + "A");
+        QCOMPARE(store.notesYear().entry(3, 15), "old" + test::NotesSep + "A");
         const PromptRequest q = prompter.asked.first();
         QCOMPARE(q.kind, PromptKind::OwnExistingData);
         QCOMPARE(q.title, QStringLiteral("Add text to calendar"));

@@ -18,7 +18,6 @@ using namespace tellaro;
 
 namespace {
 
-const QString kSep = QStringLiteral("\u00A6\u00B6\u00A6");
 
 // Every file under dir by name, with a hash of its bytes.
 QMap<QString, QByteArray> DirectoryHashes(const QString &dir)
@@ -118,8 +117,8 @@ private Q_SLOTS:
         setNotes(m_data, 2004,
                  {{3, 1, QStringLiteral("first")},
                   {3, 2, QStringLiteral("line one\r\nline two\r\n")},
-                  {3, 3, QStringLiteral("<C2>hidden") + kSep + QStringLiteral("too")},
-                  {3, 4, QStringLiteral("kept") + kSep + QStringLiteral("<C2>labelled")},
+                  {3, 3, QStringLiteral("<C2>hidden") + test::NotesSep + QStringLiteral("too")},
+                  {3, 4, QStringLiteral("kept") + test::NotesSep + QStringLiteral("<C2>labelled")},
                   {3, 31, QStringLiteral("last")},
                   {3, 32, QStringLiteral("march note")},
                   {4, 1, QStringLiteral("april, not exported")}});
@@ -172,7 +171,7 @@ private Q_SLOTS:
     {
         setNotes(m_data, 2004,
                  {{1, 1, QStringLiteral("new year")},
-                  {2, 29, QStringLiteral("<C1>leap\r\nday") + kSep + QStringLiteral("second")},
+                  {2, 29, QStringLiteral("<C1>leap\r\nday") + test::NotesSep + QStringLiteral("second")},
                   {2, 32, QStringLiteral("february note")},
                   {12, 31, QStringLiteral("caf\u00E9")},
                   {12, 32, QStringLiteral("december")}});

@@ -50,7 +50,6 @@ SelectedDate sd(int y, int m, int d)
     return {y, m, d};
 }
 
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 
 } // namespace
 
@@ -349,7 +348,7 @@ void TestCalendarWindow::hoverAndStatusCheck()
     AppSettings().StatLab[1] = QStringLiteral("Important");
     openCalendar();
     m_cal->selectDate(sd(2004, 1, 14));
-    m_cal->store().setNoteEntry(1, 15, "first" + Sep + "<C1>second" + Sep + "third");
+    m_cal->store().setNoteEntry(1, 15, "first" + test::NotesSep + "<C1>second" + test::NotesSep + "third");
     m_cal->grid()->fullRepaint();
     const NotePosition second = m_cal->grid()->notePositions().entries[15][2];
     QVERIFY(second.y > 0);
@@ -371,7 +370,7 @@ void TestCalendarWindow::hoverAndStatusCheck()
                 ->isVisible());
     // Choosing "Priority" marks the hovered second note only.
     m_cal->action(QStringLiteral("mnuStat2"))->trigger();
-    QCOMPARE(m_cal->store().notesYear().entry(1, 15), "first" + Sep + "<C2>second" + Sep + "third");
+    QCOMPARE(m_cal->store().notesYear().entry(1, 15), "first" + test::NotesSep + "<C2>second" + test::NotesSep + "third");
     m_cal->popupMenu()->close();
     // Over the day number: the first note counts.
     const QPoint number = cellOrigin(15) + QPoint(4, 4);
@@ -381,7 +380,7 @@ void TestCalendarWindow::hoverAndStatusCheck()
     QVERIFY(m_cal->action(QStringLiteral("mnuStatX"))->isChecked());
     m_cal->action(QStringLiteral("mnuStat0"))->trigger();
     QCOMPARE(m_cal->store().notesYear().entry(1, 15),
-             "<C0>first" + Sep + "<C2>second" + Sep + "third");
+             "<C0>first" + test::NotesSep + "<C2>second" + test::NotesSep + "third");
     m_cal->popupMenu()->close();
     // A day without notes has no status submenu.
     QTest::mousePress(m_cal->grid(), Qt::RightButton, {}, cellCentre(20));

@@ -25,7 +25,6 @@
 using namespace tellaro;
 
 namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 
 bool near(const QColor &a, const QColor &b)
 {
@@ -82,17 +81,17 @@ void TestCalWindow::screenshotOfABusyMonth()
 
     store.setNoteEntry(3, 1, QStringLiteral("Quarterly report due"));
     store.setNoteEntry(3, 3,
-                       "Dentist 9:30" + Sep + "<C1>Call the bank about the loan" + Sep + "Gym");
+                       "Dentist 9:30" + test::NotesSep + "<C1>Call the bank about the loan" + test::NotesSep + "Gym");
     store.setNoteEntry(
         3, 8, QStringLiteral("<C2>Passport renewal - bring two photos and the old passport"));
     store.setNoteEntry(3, 10,
-                       "Team meeting" + Sep + "Lunch with Sam" + Sep + "<C3>Water the plants" +
-                           Sep + "Pick up dry cleaning");
+                       "Team meeting" + test::NotesSep + "Lunch with Sam" + test::NotesSep + "<C3>Water the plants" +
+                           test::NotesSep + "Pick up dry cleaning");
     store.setNoteEntry(3, 15,
                        QStringLiteral("Today: finish the slides for Thursday's review and send "
                                       "them to everyone on the list"));
     store.setNoteEntry(3, 17, QStringLiteral("Parade downtown at noon"));
-    store.setNoteEntry(3, 22, "<C1>Flight to Boston" + Sep + "Hotel: Harbor Inn");
+    store.setNoteEntry(3, 22, "<C1>Flight to Boston" + test::NotesSep + "Hotel: Harbor Inn");
     store.setNoteEntry(3, 26, QStringLiteral("Mom's birthday\r\nOrder flowers"));
     store.setNoteEntry(3, 32, QStringLiteral("March: renew the car insurance, plan the garden"));
     ScheduleSlot slot;

@@ -28,9 +28,6 @@
 
 using namespace tellaro;
 
-namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-}
 
 class TestDayClipboard : public QObject, public test::CalendarTest
 {
@@ -143,7 +140,7 @@ private Q_SLOTS:
                        QUrl::fromLocalFile(dataDir() + "plan.txt"),
                        QUrl(QStringLiteral("https://example.org/page"))});
         drop(mime, 20);
-        QTRY_COMPARE(notes(20), "first" + Sep + "second\r\n");
+        QTRY_COMPARE(notes(20), "first" + test::NotesSep + "second\r\n");
         QCOMPARE(prompter.texts(),
                  QStringList({"Sorry, not supported yet", "Sorry, not supported yet"}));
         delete mime;
@@ -174,7 +171,7 @@ private Q_SLOTS:
 
         AppSettings().dropAction = 1;
         QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 12}));
-        QCOMPARE(notes(12), "own" + Sep + "dragged");
+        QCOMPARE(notes(12), "own" + test::NotesSep + "dragged");
         QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 32}));
         QCOMPARE(notes(32), QStringLiteral("dragged"));
         QVERIFY(!clipboard->dropDay({2004, 3, 10}, {2004, 3, 10}));

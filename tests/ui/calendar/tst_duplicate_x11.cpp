@@ -29,10 +29,6 @@
 
 using namespace tellaro;
 
-namespace {
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
-} // namespace
-
 class TestDuplicateX11 : public QObject, public test::CalendarTest
 {
     Q_OBJECT
@@ -106,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(s.DW, QStringLiteral("02"));
         QVERIFY(prompter.asked.isEmpty());
         // What the calendar shows now...
-        QCOMPARE(store.notesYear().entry(3, 22), "Own" + Sep + "Standup");
+        QCOMPARE(store.notesYear().entry(3, 22), "Own" + test::NotesSep + "Standup");
         QCOMPARE(store.notesYear().entry(3, 29), QStringLiteral("Standup"));
         QCOMPARE(store.notesYear().entry(4, 5), QStringLiteral("Standup"));
         QCOMPARE(store.scheduleMonth().slot(29, 9, 0), ScheduleSlot({"", "T", "Daily"}));

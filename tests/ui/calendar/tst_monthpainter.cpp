@@ -119,7 +119,6 @@ QRect cellRect(const Painted &p, int row, int column)
                  p.g.cellH - 2);
 }
 
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 
 } // namespace
 
@@ -163,7 +162,7 @@ void TestMonthPainter::labelledFirstNote()
     MonthData d = month(2004, 3);
     d.notes[4] = "<C1>Dentist";
     d.kinds[4] = KindNotes;
-    d.notes[5] = "plain" + Sep + "<C1>marked second";
+    d.notes[5] = "plain" + test::NotesSep + "<C1>marked second";
     d.kinds[5] = KindNotes;
     const Painted p = paint(testLook(), d, request(20));
     // Day 4 (row 0, column 4): label colours; its text in the label's fore colour.
@@ -294,9 +293,9 @@ void TestMonthPainter::notePositionsOnlyForSeveralNotes()
     QStringList twelve;
     for (int i = 1; i <= 12; ++i)
         twelve << QStringLiteral("n%1").arg(i);
-    d.notes[9] = twelve.join(Sep);
+    d.notes[9] = twelve.join(test::NotesSep);
     d.kinds[9] = KindNotes;
-    d.notes[10] = "first" + Sep + "two\r\nlines" + Sep + "third";
+    d.notes[10] = "first" + test::NotesSep + "two\r\nlines" + test::NotesSep + "third";
     d.kinds[10] = KindNotes;
     const Painted p = paint(testLook(), d, request(1), QSize(1000, 1400));
     QCOMPARE(p.positions.entries[8][1].y, 0);
@@ -375,7 +374,7 @@ void TestMonthPainter::hoverRepaintUnderlinesOneNote()
 {
     MonthPainter painter(testLook());
     MonthData d = month(2004, 3);
-    d.notes[10] = "first" + Sep + "second" + Sep + "third";
+    d.notes[10] = "first" + test::NotesSep + "second" + test::NotesSep + "third";
     d.kinds[10] = KindNotes;
     QImage img(1000, 700, QImage::Format_RGB32);
     PaintRequest r = request(1);

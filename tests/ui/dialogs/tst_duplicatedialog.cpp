@@ -26,7 +26,6 @@ using namespace tellaro;
 
 namespace {
 
-const QString Sep = QStringLiteral("\u00A6\u00B6\u00A6");
 const QString Range = QStringLiteral("Please enter a date between Jan 1, 1000 and Dec 31, 9999.");
 
 } // namespace
@@ -266,7 +265,7 @@ private Q_SLOTS:
                              "you are copying to.  Please select the method of moving data to "
                              "this new date."});
         // The calendar's store holds what the run wrote.
-        QCOMPARE(m_store->notesYear().entry(3, 22), "there" + Sep + "copy");
+        QCOMPARE(m_store->notesYear().entry(3, 22), "there" + test::NotesSep + "copy");
         QCOMPARE(m_store->notesYear().entry(3, 29), QStringLiteral("copy"));
         QCOMPARE(m_store->scheduleMonth().slot(29, 8, 0), ScheduleSlot({"", "T", "alarm"}));
         QCOMPARE(m_store->notesYear().entry(4, 5), QStringLiteral("copy"));
