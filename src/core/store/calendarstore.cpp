@@ -154,6 +154,20 @@ void CalendarStore::clear()
     Q_EMIT changed();
 }
 
+void CalendarStore::reloadFromFiles()
+{
+    const int year = m_notes.year();
+    const int month = m_schedule.month();
+    const int monthYear = m_schedule.year();
+    const bool hadYear = hasNotesYear();
+    const bool hadMonth = hasScheduleMonth();
+    clear();
+    if (hadMonth)
+        SwitchScheduleMonth(month, monthYear);
+    if (hadYear)
+        SwitchNotesYear(year);
+}
+
 int CalendarStore::DayDataKinds(int day, int month, int year)
 {
     int value = 0;

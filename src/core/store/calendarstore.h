@@ -72,6 +72,9 @@ public:
     // Forgets the loaded year and month and their paths without writing
     // anything (for a calendar window that opens on another calendar).
     void clear();
+    // Loads the year and month it held again from their files, after
+    // another writer changed them (what it held was saved before).
+    void reloadFromFiles();
 
     // Which kinds of data a day of the loaded year and month holds (notes 1,
     // schedule 2 for days 1..31, audio 4 when its wave file exists); day 32 is

@@ -43,6 +43,13 @@ bool IsICalendarFile(const QString &path)
 
 bool SaveBeforeImport(CalendarStore *store)
 {
+    // The import writes the files itself: another running calendar holds them.
+    if (store->isReadOnly()) {
+        ShowMessage(DataImportWindow::tr("This calendar is open in another Tellaro and is shown "
+                                         "read-only here, so nothing was imported."),
+                    DataImportWindow::tr("Import Calendar"), PromptIcon::Warning);
+        return false;
+    }
     FileError error;
     if (store->saveNotesYear(&error) && store->saveScheduleMonth(&error))
         return true;
@@ -121,7 +128,7 @@ bool DataImportWindow::runIcsImport(const QString &path, IcsImportMode mode, con
     unsetCursor();
 
     // A failure while writing may leave some months written: show what the files hold.
-    reloadStore();
+    m_store->reloadFromFiles();
     const QString title = tr("Import iCalendar File");
     if (!result->succeeded) {
         ShowMessage(result->message.isEmpty() ? tr("%1 was not imported.").arg(QDir::toNativeSeparators(path))
@@ -183,7 +190,7 @@ bool DataImportWindow::runImport(const QString &path)
                          (result->mode != ImportMode::Cancel &&
                           (result->outcome == Outcome::Cancelled || result->outcome == Outcome::Failed));
     if (changed)
-        reloadStore();
+        m_store->reloadFromFiles();
     const QString message = result->message();
     if (result->succeeded())
         SetStatusText(message);
@@ -192,21 +199,6 @@ bool DataImportWindow::runImport(const QString &path)
                     result->outcome == Outcome::Cancelled ? PromptIcon::Information
                                                           : PromptIcon::Critical);
     return changed;
-}
-
-void DataImportWindow::reloadStore()
-{
-    // Saved before the import, so nothing of the calendar's own is lost here.
-    const int year = m_store->notesYear().year();
-    const int month = m_store->scheduleMonth().month();
-    const int monthYear = m_store->scheduleMonth().year();
-    const bool hadYear = m_store->hasNotesYear();
-    const bool hadMonth = m_store->hasScheduleMonth();
-    m_store->clear();
-    if (hadMonth)
-        m_store->SwitchScheduleMonth(month, monthYear);
-    if (hadYear)
-        m_store->SwitchNotesYear(year);
 }
 
 void DataImportWindow::reject()

@@ -48,7 +48,6 @@ protected:
 private:
     static bool importIcsFile(CalendarStore *store, QWidget *calendar, const QString &path,
                               const QDate &selected);
-    void reloadStore();
 
     CalendarStore *m_store;
     QWidget *m_calendar;

@@ -66,22 +66,6 @@ QDate ReadBoxDate(const QString &text)
                              m.captured(2).rightJustified(4, QLatin1Char('0')));
 }
 
-// The calendar's store loads its year and month again from the files (what
-// it held was written before the run).
-void ReloadStore(CalendarStore *store)
-{
-    const int year = store->notesYear().year();
-    const int month = store->scheduleMonth().month();
-    const int monthYear = store->scheduleMonth().year();
-    const bool hadYear = store->hasNotesYear();
-    const bool hadMonth = store->hasScheduleMonth();
-    store->clear();
-    if (hadMonth)
-        store->SwitchScheduleMonth(month, monthYear);
-    if (hadYear)
-        store->SwitchNotesYear(year);
-}
-
 } // namespace
 
 DuplicateDialog::DuplicateDialog(Mode mode, CalendarStore *store, const SelectedDate &selected,
@@ -509,7 +493,7 @@ void DuplicateDialog::runFinished(bool cancelled, bool failed, const FileError &
 {
     m_busy = false;
     // The store wrote what it held before the run; it reads the files again.
-    ReloadStore(m_store);
+    m_store->reloadFromFiles();
     Q_EMIT dataChanged();
     unsetCursor();
     if (failed) {

@@ -551,6 +551,35 @@ private Q_SLOTS:
         QCOMPARE(m_store->notesYear().entry(3, 14), note);
     }
 
+    void importIntoAReadOnlyCalendarIsRefused()
+    {
+        // Another running calendar holds the files: the import must not write them.
+        m_store->setNoteEntry(3, 15, QStringLiteral("mine"));
+        QVERIFY(m_store->saveNotesYear());
+        const QString notesFile = m_calendar + QStringLiteral("TL2004.DAT");
+        const QByteArray before = test::readFile(notesFile);
+        QVERIFY(!before.isEmpty());
+        TldExportRequest request;
+        request.dataDir = m_calendar;
+        request.filePath = m_exports + QStringLiteral("self.tld");
+        request.start = QDate(2004, 3, 1);
+        request.end = QDate(2004, 4, 1);
+        FixedTldAnswers yes(true, ImportMode::Cancel);
+        QVERIFY(ExportTLD(request, yes, OperationControl()).succeeded());
+
+        m_store->setReadOnly(QStringLiteral("held elsewhere"));
+        SetFileChooserHook([&request](const FileChooserRequest &) { return request.filePath; });
+        m_prompter.answers = {1, 0}; // Replace, then Yes, were they asked
+        QVERIFY(!DataImportWindow::importDataFile(m_store.get(), nullptr));
+        SetFileChooserHook({});
+        m_store->setReadOnly(QString());
+        QCOMPARE(m_prompter.boxes(),
+                 QStringList{QStringLiteral("Import Calendar|This calendar is open in another "
+                                            "Tellaro and is shown read-only here, so nothing "
+                                            "was imported.")});
+        QCOMPARE(test::readFile(notesFile), before);
+    }
+
     void importOfGarbageChangesNothing()
     {
         QDir().mkpath(m_exports);
