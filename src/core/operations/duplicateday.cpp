@@ -197,15 +197,15 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
     const TransferParts parts = CopiedParts(request, source, monthNote);
 
     DuplicateMethod method = request.method;
-    DuplicateStep at{sourceDate, 0, true};
-    for (int i = 1; i <= request.count && result.outcome == DuplicateResult::Outcome::Refused; ++i) {
+    const QList<DuplicateStep> steps =
+        DuplicateWalk(sourceDate, request.count, request.interval, unit, byWeekday);
+    int i = 0;
+    for (const DuplicateStep &at : steps) {
+        if (result.outcome != DuplicateResult::Outcome::Refused)
+            break;
+        ++i;
         if (control.isCancelled()) {
             result.outcome = DuplicateResult::Outcome::Cancelled;
-            break;
-        }
-        at = NextDuplicateStep(at.date, at.carry, request.interval, unit, byWeekday);
-        if (PastLastYear(at.date)) {
-            result.reachedLastYear = true;
             break;
         }
         if (!at.copies) {
@@ -241,6 +241,11 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
             break;
         }
     }
+
+    // The walk stopped short at the last year the files can hold.
+    if (i == steps.size() && result.outcome == DuplicateResult::Outcome::Refused &&
+        steps.size() < request.count)
+        result.reachedLastYear = true;
 
     // Every copy goes to its file now, whatever ended the walk.
     FileError restoreError;
