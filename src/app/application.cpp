@@ -165,7 +165,7 @@ SettingsEnvironment screenEnvironment()
     SettingsEnvironment env;
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         env.screenWidthTwips = PixelsToTwips(s->geometry().width());
-        env.screenHeightTwips = s->geometry().height() * 15;
+        env.screenHeightTwips = PixelsToTwips(s->geometry().height());
     }
     const QColor base = QApplication::palette().color(QPalette::Base);
     env.systemWindowColour = base.red() + 256 * base.green() + 65536 * base.blue();

@@ -24,16 +24,6 @@ SearchWindows::SearchWindows(CalendarWindow *calendar, EditorWindows *editors)
 
 SearchWindows::~SearchWindows() = default;
 
-FindWindow *SearchWindows::findWindow() const
-{
-    return m_find;
-}
-
-DateFinderWindow *SearchWindows::dateFinder() const
-{
-    return m_dateFinder;
-}
-
 void SearchWindows::showFind()
 {
     PlaySound(Sound::Click);

@@ -29,9 +29,6 @@ public:
     // Search > Date (Ctrl+D), Ctrl+G and the header popup's "Find Date".
     void showDateFinder();
 
-    // The open windows, or null.
-    FindWindow *findWindow() const;
-    DateFinderWindow *dateFinder() const;
 
 private:
     void showNotes(const SelectedDate &date, int note);

@@ -546,11 +546,8 @@ void CalendarWindow::layoutFullSize(int formW, int formH)
         sessionState().paintSuppressed = true;
     }
     layoutDateHeader();
-    const int tpp = TwipsPerPixel;
     const QLabel *header = m_header->label();
-    const int reserve = s.UseStatusBar
-                            ? header->height() + m_statusBar->height() + 10 + 2 * (15 - tpp)
-                            : 32 + 3 * (15 - tpp);
+    const int reserve = s.UseStatusBar ? header->height() + m_statusBar->height() + 10 : 32;
     m_grid->hide();
     const int top = header->y() * 3 / 2 + header->height();
     const int height = s.UseStatusBar ? formH - reserve - 2 : formH - reserve + 2;

@@ -44,11 +44,6 @@ Q_LOGGING_CATEGORY(lcNotes, "tellaro.editors.notes")
 
 namespace {
 
-constexpr int tw(int twips)
-{
-    return TwipsToPixels(twips);
-}
-
 constexpr int ChooserNone = 5;
 
 } // namespace
@@ -132,7 +127,7 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     setObjectName(QStringLiteral("frmNotes"));
     setAttribute(Qt::WA_DeleteOnClose);
     // 2500 x 1500 twips.
-    setMinimumSize(tw(2500), tw(1500));
+    setMinimumSize(TwipsToPixels(2500), TwipsToPixels(1500));
     KeepMinimumSize(this);
 
     buildControls();
@@ -145,8 +140,8 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     // Load: the remembered rectangle.
     const Settings &s = AppSettings();
     if (s.NotPosW > 0 && s.NotPosH > 0) {
-        move(tw(s.NotPosX), tw(s.NotPosY));
-        resize(std::max(tw(s.NotPosW), tw(2500)), std::max(tw(s.NotPosH), tw(1500)));
+        move(TwipsToPixels(s.NotPosX), TwipsToPixels(s.NotPosY));
+        resize(std::max(TwipsToPixels(s.NotPosW), TwipsToPixels(2500)), std::max(TwipsToPixels(s.NotPosH), TwipsToPixels(1500)));
         m_placed = true;
     } else {
         resize(420, 300);
@@ -398,7 +393,7 @@ void NotesEditor::fillChooser()
 void NotesEditor::layoutToolbar()
 {
     // The toolbar row, left to right, each gap in twips.
-    const int rowH = tw(350) - 2;
+    const int rowH = TwipsToPixels(350) - 2;
     auto centreY = [rowH](int h) { return std::max(0, (rowH - h) / 2); };
     const QFontMetrics fm(m_curNote->font());
     m_noteCaption->adjustSize();
@@ -407,21 +402,21 @@ void NotesEditor::layoutToolbar()
     m_statusCaption->adjustSize();
     m_statusChooser->resize(m_statusChooser->width(), m_statusChooser->sizeHint().height());
 
-    int x = tw(50);
+    int x = TwipsToPixels(50);
     m_noteCaption->move(x, centreY(m_noteCaption->height()));
-    x = m_noteCaption->geometry().right() + 1 + tw(75);
+    x = m_noteCaption->geometry().right() + 1 + TwipsToPixels(75);
     m_buttons[0]->move(x, centreY(16));
-    x += 16 + tw(60);
+    x += 16 + TwipsToPixels(60);
     m_curNote->move(x, centreY(m_curNote->height()));
-    x += m_curNote->width() + tw(60);
+    x += m_curNote->width() + TwipsToPixels(60);
     m_buttons[1]->move(x, centreY(16));
-    x += 16 + tw(60);
+    x += 16 + TwipsToPixels(60);
     m_noteNum->move(x, centreY(m_noteNum->height()));
-    x += m_noteNum->width() + tw(75);
+    x += m_noteNum->width() + TwipsToPixels(75);
     m_buttons[2]->move(x, centreY(16));
-    x += 16 + tw(30);
+    x += 16 + TwipsToPixels(30);
     m_buttons[3]->move(x, centreY(16));
-    x += 16 + tw(75);
+    x += 16 + TwipsToPixels(75);
     m_statusCaption->move(x, centreY(m_statusCaption->height()));
     m_statusChooser->move(m_statusCaption->geometry().right() + 1, centreY(m_statusChooser->height()));
 }
@@ -433,10 +428,10 @@ void NotesEditor::relayout(int textTopTwips)
     const int cw = m_client->width();
     const int ch = m_client->height();
     m_noteText->hide();
-    m_noteText->setGeometry(tw(50), tw(textTopTwips), std::max(0, cw - tw(100)),
-                        std::max(0, ch - tw(400)));
-    m_toolbarLine->setGeometry(tw(50), tw(350) - 3, std::max(0, cw - tw(60) - tw(50)), 1);
-    const int chooserW = std::min(m_noteText->width() / 3 - tw(333), tw(2500));
+    m_noteText->setGeometry(TwipsToPixels(50), TwipsToPixels(textTopTwips), std::max(0, cw - TwipsToPixels(100)),
+                        std::max(0, ch - TwipsToPixels(400)));
+    m_toolbarLine->setGeometry(TwipsToPixels(50), TwipsToPixels(350) - 3, std::max(0, cw - TwipsToPixels(60) - TwipsToPixels(50)), 1);
+    const int chooserW = std::min(m_noteText->width() / 3 - TwipsToPixels(333), TwipsToPixels(2500));
     m_statusChooser->resize(std::max(0, chooserW), m_statusChooser->height());
     const bool fits = chooserW > 0 && m_statusChooser->geometry().right() <= m_noteText->geometry().right();
     m_statusCaption->setVisible(fits);

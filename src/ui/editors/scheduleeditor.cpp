@@ -41,11 +41,6 @@ Q_LOGGING_CATEGORY(lcSched, "tellaro.editors.schedule")
 
 namespace {
 
-constexpr int tw(int twips)
-{
-    return TwipsToPixels(twips);
-}
-
 const QColor LineColour(0x40, 0x40, 0x40);
 const QColor EditBoxColour(0xC0, 0xFF, 0xFF); // &H00FFFFC0& as blue-green-red
 
@@ -161,10 +156,10 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
 
     // Load: the remembered rectangle, cursor hour 0 with the alarm column clicked.
     const Settings &s = AppSettings();
-    setMinimumSize(tw(1700), tw(1400));
+    setMinimumSize(TwipsToPixels(1700), TwipsToPixels(1400));
     if (s.ScdPosW > 0 && s.ScdPosH > 0) {
-        move(tw(s.ScdPosX), tw(s.ScdPosY));
-        resize(tw(s.ScdPosW), tw(s.ScdPosH));
+        move(TwipsToPixels(s.ScdPosX), TwipsToPixels(s.ScdPosY));
+        resize(TwipsToPixels(s.ScdPosW), TwipsToPixels(s.ScdPosH));
     } else {
         resize(420, 520);
     }
@@ -347,7 +342,7 @@ void ScheduleEditor::activate(bool quiet)
         if (!m_activatedOnce)
             PlaySound(Sound::WindowOpen);
         applyEditorFont();
-        m_alarmWidth = tw(250);
+        m_alarmWidth = TwipsToPixels(250);
         recomputeColumns();
         recomputeRowHeight();
         setView(AppSettings().SchedInt);
@@ -411,14 +406,14 @@ void ScheduleEditor::applyEditorFont()
 
 void ScheduleEditor::recomputeRowHeight()
 {
-    m_rowHeight = QFontMetrics(m_font).height() + tw(45);
+    m_rowHeight = QFontMetrics(m_font).height() + TwipsToPixels(45);
 }
 
 void ScheduleEditor::recomputeColumns()
 {
     const QFontMetrics fm(m_font);
     m_timeWidth = fm.horizontalAdvance(m_slotsPerHour == 1 ? tr("88 P.M.") : tr("88:00 P.M."));
-    m_textWidth = m_grid->width() - (m_timeWidth + m_alarmWidth + tw(400));
+    m_textWidth = m_grid->width() - (m_timeWidth + m_alarmWidth + TwipsToPixels(400));
 }
 
 void ScheduleEditor::resetEditHeights()
@@ -438,8 +433,8 @@ void ScheduleEditor::relayout()
     if (!c || isMinimized())
         return;
     const int sbw = m_scroll->sizeHint().width();
-    m_scroll->setGeometry(c->width() - sbw - tw(30), 0, sbw, c->height());
-    m_grid->setGeometry(tw(30), tw(15), qMax(10, c->width() - sbw - tw(90)), c->height());
+    m_scroll->setGeometry(c->width() - sbw - TwipsToPixels(30), 0, sbw, c->height());
+    m_grid->setGeometry(TwipsToPixels(30), TwipsToPixels(15), qMax(10, c->width() - sbw - TwipsToPixels(90)), c->height());
     recomputeColumns();
     // Small windows still reach hour 24.
     const int visibleHours =
@@ -492,8 +487,8 @@ void ScheduleEditor::positionEditBox()
         return;
     const int y =
         ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
-    m_edit->setGeometry(m_timeWidth + m_alarmWidth + tw(5), y, qMax(20, m_textWidth - tw(60)),
-                        qMax(8, m_editHeights[m_editHour] - tw(30)));
+    m_edit->setGeometry(m_timeWidth + m_alarmWidth + TwipsToPixels(5), y, qMax(20, m_textWidth - TwipsToPixels(60)),
+                        qMax(8, m_editHeights[m_editHour] - TwipsToPixels(30)));
 }
 
 int ScheduleEditor::textHeight(const QString &text) const
@@ -503,7 +498,7 @@ int ScheduleEditor::textHeight(const QString &text) const
     const int margins = 2 * int(m_edit->document()->documentMargin()) + 2;
     if (text.isEmpty())
         return fm.height() + margins;
-    const int width = qMax(20, m_textWidth - tw(60)) - margins;
+    const int width = qMax(20, m_textWidth - TwipsToPixels(60)) - margins;
     return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() + margins;
 }
 
@@ -513,7 +508,7 @@ void ScheduleEditor::editTextChanged()
         return;
     const QString text = m_edit->toPlainText();
     setSlotText(m_editHour, editSlot(), ToStoredText(text));
-    const int h = textHeight(text) + tw(45);
+    const int h = textHeight(text) + TwipsToPixels(45);
     if (h != m_editHeights[m_editHour]) {
         m_editHeights[m_editHour] = h;
         positionEditBox();
@@ -538,7 +533,7 @@ void ScheduleEditor::moveCursor(bool down)
     gridClickHandling();
     placeEditBox();
     const int top = m_edit->y();
-    if (top < m_rowHeight + tw(15) && m_firstHour > 0)
+    if (top < m_rowHeight + TwipsToPixels(15) && m_firstHour > 0)
         m_scroll->setValue(m_firstHour - 1);
     else if (top + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
         m_scroll->setValue(m_firstHour + 1);
@@ -552,7 +547,7 @@ void ScheduleEditor::scrollToEditBox()
             ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
         if (y + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
             m_scroll->setValue(m_firstHour + 1);
-        else if (y < m_rowHeight + tw(15) && m_firstHour > 0)
+        else if (y < m_rowHeight + TwipsToPixels(15) && m_firstHour > 0)
             m_scroll->setValue(m_firstHour - 1);
         else
             break;
@@ -763,10 +758,10 @@ void ScheduleEditor::paintGrid(QPainter &p, const QRect &)
 
     p.setFont(m_font);
     p.setPen(Qt::black);
-    p.drawText(QRect(tw(60), tw(30), m_timeWidth, rh), Qt::AlignLeft | Qt::AlignTop, tr("Hour"));
-    p.drawText(QRect(textX + tw(60), tw(30), qMax(0, w - textX), rh), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(QRect(TwipsToPixels(60), TwipsToPixels(30), m_timeWidth, rh), Qt::AlignLeft | Qt::AlignTop, tr("Hour"));
+    p.drawText(QRect(textX + TwipsToPixels(60), TwipsToPixels(30), qMax(0, w - textX), rh), Qt::AlignLeft | Qt::AlignTop,
                tr("Notes..."));
-    p.drawPixmap(m_timeWidth + 1, rh / 2 - tw(120), schedulePicture(11));
+    p.drawPixmap(m_timeWidth + 1, rh / 2 - TwipsToPixels(120), schedulePicture(11));
 
     p.setPen(LineColour);
     for (int row = 0; row < drawnRows; ++row) {
@@ -793,11 +788,11 @@ void ScheduleEditor::paintGrid(QPainter &p, const QRect &)
             }
             const ScheduleSlot slot = month.slot(m_date.day, hour, s);
             p.setPen(m_fontColour);
-            p.drawText(QRect(tw(60), y + tw(30), m_timeWidth - tw(60), rh),
+            p.drawText(QRect(TwipsToPixels(60), y + TwipsToPixels(30), m_timeWidth - TwipsToPixels(60), rh),
                        Qt::AlignLeft | Qt::AlignTop, captions[s][hour]);
-            p.drawText(QRect(textX + tw(60), y + tw(30), qMax(0, w - textX - tw(60)), rh),
+            p.drawText(QRect(textX + TwipsToPixels(60), y + TwipsToPixels(30), qMax(0, w - textX - TwipsToPixels(60)), rh),
                        Qt::AlignLeft | Qt::AlignTop, ScheduleGridText(slot.text));
-            const QRect icon(m_timeWidth + 1, y + tw(10), 16, 16);
+            const QRect icon(m_timeWidth + 1, y + TwipsToPixels(10), 16, 16);
             if (slot.alarmOn())
                 p.drawPixmap(icon.topLeft(), on);
             else if (!slot.message.isEmpty())
