@@ -11,6 +11,19 @@ set -u
 cmd="$1"; dir="$2"
 mkdir -p "$dir"
 
+# Waits up to ten seconds for a service to answer the check command; a
+# service that never does fails the start, naming its log.
+wait_for() {
+    local name="$1" log="$2"; shift 2
+    for _ in $(seq 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "$name did not start; its log: $log" >&2
+    tail -n 20 "$log" >&2
+    return 1
+}
+
 start_xvfb() {
     local n
     for n in $(seq 91 140); do
@@ -18,10 +31,7 @@ start_xvfb() {
         Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
         echo $! >"$dir/xvfb.pid"
         # The socket appears before the server answers; wait for an answer.
-        for _ in $(seq 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
+        wait_for Xvfb "$dir/xvfb.log" env DISPLAY=":$n" xdpyinfo || return 1
         echo "export DISPLAY=:$n" >>"$dir/env"
         return 0
     done
@@ -38,10 +48,7 @@ start_pulse() {
         -L "module-virtual-source source_name=tellaro_mic master=tellaro_null.monitor" \
         -L "module-always-sink" >"$dir/pulse.log" 2>&1 &
     echo $! >"$dir/pulse.pid"
-    for _ in $(seq 100); do
-        [ -S "$rt/pulse.sock" ] && PULSE_SERVER="unix:$rt/pulse.sock" pactl info >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    wait_for PulseAudio "$dir/pulse.log" env PULSE_SERVER="unix:$rt/pulse.sock" pactl info || return 1
     {
         echo "export PULSE_SERVER=unix:$rt/pulse.sock"
         echo "export PULSE_SINK=tellaro_null"
@@ -66,10 +73,8 @@ FTPHandler.passive_ports = range(60000, 60100)
 FTPServer(("127.0.0.1", port), FTPHandler).serve_forever()
 PY
     echo $! >"$dir/ftp.pid"
-    for _ in $(seq 100); do
-        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" 2>/dev/null && break
-        sleep 0.1
-    done
+    wait_for "The FTP server" "$dir/ftp.log" \
+        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" || return 1
     {
         echo "export TELLARO_TEST_FTP_HOST=127.0.0.1"
         echo "export TELLARO_TEST_FTP_PORT=$port"
@@ -133,12 +138,12 @@ CONF
     echo "$name" >"$c/queue"
     /usr/sbin/cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" >"$dir/cups.log" 2>&1 &
     echo $! >"$dir/cups.pid"
-    for _ in $(seq 100); do
-        [ -S "$c/cups.sock" ] && lpstat -h "$c/cups.sock" -r >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    wait_for "The CUPS scheduler" "$dir/cups.log" lpstat -h "$c/cups.sock" -r || return 1
     lpadmin -h "$c/cups.sock" -p TellaroPDF -E -v "cups-pdf:/$name" \
-        -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >>"$dir/cups.log" 2>&1
+        -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >>"$dir/cups.log" 2>&1 || {
+        echo "The test printer could not be added; see $dir/cups.log" >&2
+        return 1
+    }
     {
         echo "export TELLARO_TEST_CUPS_SERVER=$c/cups.sock"
         echo "export TELLARO_TEST_PRINTER=TellaroPDF"
@@ -149,10 +154,7 @@ CONF
 case "$cmd" in
 start)
     : >"$dir/env"
-    start_xvfb
-    start_pulse
-    start_ftp
-    start_cups
+    start_xvfb && start_pulse && start_ftp && start_cups || exit 1
     ;;
 stop)
     for s in cups ftp pulse xvfb; do

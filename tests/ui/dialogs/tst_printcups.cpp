@@ -96,8 +96,8 @@ private:
 void TestPrintCups::initTestCase()
 {
     const QByteArray server = qgetenv("TELLARO_TEST_CUPS_SERVER");
-    if (server.isEmpty())
-        QSKIP("needs the CUPS scheduler of scripts/services.sh (TELLARO_TEST_CUPS_SERVER)");
+    QVERIFY2(!server.isEmpty(),
+             "needs the CUPS scheduler of scripts/services.sh (TELLARO_TEST_CUPS_SERVER)");
     qputenv("CUPS_SERVER", server);
     m_printer = qEnvironmentVariable("TELLARO_TEST_PRINTER");
     m_out = QDir(qEnvironmentVariable("TELLARO_TEST_PRINTER_OUT"));

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QPrinter>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,8 +71,11 @@ private Q_SLOTS:
 
 void TestNotesPrint::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext (poppler-utils) is not installed");
+    // No print system answers here, so the menu's path without a printer runs
+    // whatever the machine has installed.
+    qputenv("CUPS_SERVER", QFile::encodeName(test::homeDir() + QStringLiteral("/no-cups.sock")));
 }
 
 void TestNotesPrint::longNoteContinuesOnFurtherPages()
@@ -147,8 +151,7 @@ void TestNotesPrint::wordWiderThanTheLineIsCut()
 
 void TestNotesPrint::printMenuAsksThenWritesTheChosenPdf()
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        QSKIP("a printer is installed here; the menu would print on it");
+    QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
     NotesFixture f;
     f.store.setNoteEntry(3, 15, "<C2>print me");
     QStringList chooserTitles;

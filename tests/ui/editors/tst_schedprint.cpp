@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QPrinter>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,8 +64,11 @@ private Q_SLOTS:
 
 void TestSchedPrint::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext (poppler-utils) is not installed");
+    // No print system answers here, so the menu's path without a printer runs
+    // whatever the machine has installed.
+    qputenv("CUPS_SERVER", QFile::encodeName(test::homeDir() + QStringLiteral("/no-cups.sock")));
 }
 
 void TestSchedPrint::longScheduleCarriesOver()
@@ -157,8 +161,7 @@ void TestSchedPrint::filePrintAsksFirst()
     QCOMPARE(f.prompter.asked[0].text, QStringLiteral("Print Schedule?"));
     QVERIFY(QDir(f.dataDir).entryList({"*.pdf"}).isEmpty());
 
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        QSKIP("a printer is installed: the printout would go to it");
+    QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
     const QString pdf = f.dir.path() + "/chosen.pdf";
     SetFileChooserHook([&](const FileChooserRequest &) { return pdf; });
     f.prompter.answers = {0}; // Yes
