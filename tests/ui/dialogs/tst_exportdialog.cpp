@@ -1,5 +1,6 @@
 #include "scriptedprompter.h"
 #include "storetest.h"
+#include "modaldialog.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -372,18 +373,16 @@ private Q_SLOTS:
 
         QString start;
         bool exported = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dlg = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
-            if (!dlg)
-                return;
+        QVERIFY(test::InDialog(cal->action(QStringLiteral("mnuFExport1")), "frmExport", [&](QDialog *d) {
+            auto *dlg = qobject_cast<ExportDialog *>(d);
+            QVERIFY(dlg);
             start = child<QLineEdit>(dlg, "txDate_0")->text();
             const QDate end = cal->selectedDate().toDate().addDays(1);
             setText(dlg, "txDate_1", FormatExchangeDate(end));
             QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
             QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
             exported = finished.wait(10000) && dlg->result() == QDialog::Accepted;
-        });
-        cal->action(QStringLiteral("mnuFExport1"))->trigger();
+        }));
         QCOMPARE(start, selected);
         QVERIFY(exported);
         const QList<QByteArray> lines = test::FileLines(test::readFile(tldPath()));

@@ -1,6 +1,7 @@
 #include "../../core/operations/searchfixture.h"
 #include "calendartest.h"
 #include "scriptedprompter.h"
+#include "modaldialog.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -275,15 +276,8 @@ private Q_SLOTS:
         QTest::mouseClick(tip->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
         QTRY_VERIFY(tip.isNull());
 
-        QString caption;
-        QTimer::singleShot(0, this, [&caption] {
-            if (QWidget *about = QApplication::activeModalWidget()) {
-                caption = about->objectName();
-                about->close();
-            }
-        });
-        m_cal->actions()->action(QStringLiteral("mnuHAbout"))->trigger();
-        QCOMPARE(caption, QStringLiteral("frmAbout"));
+        QVERIFY(test::InDialog(m_cal->actions()->action(QStringLiteral("mnuHAbout")), "frmAbout",
+                               [](QDialog *) {}));
     }
 };
 

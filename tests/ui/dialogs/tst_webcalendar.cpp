@@ -5,6 +5,7 @@
 // local FTP server through the upload window, and the completion question's
 // "&Yes" opens the last page through the desktop's URL handler.
 #include "ftptestserver.h"
+#include "modaldialog.h"
 #include "testenv.h"
 
 #include "app/application.h"
@@ -149,23 +150,13 @@ private:
     // File > "Export to &Html"; inside the window `work` runs with it.
     void exportFromMenu(const std::function<void(ExportDialog *)> &work)
     {
-        bool reached = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dlg = qobject_cast<ExportDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            reached = true;
-            // A check that failed inside leaves no window for the menu to wait on.
-            const QPointer<ExportDialog> guard(dlg);
-            const auto closer = qScopeGuard([guard] {
-                if (guard && guard->isVisible())
-                    guard->reject();
-            });
-            work(dlg);
-        });
         QAction *item = m_cal->action(QStringLiteral("mnuFExportW"));
         QVERIFY(item->isEnabled());
-        item->trigger();
-        QVERIFY(reached);
+        QVERIFY(test::InDialog(item, "frmExport", [&work](QDialog *d) {
+            auto *dlg = qobject_cast<ExportDialog *>(d);
+            QVERIFY(dlg);
+            work(dlg);
+        }));
     }
 
     // Sets the range and presses "&Export"; waits for the export's end.
