@@ -1,6 +1,7 @@
 #include "core/calendar/textfiledrop.h"
 
 #include "core/calendar/transferquestions.h"
+#include "core/platform/leadingnumber.h"
 #include "core/platform/prompter.h"
 #include "core/platform/textpaths.h"
 #include "core/settings/settings.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace tellaro {
 
@@ -20,14 +20,6 @@ namespace {
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("tellaro::TextFileDrop", text);
-}
-
-// The leading number of a typed text ("100", " 2.5K" -> 2.5); 0 without one.
-double LeadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 FileError ErrorAt(const QString &path, const QString &reason)

@@ -3,7 +3,6 @@
 #include "core/settings/settings.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace tellaro {
 
@@ -77,14 +76,6 @@ int MatchPrinterName(const QStringList &names, const QString &deviceName)
 QString DeviceNameField(const QString &name)
 {
     return name.left(32).leftJustified(32, QLatin1Char(' '));
-}
-
-double LeadingNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 } // namespace tellaro

@@ -55,8 +55,4 @@ int MatchPrinterName(const QStringList &names, const QString &deviceName);
 // longer names cut, shorter ones filled up with blanks.
 QString DeviceNameField(const QString &name);
 
-// The leading number of a text as the margin boxes read it ("1.5in" is 1.5,
-// "abc" and "" are 0).
-double LeadingNumber(const QString &text);
-
 } // namespace tellaro

@@ -1,6 +1,7 @@
 #include "ui/dialogs/pagesetupdialog.h"
 
 #include "core/operations/printoptions.h"
+#include "core/platform/leadingnumber.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"

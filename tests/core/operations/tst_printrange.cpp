@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "core/operations/printoptions.h"
+#include "core/platform/leadingnumber.h"
 #include "core/operations/printrange.h"
 #include "core/settings/settings.h"
 
