@@ -14,13 +14,14 @@ mkdir -p "$dir"
 # Waits up to ten seconds for a service to answer the check command; a
 # service that never does fails the start, naming its log.
 wait_for() {
-    local name="$1" log="$2"; shift 2
+    # Names of their own: the check may read the caller's variables.
+    local wait_what="$1" wait_log="$2"; shift 2
     for _ in $(seq 100); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "$name did not start; its log: $log" >&2
-    tail -n 20 "$log" >&2
+    echo "$wait_what did not start; its log: $wait_log" >&2
+    tail -n 20 "$wait_log" >&2
     return 1
 }
 
@@ -139,11 +140,12 @@ CONF
     /usr/sbin/cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" >"$dir/cups.log" 2>&1 &
     echo $! >"$dir/cups.pid"
     wait_for "The CUPS scheduler" "$dir/cups.log" lpstat -h "$c/cups.sock" -r || return 1
-    lpadmin -h "$c/cups.sock" -p TellaroPDF -E -v "cups-pdf:/$name" \
-        -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >>"$dir/cups.log" 2>&1 || {
-        echo "The test printer could not be added; see $dir/cups.log" >&2
-        return 1
+    # Just after it answers, the scheduler may still refuse a connection.
+    add_printer() {
+        lpadmin -h "$c/cups.sock" -p TellaroPDF -E -v "cups-pdf:/$name" \
+            -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >>"$dir/cups.log" 2>&1
     }
+    wait_for "The test printer" "$dir/cups.log" add_printer || return 1
     {
         echo "export TELLARO_TEST_CUPS_SERVER=$c/cups.sock"
         echo "export TELLARO_TEST_PRINTER=TellaroPDF"
