@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     job.now = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
 
     const HtmlExportResult first = ExportHtmlCalendar(job, OperationControl());
-    if (!first.succeeded) {
+    if (!first.succeeded()) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(first.error.text()));
         return 1;
     }

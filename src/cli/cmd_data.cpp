@@ -1,6 +1,7 @@
 // Data commands: notes, schedule slots, data kinds and purge, all through the
 // calendar's own store so files come out exactly as the calendar writes them.
 #include "cli/commands_p.h"
+#include "cli/resultreport_p.h"
 #include "cli/storeaccess_p.h"
 
 #include "core/platform/clock.h"
@@ -235,14 +236,20 @@ int RunPurge(Context &ctx)
     QStringList messages;
     QStringList errors;
     CollectFileErrors(store, &errors);
-    PurgeCallbacks callbacks;
-    callbacks.statusText = [&messages](const QString &text) { messages.append(text); };
-    const bool ok = PurgeOldData(store, cutOff, callbacks);
+    const OperationControl control(
+        [&messages](const OperationProgress &p) { messages.append(p.status); });
+    PurgeResult result;
+    {
+        StopOnSignal stop(control);
+        result = PurgeOldData(store, cutOff, control);
+    }
     for (const QString &e : errors)
         ctx.err << "tellaro-cli: " << e << Qt::endl;
-    PrintJson(ctx, {{QStringLiteral("cutoff"), cutOff.toString(Qt::ISODate)},
-                    {QStringLiteral("messages"), QJsonArray::fromStringList(messages)}});
-    return ok ? Ok : Failed;
+    QJsonObject json{{QStringLiteral("cutoff"), cutOff.toString(Qt::ISODate)},
+                     {QStringLiteral("messages"), QJsonArray::fromStringList(messages)}};
+    AddResultFields(result, &json);
+    PrintJson(ctx, json);
+    return ReportResult(ctx, result);
 }
 
 } // namespace tellaro::cli

@@ -2,6 +2,7 @@
 // intervals and delete a range of dates, through the same core routines as
 // the calendar's "Duplicate" and "Range Delete" window.
 #include "cli/commands_p.h"
+#include "cli/resultreport_p.h"
 #include "cli/storeaccess_p.h"
 
 #include "core/operations/duplicateday.h"
@@ -25,42 +26,6 @@ const char kDuplicateUsage[] =
 const char kRangeDeleteUsage[] =
     "usage: range-delete --from YYYY-MM-DD --to YYYY-MM-DD [--what notes,schedules,alarms,audio] "
     "[--yes]";
-
-// Ctrl+C and SIGTERM set the running walk's stop mark, so it ends cleanly
-// after the step in hand with what it did written; a second one ends the
-// program at once.
-const OperationControl *g_control = nullptr;
-
-extern "C" void StopWalk(int)
-{
-    if (g_control)
-        g_control->cancel();
-}
-
-class StopOnSignal
-{
-public:
-    explicit StopOnSignal(const OperationControl &control)
-    {
-        g_control = &control;
-        struct sigaction action{};
-        action.sa_handler = StopWalk;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_oldInt);
-        sigaction(SIGTERM, &action, &m_oldTerm);
-    }
-    ~StopOnSignal()
-    {
-        sigaction(SIGINT, &m_oldInt, nullptr);
-        sigaction(SIGTERM, &m_oldTerm, nullptr);
-        g_control = nullptr;
-    }
-
-private:
-    struct sigaction m_oldInt{};
-    struct sigaction m_oldTerm{};
-};
 
 bool ParseUnit(const QString &text, DuplicateUnit *unit)
 {
@@ -227,16 +192,6 @@ QJsonArray CopiesJson(const QList<DuplicateCopy> &copies)
     return list;
 }
 
-// A walk the core refused: the store's complaints tell why, if it had any.
-int Refused(Context &ctx, const QStringList &fileErrors)
-{
-    for (const QString &e : fileErrors)
-        ctx.err << "tellaro-cli: " << e << Qt::endl;
-    if (fileErrors.isEmpty())
-        ctx.err << "tellaro-cli: nothing was done" << Qt::endl;
-    return Failed;
-}
-
 } // namespace
 
 int RunDuplicate(Context &ctx)
@@ -279,35 +234,22 @@ int RunDuplicate(Context &ctx)
             control);
     }
 
-    static const char *const outcomes[] = {"done", "cancelled", "declined", "failed", "refused"};
-    PrintJson(ctx, {{QStringLiteral("date"), date.text},
-                    {QStringLiteral("times"), request.count},
-                    {QStringLiteral("every"), request.interval},
-                    {QStringLiteral("unit"), options.value(QStringLiteral("unit"))},
-                    {QStringLiteral("byWeekday"), request.byWeekday},
-                    {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
-                    {QStringLiteral("mode"), MethodName(request.method)},
-                    {QStringLiteral("outcome"), QLatin1String(outcomes[int(result.outcome)])},
-                    {QStringLiteral("copies"), CopiesJson(result.copies)},
-                    {QStringLiteral("skipped"), Days(result.skipped)},
-                    {QStringLiteral("reachedLastYear"), result.reachedLastYear}});
-    switch (result.outcome) {
-    case DuplicateResult::Outcome::Done:
-        return Ok;
-    case DuplicateResult::Outcome::Cancelled:
-        ctx.err << "tellaro-cli: stopped; the copies made before stay" << Qt::endl;
-        return Failed;
-    case DuplicateResult::Outcome::Declined:
-        ctx.err << "tellaro-cli: cancelled at the question; the copies made before stay"
-                << Qt::endl;
-        return Failed;
-    case DuplicateResult::Outcome::Failed:
-        ctx.err << "tellaro-cli: cannot duplicate: " << result.error.text() << Qt::endl;
-        return Failed;
-    case DuplicateResult::Outcome::Refused:
-        break;
-    }
-    return Refused(ctx, fileErrors);
+    QJsonObject json{{QStringLiteral("date"), date.text},
+                     {QStringLiteral("times"), request.count},
+                     {QStringLiteral("every"), request.interval},
+                     {QStringLiteral("unit"), options.value(QStringLiteral("unit"))},
+                     {QStringLiteral("byWeekday"), request.byWeekday},
+                     {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
+                     {QStringLiteral("mode"), MethodName(request.method)},
+                     {QStringLiteral("copies"), CopiesJson(result.copies)},
+                     {QStringLiteral("skipped"), Days(result.skipped)},
+                     {QStringLiteral("reachedLastYear"), result.reachedLastYear}};
+    AddResultFields(result, &json);
+    PrintJson(ctx, json);
+    if (result.outcome == DuplicateResult::Outcome::Refused)
+        for (const QString &e : fileErrors)
+            ctx.err << "tellaro-cli: " << e << Qt::endl;
+    return ReportResult(ctx, result);
 }
 
 int RunRangeDelete(Context &ctx)
@@ -355,36 +297,25 @@ int RunRangeDelete(Context &ctx)
         result = DeleteDateRange(store, request, control);
     }
 
-    static const char *const outcomes[] = {"done", "cancelled", "failed", "refused"};
-    PrintJson(ctx, {{QStringLiteral("from"), IsoDay(request.from)},
-                    {QStringLiteral("to"), IsoDay(request.to)},
-                    {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
-                    {QStringLiteral("removed"), !request.dryRun},
-                    {QStringLiteral("outcome"), QLatin1String(outcomes[int(result.outcome)])},
-                    {QStringLiteral("dataFiles"), QJsonArray::fromStringList(result.dataFiles)},
-                    {QStringLiteral("audioFiles"), QJsonArray::fromStringList(result.audioFiles)},
-                    {QStringLiteral("notes"), Days(result.notes)},
-                    {QStringLiteral("monthNotes"), Days(result.monthNotes, true)},
-                    {QStringLiteral("schedules"), Days(result.schedules)},
-                    {QStringLiteral("alarms"), Days(result.alarms)}});
-    switch (result.outcome) {
-    case RangeDeleteResult::Outcome::Done:
-        if (request.dryRun && result.anything())
-            ctx.err << "tellaro-cli: nothing was removed; add --yes to remove what is listed"
-                    << Qt::endl;
-        else if (!result.anything())
-            ctx.err << "tellaro-cli: the range holds nothing of that kind" << Qt::endl;
-        return Ok;
-    case RangeDeleteResult::Outcome::Cancelled:
-        ctx.err << "tellaro-cli: stopped; what was removed before stays removed" << Qt::endl;
-        return Failed;
-    case RangeDeleteResult::Outcome::Failed:
-        ctx.err << "tellaro-cli: cannot delete: " << result.error.text() << Qt::endl;
-        return Failed;
-    case RangeDeleteResult::Outcome::Refused:
-        break;
-    }
-    return Refused(ctx, fileErrors);
+    QJsonObject json{{QStringLiteral("from"), IsoDay(request.from)},
+                     {QStringLiteral("to"), IsoDay(request.to)},
+                     {QStringLiteral("what"), QJsonArray::fromStringList(request.kinds.names())},
+                     {QStringLiteral("removed"), !request.dryRun},
+                     {QStringLiteral("dataFiles"), QJsonArray::fromStringList(result.dataFiles)},
+                     {QStringLiteral("audioFiles"), QJsonArray::fromStringList(result.audioFiles)},
+                     {QStringLiteral("notes"), Days(result.notes)},
+                     {QStringLiteral("monthNotes"), Days(result.monthNotes, true)},
+                     {QStringLiteral("schedules"), Days(result.schedules)},
+                     {QStringLiteral("alarms"), Days(result.alarms)}};
+    AddResultFields(result, &json);
+    PrintJson(ctx, json);
+    if (result.outcome == RangeDeleteResult::Outcome::Done && request.dryRun)
+        ctx.err << "tellaro-cli: nothing was removed; add --yes to remove what is listed"
+                << Qt::endl;
+    if (result.outcome == RangeDeleteResult::Outcome::Refused)
+        for (const QString &e : fileErrors)
+            ctx.err << "tellaro-cli: " << e << Qt::endl;
+    return ReportResult(ctx, result);
 }
 
 } // namespace tellaro::cli

@@ -90,7 +90,7 @@ int RunExportTld(Context &ctx)
     if (result.outcome == TldExportResult::Outcome::Declined)
         return Usage(ctx, QStringLiteral("%1 exists; pass --overwrite to replace it")
                               .arg(request.filePath));
-    if (result.outcome == TldExportResult::Outcome::Exported)
+    if (result.outcome == TldExportResult::Outcome::Done)
         PrintJson(ctx, Counts(result, result.filePath));
     return Finish(ctx, result.succeeded(), result.message());
 }
@@ -116,7 +116,7 @@ int RunImportTld(Context &ctx)
     FixedTldAnswers answers(false, mode);
     const QString path = QFileInfo(positional.first()).absoluteFilePath();
     const TldImportResult result = ImportTLD(dataDir, path, answers, OperationControl());
-    if (result.outcome == TldImportResult::Outcome::Imported) {
+    if (result.outcome == TldImportResult::Outcome::Done) {
         QJsonObject printed = Counts(result, path);
         printed.insert(QStringLiteral("mode"), modeText);
         printed.insert(QStringLiteral("start"), result.startText);

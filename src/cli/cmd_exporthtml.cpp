@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/resultreport_p.h"
 #include "cli/storeaccess_p.h"
 
 #include "core/calendar/holidays.h"
@@ -86,10 +87,8 @@ int RunExportHtml(Context &ctx)
     job.now = QDateTime::currentDateTime();
 
     const HtmlExportResult result = ExportHtmlCalendar(job, OperationControl());
-    if (!result.succeeded) {
-        ctx.err << "tellaro-cli: " << result.error.text() << Qt::endl;
-        return Failed;
-    }
+    if (!result.succeeded())
+        return ReportResult(ctx, result);
     QJsonObject o;
     o.insert(QStringLiteral("last"), result.lastPagePath);
     o.insert(QStringLiteral("written"), QJsonArray::fromStringList(result.written));

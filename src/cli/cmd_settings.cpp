@@ -100,6 +100,9 @@ int RunSettings(Context &ctx)
         ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
+    const QString notice = TakePasswordStorageNotice();
+    if (!notice.isEmpty())
+        ctx.err << "tellaro-cli: " << notice << Qt::endl;
     return Ok;
 }
 

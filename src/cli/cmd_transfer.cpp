@@ -144,8 +144,8 @@ int RunPaste(Context &ctx)
 
     TransferOutcome outcome;
     FileError transferError;
-    const bool transferred = TransferDay(store, copy, to.day, to.month, to.year, mode,
-                                         NotesMerge::JoinWithPlus, &outcome, &transferError);
+    const bool transferred =
+        TransferDay(store, copy, to.day, to.month, to.year, mode, &outcome, &transferError);
     if (!SaveBoth(store, &error))
         return SaveFailed(ctx, error);
     QJsonObject json = OutcomeJson(outcome);

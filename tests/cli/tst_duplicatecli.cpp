@@ -141,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(r.json(), QJsonDocument::fromJson(R"({"date": "2004-06-29", "times": 3,
             "every": 1, "unit": "months", "byWeekday": true,
             "what": ["notes", "schedules", "alarms", "audio"], "mode": "replace",
-            "outcome": "done", "reachedLastYear": false,
+            "outcome": "done", "done": 3, "total": 3, "result": "Finished",
+            "reachedLastYear": false,
             "copies": [{"date": "2004-08-31", "mode": "replace", "notes": true,
                         "schedule": false, "audio": false}],
             "skipped": ["2004-07-27", "2004-09-28"]})")
@@ -259,7 +260,8 @@ private Q_SLOTS:
         const QJsonObject listed = r.json();
         QCOMPARE(listed, QJsonDocument::fromJson(R"({"from": "2003-06-10", "to": "2005-02-03",
             "what": ["notes", "schedules", "alarms", "audio"], "removed": false,
-            "outcome": "done", "dataFiles": ["TL2004.DAT", "052004.dat"],
+            "outcome": "done", "done": 605, "total": 605, "result": "Finished",
+            "dataFiles": ["TL2004.DAT", "052004.dat"],
             "audioFiles": ["02032005.wav"], "notes": ["2003-06-10", "2005-02-03"],
             "monthNotes": [], "schedules": ["2003-06-10"],
             "alarms": ["2003-06-10", "2005-02-03"]})")

@@ -74,6 +74,61 @@ printf '%s\n' "$PW" | "$CLI" settings set "Import Export" INSPass
         QCOMPARE(later.exitCode(), 1);
         QVERIFY2(later.readAllStandardError().contains("keyring"), "no report");
     }
+
+    // A keyring that would have to ask (none is unlocked in this session, so
+    // storing needs the service's question, which it cannot put on a screen
+    // here and so does not get answered) is asked once: the password goes to
+    // the protected file, that is said once, and neither the next save nor
+    // the closing one asks again or waits. Counted on the bus itself.
+    void aKeyringThatAsksIsAskedOncePerSession()
+    {
+        const QString home = tellaro::test::homeDir();
+        QVERIFY(QDir().mkpath(home + "/runtime"));
+        const QString monitor = home + "/prompts.log";
+        const QString script = QStringLiteral(R"(
+set -e
+gnome-keyring-daemon --components=secrets --daemonize >/dev/null
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Secret.Prompt'" >"$MON" 2>/dev/null &
+MONPID=$!
+sleep 1
+"$SAVER" first second --closing third
+sleep 1
+kill $MONPID
+echo "prompts $(grep -c 'member=Prompt' "$MON" || true)"
+)");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SAVER", PASSWORD_SAVER);
+        env.insert("MON", monitor);
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start("dbus-run-session", {"--", "sh", "-c", script});
+        QVERIFY(p.waitForFinished(120000));
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, err.constData());
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        // One question on the bus, for the first save only.
+        QCOMPARE(lines.at(3), QStringLiteral("prompts 1"));
+        for (int i = 0; i < 3; ++i) {
+            const QStringList parts = lines.at(i).split(' ');
+            QVERIFY2(parts.size() >= 2, qPrintable(lines.at(i)));
+            QCOMPARE(parts.at(1), QStringLiteral("file"));
+            const QString notice = parts.mid(2).join(' ');
+            // Said once, at the save that met the refusal.
+            QCOMPARE(notice.contains("keyring was not opened"), i == 0);
+            // Neither the next save nor the closing one waits for the keyring.
+            if (i > 0)
+                QVERIFY2(parts.at(0).toInt() < 1000, qPrintable(lines.at(i)));
+        }
+        // The password is where the last save put it, protected.
+        QProcess later;
+        later.setProcessEnvironment(env);
+        later.start(PASSWORD_READER, {});
+        QVERIFY(later.waitForFinished(30000));
+        QCOMPARE(later.readAllStandardOutput(), QByteArray("third\n"));
+    }
 };
 
 TELLARO_CORE_TEST_MAIN(TestKeyringCli)

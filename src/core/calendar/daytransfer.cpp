@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 namespace tellaro {
 
@@ -40,11 +42,12 @@ bool IsLoaded(const CalendarStore &store, int month, int year, bool *scheduleLoa
     return store.hasNotesYear() && store.notesYear().year() == year;
 }
 
-QString JoinText(const QString &target, const QString &copied, const QString &join)
+// A note's words: without its status marker and the blanks around them.
+QString NoteWords(const QString &note)
 {
-    if (!target.isEmpty() && !copied.isEmpty())
-        return target + join + copied;
-    return copied.isEmpty() ? target : copied;
+    const bool marked =
+        note.size() >= 4 && note.startsWith(QLatin1String("<C")) && note.at(3) == QLatin1Char('>');
+    return (marked ? note.mid(4) : note).trimmed();
 }
 
 // The slot a transfer leaves: the chosen fields replaced or merged, the
@@ -113,21 +116,49 @@ DayCopy CopyDay(const CalendarStore &store, int day, int month, int year)
     return copy;
 }
 
-QString JoinNotesWithPlus(const QString &target, const QString &copied)
+QString MergeNotes(const QString &target, const QString &added)
 {
-    if (target.isEmpty() || copied.isEmpty())
-        return copied.isEmpty() ? target : copied;
-    const bool copiedMarked = copied.startsWith(QLatin1String("<C"));
-    const QString marker =
-        copiedMarked && !target.startsWith(QLatin1String("<C")) ? copied.left(4) : QString();
-    return marker + target + QStringLiteral(" + ") + (copiedMarked ? copied.mid(4) : copied);
+    if (added.isEmpty())
+        return target;
+    const QString separator = NoteSeparator();
+    QStringList notes = target.isEmpty() ? QStringList() : target.split(separator);
+    QSet<QString> held;
+    for (const QString &note : std::as_const(notes))
+        held.insert(NoteWords(note));
+    for (const QString &note : added.split(separator)) {
+        const QString words = NoteWords(note);
+        if (words.isEmpty() || held.contains(words))
+            continue;
+        held.insert(words);
+        notes.append(note);
+    }
+    return notes.join(separator);
+}
+
+QString MergeText(const QString &target, const QString &added, const QString &join)
+{
+    const QString words = added.trimmed();
+    if (words.isEmpty())
+        return target;
+    if (target.isEmpty())
+        return added;
+    if (target.trimmed() == words)
+        return target;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &line : target.split(lineBreak)) {
+        const QStringList parts = join.isEmpty() ? QStringList{line} : line.split(join);
+        for (const QString &part : parts)
+            if (part.trimmed() == words)
+                return target;
+    }
+    return target + join + added;
 }
 
 ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied, const QString &join)
 {
     ScheduleSlot merged;
-    merged.text = JoinText(target.text, copied.text, join);
-    merged.message = JoinText(target.message, copied.message, join);
+    merged.text = MergeText(target.text, copied.text, join);
+    merged.message = MergeText(target.message, copied.message, join);
     // An alarm that is on stays, with its own wave: a merge never turns one off.
     merged.alarm = target.alarmOn() ? target.alarm : copied.alarm;
     return merged;
@@ -171,12 +202,9 @@ bool CopyAudioFile(const QString &from, const QString &to, FileError *error)
 }
 
 bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
-                 TransferMode mode, NotesMerge notesRule, TransferOutcome *outcome,
-                 FileError *error)
+                 TransferMode mode, TransferOutcome *outcome, FileError *error)
 {
-    TransferParts parts;
-    parts.notesMerge = notesRule;
-    return TransferDay(store, copy, day, month, year, mode, parts, outcome, error);
+    return TransferDay(store, copy, day, month, year, mode, TransferParts(), outcome, error);
 }
 
 bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
@@ -199,14 +227,8 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
     // Notes.
     const QString target = store.notesYear().entry(month, day);
     QString notes = parts.notes ? copy.notes : target;
-    if (parts.notes && mode == TransferMode::Merge) {
-        if (parts.notesMerge == NotesMerge::JoinWithPlus)
-            notes = JoinNotesWithPlus(target, copy.notes);
-        else if (!target.isEmpty() && !copy.notes.isEmpty())
-            notes = target + NoteSeparator() + copy.notes;
-        else
-            notes = copy.notes.isEmpty() ? target : copy.notes;
-    }
+    if (parts.notes && mode == TransferMode::Merge)
+        notes = MergeNotes(target, copy.notes);
     if (notes != target) {
         store.notesYear().setEntry(month, day, notes);
         done.notesChanged = true;
@@ -239,7 +261,8 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
     const QString from = AudioPath(store, copy.day, copy.month, copy.year);
     const QString to = AudioPath(store, day, month, year);
     const bool targetHasAudio = QFileInfo::exists(to);
-    if (parts.audio && QFileInfo::exists(from) && !(mode == TransferMode::Merge && targetHasAudio) &&
+    if (parts.audio && QFileInfo::exists(from) &&
+        !(mode == TransferMode::Merge && targetHasAudio) &&
         QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath()) {
         FileError audioError;
         if (CopyAudioFile(from, to, &audioError)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/store/calendarstore.h"
 #include "core/platform/fileerror.h"
+#include "core/store/calendarstore.h"
 
 #include <QString>
 #include <functional>
@@ -33,12 +33,6 @@ DayCopy CopyDay(const CalendarStore &store, int day, int month, int year);
 
 enum class TransferMode { Replace, Merge };
 
-// How a merge joins the notes. A paste makes one note of the two entries,
-// target + " + " + copied, the copied entry's status marker moving to the
-// front when the target's entry has none; a day dropped onto another adds the
-// source's notes after the target's as further notes.
-enum class NotesMerge { JoinWithPlus, AppendNotes };
-
 // Which parts of a day a transfer or a clear touches, and how a merge joins
 // texts. Every part is on by default, as paste, drop and delete want it; the
 // duplicate and the range delete choose their kinds.
@@ -48,7 +42,6 @@ struct TransferParts
     bool scheduleTexts = true; // field 1 of each slot
     bool alarms = true;        // fields 2 and 3 of each slot (alarm with its wave, message)
     bool audio = true;         // the wave file
-    NotesMerge notesMerge = NotesMerge::JoinWithPlus;
     // What a merge puts between a target's and a copied slot text (fields 1 and 3).
     QString slotJoin = QStringLiteral(" + ");
     // Write a changed schedule month to its file at once (so the alarm check
@@ -72,10 +65,11 @@ struct TransferOutcome
 // the store:
 // - Replace: the notes entry becomes the copied one; for a target day 1 to 31
 //   and a copy with a schedule, every slot becomes the copied slot.
-// - Merge: notes by `notesRule`; schedule fields 1 and 3 become target +
-//   " + " + copied when both are not empty, the copied text when only it is;
-//   the alarm field stays while the target's alarm is on and takes the copied
-//   one otherwise.
+// - Merge: the copied notes become further notes of the target (MergeNotes);
+//   schedule fields 1 and 3 become target + " + " + copied when both are not
+//   empty, the copied text when only it is, and stay when the target already
+//   holds the copied text (MergeText); the alarm field stays while the
+//   target's alarm is on and takes the copied one otherwise.
 // - Audio: when the source date's wave file exists it is copied over the
 //   target's (written to a temporary file and renamed, so a failed copy leaves
 //   the target's as it was). A merge keeps a target's existing audio note, and
@@ -86,13 +80,12 @@ struct TransferOutcome
 // memory even when the audio copy or that write fails; false with *error
 // (path and reason) then.
 bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
-                 TransferMode mode, NotesMerge notesRule, TransferOutcome *outcome = nullptr,
-                 FileError *error = nullptr);
+                 TransferMode mode, TransferOutcome *outcome = nullptr, FileError *error = nullptr);
 // The same for the parts chosen: notes only when parts.notes; of each slot
 // field 1 only when parts.scheduleTexts and fields 2 and 3 only when
 // parts.alarms (a replace sets the chosen fields to the copied ones, a merge
 // merges them as above, joined with parts.slotJoin); the wave file only when
-// parts.audio. The notes entry is merged by parts.notesMerge.
+// parts.audio.
 bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,
                  TransferMode mode, const TransferParts &parts, TransferOutcome *outcome = nullptr,
                  FileError *error = nullptr);
@@ -114,8 +107,17 @@ bool ClearDayData(CalendarStore &store, int day, int month, int year, const Tran
                   const std::function<void(const QString &path)> &releaseAudio = {},
                   TransferOutcome *outcome = nullptr, FileError *error = nullptr);
 
-// The merge of two notes entries by a paste (see NotesMerge).
-QString JoinNotesWithPlus(const QString &target, const QString &copied);
+// The one merge rule of notes, for paste, drag, drop, duplicate and the
+// imports: each note of `added` (notes joined by the separator, status
+// markers included) becomes a note of its own after the target's notes,
+// unless the target already holds a note of the same words (its status
+// marker and surrounding blanks aside); an empty added entry changes nothing.
+QString MergeNotes(const QString &target, const QString &added);
+// The merge rule of a slot's text or alarm message: target + join + added,
+// added alone when target is empty, and target unchanged when added is empty
+// or the target already holds it word for word (whole, or as one of the
+// parts an earlier merge joined with join or a line break).
+QString MergeText(const QString &target, const QString &added, const QString &join);
 // The merge of one schedule slot (see TransferDay); join goes between two
 // texts that are both not empty.
 ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied,

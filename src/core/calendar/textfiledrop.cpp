@@ -1,5 +1,6 @@
 #include "core/calendar/textfiledrop.h"
 
+#include "core/calendar/daytransfer.h"
 #include "core/calendar/transferquestions.h"
 #include "core/platform/leadingnumber.h"
 #include "core/platform/prompter.h"
@@ -189,7 +190,7 @@ TextDropReport DropTextFiles(CalendarStore &store, int day, int month, const QSt
         if (options.paragraphNotes && text.contains(QLatin1String("\r\n")))
             text = SplitIntoParagraphNotes(text);
         text = TrimBlanks(text);
-        const QString entry = merge ? old + NoteSeparator() + text : text;
+        const QString entry = merge ? MergeNotes(old, text) : text;
         result = merge ? DroppedFileResult::Merged : DroppedFileResult::Replaced;
         if (entry != old) {
             store.notesYear().setEntry(month, day, entry);

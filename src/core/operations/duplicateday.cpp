@@ -51,7 +51,6 @@ TransferParts CopiedParts(const DuplicateRequest &request, const DayCopy &source
     parts.scheduleTexts = request.kinds.schedules && sourceSchedule;
     parts.alarms = request.kinds.alarms && sourceSchedule;
     parts.audio = request.kinds.audio;
-    parts.notesMerge = NotesMerge::AppendNotes;
     parts.slotJoin = QStringLiteral(" +");
     parts.writeScheduleAtOnce = false; // each month is written when the walk leaves it
     return parts;
@@ -61,17 +60,17 @@ TransferParts CopiedParts(const DuplicateRequest &request, const DayCopy &source
 // question answers when the date holds data the copy would meet; a
 // remembered answer becomes *method. False when the question was cancelled.
 bool ChooseCopyMode(CalendarStore &store, const TransferParts &parts, const QString &sourceAudio,
-                    int day, const QDate &c, const QString &dateText,
-                    const DuplicateQuestion &ask, DuplicateMethod *method, TransferMode *mode)
+                    int day, const QDate &c, const QString &dateText, const DuplicateQuestion &ask,
+                    DuplicateMethod *method, TransferMode *mode)
 {
     *mode = *method == DuplicateMethod::Merge ? TransferMode::Merge : TransferMode::Replace;
     if (*method != DuplicateMethod::Ask)
         return true;
     store.clearKeptKindsText();
     const int held = store.DayDataKinds(day, c.month(), c.year());
-    const bool conflict =
-        (parts.notes && (held & KindNotes)) || (parts.schedule() && (held & KindSchedule)) ||
-        (parts.audio && (held & KindAudio) && QFileInfo::exists(sourceAudio));
+    const bool conflict = (parts.notes && (held & KindNotes)) ||
+                          (parts.schedule() && (held & KindSchedule)) ||
+                          (parts.audio && (held & KindAudio) && QFileInfo::exists(sourceAudio));
     if (!conflict)
         return true;
     const QString caption = Tr("Copying data into ") + dateText;
@@ -89,8 +88,8 @@ bool ChooseCopyMode(CalendarStore &store, const TransferParts &parts, const QStr
 }
 
 // What a copy changed, shown as the walk's progress.
-void ReportCopy(const OperationControl &control, const DuplicateCopy &copy,
-                const QString &dateText, int i, int count)
+void ReportCopy(const OperationControl &control, const DuplicateCopy &copy, const QString &dateText,
+                int i, int count)
 {
     if (copy.changed.notesChanged)
         control.report(Tr("Copying notes to - ") + dateText, i, count);
@@ -127,7 +126,8 @@ DuplicateStep NextDuplicateStep(const QDate &date, int carry, int interval, Dupl
         return step;
     }
     const int weekday = date.dayOfWeek();
-    const int n = 1 + int(FirstWeekdayOf(date.year(), date.month(), weekday).daysTo(date) / 7) + carry;
+    const int n =
+        1 + int(FirstWeekdayOf(date.year(), date.month(), weekday).daysTo(date) / 7) + carry;
     const QDate moved = date.addMonths(interval);
     if (PastLastYear(moved)) {
         step.date = moved;
@@ -165,21 +165,41 @@ MergeOrReplaceAnswer AskDuplicateConflict(const QString &caption, const QString 
     return AskMergeOrReplaceRemembered(caption, text, true, 2);
 }
 
+DuplicateResult::DuplicateResult()
+{
+    outcome = Outcome::Refused;
+    unitOne = Tr("copy");
+    unitMany = Tr("copies");
+    verb = Tr("duplicate");
+}
+
 DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &request,
                              const DuplicateQuestion &ask, const OperationControl &control)
 {
     DuplicateResult result;
+    result.total = request.count;
     const bool monthNote = request.day == NotesYear::MonthNote;
     const QDate sourceDate(request.year, request.month, monthNote ? 1 : request.day);
-    if (store.isReadOnly() || !sourceDate.isValid() || request.count < 1 || request.interval < 1)
+    if (store.isReadOnly()) {
+        result.setRefused(Tr("The calendar is open read-only, so nothing was copied."));
         return result;
+    }
+    if (!sourceDate.isValid() || request.count < 1 || request.interval < 1) {
+        result.setRefused(Tr("Nothing was copied: the day, count or interval is not valid."));
+        return result;
+    }
+    if (!request.kinds.any()) {
+        result.setNothingToDo(Tr("no kind of data is ticked"));
+        return result;
+    }
 
     const DuplicateUnit unit = monthNote ? DuplicateUnit::Months : request.unit;
     const bool byWeekday = !monthNote && unit == DuplicateUnit::Months && request.byWeekday;
     StoreWalk walk(store);
-    auto fail = [&result](const FileError &error) {
-        result.outcome = DuplicateResult::Outcome::Failed;
-        result.error = error;
+    bool ended = false; // by a failure, a stop or a "&Cancel"
+    auto fail = [&result, &ended](const FileError &error) {
+        result.setFailed(error);
+        ended = true;
     };
 
     // The source as its files hold it (what was loaded is written first).
@@ -195,29 +215,43 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
         store.dataDir(), AudioNoteFileName(request.month, request.day, request.year));
 
     const TransferParts parts = CopiedParts(request, source, monthNote);
+    const bool sourceAudioThere = parts.audio && QFileInfo::exists(sourceAudio);
+    if (!ended && !parts.notes && !parts.schedule() && !sourceAudioThere) {
+        const bool empty =
+            source.notes.isEmpty() && !SourceHasSchedule(source) && !QFileInfo::exists(sourceAudio);
+        result.setNothingToDo(
+            empty ? (monthNote ? Tr("the month note is empty") : Tr("the day is empty"))
+                  : (monthNote ? Tr("the month holds none of the ticked kinds")
+                               : Tr("the day holds none of the ticked kinds")));
+        ended = true;
+    }
 
     DuplicateMethod method = request.method;
     const QList<DuplicateStep> steps =
         DuplicateWalk(sourceDate, request.count, request.interval, unit, byWeekday);
     int i = 0;
     for (const DuplicateStep &at : steps) {
-        if (result.outcome != DuplicateResult::Outcome::Refused)
+        if (ended)
             break;
-        ++i;
         if (control.isCancelled()) {
-            result.outcome = DuplicateResult::Outcome::Cancelled;
+            result.outcome = DuplicateResult::Outcome::Stopped;
+            ended = true;
             break;
         }
+        ++i;
         if (!at.copies) {
             result.skipped << at.date;
-            control.report(Tr("No copy in ") + TransferDateText(32, at.date.month(), at.date.year()),
+            result.done = i;
+            control.report(Tr("No copy in ") +
+                               TransferDateText(32, at.date.month(), at.date.year()),
                            i, request.count);
             continue;
         }
         const QDate c = at.date;
         const int day = monthNote ? NotesYear::MonthNote : c.day();
         const QString dateText = TransferDateText(day, c.month(), c.year());
-        if (!walk.year(c.year(), &error) || (!monthNote && !walk.month(c.month(), c.year(), &error))) {
+        if (!walk.year(c.year(), &error) ||
+            (!monthNote && !walk.month(c.month(), c.year(), &error))) {
             fail(error);
             break;
         }
@@ -225,6 +259,7 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
         TransferMode mode;
         if (!ChooseCopyMode(store, parts, sourceAudio, day, c, dateText, ask, &method, &mode)) {
             result.outcome = DuplicateResult::Outcome::Declined;
+            ended = true;
             break;
         }
 
@@ -232,26 +267,30 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
         copy.date = c;
         copy.monthNote = monthNote;
         copy.mode = mode;
-        const bool ok =
-            TransferDay(store, source, day, c.month(), c.year(), mode, parts, &copy.changed, &error);
+        const bool ok = TransferDay(store, source, day, c.month(), c.year(), mode, parts,
+                                    &copy.changed, &error);
         result.copies << copy;
         ReportCopy(control, copy, dateText, i, request.count);
         if (!ok) {
             fail(error);
             break;
         }
+        result.done = i;
     }
 
     // The walk stopped short at the last year the files can hold.
-    if (i == steps.size() && result.outcome == DuplicateResult::Outcome::Refused &&
-        steps.size() < request.count)
+    if (!ended && i == steps.size() && steps.size() < request.count) {
         result.reachedLastYear = true;
+        result.summary = Tr("Finished after %1: the next copy would fall after the year %2")
+                             .arg(result.progressText())
+                             .arg(DuplicateLastYear);
+    }
 
     // Every copy goes to its file now, whatever ended the walk.
     FileError restoreError;
     if (!walk.restore(&restoreError) && result.outcome != DuplicateResult::Outcome::Failed)
         fail(restoreError);
-    if (result.outcome == DuplicateResult::Outcome::Refused)
+    if (!ended && result.outcome == DuplicateResult::Outcome::Refused)
         result.outcome = DuplicateResult::Outcome::Done;
     return result;
 }

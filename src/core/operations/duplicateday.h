@@ -5,6 +5,7 @@
 #include "core/operations/kindchoice.h"
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 
 #include <QDate>
 #include <QList>
@@ -88,24 +89,22 @@ struct DuplicateCopy
     TransferOutcome changed;
 };
 
-struct DuplicateResult
+// How a duplicate ended: done and total count the steps of the walk (a copy
+// each, or a step by weekday that copies nothing); Stopped for the stop
+// mark, Declined for "&Cancel" in the existing-data question (the copies
+// before stay in both), Failed when a file could not be read or written,
+// NothingToDo when no kind is chosen or the source holds none of them,
+// Refused for a read-only store or a bad request.
+struct DuplicateResult : OperationResult
 {
-    enum class Outcome {
-        Done,      // every copy made (or the walk reached the year 9999)
-        Cancelled, // the stop mark was set; the copies before stay
-        Declined,  // "&Cancel" in the existing-data question; the copies before stay
-        Failed,    // a file could not be read or written; the copies before stay
-        Refused    // nothing was done (a read-only store, a bad request)
-    };
-    Outcome outcome = Outcome::Refused;
+    DuplicateResult();
+
     QList<DuplicateCopy> copies;
     // Steps by weekday into months without the n-th weekday: the month's
     // last such weekday (nothing was copied there).
     QList<QDate> skipped;
+    // The walk stopped short at the year 9999 (the outcome is Done).
     bool reachedLastYear = false;
-    FileError error; // Failed: the file and the reason
-
-    bool succeeded() const { return outcome == Outcome::Done; }
 };
 
 // Copies the chosen kinds of the source day (or month note) to the dates of

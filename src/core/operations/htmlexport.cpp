@@ -7,7 +7,6 @@
 #include "core/store/windows1252.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -136,6 +135,12 @@ private:
     bool fail(const QString &path, const QString &reason);
     void step();
 
+public:
+    qint64 cellsDone() const { return m_cellsDone; }
+    qint64 cellsTotal() const { return m_cellsTotal; }
+
+private:
+
     const HtmlExportJob &m_job;
     const Settings &m_s;
     const OperationControl &m_control;
@@ -145,7 +150,6 @@ private:
     NotesYear m_notes;
     ScheduleMonth m_schedule;
     int m_dots = 3;
-    QElapsedTimer m_sinceReport;
     qint64 m_cellsDone = 0;
     qint64 m_cellsTotal = 0;
     bool m_anyNotes = false;
@@ -161,16 +165,15 @@ bool HtmlWriter::fail(const QString &path, const QString &reason)
     return false;
 }
 
-// The row of dots grows by one per step; it is passed on at most every 40 ms
-// (and at the last step), so a long export neither builds a text of its
-// length for every cell nor floods the window that shows it.
+// The row of dots grows by one per step; it is passed on through the
+// control's throttle (and at the last step), so a long export neither builds
+// a text of its length for every cell nor floods the window that shows it.
 void HtmlWriter::step()
 {
     ++m_dots;
     ++m_cellsDone;
-    if (m_sinceReport.isValid() && m_sinceReport.elapsed() < 40 && m_cellsDone != m_cellsTotal)
+    if (!m_control.stepDue() && m_cellsDone != m_cellsTotal)
         return;
-    m_sinceReport.start();
     m_control.report(QStringLiteral("Exporting Calendar to HTML") + QString(m_dots, QLatin1Char('.')),
                      m_cellsDone, m_cellsTotal);
 }
@@ -589,7 +592,6 @@ bool HtmlWriter::run()
     const int months = (m_job.end.year() - m_job.start.year()) * 12 + m_job.end.month() - m_job.start.month() + 1;
     m_cellsTotal = qint64(months) * (42 + (m_s.UseWeekBar ? 7 : 0));
     m_control.report(QStringLiteral("Exporting Calendar to HTML..."), 0, m_cellsTotal);
-    m_sinceReport.start();
     int loadedYear = 0;
     QString previous;
     for (int i = 0; i < months; ++i) {
@@ -689,12 +691,27 @@ bool IsCalendarDataDirectory(const QString &dir)
 
 namespace tellaro {
 
+HtmlExportResult::HtmlExportResult()
+{
+    outcome = Outcome::Failed;
+    unitOne = QStringLiteral("day cell");
+    unitMany = QStringLiteral("day cells");
+    verb = QStringLiteral("export");
+}
+
 HtmlExportResult ExportHtmlCalendar(const HtmlExportJob &job, const OperationControl &control)
 {
     HtmlWriter writer(job, control);
     const bool ok = writer.run();
     HtmlExportResult result = writer.result;
-    result.succeeded = ok;
+    result.done = writer.cellsDone();
+    result.total = writer.cellsTotal();
+    if (ok)
+        result.outcome = HtmlExportResult::Outcome::Done;
+    else if (control.isCancelled())
+        result.outcome = HtmlExportResult::Outcome::Stopped;
+    else
+        result.outcome = HtmlExportResult::Outcome::Failed;
     return result;
 }
 

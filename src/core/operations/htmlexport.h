@@ -2,6 +2,7 @@
 
 #include "core/calendar/holidaytable.h"
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 #include "core/settings/settings.h"
 #include "core/platform/fileerror.h"
 
@@ -34,13 +35,16 @@ struct HtmlExportJob
     std::function<Colour(Colour)> resolveColour;
 };
 
-struct HtmlExportResult
+// How a web calendar export ended: Done, Stopped (by the stop mark, the
+// pages written before stay) or Failed with `error` naming the file; done and
+// total count the day cells written.
+struct HtmlExportResult : OperationResult
 {
-    bool succeeded = false;
+    HtmlExportResult();
+
     QString lastPageName;  // the last month page written
     QString lastPagePath;
     QStringList written;   // every page, wave file, script and picture written
-    FileError error;       // what stopped the export, when it failed
 };
 
 // The six upper-case hex digits (red, green, blue) of a plain colour.

@@ -109,6 +109,7 @@ public:
         , m_walk(store)
         , m_total(request.from.daysTo(request.to) + 1)
     {
+        m_result.total = m_total;
     }
 
     RangeDeleteResult run();
@@ -119,33 +120,29 @@ private:
     {
         if (!m_ended && m_control.isCancelled()) {
             m_ended = true;
-            m_result.outcome = RangeDeleteResult::Outcome::Cancelled;
+            m_result.outcome = RangeDeleteResult::Outcome::Stopped;
         }
         return m_ended;
     }
     // The first failure is the one reported.
     bool fail(const FileError &error)
     {
-        if (m_result.outcome != RangeDeleteResult::Outcome::Failed) {
-            m_result.outcome = RangeDeleteResult::Outcome::Failed;
-            m_result.error = error;
-        }
+        if (m_result.outcome != RangeDeleteResult::Outcome::Failed)
+            m_result.setFailed(error);
         m_ended = true;
         return false;
     }
     void status(const QString &text, const QDate &at)
     {
         m_text = text;
-        m_progressTimer.restart();
+        m_result.done = qBound<qint64>(0, m_r.from.daysTo(at), m_total);
         m_control.report(text, m_r.from.daysTo(at), m_total);
     }
-    // The bar moves on with the walk at most every few hundredths of a second.
+    // The bar moves on with the walk, through the control's throttle.
     void step(const QDate &at)
     {
-        if (m_progressTimer.elapsed() >= 40) {
-            m_progressTimer.restart();
-            m_control.report(m_text, m_r.from.daysTo(at), m_total);
-        }
+        m_result.done = qBound<qint64>(0, m_r.from.daysTo(at), m_total);
+        m_control.step(m_text, m_result.done, m_total);
     }
     void pause(int ms)
     {
@@ -180,7 +177,6 @@ private:
     StoreWalk m_walk;
     const qint64 m_total;
     QString m_text;
-    QElapsedTimer m_progressTimer;
     RangeDeleteResult m_result;
     bool m_ended = false;
 };
@@ -380,7 +376,6 @@ void RangeDelete::walkAudio()
 
 RangeDeleteResult RangeDelete::run()
 {
-    m_progressTimer.start();
     m_result.outcome = RangeDeleteResult::Outcome::Done;
     if (m_r.kinds.notes && !stopped()) {
         walkNotes();
@@ -396,10 +391,23 @@ RangeDeleteResult RangeDelete::run()
     }
     if (m_r.kinds.audio && !stopped())
         walkAudio();
+    if (m_result.outcome == RangeDeleteResult::Outcome::Done) {
+        m_result.done = m_total;
+        if (!m_result.anything())
+            m_result.setNothingToDo(Tr("the range holds none of the chosen kinds"));
+    }
     return m_result;
 }
 
 } // namespace
+
+RangeDeleteResult::RangeDeleteResult()
+{
+    outcome = Outcome::Refused;
+    unitOne = Tr("day");
+    unitMany = Tr("days");
+    verb = Tr("delete");
+}
 
 RangeDeleteResult DeleteDateRange(CalendarStore &store, const RangeDeleteRequest &request,
                                   const OperationControl &control)
@@ -407,9 +415,19 @@ RangeDeleteResult DeleteDateRange(CalendarStore &store, const RangeDeleteRequest
     const auto inYears = [](const QDate &d) {
         return d.isValid() && d.year() >= RangeFirstYear && d.year() <= RangeLastYear;
     };
-    if ((store.isReadOnly() && !request.dryRun) || !request.kinds.any() || !inYears(request.from) ||
-        !inYears(request.to) || request.to <= request.from)
-        return {};
+    RangeDeleteResult refused;
+    if (store.isReadOnly() && !request.dryRun) {
+        refused.setRefused(Tr("The calendar is open read-only, so nothing was deleted."));
+        return refused;
+    }
+    if (!request.kinds.any()) {
+        refused.setNothingToDo(Tr("no kind of data is chosen"));
+        return refused;
+    }
+    if (!inYears(request.from) || !inYears(request.to) || request.to <= request.from) {
+        refused.setRefused(Tr("Nothing was deleted: the range is not valid."));
+        return refused;
+    }
     return RangeDelete(store, request, control).run();
 }
 

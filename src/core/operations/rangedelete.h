@@ -3,6 +3,7 @@
 #include "core/operations/kindchoice.h"
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 
 #include <QDate>
 #include <QList>
@@ -28,24 +29,21 @@ struct RangeDeleteRequest
     bool dryRun = false;
 };
 
-struct RangeDeleteResult
+// How a range delete ended: done and total count the days of the walk;
+// Stopped for the stop mark (what was deleted before stays deleted), Failed
+// when a file could not be read, written or deleted, NothingToDo when no
+// kind is chosen or the range holds none of them, Refused for a bad range or
+// a read-only store.
+struct RangeDeleteResult : OperationResult
 {
-    enum class Outcome {
-        Done,
-        Cancelled, // the stop mark was set; what was deleted before stays deleted
-        Failed,    // a file could not be read, written or deleted
-        Refused    // nothing was done: a bad range, no kind, a read-only store
-    };
-    Outcome outcome = Outcome::Refused;
+    RangeDeleteResult();
+
     QStringList dataFiles;  // notes years and schedule months deleted whole (file names)
     QStringList audioFiles; // audio notes deleted (file names)
     QList<QDate> notes;      // days whose notes were emptied
     QList<QDate> monthNotes; // months (their 1st day) whose month note was emptied
     QList<QDate> schedules;  // days whose slot texts were emptied
     QList<QDate> alarms;     // days whose alarms or alarm messages were emptied
-    FileError error;
-
-    bool succeeded() const { return outcome == Outcome::Done; }
     bool anything() const
     {
         return !dataFiles.isEmpty() || !audioFiles.isEmpty() || !notes.isEmpty() ||

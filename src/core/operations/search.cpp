@@ -233,13 +233,20 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
 
 } // namespace
 
+SearchOutcome::SearchOutcome()
+{
+    unitOne = tr("data file");
+    unitMany = tr("data files");
+    verb = tr("find");
+}
+
 SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
                         const OperationControl &control)
 {
     Searcher searcher(options, control);
     SearchOutcome &outcome = searcher.outcome();
     if (options.phrase.isEmpty()) {
-        outcome.status = SearchOutcome::Status::NothingToFind;
+        outcome.setNothingToDo(tr("no phrase was given"));
         return outcome;
     }
     control.report(SearchingText());
@@ -284,8 +291,10 @@ SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
                 }
             }
         }
+        outcome.total = steps.size();
         for (qsizetype i = 0; i < steps.size() && !searcher.cancelled(); ++i) {
             const Step &step = steps.at(i);
+            outcome.done = i;
             control.report(SearchingFileText(QDir::toNativeSeparators(step.path)), i, steps.size());
             if (step.month == 0)
                 searcher.searchNotesYear(step.path, step.year, 0);
@@ -293,8 +302,12 @@ SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
                 searcher.searchScheduleMonth(step.path, step.year, step.month);
         }
     }
-    if (searcher.cancelled())
-        outcome.status = SearchOutcome::Status::Cancelled;
+    if (searcher.cancelled()) {
+        outcome.outcome = SearchOutcome::Outcome::Stopped;
+    } else {
+        outcome.done = outcome.total;
+        outcome.summary = SearchCompletedText(outcome.results.size());
+    }
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/platform/operationcontrol.h"
 #include "core/platform/fileerror.h"
+#include "core/platform/operationresult.h"
 
 #include <QList>
 #include <QLocale>
@@ -43,10 +44,13 @@ struct SearchResult
     bool operator==(const SearchResult &other) const = default;
 };
 
-struct SearchOutcome
+// How a search ended: done and total count the data files read (Done says
+// " Search Completed, N matches found."), Stopped for the stop mark,
+// NothingToDo for an empty phrase.
+struct SearchOutcome : OperationResult
 {
-    enum class Status { Completed, NothingToFind, Cancelled };
-    Status status = Status::Completed;
+    SearchOutcome();
+
     // Notes before schedules, each by year, month, day and hour; on cancel
     // the matches found until then.
     QList<SearchResult> results;

@@ -70,10 +70,15 @@ private:
     int m_daysInMonth = 0;
 };
 
+// A reason that is a whole sentence, naming its file itself.
+FileError Said(const QString &sentence)
+{
+    return FileError::make(FileError::Failed, sentence, QString());
+}
+
 TldExportResult Fail(TldExportResult result, const QString &error)
 {
-    result.outcome = TldExportResult::Outcome::Failed;
-    result.error = error;
+    result.setFailed(error);
     return result;
 }
 
@@ -122,9 +127,9 @@ bool TldWriter::switchYear(int year)
     FileError error;
     if (m_notes.load(m_dataDir, year, &error))
         return true;
-    m_result.error = Tr("The calendar's notes file %1 could not be read (%2); nothing was "
+    m_result.error = Said(Tr("The calendar's notes file %1 could not be read (%2); nothing was "
                         "exported.")
-                         .arg(QDir::toNativeSeparators(error.path), error.reason);
+                         .arg(QDir::toNativeSeparators(error.path), error.reason));
     return false;
 }
 
@@ -135,9 +140,9 @@ bool TldWriter::switchMonth(int month, int year)
     FileError error;
     if (m_schedule.load(m_dataDir, month, year, &error))
         return true;
-    m_result.error = Tr("The calendar's schedule file %1 could not be read (%2); nothing was "
+    m_result.error = Said(Tr("The calendar's schedule file %1 could not be read (%2); nothing was "
                         "exported.")
-                         .arg(QDir::toNativeSeparators(error.path), error.reason);
+                         .arg(QDir::toNativeSeparators(error.path), error.reason));
     return false;
 }
 
@@ -231,25 +236,35 @@ bool TldWriter::writeLines(TldOutputFile &file)
 {
     if (file.write(m_sink.finish()))
         return true;
-    m_result.error = Tr("The file %1 could not be written (%2).")
-                         .arg(QDir::toNativeSeparators(m_request.filePath), file.errorString());
+    m_result.error = Said(Tr("The file %1 could not be written (%2).")
+                         .arg(QDir::toNativeSeparators(m_request.filePath), file.errorString()));
     return false;
 }
 
 } // namespace
 
+TldExportResult::TldExportResult()
+{
+    outcome = Outcome::Failed;
+    unitOne = Tr("day");
+    unitMany = Tr("days");
+    verb = Tr("export");
+}
+
 QString TldExportResult::message() const
 {
     QString text;
     switch (outcome) {
-    case Outcome::Exported:
+    case Outcome::Done:
         text = Tr("Exported %n day(s) to %1.", days).arg(QDir::toNativeSeparators(filePath));
         break;
     case Outcome::Declined:
+    case Outcome::NothingToDo:
+    case Outcome::Refused:
         return Tr("Nothing was exported.");
-    case Outcome::Cancelled:
+    case Outcome::Stopped:
     case Outcome::Failed:
-        text = error;
+        text = error.text();
         break;
     }
     if (!failedFiles.isEmpty()) {
@@ -288,10 +303,12 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
                                 .arg(QDir::toNativeSeparators(exportDir)));
     if (target.exists() && !questions.confirmOverwrite(target.absoluteFilePath())) {
         result.outcome = TldExportResult::Outcome::Declined;
+        result.done = 0;
         return result;
     }
 
     result.days = int(start.daysTo(end));
+    result.total = result.days;
     result.filePath = target.absoluteFilePath();
     TldWriter writer(request, control);
     writer.m_result = result;
@@ -302,23 +319,23 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
                                               file.errorString()));
     if (!writer.collect() || !writer.writeLines(file)) {
         if (control.isCancelled())
-            writer.m_result.error = Tr("The export was cancelled; no file was written.");
-        writer.m_result.outcome = control.isCancelled() ? TldExportResult::Outcome::Cancelled
-                                                        : TldExportResult::Outcome::Failed;
+            writer.m_result.setStopped(Tr("The export was cancelled; no file was written."));
+        else
+            writer.m_result.outcome = TldExportResult::Outcome::Failed;
         return writer.m_result;
     }
     if (request.audio)
         writer.copyAudio();
     if (control.isCancelled()) {
-        writer.m_result.outcome = TldExportResult::Outcome::Cancelled;
-        writer.m_result.error = Tr("The export was cancelled; no file was written.");
+        writer.m_result.setStopped(Tr("The export was cancelled; no file was written."));
         return writer.m_result;
     }
     if (!file.commit())
         return Fail(writer.m_result, Tr("The file %1 could not be written (%2).")
                                          .arg(QDir::toNativeSeparators(result.filePath),
                                               file.errorString()));
-    writer.m_result.outcome = TldExportResult::Outcome::Exported;
+    writer.m_result.outcome = TldExportResult::Outcome::Done;
+    writer.m_result.done = writer.m_result.total;
     return writer.m_result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/operations/tldquestions.h"
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 
 #include <QDate>
 #include <QString>
@@ -25,10 +26,13 @@ struct TldExportRequest
     QStringList calendarDirectories;
 };
 
-struct TldExportResult
+// How an export ended: Done (the file written), Declined (the overwrite
+// question said no), Stopped, or Failed with `error` saying why in the
+// user's words; done and total count the days of the range.
+struct TldExportResult : OperationResult
 {
-    enum class Outcome { Exported, Declined, Cancelled, Failed };
-    Outcome outcome = Outcome::Failed;
+    TldExportResult();
+
     QString filePath;
     int days = 0;          // days of the range
     int noteLines = 0;     // day and month-note lines that carry notes
@@ -36,11 +40,9 @@ struct TldExportResult
     int audioFiles = 0;    // audio notes copied
     // Every file that could not be copied or cleared away, "path: reason".
     QStringList failedFiles;
-    // Why the export failed or was stopped, in the user's words.
-    QString error;
 
     // True when the file was written and every audio file went with it.
-    bool succeeded() const { return outcome == Outcome::Exported && failedFiles.isEmpty(); }
+    bool succeeded() const { return outcome == Outcome::Done && failedFiles.isEmpty(); }
     // The closing words for the user: what was written, or what went wrong
     // with each file concerned.
     QString message() const;

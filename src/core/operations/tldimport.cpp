@@ -1,5 +1,6 @@
 #include "core/operations/tldimport.h"
 
+#include "core/calendar/daytransfer.h"
 #include "core/operations/tldformat.h"
 #include "core/operations/tldprogress_p.h"
 #include "core/store/calendarstore.h"
@@ -61,9 +62,9 @@ private:
 
 bool TldReader::storeFailed(const FileError &error)
 {
-    m_result.error = Tr("The calendar's file %1 could not be read or written (%2). The import "
-                        "stopped there; the days before it were imported.")
-                         .arg(QDir::toNativeSeparators(error.path), error.reason);
+    m_result.setFailed(Tr("The calendar's file %1 could not be read or written (%2). The import "
+                          "stopped there; the days before it were imported.")
+                           .arg(QDir::toNativeSeparators(error.path), error.reason));
     return false;
 }
 
@@ -208,17 +209,7 @@ bool NotInFileYears(const QDate &date)
 
 QString MergeNotesEntry(const QString &existing, const QString &read)
 {
-    if (read.isEmpty())
-        return existing;
-    QString marker;
-    QString text = read;
-    if (read.startsWith(QLatin1String("<C"))) {
-        marker = read.left(4);
-        text = read.mid(4);
-        if (existing.startsWith(QLatin1String("<C")))
-            marker.clear();
-    }
-    return marker + existing + kLineBreak + text;
+    return MergeNotes(existing, read);
 }
 
 QString MergeScheduleField(int field, const QString &existing, const QString &read)
@@ -227,7 +218,7 @@ QString MergeScheduleField(int field, const QString &existing, const QString &re
         return existing;
     if (field == 2)
         return existing.startsWith(QLatin1Char('T')) ? existing : read;
-    return existing + kLineBreak + read;
+    return MergeText(existing, read, kLineBreak);
 }
 
 // Its messages name the file inside the sentence, so the sentence is what failed.
@@ -283,18 +274,28 @@ bool ReadTldFile(const QString &path, TldFile *file, FileError *error)
     return true;
 }
 
+TldImportResult::TldImportResult()
+{
+    outcome = Outcome::Failed;
+    unitOne = Tr("day");
+    unitMany = Tr("days");
+    verb = Tr("import");
+}
+
 QString TldImportResult::message() const
 {
     QString text;
     switch (outcome) {
-    case Outcome::Imported:
+    case Outcome::Done:
         text = Tr("Imported %n day(s) from %1.", days).arg(QDir::toNativeSeparators(filePath));
         break;
     case Outcome::Declined:
+    case Outcome::NothingToDo:
+    case Outcome::Refused:
         return Tr("Nothing was imported.");
-    case Outcome::Cancelled:
+    case Outcome::Stopped:
     case Outcome::Failed:
-        text = error;
+        text = error.text();
         break;
     }
     if (!failedFiles.isEmpty()) {
@@ -312,12 +313,13 @@ TldImportResult ImportTLD(const QString &dataDir, const QString &filePath,
     TldFile file;
     FileError readError;
     if (!ReadTldFile(filePath, &file, &readError)) {
-        result.error = readError.text();
+        result.setFailed(readError);
         return result;
     }
     result.startText = file.startText;
     result.endText = file.endText;
     result.days = int(file.start.daysTo(file.end));
+    result.total = result.days;
     result.mode = questions.chooseImportMode(file.startText, file.endText);
     if (result.mode == ImportMode::Cancel) {
         result.outcome = TldImportResult::Outcome::Declined;
@@ -335,21 +337,21 @@ TldImportResult ImportTLD(const QString &dataDir, const QString &filePath,
     if (applied && saved && file.audio)
         reader.copyAudio(dir);
     TldImportResult &out = reader.m_result;
+    out.done = reader.m_stoppedAt.isValid() ? file.start.daysTo(reader.m_stoppedAt) : out.total;
     if (!applied || !saved) {
         out.outcome = TldImportResult::Outcome::Failed;
     } else if (control.isCancelled()) {
-        out.outcome = TldImportResult::Outcome::Cancelled;
+        out.outcome = TldImportResult::Outcome::Stopped;
     } else {
-        out.outcome = TldImportResult::Outcome::Imported;
+        out.outcome = TldImportResult::Outcome::Done;
     }
-    if (control.isCancelled() && out.error.isEmpty()) {
-        out.outcome = TldImportResult::Outcome::Cancelled;
-        out.error = reader.m_stoppedAt.isValid()
-                        ? Tr("The import was cancelled at %1: the data before that day was "
-                             "imported, the rest was not.")
-                              .arg(FormatExchangeDate(reader.m_stoppedAt))
-                        : Tr("The import was cancelled while copying audio notes; the notes and "
-                             "schedules were imported.");
+    if (control.isCancelled() && out.error.isNull()) {
+        out.setStopped(reader.m_stoppedAt.isValid()
+                           ? Tr("The import was cancelled at %1: the data before that day was "
+                                "imported, the rest was not.")
+                                 .arg(FormatExchangeDate(reader.m_stoppedAt))
+                           : Tr("The import was cancelled while copying audio notes; the notes "
+                                "and schedules were imported."));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "core/operations/tldquestions.h"
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 
 #include <QDate>
 #include <QString>
@@ -31,10 +32,13 @@ struct TldFile
 // naming the file, when it cannot be read or any check fails.
 bool ReadTldFile(const QString &path, TldFile *file, FileError *error);
 
-struct TldImportResult
+// How an import ended: Done, Declined (Cancel at the mode question),
+// Stopped, or Failed with `error` saying why in the user's words; done and
+// total count the days of the range.
+struct TldImportResult : OperationResult
 {
-    enum class Outcome { Imported, Declined, Cancelled, Failed };
-    Outcome outcome = Outcome::Failed;
+    TldImportResult();
+
     ImportMode mode = ImportMode::Cancel;
     QString filePath;
     QString startText;
@@ -45,22 +49,21 @@ struct TldImportResult
     int audioFiles = 0;   // audio notes copied into the calendar
     // Every audio file that could not be copied, "path: reason".
     QStringList failedFiles;
-    // Why the import failed or stopped, in the user's words.
-    QString error;
 
-    bool succeeded() const { return outcome == Outcome::Imported && failedFiles.isEmpty(); }
+    bool succeeded() const { return outcome == Outcome::Done && failedFiles.isEmpty(); }
     // The closing words for the user.
     QString message() const;
 };
 
 // How a read notes entry (or month note) is merged into the existing one:
-// an empty read value changes nothing; otherwise the read value's status
-// marker is put in front (unless the existing entry has its own) and the
-// result is marker + existing + CR LF + read text.
+// by the merge rule every transfer shares (MergeNotes): each read note
+// becomes a note of its own, and a note already there is not added again.
 QString MergeNotesEntry(const QString &existing, const QString &read);
 
 // How a read schedule field is merged: an empty read value changes nothing;
-// texts and messages (fields 1 and 3) become existing + CR LF + read. The
+// texts and messages (fields 1 and 3) become existing + CR LF + read, the
+// read text alone when the field is empty, and stay as they are when they
+// already hold it (MergeText). The
 // alarm field (2) takes the read value unless an alarm is already on, so an
 // alarm is neither lost nor given a broken wave path.
 QString MergeScheduleField(int field, const QString &existing, const QString &read);

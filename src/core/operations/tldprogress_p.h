@@ -9,15 +9,13 @@ namespace tellaro {
 
 // Progress of an export or import as its window shows it: the status text
 // of the step in hand and how many steps of the stage are done. Steps come
-// thousands a second, so they are passed on at most every few hundredths of
-// a second (and always at the start of a stage), timed by a coarse clock:
-// the precise one, read for every step, showed in an export's profile.
+// thousands a second, so they pass through the control's throttle (and a
+// stage's start is always shown).
 class TldProgress
 {
 public:
     explicit TldProgress(const OperationControl &control)
         : m_control(control)
-        , m_shownAt(CoarseMsecs())
     {
     }
 
@@ -35,7 +33,7 @@ public:
         ++m_done;
         if (!text.isEmpty())
             m_text = text;
-        if (due())
+        if (m_control.stepDue())
             pass(m_text);
     }
     // One step shown as prefix + the date (formatted only when shown).
@@ -43,16 +41,9 @@ public:
     bool stopped() const { return m_control.isCancelled(); }
 
 private:
-    static qint64 CoarseMsecs();
-    bool due() const { return CoarseMsecs() - m_shownAt >= 40; }
-    void pass(const QString &text)
-    {
-        m_shownAt = CoarseMsecs();
-        m_control.report(text, m_done, m_total);
-    }
+    void pass(const QString &text) { m_control.report(text, m_done, m_total); }
 
     const OperationControl &m_control;
-    qint64 m_shownAt = 0; // CoarseMsecs() when last passed on
     QString m_text;
     qint64 m_done = 0;
     qint64 m_total = 0;

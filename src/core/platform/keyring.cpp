@@ -8,6 +8,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <atomic>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcKeyring, "tellaro.platform.keyring")
@@ -18,6 +19,10 @@ namespace {
 
 const QLatin1String kService("Norvale Software Tellaro");
 constexpr int kTimeoutMs = 15000;
+
+// What this session learnt of the service.
+std::atomic_bool g_declined{false};
+std::atomic_bool g_answered{false};
 
 // What a job finished with; shared, as a job that outlives the wait (time
 // out) still reports into it before it deletes itself.
@@ -56,19 +61,25 @@ Keyring::Result runJob(QKeychain::Job *job, QString *text, FileError *error)
     QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!outcome->finished)
-        return failed(Keyring::Result::Failed, QStringLiteral("The desktop's keyring did not answer."),
-                      error);
+    if (!outcome->finished) {
+        g_declined = true;
+        return failed(Keyring::Result::Failed,
+                      QStringLiteral("The desktop's keyring did not answer."), error);
+    }
     if (text)
         *text = outcome->text;
     switch (outcome->error) {
     case QKeychain::NoError:
+        g_answered = true;
         return Keyring::Result::Ok;
     case QKeychain::EntryNotFound:
+        g_answered = true;
         return Keyring::Result::NotFound;
     case QKeychain::NoBackendAvailable:
         return failed(Keyring::Result::NoService, outcome->errorText, error);
     default:
+        // Cancelled or refused: asking again would only show the same question.
+        g_declined = true;
         qCWarning(lcKeyring) << outcome->errorText;
         return failed(Keyring::Result::Failed,
                       QStringLiteral("The desktop's keyring failed: %1").arg(outcome->errorText),
@@ -86,10 +97,28 @@ bool Keyring::sessionBusPresent()
     return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
 }
 
+bool Keyring::declinedThisSession()
+{
+    return g_declined;
+}
+
+bool Keyring::answeredThisSession()
+{
+    return g_answered;
+}
+
+void Keyring::resetSession()
+{
+    g_declined = false;
+    g_answered = false;
+}
+
 Keyring::Result Keyring::write(const QString &key, const QString &secret, FileError *error)
 {
     if (!sessionBusPresent())
         return Result::NoService;
+    if (g_declined)
+        return Result::Declined;
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(secret);
@@ -101,6 +130,8 @@ Keyring::Result Keyring::read(const QString &key, QString *secret, FileError *er
     secret->clear();
     if (!sessionBusPresent())
         return Result::NoService;
+    if (g_declined)
+        return Result::Declined;
     auto *job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
     return runJob(job, secret, error);
@@ -110,6 +141,8 @@ Keyring::Result Keyring::remove(const QString &key, FileError *error)
 {
     if (!sessionBusPresent())
         return Result::NoService;
+    if (g_declined)
+        return Result::Declined;
     auto *job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(key);
     const Result r = runJob(job, nullptr, error);

@@ -6,10 +6,14 @@
 
 namespace tellaro {
 
-// The desktop's secret service (GNOME Keyring, KWallet, through QtKeychain),
-// where secrets are kept under a key of ours instead of in a file. Each call
-// waits for the service (at most a few seconds) and is meant for the thread
-// that owns the application object.
+// The desktop's secret service (through QtKeychain), where secrets are kept
+// under a key of ours instead of in a file. Each call waits for the service
+// (at most a few seconds) and is meant for the thread that owns the
+// application object.
+//
+// The service may ask the user (to create or unlock a keyring). It is asked
+// at most once per session: once a call was refused, cancelled or not
+// answered, every later call returns Declined at once without asking.
 class Keyring
 {
 public:
@@ -18,6 +22,7 @@ public:
         NotFound,  // read: nothing is stored under the key
         NoService, // no session bus or no secret service answers on it
         Failed,    // the service refused or failed; *error says why
+        Declined,  // not asked: the service refused earlier in this session
     };
 
     // False when this session has no message bus at all, so asking would only
@@ -28,6 +33,13 @@ public:
     static Result read(const QString &key, QString *secret, FileError *error = nullptr);
     // Deletes the entry; a missing one is no failure.
     static Result remove(const QString &key, FileError *error = nullptr);
+
+    // True once a call of this session was refused, cancelled or not answered.
+    static bool declinedThisSession();
+    // True once a call of this session was answered by the service.
+    static bool answeredThisSession();
+    // Forgets both, as at the start of a session (for tests).
+    static void resetSession();
 };
 
 } // namespace tellaro

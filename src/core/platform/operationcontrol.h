@@ -33,6 +33,14 @@ public:
 
     // Passes a step to the reporter; does nothing without one.
     void report(const QString &status, qint64 done = 0, qint64 total = 0) const;
+    // Passes a step on only when the last report is ReportInterval ago, or
+    // when it is the last step (done == total): steps come thousands a
+    // second and a window repaints far less often.
+    void step(const QString &status, qint64 done, qint64 total) const;
+    // True when step() would pass a step on now, so a caller can skip
+    // building a text no one sees.
+    bool stepDue() const;
+    static constexpr qint64 ReportInterval = 40; // milliseconds
     // True once cancel() was called on this or any copy.
     bool isCancelled() const;
     // Sets the stop mark; the operation ends at its next check, keeping what
@@ -44,6 +52,9 @@ public:
 private:
     Reporter m_reporter;
     std::shared_ptr<std::atomic_bool> m_cancelled;
+    // When the last report was passed on (a coarse monotonic clock, in ms);
+    // shared by copies like the stop mark.
+    std::shared_ptr<std::atomic<qint64>> m_reportedAt;
 };
 
 } // namespace tellaro

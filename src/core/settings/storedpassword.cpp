@@ -10,6 +10,8 @@
 #include <QLoggingCategory>
 #include <QMutex>
 
+#include <atomic>
+
 Q_LOGGING_CATEGORY(lcPassword, "tellaro.settings.password")
 
 namespace tellaro {
@@ -78,7 +80,15 @@ struct SlotState
     QString unreadable; // the stored value that could not be opened, kept
     QString problem;    // why, in words
     QString keyringKey; // the entry the password was read from
+    // The password last read or stored and its stored form: saving it again
+    // needs no keyring.
+    QString plain;
+    QString stored;
 };
+
+std::atomic_int g_questionsHeld{0};
+std::atomic_bool g_noticeDue{false};
+std::atomic_bool g_noticeGiven{false};
 
 QMutex &stateMutex()
 {
@@ -129,6 +139,8 @@ QString PasswordFromStored(const QString &stored, const QString &slot)
             why = QStringLiteral("The desktop's keyring holds no entry \"%1\".").arg(key);
         else if (r == Keyring::Result::NoService)
             why = QStringLiteral("No desktop keyring runs in this session.");
+        else if (r == Keyring::Result::Declined)
+            why = QStringLiteral("The keyring was not opened in this session.");
         if (r != Keyring::Result::Ok)
             state.problem = QStringLiteral("The FTP password kept in the desktop's keyring cannot "
                                            "be read: %1")
@@ -145,10 +157,32 @@ QString PasswordFromStored(const QString &stored, const QString &slot)
         plain.clear();
         state.unreadable = stored;
         qCWarning(lcPassword).noquote() << state.problem;
+    } else if (!plain.isEmpty()) {
+        state.plain = plain;
+        state.stored = stored;
     }
     const QMutexLocker lock(&stateMutex());
     slotStates().insert(slot, state);
     return plain;
+}
+
+QString TakePasswordStorageNotice()
+{
+    if (!g_noticeDue || g_noticeGiven.exchange(true))
+        return {};
+    return QStringLiteral("The desktop's keyring was not opened, so the FTP password is kept "
+                          "protected in a file of Tellaro's own instead. Tellaro will not ask "
+                          "for the keyring again until it is started anew.");
+}
+
+PasswordQuestionsHeld::PasswordQuestionsHeld()
+{
+    ++g_questionsHeld;
+}
+
+PasswordQuestionsHeld::~PasswordQuestionsHeld()
+{
+    --g_questionsHeld;
 }
 
 QString PasswordReadProblem(const QString &slot)
@@ -163,8 +197,7 @@ QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calen
     return problem.isEmpty() ? PasswordReadProblem() : problem;
 }
 
-bool PasswordToStored(const QString &plain, QString *stored, FileError *error,
-                      const QString &slot)
+bool PasswordToStored(const QString &plain, QString *stored, FileError *error, const QString &slot)
 {
     SlotState state;
     {
@@ -184,22 +217,34 @@ bool PasswordToStored(const QString &plain, QString *stored, FileError *error,
         slotStates().remove(slot);
         return true;
     }
+    if (plain == state.plain && !state.stored.isEmpty()) {
+        *stored = state.stored;
+        return true;
+    }
     const QString key = keyringKey(slot);
     FileError why;
-    const Keyring::Result r = Keyring::write(key, plain, &why);
+    // While closing, only a keyring that answered already is used: it asks nothing.
+    const bool mayAsk = g_questionsHeld == 0 || Keyring::answeredThisSession();
+    const Keyring::Result r = mayAsk ? Keyring::write(key, plain, &why) : Keyring::Result::Declined;
     if (r == Keyring::Result::Ok) {
         *stored = kKeyringMarker + key;
         const QMutexLocker lock(&stateMutex());
-        slotStates().insert(slot, SlotState{QString(), QString(), key});
+        slotStates().insert(slot, SlotState{QString(), QString(), key, plain, *stored});
         return true;
     }
-    if (r != Keyring::Result::NoService)
-        qCWarning(lcPassword).noquote() << why.text()
-                                        << "- the password is protected in a file instead";
+    if (r == Keyring::Result::Failed || (r == Keyring::Result::Declined && mayAsk)) {
+        const QString reason = r == Keyring::Result::Failed
+                                   ? why.text()
+                                   : QStringLiteral("The desktop's keyring declined earlier.");
+        qCWarning(lcPassword).noquote()
+            << reason << "- the password is protected in a file instead";
+        g_noticeDue = true;
+    }
     if (!SecretBox::protect(plain, stored, error))
         return false;
     const QMutexLocker lock(&stateMutex());
-    slotStates().remove(slot); // a new password: nothing unreadable is kept
+    // A new password: nothing unreadable is kept.
+    slotStates().insert(slot, SlotState{QString(), QString(), QString(), plain, *stored});
     return true;
 }
 

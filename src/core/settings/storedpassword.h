@@ -34,12 +34,32 @@ QString PasswordReadProblem(const QString &slot = SettingsPasswordSlot());
 QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calendarName);
 
 // The stored form of a plain password: empty stays empty (and the slot's
-// keyring entry is deleted), anything else goes to the keyring, or, when no
-// keyring takes it, is protected. False (and *error) when it cannot be
+// keyring entry is deleted), the password last read or stored for the slot
+// keeps its stored form without asking the keyring again, anything else goes
+// to the keyring, or, when no keyring takes it, is protected. False (and *error) when it cannot be
 // protected; the caller must then not write the value at all, so the password
 // never reaches a file.
 bool PasswordToStored(const QString &plain, QString *stored, FileError *error = nullptr,
                       const QString &slot = SettingsPasswordSlot());
+
+// The desktop's keyring is asked at most once per session (see Keyring);
+// a password stored while it declines goes to the protected file instead,
+// and this says so once: the first call after that gives the sentence, later
+// calls give an empty text.
+QString TakePasswordStorageNotice();
+
+// While one lives (the program is closing), a password is stored without
+// asking the user anything: the keyring is used only when it answered
+// earlier in this session, the protected file otherwise. Nothing waits for
+// a question no one may be there to answer.
+class PasswordQuestionsHeld
+{
+public:
+    PasswordQuestionsHeld();
+    ~PasswordQuestionsHeld();
+    PasswordQuestionsHeld(const PasswordQuestionsHeld &) = delete;
+    PasswordQuestionsHeld &operator=(const PasswordQuestionsHeld &) = delete;
+};
 
 // The older scrambled form, still read so values written by older versions
 // keep working. Scramble exists so such values can be produced for checks.

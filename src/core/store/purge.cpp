@@ -54,22 +54,23 @@ FileNames ListFiles(const QString &dataDir, const QRegularExpression &pattern)
 class Purge
 {
 public:
-    Purge(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks)
+    Purge(CalendarStore &store, const QDate &cutOff, const OperationControl &control)
         : m_store(store)
         , m_dir(store.dataDir())
         , m_c(cutOff)
-        , m_cb(callbacks)
+        , m_control(control)
     {}
 
-    bool run();
+    PurgeResult run();
 
 private:
-    bool cancelled() const { return m_cb.cancel && m_cb.cancel->load(); }
+    bool cancelled() const { return m_control.isCancelled(); }
     void status(const QString &text) const
     {
-        if (m_cb.statusText)
-            m_cb.statusText(text);
+        m_control.report(text, m_result.done, m_result.total);
     }
+    // Where a failing read or write tells why: the first failure is the one reported.
+    FileError *errorSlot() { return m_result.error.isNull() ? &m_result.error : &m_laterError; }
     void remove(const QString &name)
     {
         QFile file(m_dir + name);
@@ -89,8 +90,10 @@ private:
     CalendarStore &m_store;
     const QString m_dir;
     const QDate m_c;
-    const PurgeCallbacks &m_cb;
+    const OperationControl &m_control;
     bool m_ok = true;
+    PurgeResult m_result;
+    FileError m_laterError;
 };
 
 void Purge::purgeNotes()
@@ -109,7 +112,7 @@ void Purge::purgeNotes()
     if (cancelled() || !files.contains(NotesYearFileName(m_c.year()).toLower()))
         return;
 
-    m_ok &= m_store.SwitchNotesYear(m_c.year());
+    m_ok &= m_store.SwitchNotesYear(m_c.year(), errorSlot());
     NotesYear &notes = m_store.notesYear();
     for (int month = 1; month < m_c.month(); ++month) {
         for (int day = 1; day <= NotesYear::Entries; ++day)
@@ -117,7 +120,7 @@ void Purge::purgeNotes()
     }
     for (int day = 1; day < m_c.day(); ++day)
         notes.setEntry(m_c.month(), day, QString());
-    m_ok &= m_store.saveNotesYear();
+    m_ok &= m_store.saveNotesYear(errorSlot());
     m_store.clear();
 }
 
@@ -199,8 +202,7 @@ void Purge::purgeSchedules()
     }
     if (yearHasFiles) {
         for (int month = 1; month < m_c.month() && !cancelled(); ++month) {
-            const auto found =
-                files.constFind(ScheduleMonthFileName(month, m_c.year()).toLower());
+            const auto found = files.constFind(ScheduleMonthFileName(month, m_c.year()).toLower());
             if (found == files.cend())
                 continue;
             status(Tr("Deleting schedule from ") +
@@ -211,17 +213,16 @@ void Purge::purgeSchedules()
     if (cancelled() || !files.contains(ScheduleMonthFileName(m_c.month(), m_c.year()).toLower()))
         return;
 
-    m_ok &= m_store.SwitchScheduleMonth(m_c.month(), m_c.year());
+    m_ok &= m_store.SwitchScheduleMonth(m_c.month(), m_c.year(), errorSlot());
     for (int day = 1; day < m_c.day(); ++day)
         m_store.scheduleMonth().clearDay(day);
-    m_ok &= m_store.saveScheduleMonth();
+    m_ok &= m_store.saveScheduleMonth(errorSlot());
     m_store.clear();
 }
 
-bool Purge::run()
+PurgeResult Purge::run()
 {
-    if (m_cb.splashText)
-        m_cb.splashText(Tr("Purging old data..."));
+    m_result.total = 3; // notes, audio, schedules
 
     // Write what is loaded first, so files deleted below cannot come back
     // from memory when the selected month is loaded again.
@@ -230,36 +231,66 @@ bool Purge::run()
     const bool hadSchedule = m_store.hasScheduleMonth();
     const int schedMonth = m_store.scheduleMonth().month();
     const int schedYear = m_store.scheduleMonth().year();
-    m_ok &= m_store.saveNotesYear();
-    m_ok &= m_store.saveScheduleMonth();
+    m_ok &= m_store.saveNotesYear(errorSlot());
+    m_ok &= m_store.saveScheduleMonth(errorSlot());
     m_store.clear();
 
     status(Tr("Purging Notes..."));
     purgeNotes();
     if (!cancelled()) {
+        m_result.done = 1;
         status(Tr("Purging Audio..."));
         purgeAudio();
     }
     if (!cancelled()) {
+        m_result.done = 2;
         status(Tr("Purging schedules..."));
         purgeSchedules();
     }
+    if (!cancelled())
+        m_result.done = 3;
 
     if (hadNotes)
-        m_ok &= m_store.SwitchNotesYear(notesYear);
+        m_ok &= m_store.SwitchNotesYear(notesYear, errorSlot());
     if (hadSchedule)
-        m_ok &= m_store.SwitchScheduleMonth(schedMonth, schedYear);
-    return m_ok && !cancelled();
+        m_ok &= m_store.SwitchScheduleMonth(schedMonth, schedYear, errorSlot());
+    if (!m_ok)
+        m_result.outcome = PurgeResult::Outcome::Failed;
+    else if (cancelled())
+        m_result.outcome = PurgeResult::Outcome::Stopped;
+    else
+        m_result.outcome = PurgeResult::Outcome::Done;
+    return m_result;
 }
 
 } // namespace
 
-bool PurgeOldData(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks)
+QString PurgeSplashText()
 {
+    return Tr("Purging old data...");
+}
+
+PurgeResult::PurgeResult()
+{
+    outcome = Outcome::Refused;
+    unitOne = Tr("kind of data");
+    unitMany = Tr("kinds of data");
+    verb = Tr("purge");
+}
+
+PurgeResult PurgeOldData(CalendarStore &store, const QDate &cutOff, const OperationControl &control)
+{
+    PurgeResult result;
     // A calendar shown read-only (another calendar holds it) deletes nothing.
-    if (!cutOff.isValid() || store.isReadOnly())
-        return false;
-    return Purge(store, cutOff, callbacks).run();
+    if (store.isReadOnly()) {
+        result.setRefused(Tr("The calendar is open read-only, so nothing was purged."));
+        return result;
+    }
+    if (!cutOff.isValid()) {
+        result.setRefused(Tr("Nothing was purged: the cut-off day is not valid."));
+        return result;
+    }
+    return Purge(store, cutOff, control).run();
 }
 
 } // namespace tellaro

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
+
 #include <QDate>
 #include <QString>
-
-#include <atomic>
-#include <functional>
 
 namespace tellaro {
 
@@ -17,15 +17,16 @@ enum class PurgeUnit { Days = 0, Weeks = 1, Months = 2 };
 // reduce it to the month's last day). Data dated before it is purged.
 QDate PurgeCutOff(const QDate &today, int age, PurgeUnit unit);
 
-struct PurgeCallbacks
+// The splash window's text while the purge runs.
+QString PurgeSplashText();
+
+// How a purge ended: done and total count its three parts (notes, audio,
+// schedules); Stopped for the stop mark (the selected month's data is still
+// brought back), Failed when a data file could not be read or written,
+// Refused for a read-only store or an invalid cut-off day.
+struct PurgeResult : OperationResult
 {
-    // The splash window's text ("Purging old data...").
-    std::function<void(const QString &)> splashText;
-    // Status-bar texts as the purge goes ("Purging Notes...", "Deleting audio: ...").
-    std::function<void(const QString &)> statusText;
-    // Set from anywhere to stop after the current file; the data of the
-    // selected month is still brought back.
-    const std::atomic_bool *cancel = nullptr;
+    PurgeResult();
 };
 
 // Deletes the notes, schedules and audio notes of store.dataDir() dated
@@ -34,9 +35,10 @@ struct PurgeCallbacks
 // selected month's data is in memory afterwards. Only names of data files
 // (digits where the year, month and day stand) are touched, in any case: a
 // file whose name differs from another's only in case is deleted with it.
-// Deletions that fail are skipped; false when the purge was cancelled or a
-// file could not be written or deleted (each such error is also emitted by
-// the store), and false without touching anything for a read-only store.
-bool PurgeOldData(CalendarStore &store, const QDate &cutOff, const PurgeCallbacks &callbacks = {});
+// Deletions that fail are skipped. Reports "Purging Notes...", "Deleting
+// audio: ..." and the like through control and stops after the current file
+// when it is cancelled. A read-only store is refused without touching anything.
+PurgeResult PurgeOldData(CalendarStore &store, const QDate &cutOff,
+                         const OperationControl &control = OperationControl());
 
 } // namespace tellaro

@@ -5,6 +5,7 @@
 #include "core/platform/twips.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/sessionstate.h"
+#include "core/settings/storedpassword.h"
 #include "core/settings/settings.h"
 #include "core/store/datadirlock.h"
 #include "core/store/purge.h"
@@ -22,6 +23,7 @@
 #include "ui/calendar/monthnavigator.h"
 #include "ui/calendar/splashwindow.h"
 #include "ui/widgets/minimumsize.h"
+#include "ui/widgets/operationrunner.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/helpwindow.h"
 #include "ui/widgets/sounds.h"
@@ -375,17 +377,41 @@ bool CalendarWindow::runStartupPurge()
     const Settings &s = AppSettings();
     if (!s.purge || s.purgeW != 0)
         return false;
-    QPointer<SplashWindow> splash = m_splash;
-    PurgeCallbacks cb;
-    cb.splashText = [splash](const QString &t) {
-        if (splash)
-            splash->setActivity(t);
-    };
-    cb.statusText = [](const QString &t) { SetStatusText(t); };
-    PurgeOldData(m_store, PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)),
-                 cb);
+    if (m_splash)
+        m_splash->setActivity(PurgeSplashText());
+    const PurgeResult result = purgeOnRunner();
+    if (!result.succeeded())
+        SetStatusText(result.text());
     m_nav->rebuildMonthData();
     return true;
+}
+
+PurgeResult CalendarWindow::purgeOnRunner()
+{
+    const Settings &s = AppSettings();
+    const QDate cutOff = PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI));
+    if (m_store.isReadOnly())
+        return PurgeOldData(m_store, cutOff); // refused, touching nothing
+    // The worker reads and writes the files: what the window holds goes there first.
+    FileError error;
+    if (!m_store.saveNotesYear(&error) || !m_store.saveScheduleMonth(&error)) {
+        PurgeResult unsaved;
+        unsaved.setFailed(error);
+        return unsaved;
+    }
+    auto result = std::make_shared<PurgeResult>();
+    OperationRunner runner;
+    connect(&runner, &OperationRunner::progressed, this,
+            [](const OperationProgress &p) { SetStatusText(p.status); });
+    const QString dataDir = m_store.dataDir();
+    runner.runToEnd([dataDir, cutOff, result](const OperationControl &control) {
+        CalendarStore store;
+        store.setDataDir(dataDir);
+        *result = PurgeOldData(store, cutOff, control);
+        return OperationResult(*result);
+    });
+    m_store.reloadFromFiles();
+    return *result;
 }
 
 void CalendarWindow::closeEvent(QCloseEvent *e)
@@ -426,8 +452,7 @@ void CalendarWindow::queryUnload()
     showSelectedMonth();
 
     if (s.purge && s.purgeW == 1)
-        PurgeOldData(m_store,
-                     PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI)));
+        purgeOnRunner();
 }
 
 void CalendarWindow::unload()
@@ -436,10 +461,14 @@ void CalendarWindow::unload()
         QuitHelp();
     m_store.saveNotesYear();
     FileError error;
-    if (!SaveSettings(&error))
-        ShowMessage(error.text());
-    if (!sessionState().reloadRequested && !WriteProfile(&error))
-        ShowMessage(error.text());
+    {
+        // Closing waits for no keyring question.
+        const PasswordQuestionsHeld closing;
+        if (!SaveSettings(&error))
+            ShowMessage(error.text());
+        if (!sessionState().reloadRequested && !WriteProfile(&error))
+            ShowMessage(error.text());
+    }
     unsetCursor();
     if (m_lock)
         m_lock->release();
@@ -456,6 +485,9 @@ void CalendarWindow::fileSave()
         ShowMessage(error.text());
     if (!WriteProfile(&error))
         ShowMessage(error.text());
+    const QString notice = TakePasswordStorageNotice();
+    if (!notice.isEmpty())
+        ShowMessage(notice);
 }
 
 void CalendarWindow::fileRestore()

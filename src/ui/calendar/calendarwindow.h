@@ -29,6 +29,7 @@ class EditorOpener;
 class MonthGridView;
 class MonthNavigator;
 class SplashWindow;
+struct PurgeResult;
 
 // The calendar's main window, object name frmCal: the month grid
 // (MonthGridView) with the date header (DateHeader) above it and the two-pane
@@ -132,6 +133,9 @@ private:
     void load();
     void firstActivation();
     bool runStartupPurge();
+    // Runs the purge on a worker over the calendar's files (written first)
+    // and reads them again afterwards.
+    PurgeResult purgeOnRunner();
     void queryUnload();
     void unload();
     void fileSave();

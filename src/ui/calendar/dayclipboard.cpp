@@ -82,8 +82,8 @@ bool DayClipboard::paste(const SelectedDate &day)
     FileError error;
     const bool ok = TransferDay(
         *m_store, m_copy, day.day, day.month, day.year,
-        choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace,
-        NotesMerge::JoinWithPlus, &outcome, &error);
+        choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace, &outcome,
+        &error);
     Q_EMIT audioChanged(day);
     if (!ok)
         showError(tr("Paste"), error);
@@ -125,8 +125,8 @@ bool DayClipboard::dropDay(const SelectedDate &source, const SelectedDate &targe
     FileError error;
     const bool ok = TransferDay(
         *m_store, copy, target.day, target.month, target.year,
-        choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace,
-        NotesMerge::AppendNotes, &outcome, &error);
+        choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace, &outcome,
+        &error);
     Q_EMIT audioChanged(target);
     PlaySound(Sound::Drop);
     if (!ok)

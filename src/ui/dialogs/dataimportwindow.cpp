@@ -186,17 +186,17 @@ bool DataImportWindow::runImport(const QString &path)
     unsetCursor();
 
     using Outcome = TldImportResult::Outcome;
-    const bool changed = result->outcome == Outcome::Imported ||
+    const bool changed = result->outcome == Outcome::Done ||
                          (result->mode != ImportMode::Cancel &&
-                          (result->outcome == Outcome::Cancelled || result->outcome == Outcome::Failed));
+                          (result->outcome == Outcome::Stopped || result->outcome == Outcome::Failed));
     if (changed)
         m_store->reloadFromFiles();
     const QString message = result->message();
-    if (result->succeeded())
+    if (result->succeeded() || result->outcome == Outcome::Declined)
         SetStatusText(message);
-    else if (result->outcome != Outcome::Declined)
+    else
         ShowMessage(message, tr("Import Calendar"),
-                    result->outcome == Outcome::Cancelled ? PromptIcon::Information
+                    result->outcome == Outcome::Stopped ? PromptIcon::Information
                                                           : PromptIcon::Critical);
     return changed;
 }

@@ -62,8 +62,7 @@ QDate ReadBoxDate(const QString &text)
     const QRegularExpressionMatch m = shortYear.match(text.trimmed());
     if (!m.hasMatch())
         return {};
-    return ParseExchangeDate(m.captured(1) +
-                             m.captured(2).rightJustified(4, QLatin1Char('0')));
+    return ParseExchangeDate(m.captured(1) + m.captured(2).rightJustified(4, QLatin1Char('0')));
 }
 
 } // namespace
@@ -187,8 +186,7 @@ void DuplicateDialog::buildControls()
         when->addWidget(m_from, 0, 1);
         when->addWidget(to, 1, 0);
         when->addWidget(m_to, 1, 1);
-        setHelpLine(m_from,
-                    tr("Click to select start date, double-click to select \"today\"."));
+        setHelpLine(m_from, tr("Click to select start date, double-click to select \"today\"."));
         setHelpLine(m_to, tr("Click to select end date, double-click to select \"today\"."));
         setHelpLine(from, tr("Date to start deleting"));
         setHelpLine(to, tr("Date to end deletion"));
@@ -229,8 +227,7 @@ void DuplicateDialog::presetValues()
 {
     const Settings &s = AppSettings();
     const bool monthNote = m_selected.day == NotesYear::MonthNote;
-    const KindChoice kinds =
-        KindChoice::fromDigits(m_mode == Mode::Duplicate ? s.DW : s.DelSel);
+    const KindChoice kinds = KindChoice::fromDigits(m_mode == Mode::Duplicate ? s.DW : s.DelSel);
     for (int i = 0; i < KindChoice::Count; ++i) {
         m_what.at(i)->setChecked(kinds.has(i));
         connect(m_what.at(i), &QCheckBox::toggled, this, &DuplicateDialog::kindToggled);
@@ -238,8 +235,8 @@ void DuplicateDialog::presetValues()
 
     if (m_mode == Mode::RangeDelete) {
         const QDate from(m_selected.year, m_selected.month, monthNote ? 1 : m_selected.day);
-        const QDate to = monthNote ? from.addMonths(1)
-                                   : QDate(from.year(), from.month(), from.daysInMonth());
+        const QDate to =
+            monthNote ? from.addMonths(1) : QDate(from.year(), from.month(), from.daysInMonth());
         m_from->setText(FormatExchangeDate(from));
         m_to->setText(FormatExchangeDate(to));
         return;
@@ -341,7 +338,8 @@ void DuplicateDialog::okClicked()
     setCursor(Qt::WaitCursor);
     if (m_mode == Mode::Duplicate) {
         // A value typed and confirmed with Enter has not left its box yet.
-        if (!checkNumberBox(m_count) || !checkNumberBox(m_interval) || !saveCalendar()) {
+        if (!checkDuplicateKinds() || !checkNumberBox(m_count) || !checkNumberBox(m_interval) ||
+            !saveCalendar()) {
             refuse();
             return;
         }
@@ -350,6 +348,18 @@ void DuplicateDialog::okClicked()
     }
     if (!startRangeDelete())
         refuse();
+}
+
+bool DuplicateDialog::checkDuplicateKinds()
+{
+    for (QCheckBox *box : std::as_const(m_what))
+        if (box->isChecked() && box->isEnabled())
+            return true;
+    const QString text = tr("Nothing to duplicate: no kind of data is ticked.");
+    SetStatusText(text);
+    ShowMessage(text);
+    m_what.first()->setFocus();
+    return false;
 }
 
 void DuplicateDialog::refuse()
@@ -368,27 +378,23 @@ bool DuplicateDialog::saveCalendar()
     // The worker reads and writes the files: what the calendar holds goes there first.
     FileError error;
     if (!m_store->saveNotesYear(&error) || !m_store->saveScheduleMonth(&error)) {
-        ShowMessage(tr("The calendar's data could not be saved, so nothing was changed.\n%1")
-                        .arg(QDir::toNativeSeparators(error.path) + QStringLiteral(": ") +
-                             error.reason));
+        ShowMessage(
+            tr("The calendar's data could not be saved, so nothing was changed.\n%1")
+                .arg(QDir::toNativeSeparators(error.path) + QStringLiteral(": ") + error.reason));
         return false;
     }
     return true;
 }
 
-// What a run reports back to the window.
+// What a run reports back to the window: the operation's result.
 struct DuplicateDialog::RunOutcome
 {
-    bool failed = false;
-    FileError error;
+    OperationResult result;
 
-    // Keeps what the operation's result says; true when it succeeded.
-    template <typename Result>
-    bool take(const Result &result)
+    bool take(const OperationResult &r)
     {
-        failed = result.outcome == Result::Outcome::Failed;
-        error = result.error;
-        return result.succeeded();
+        result = r;
+        return r.succeeded();
     }
 };
 
@@ -400,10 +406,7 @@ void DuplicateDialog::startRun(const RunWork &work)
     m_busy = true;
     connect(
         m_runner, &OperationRunner::finished, this,
-        [this, outcome](bool, bool cancelled) {
-            runFinished(cancelled, outcome->failed, outcome->error);
-        },
-        Qt::SingleShotConnection);
+        [this, outcome](bool, bool) { runFinished(outcome->result); }, Qt::SingleShotConnection);
     m_runner->start([work, dataDir, outcome](const OperationControl &control) {
         CalendarStore store;
         store.setDataDir(dataDir);
@@ -433,7 +436,7 @@ void DuplicateDialog::startDuplicate()
         // The existing-data box, on the GUI thread; the window stops being
         // topmost meanwhile so the box is never hidden behind it.
         const DuplicateQuestion ask = [runner, control, self](const QString &caption,
-                                                                const QString &text) {
+                                                              const QString &text) {
             const int answer = runner->askOnGuiThread(
                 control,
                 [caption, text, self] {
@@ -489,23 +492,25 @@ bool DuplicateDialog::startRangeDelete()
     return true;
 }
 
-void DuplicateDialog::runFinished(bool cancelled, bool failed, const FileError &error)
+void DuplicateDialog::runFinished(const OperationResult &result)
 {
     m_busy = false;
     // The store wrote what it held before the run; it reads the files again.
     m_store->reloadFromFiles();
     Q_EMIT dataChanged();
     unsetCursor();
-    if (failed) {
+    if (result.failed()) {
         PromptRequest r;
-        r.title = tr("Error encountered while duplicating!");
-        r.text = error.text();
+        r.title = m_mode == Mode::Duplicate ? tr("Error encountered while duplicating!")
+                                            : tr("Error encountered while deleting!");
+        r.text = result.text();
         r.icon = PromptIcon::Warning;
         r.buttons = {tr("OK"), tr("Cancel")};
         Prompt(r); // the answer is ignored
     }
-    SetStatusText(tr("Finished"));
-    done(cancelled ? QDialog::Rejected : QDialog::Accepted);
+    m_lastResult = result;
+    SetStatusText(result.text());
+    done(result.stopped() ? QDialog::Rejected : QDialog::Accepted);
 }
 
 void DuplicateDialog::reject()
@@ -515,7 +520,9 @@ void DuplicateDialog::reject()
         m_runner->cancel();
         return;
     }
-    SetStatusText(tr("Finished"));
+    // Closed before anything ran: nothing was done, and the status bar says so.
+    SetStatusText(m_mode == Mode::Duplicate ? tr("Nothing was duplicated")
+                                            : tr("Nothing was deleted"));
     QDialog::reject();
 }
 
@@ -553,8 +560,7 @@ bool DuplicateDialog::eventFilter(QObject *watched, QEvent *e)
     } else if (type == QEvent::FocusOut && (watched == m_count || watched == m_interval)) {
         checkNumberBox(static_cast<QLineEdit *>(watched));
     } else if (type == QEvent::MouseButtonDblClick && (watched == m_from || watched == m_to)) {
-        static_cast<QLineEdit *>(watched)->setText(
-            FormatExchangeDate(Clock::instance()->today()));
+        static_cast<QLineEdit *>(watched)->setText(FormatExchangeDate(Clock::instance()->today()));
         return true;
     }
     return QDialog::eventFilter(watched, e);

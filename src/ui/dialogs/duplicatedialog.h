@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/selecteddate.h"
+#include "core/platform/operationresult.h"
 
 #include <QDate>
 #include <QDialog>
@@ -34,10 +35,11 @@ struct FileError;
 // box concerned, and the window stays open), has the calendar's store write
 // what it holds, and runs DuplicateDay or DeleteDateRange on a worker with a
 // store of its own while the window shows the progress; the calendar's store
-// is loaded again afterwards, the status bar says "Finished" and the window
-// closes. "&Cancel" (and Esc) sets the stop mark of a running operation,
-// which ends before its next day with what it did written, and closes the
-// window once it has.
+// is loaded again afterwards, the status bar says how the run ended
+// ("Finished", "Stopped after 111 of 999 copies", "Nothing to duplicate:
+// the day is empty") and the window closes. "&Cancel" (and Esc) sets the
+// stop mark of a running operation, which ends before its next day with what
+// it did written, and closes the window once it has.
 class DuplicateDialog : public QDialog
 {
     Q_OBJECT
@@ -54,6 +56,8 @@ public:
     Mode mode() const { return m_mode; }
     OperationRunner *runner() const { return m_runner; }
     bool isRunning() const;
+    // How the last run ended (what the status bar was given).
+    const OperationResult &lastResult() const { return m_lastResult; }
 
     void reject() override;
     // Closed from outside while a run goes on (the session ends): the run
@@ -95,7 +99,9 @@ private:
     void startRun(const RunWork &work);
     void startDuplicate();
     bool startRangeDelete();
-    void runFinished(bool cancelled, bool failed, const FileError &error);
+    void runFinished(const OperationResult &result);
+    // False (and says so) when no kind of data is ticked for a duplicate.
+    bool checkDuplicateKinds();
     void setOnTop(bool onTop);
 
     const Mode m_mode;
@@ -117,6 +123,7 @@ private:
     QLineEdit *m_to = nullptr;       // txDate(1)
     QPushButton *m_ok;               // Command1(0)
     QPushButton *m_cancel;           // Command1(1)
+    OperationResult m_lastResult;
 };
 
 } // namespace tellaro

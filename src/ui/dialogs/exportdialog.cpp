@@ -551,7 +551,7 @@ void ExportDialog::startHtmlExport(const QDate &start, const QDate &end)
         Qt::SingleShotConnection);
     m_runner->start([job, outcome](const OperationControl &control) {
         *outcome = ExportHtmlCalendar(job, control);
-        return outcome->succeeded;
+        return outcome->succeeded();
     });
 }
 
@@ -559,7 +559,7 @@ void ExportDialog::htmlExportFinished(const HtmlExportResult &result, bool cance
 {
     setRunning(false);
     SetStatusText(QString());
-    if (result.succeeded) {
+    if (result.succeeded()) {
         m_web.lastPageName = result.lastPageName;
         m_web.lastPagePath = result.lastPagePath;
         if (AppSettings().AutoUpload == kTrue)
@@ -605,7 +605,7 @@ void ExportDialog::exportFinished(const TldExportResult &result)
     using Outcome = TldExportResult::Outcome;
     const QString message = result.message();
     m_progress->setStatusText(result.outcome == Outcome::Declined ? QString() : message);
-    if (result.outcome == Outcome::Exported) {
+    if (result.outcome == Outcome::Done) {
         SetStatusText(message);
         if (!result.failedFiles.isEmpty())
             ShowMessage(message, tr("Export TLD File"), PromptIcon::Warning);

@@ -253,7 +253,7 @@ bool FindWindow::startSearch()
     m_find->setEnabled(false);
     m_runner->start([dataDir, options, outcome](const OperationControl &control) {
         *outcome = RunSearch(dataDir, options, control);
-        return outcome->status == SearchOutcome::Status::Completed;
+        return outcome->outcome == SearchOutcome::Outcome::Done;
     });
     return true;
 }
@@ -280,9 +280,10 @@ void FindWindow::searchFinished(bool cancelled)
         m_list->addItem(SearchResultLine(r));
     if (m_results.isEmpty() && !cancelled)
         ShowMessage(tr("No matches found"));
-    SetStatusText(cancelled ? tr(" Search stopped, ") + QString::number(m_results.size()) +
-                                  tr(" matches found.")
-                            : SearchCompletedText(m_results.size()));
+    SetStatusText(outcome->stopped() || cancelled
+                      ? QLatin1Char(' ') + outcome->text() + tr(", ") +
+                            QString::number(m_results.size()) + tr(" matches found.")
+                      : SearchCompletedText(m_results.size()));
     if (!outcome->unreadable.isEmpty()) {
         QString text = tr("These data files could not be read; their notes and schedules "
                           "were not searched:");

@@ -13,10 +13,24 @@ OperationRunner::OperationRunner(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<tellaro::OperationProgress>();
+    qRegisterMetaType<tellaro::OperationResult>();
     connect(&m_watcher, &QFutureWatcher<bool>::finished, this, [this] {
         m_running = false;
         const bool succeeded = !m_watcher.future().isCanceled() && m_watcher.result();
-        Q_EMIT finished(succeeded, m_control.isCancelled());
+        const bool cancelled = m_control.isCancelled();
+        OperationResult result;
+        if (m_result && m_result->has_value()) {
+            result = **m_result;
+        } else {
+            result.outcome = succeeded   ? OperationResult::Outcome::Done
+                             : cancelled ? OperationResult::Outcome::Stopped
+                                         : OperationResult::Outcome::Failed;
+        }
+        if (cancelled && result.outcome == OperationResult::Outcome::Done && !succeeded)
+            result.outcome = OperationResult::Outcome::Stopped;
+        m_result.reset();
+        Q_EMIT finished(succeeded, cancelled);
+        Q_EMIT ended(result);
     });
 }
 
@@ -37,12 +51,41 @@ bool OperationRunner::start(Work work)
     // A fresh control per run: a stop mark left from the last run must not end this one.
     m_control = OperationControl([self](const OperationProgress &p) {
         QMetaObject::invokeMethod(
-            self.data(), [self, p] { if (self) Q_EMIT self->progressed(p); }, Qt::QueuedConnection);
+            self.data(),
+            [self, p] {
+                if (self)
+                    Q_EMIT self->progressed(p);
+            },
+            Qt::QueuedConnection);
     });
     m_running = true;
     const OperationControl control = m_control;
-    m_watcher.setFuture(QtConcurrent::run([work = std::move(work), control] { return work(control); }));
+    m_watcher.setFuture(
+        QtConcurrent::run([work = std::move(work), control] { return work(control); }));
     Q_EMIT started();
+    return true;
+}
+
+bool OperationRunner::start(ResultWork work)
+{
+    if (m_running)
+        return false;
+    auto slot = std::make_shared<std::optional<OperationResult>>();
+    const bool started = start([work = std::move(work), slot](const OperationControl &control) {
+        *slot = work(control);
+        return (*slot)->succeeded();
+    });
+    m_result = slot;
+    return started;
+}
+
+bool OperationRunner::runToEnd(ResultWork work)
+{
+    QEventLoop loop;
+    connect(this, &OperationRunner::finished, &loop, &QEventLoop::quit, Qt::SingleShotConnection);
+    if (!start(std::move(work)))
+        return false;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 
 #include <QFutureWatcher>
 #include <QObject>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace tellaro {
 
@@ -24,6 +27,8 @@ public:
     // The work returns true when it completed; false when it failed or saw
     // the stop mark. It reports through the control it is given.
     using Work = std::function<bool(const OperationControl &)>;
+    // Work that says how it ended in the one result form; ended() carries it.
+    using ResultWork = std::function<OperationResult(const OperationControl &)>;
 
     explicit OperationRunner(QObject *parent = nullptr);
     // Stops a running operation and waits for it; no signal follows.
@@ -31,6 +36,11 @@ public:
 
     // Starts work; false (and nothing started) while another one runs.
     bool start(Work work);
+    bool start(ResultWork work);
+    // Starts work and waits for its end in an event loop that takes no user
+    // input (progress is still shown); for work the program must see
+    // finished before it goes on. False when another run was going on.
+    bool runToEnd(ResultWork work);
     bool isRunning() const;
     // Blocks until the running operation has ended and finished() was sent.
     void waitForFinished();
@@ -52,10 +62,16 @@ Q_SIGNALS:
     void progressed(const tellaro::OperationProgress &progress);
     // succeeded: the work returned true; cancelled: cancel() was called.
     void finished(bool succeeded, bool cancelled);
+    // Sent with finished(): how the run ended. For a ResultWork its result
+    // (a stop seen before the work began counts as Stopped); for a Work,
+    // Done, Failed or Stopped by what it returned and cancel().
+    void ended(const tellaro::OperationResult &result);
 
 private:
     QFutureWatcher<bool> m_watcher;
     OperationControl m_control;
+    // The result a ResultWork run left (empty for a Work run).
+    std::shared_ptr<std::optional<OperationResult>> m_result;
     bool m_running = false;
 };
 

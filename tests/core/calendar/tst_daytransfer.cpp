@@ -73,8 +73,8 @@ private Q_SLOTS:
         const DayCopy copy = CopyDay(store, 10, 3, 2004);
         FileError error;
         QVERIFY2(TransferDay(store, copy, 15, 3, 2004,
-                             c.merge ? TransferMode::Merge : TransferMode::Replace,
-                             NotesMerge::JoinWithPlus, nullptr, &error),
+                             c.merge ? TransferMode::Merge : TransferMode::Replace, nullptr,
+                             &error),
                  qPrintable(error.text()));
 
         QCOMPARE(store.notesYear().entry(3, 15), c.wantNotes);
@@ -98,15 +98,13 @@ private Q_SLOTS:
         open(store);
         store.setNoteEntry(3, 10, "<C1>moved" + test::NotesSep + "second");
         store.setNoteEntry(3, 15, "<C2>own");
-        QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 15, 3, 2004, TransferMode::Merge,
-                            NotesMerge::AppendNotes));
+        QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 15, 3, 2004, TransferMode::Merge));
         QCOMPARE(store.notesYear().entry(3, 15),
                  "<C2>own" + test::NotesSep + "<C1>moved" + test::NotesSep + "second");
         // Onto the month note: notes only, and the audio goes to the month's audio note.
         QVERIFY(test::writeFile(dir() + "03102004.wav", test::SourceWave));
         store.setScheduleSlot(10, 8, 0, {"slot", "T", ""});
-        QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 32, 3, 2004, TransferMode::Merge,
-                            NotesMerge::AppendNotes));
+        QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 32, 3, 2004, TransferMode::Merge));
         QCOMPARE(store.notesYear().entry(3, 32), "<C1>moved" + test::NotesSep + "second");
         QCOMPARE(test::readFile(dir() + "03322004.wav"), test::SourceWave);
     }
@@ -120,8 +118,7 @@ private Q_SLOTS:
         store.setScheduleSlot(15, 9, 2, {"meeting", "T", "go"});
         const DayCopy copy = CopyDay(store, 32, 3, 2004);
         QVERIFY(!copy.hasSchedule);
-        QVERIFY(TransferDay(store, copy, 15, 3, 2004, TransferMode::Replace,
-                            NotesMerge::JoinWithPlus));
+        QVERIFY(TransferDay(store, copy, 15, 3, 2004, TransferMode::Replace));
         QCOMPARE(store.notesYear().entry(3, 15), QStringLiteral("month note"));
         QCOMPARE(store.scheduleMonth().slot(15, 9, 2), ScheduleSlot({"meeting", "T", "go"}));
     }
@@ -135,8 +132,7 @@ private Q_SLOTS:
         const DayCopy copy = CopyDay(store, 10, 3, 2004);
         QVERIFY(QFile::remove(dir() + "03102004.wav"));
         TransferOutcome outcome;
-        QVERIFY(TransferDay(store, copy, 15, 3, 2004, TransferMode::Replace,
-                            NotesMerge::JoinWithPlus, &outcome));
+        QVERIFY(TransferDay(store, copy, 15, 3, 2004, TransferMode::Replace, &outcome));
         QVERIFY(!QFile::exists(dir() + "03152004.wav"));
         QVERIFY(outcome.notesChanged && !outcome.audioChanged);
     }
@@ -144,16 +140,13 @@ private Q_SLOTS:
     void selfCopyLeavesEveryFileByteIdentical_data()
     {
         QTest::addColumn<bool>("merge");
-        QTest::addColumn<int>("rule");
-        QTest::newRow("paste replace") << false << int(NotesMerge::JoinWithPlus);
-        QTest::newRow("paste merge") << true << int(NotesMerge::JoinWithPlus);
-        QTest::newRow("drag merge") << true << int(NotesMerge::AppendNotes);
+        QTest::newRow("replace") << false;
+        QTest::newRow("merge") << true;
     }
 
     void selfCopyLeavesEveryFileByteIdentical()
     {
         QFETCH(bool, merge);
-        QFETCH(int, rule);
         {
             CalendarStore store;
             open(store);
@@ -170,8 +163,7 @@ private Q_SLOTS:
         open(store);
         TransferOutcome outcome;
         QVERIFY(TransferDay(store, CopyDay(store, 15, 3, 2004), 15, 3, 2004,
-                            merge ? TransferMode::Merge : TransferMode::Replace, NotesMerge(rule),
-                            &outcome));
+                            merge ? TransferMode::Merge : TransferMode::Replace, &outcome));
         QVERIFY(!outcome.anything());
         QVERIFY(store.saveNotesYear());
         QVERIFY(store.saveScheduleMonth());
@@ -199,7 +191,7 @@ private Q_SLOTS:
         FileError error;
         TransferOutcome outcome;
         QVERIFY(!TransferDay(store, CopyDay(store, 10, 3, 2004), 15, 3, 2004,
-                             TransferMode::Replace, NotesMerge::JoinWithPlus, &outcome, &error));
+                             TransferMode::Replace, &outcome, &error));
         QCOMPARE(error.path, dir() + "03152004.wav");
         QVERIFY(!error.reason.isEmpty());
         QVERIFY(outcome.notesChanged && !outcome.audioChanged);
@@ -212,8 +204,7 @@ private Q_SLOTS:
         open(store);
         store.setScheduleSlot(10, 14, 3, {"", "T", "alarm"});
         store.setNoteEntry(3, 10, "note");
-        QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 15, 3, 2004, TransferMode::Merge,
-                            NotesMerge::JoinWithPlus));
+        QVERIFY(TransferDay(store, CopyDay(store, 10, 3, 2004), 15, 3, 2004, TransferMode::Merge));
         ScheduleMonth onDisk;
         QVERIFY(LoadScheduleMonth(dir(), 3, 2004, &onDisk));
         QCOMPARE(onDisk.slot(15, 14, 3), ScheduleSlot({"", "T", "alarm"}));

@@ -118,10 +118,15 @@ private Q_SLOTS:
         QCOMPARE(r.results, QList<DroppedFileResult>{DroppedFileResult::Replaced});
         QCOMPARE(store.notesYear().entry(3, 15), QStringLiteral("first line\r\nsecond line  \r\n"));
 
-        // Again with dropAction 1: a second note, no question.
+        // Again with dropAction 1, no question: the same text is there word
+        // for word, so nothing is added; another file becomes a second note.
         options.dropAction = 1;
         r = DropTextFiles(store, 15, 3, {log}, options);
         QCOMPARE(r.results, QList<DroppedFileResult>{DroppedFileResult::Merged});
+        QVERIFY(!r.changed);
+        QCOMPARE(store.notesYear().entry(3, 15), QStringLiteral("first line\r\nsecond line  \r\n"));
+        r = DropTextFiles(store, 15, 3, {file("other.log", "other\n")}, options);
+        QVERIFY(r.changed);
         QCOMPARE(SplitNotes(store.notesYear().entry(3, 15)).size(), 2);
         QVERIFY(prompter.asked.isEmpty());
 

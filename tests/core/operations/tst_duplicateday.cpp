@@ -387,6 +387,7 @@ private Q_SLOTS:
         const DuplicateResult result =
             run(request(D(2004, 3, 10), 5, 1, DuplicateUnit::Days, DuplicateMethod::Ask));
         QCOMPARE(result.outcome, DuplicateResult::Outcome::Declined);
+        QCOMPARE(result.text(), QStringLiteral("Stopped after 2 of 5 copies"));
         QCOMPARE(CopyDates(result), (QStringList{"2004-03-11", "2004-03-12"}));
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), QStringLiteral("copy"));
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 12), QStringLiteral("copy"));
@@ -412,7 +413,8 @@ private Q_SLOTS:
             request(D(2004, 1, 15), 10, 1, DuplicateUnit::Months, DuplicateMethod::Ask), ask,
             control);
         QCOMPARE(asked, 1);
-        QCOMPARE(result.outcome, DuplicateResult::Outcome::Cancelled);
+        QCOMPARE(result.outcome, DuplicateResult::Outcome::Stopped);
+        QCOMPARE(result.text(), QStringLiteral("Stopped after 2 of 10 copies"));
         QCOMPARE(CopyDates(result), (QStringList{"2004-02-15", "2004-03-15"}));
         QCOMPARE(test::SlotOn(dir(), D(2004, 2, 15)), ScheduleSlot({"s", "T", ""}));
         QCOMPARE(test::SlotOn(dir(), D(2004, 3, 15)), ScheduleSlot({"s", "T", ""}));
@@ -424,8 +426,65 @@ private Q_SLOTS:
         stopped.cancel();
         const DuplicateResult none =
             run(request(D(2004, 1, 15), 3, 1, DuplicateUnit::Days), {}, stopped);
-        QCOMPARE(none.outcome, DuplicateResult::Outcome::Cancelled);
+        QCOMPARE(none.outcome, DuplicateResult::Outcome::Stopped);
+        QCOMPARE(none.text(), QStringLiteral("Stopped after 0 of 3 copies"));
         QVERIFY(none.copies.isEmpty());
+    }
+
+    void nothingToDuplicateIsSaid_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<bool>("monthNote");
+        QTest::addColumn<QString>("want");
+        QTest::newRow("empty day") << "" << "" << "0123" << false
+                                   << "Nothing to duplicate: the day is empty";
+        QTest::newRow("no kind ticked") << "n" << "s" << "" << false
+                                        << "Nothing to duplicate: no kind of data is ticked";
+        QTest::newRow("none of the ticked kinds")
+            << "" << "s" << "03" << false
+            << "Nothing to duplicate: the day holds none of the ticked kinds";
+        QTest::newRow("empty month note") << "" << "" << "03" << true
+                                          << "Nothing to duplicate: the month note is empty";
+    }
+    void nothingToDuplicateIsSaid()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QString, slot);
+        QFETCH(QString, kinds);
+        QFETCH(bool, monthNote);
+        QFETCH(QString, want);
+        test::WriteDay(dir(), D(2004, 3, 1), "elsewhere");
+        if (!notes.isEmpty() || !slot.isEmpty())
+            test::WriteDay(dir(), D(2004, 3, 10), notes, {slot, "", ""});
+        const QMap<QString, QByteArray> before = test::AllFiles(dir());
+        DuplicateRequest r = request(D(2004, 3, 10), 3, 1, DuplicateUnit::Days);
+        r.kinds = KindChoice::fromDigits(kinds);
+        if (monthNote)
+            r.day = NotesYear::MonthNote;
+        const DuplicateResult result = run(r);
+        QCOMPARE(result.outcome, DuplicateResult::Outcome::NothingToDo);
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.text(), want);
+        QVERIFY(result.copies.isEmpty());
+        QCOMPARE(test::AllFiles(dir()), before);
+    }
+
+    void mergingTwiceDoublesNothing()
+    {
+        test::WriteDay(dir(), D(2004, 3, 10), "Pay rent" + test::NotesSep + "<C1>Gym",
+                       {"Dentist", "", "Bring card"});
+        test::WriteDay(dir(), D(2004, 3, 17), "Pay rent", {"Lunch", "", ""});
+        const DuplicateRequest r =
+            request(D(2004, 3, 10), 2, 1, DuplicateUnit::Weeks, DuplicateMethod::Merge);
+        QCOMPARE(run(r).outcome, DuplicateResult::Outcome::Done);
+        QCOMPARE(test::NotesOn(dir(), 2004, 3, 17), "Pay rent" + test::NotesSep + "<C1>Gym");
+        QCOMPARE(test::SlotOn(dir(), D(2004, 3, 17)),
+                 ScheduleSlot({"Lunch +Dentist", "", "Bring card"}));
+        const QMap<QString, QByteArray> once = test::AllFiles(dir());
+        QCOMPARE(run(r).outcome, DuplicateResult::Outcome::Done);
+        QCOMPARE(test::AllFiles(dir()), once);
     }
 
     void alarmsIntoTheShownMonthReachItsFileAtOnce()

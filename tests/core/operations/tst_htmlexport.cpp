@@ -108,7 +108,7 @@ HtmlExportResult TestHtmlExport::run(const QDate &from, const QDate &to)
     m_job.start = from;
     m_job.end = to;
     const HtmlExportResult r = ExportHtmlCalendar(m_job, OperationControl());
-    if (!r.succeeded)
+    if (!r.succeeded())
         qWarning() << "export failed:" << r.error.text();
     return r;
 }
@@ -117,7 +117,7 @@ void TestHtmlExport::monthPageHead()
 {
     m_job.settings.CdayFontSize = 9.75;
     const HtmlExportResult r = run(QDate(2004, 3, 1), QDate(2004, 3, 31));
-    QVERIFY2(r.succeeded, qPrintable(r.error.text()));
+    QVERIFY2(r.succeeded(), qPrintable(r.error.text()));
     // A range inside one month: the page is the stem alone.
     QCOMPARE(r.lastPageName, QStringLiteral("TL.htm"));
     const QStringList lines = pageLines(page(QStringLiteral("TL.htm")));
@@ -166,7 +166,7 @@ void TestHtmlExport::gridCells()
     QFETCH(int, cell);
     QFETCH(QString, line);
     note(QDate(2004, 3, 15), QStringLiteral("Dentist"));
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     QStringList cells;
     for (const QString &l : pageLines(page(QStringLiteral("TL.htm")))) {
         if (l.startsWith(QLatin1String("  <TD WIDTH=13%")))
@@ -180,7 +180,7 @@ void TestHtmlExport::weekBarAndWeekStart()
 {
     // August 2004 begins on a Sunday: with Monday first, the 1st is in cell 7.
     m_job.settings.WeekStartDay = 1;
-    QVERIFY(run(QDate(2004, 8, 1), QDate(2004, 8, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 8, 1), QDate(2004, 8, 31)).succeeded());
     QStringList lines = pageLines(page(QStringLiteral("TL.htm")));
     QStringList cells;
     for (const QString &l : lines) {
@@ -193,7 +193,7 @@ void TestHtmlExport::weekBarAndWeekStart()
     QCOMPARE(lines.filter(QStringLiteral("wkdayfont>")).size(), 7);
 
     m_job.settings.UseWeekBar = false;
-    QVERIFY(run(QDate(2004, 8, 1), QDate(2004, 8, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 8, 1), QDate(2004, 8, 31)).succeeded());
     lines = pageLines(page(QStringLiteral("TL.htm")));
     QVERIFY(lines.filter(QStringLiteral("wkdayfont>")).isEmpty());
 }
@@ -204,7 +204,7 @@ void TestHtmlExport::monthLinksAcrossRange()
     note(QDate(2004, 3, 20), QStringLiteral("inside"));
     note(QDate(2004, 5, 20), QStringLiteral("after the range"));
     const HtmlExportResult r = run(QDate(2004, 3, 15), QDate(2004, 5, 10));
-    QVERIFY(r.succeeded);
+    QVERIFY(r.succeeded());
     QCOMPARE(r.lastPageName, QStringLiteral("TL052004.htm"));
     const QStringList march = pageLines(page(QStringLiteral("TL032004.htm")));
     const QStringList april = pageLines(page(QStringLiteral("TL042004.htm")));
@@ -250,7 +250,7 @@ void TestHtmlExport::notesInCells()
     m_job.settings.htmFileName = QStringLiteral("TL_");
     m_job.settings.htmNoteChars = qint16(noteChars);
     note(QDate(2004, 3, 15), entry);
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     const QString page = QString::fromLatin1(test::readFile(this->page(QStringLiteral("TL_.htm"))));
     QVERIFY2(page.contains(QStringLiteral("<FONT Size=2 Face=\"Arial\" COLOR=\"#000000\">") + shown + QStringLiteral("</FONT>")),
              qPrintable(cellOf(pageLines(this->page(QStringLiteral("TL_.htm"))), 15)));
@@ -267,7 +267,7 @@ void TestHtmlExport::severalNotesAndExclusion()
     m_job.settings.StatbkCol[0] = 0x00FFFF; // yellow background for label 0
     note(QDate(2004, 3, 15), JoinNotes({MarkNote(0, QStringLiteral("Buy bread and milk on the way home")),
                                         MarkNote(2, QStringLiteral("Secret")), QStringLiteral("Call Anna")}));
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     const QString cell = cellOf(pageLines(page(QStringLiteral("TL.htm"))), 15);
     QVERIFY2(cell.contains(QLatin1String("<a href=\"TL_03152004_1.htm\" target=cal_note>")), qPrintable(cell));
     QVERIFY(cell.contains(QLatin1String(">Buy bread and milk on </FONT></a>")));
@@ -292,7 +292,7 @@ void TestHtmlExport::schedulePages()
     m_job.settings.htmISched = true;
     slot(QDate(2004, 3, 10), 14, 2, QStringLiteral("half past two only"));
     slot(QDate(2004, 3, 11), 14, 0, QStringLiteral("Meeting <room 4>"));
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     const QStringList month = pageLines(page(QStringLiteral("TL.htm")));
     QVERIFY(!cellOf(month, 10).contains(QLatin1String("tl_sched.gif")));
     QVERIFY(!QFile::exists(page(QStringLiteral("TL03102004.htm"))));
@@ -321,7 +321,7 @@ void TestHtmlExport::audioAndStalePagesRemoved()
     QVERIFY(test::writeFile(page(QStringLiteral("TL03052004.htm")), "old"));
     QVERIFY(test::writeFile(page(QStringLiteral("03052004.wav")), "old"));
     QVERIFY(test::writeFile(page(QStringLiteral("TL04052004.htm")), "not an exported month"));
-    QVERIFY(run(QDate(2004, 3, 10), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 10), QDate(2004, 3, 31)).succeeded());
     QCOMPARE(test::readFile(page(QStringLiteral("03202004.wav"))), QByteArray("RIFF-wave"));
     QVERIFY(cellOf(pageLines(page(QStringLiteral("TL.htm"))), 20)
                 .contains(QLatin1String("<A HREF=\"03202004.wav\"><IMG SRC=\"tl_spkr.gif\"")));
@@ -342,14 +342,14 @@ void TestHtmlExport::holidays()
     m_job.settings.HolidayShowTitle = true;
     m_job.settings.HolidayChangeBack = true;
     m_job.settings.HolBackColor = 0x0000FF; // red
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     QString cell = cellOf(pageLines(page(QStringLiteral("TL.htm"))), 17);
     QVERIFY2(cell.contains(QLatin1String("<br><font face=\"Arial\" size=1 color=#000000>Saint Patrick's Day</font>")),
              qPrintable(cell));
     QVERIFY(cell.contains(QLatin1String("BGCOLOR = \"FF0000\"")));
 
     m_job.settings.htmIHoliday = false;
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     cell = cellOf(pageLines(page(QStringLiteral("TL.htm"))), 17);
     QVERIFY(!cell.contains(QLatin1String("Patrick")));
 }
@@ -358,7 +358,7 @@ void TestHtmlExport::pagesOutsideWindows1252AreUtf8()
 {
     note(QDate(2004, 3, 15), QStringLiteral("Büro"));
     note(QDate(2004, 4, 15), QStringLiteral("会議"));
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 4, 30)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 4, 30)).succeeded());
     const QByteArray march = test::readFile(page(QStringLiteral("TL032004.htm")));
     const QByteArray april = test::readFile(page(QStringLiteral("TL042004.htm")));
     QVERIFY(march.contains("B\xFCro"));
@@ -373,7 +373,7 @@ void TestHtmlExport::refusesACalendarDirectory()
     QVERIFY(test::writeFile(m_job.dataDir + QStringLiteral("03152004.wav"), "voice"));
     m_job.exportDir = m_job.dataDir;
     const HtmlExportResult r = run(QDate(2004, 3, 1), QDate(2004, 3, 31));
-    QVERIFY(!r.succeeded);
+    QVERIFY(!r.succeeded());
     QVERIFY(!r.error.isNull());
     QCOMPARE(test::readFile(m_job.dataDir + QStringLiteral("03152004.wav")), QByteArray("voice"));
     QVERIFY(!QFile::exists(m_job.dataDir + QStringLiteral("TL.htm")));
@@ -383,7 +383,7 @@ void TestHtmlExport::systemColoursResolved()
 {
     m_job.settings.CdayFontCol = qint32(0x80000008); // the window text colour
     m_job.resolveColour = [](Colour c) { return c < 0 ? Colour(0x336699) : c; };
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     QVERIFY(pageLines(page(QStringLiteral("TL.htm"))).contains(QStringLiteral("font-size: 12px; color: #996633;")));
     QCOMPARE(HtmlColourHex(0x0080FF), QStringLiteral("FF8000"));
     QCOMPARE(HtmlColourHex(ClassicSystemColour(qint32(0x8000000E))), QStringLiteral("FFFFFF"));
@@ -402,7 +402,7 @@ void TestHtmlExport::picturesInstalledOnce()
     // The export takes the installed copy.
     m_job.imagesDir = app.path();
     note(QDate(2004, 3, 1), QStringLiteral("x"));
-    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 4, 30)).succeeded);
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 4, 30)).succeeded());
     QCOMPARE(test::readFile(page(QStringLiteral("tl_mf.gif"))), test::readFile(app.filePath(QStringLiteral("tl_mf.gif"))));
     QCOMPARE(test::readFile(page(QStringLiteral("tl_mb.gif"))), QByteArray("mine"));
 }

@@ -290,7 +290,7 @@ private Q_SLOTS:
         });
         self = &control;
         const RangeDeleteResult r = run(D(2004, 3, 1), D(2004, 4, 30), "0123", false, control);
-        QCOMPARE(r.outcome, RangeDeleteResult::Outcome::Cancelled);
+        QCOMPARE(r.outcome, RangeDeleteResult::Outcome::Stopped);
         QCOMPARE(notesOn(D(2004, 3, 31)), QString());
         QCOMPARE(notesOn(D(2004, 4, 1)), QString());
         QCOMPARE(notesOn(D(2004, 4, 2)), QStringLiteral("second"));
@@ -319,7 +319,11 @@ private Q_SLOTS:
     {
         writeNotes({{D(2004, 3, 15), "stays"}});
         QCOMPARE(run(D(2004, 3, 15), D(2004, 3, 16), "").outcome,
-                 RangeDeleteResult::Outcome::Refused);
+                 RangeDeleteResult::Outcome::NothingToDo);
+        // A range without the chosen kinds: nothing to do, and said so.
+        const RangeDeleteResult empty = run(D(2005, 3, 1), D(2005, 3, 31), "0123");
+        QCOMPARE(empty.text(),
+                 QStringLiteral("Nothing to delete: the range holds none of the chosen kinds"));
         QCOMPARE(run(D(2004, 3, 15), D(2004, 3, 15), "0").outcome,
                  RangeDeleteResult::Outcome::Refused);
         QCOMPARE(run(D(999, 3, 15), D(2004, 3, 16), "0").outcome,

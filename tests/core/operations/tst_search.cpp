@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(SearchOptions, options);
         QFETCH(QStringList, lines);
         const SearchOutcome outcome = RunSearch(dir(), options, OperationControl());
-        QCOMPARE(outcome.status, SearchOutcome::Status::Completed);
+        QCOMPARE(outcome.outcome, SearchOutcome::Outcome::Done);
         QCOMPARE(Lines(outcome), lines);
         QVERIFY(outcome.unreadable.isEmpty());
     }
@@ -201,13 +201,13 @@ private Q_SLOTS:
 
         texts.clear();
         const SearchOutcome empty = RunSearch(dir(), Options(QString()), control);
-        QCOMPARE(empty.status, SearchOutcome::Status::NothingToFind);
+        QCOMPARE(empty.outcome, SearchOutcome::Outcome::NothingToDo);
         QVERIFY(texts.isEmpty());
 
         QTemporaryDir none;
         const SearchOutcome nothing =
             RunSearch(none.path() + QLatin1Char('/'), Options("dentist"), OperationControl());
-        QCOMPARE(nothing.status, SearchOutcome::Status::Completed);
+        QCOMPARE(nothing.outcome, SearchOutcome::Outcome::Done);
         QVERIFY(nothing.results.isEmpty());
     }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
                 stopping.cancel();
         });
         const SearchOutcome outcome = RunSearch(dir(), Options("dentist"), stopping);
-        QCOMPARE(outcome.status, SearchOutcome::Status::Cancelled);
+        QCOMPARE(outcome.outcome, SearchOutcome::Outcome::Stopped);
         QCOMPARE(Lines(outcome), QStringList{"Notes, 2/1/1998"});
     }
 

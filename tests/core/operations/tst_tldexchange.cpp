@@ -278,13 +278,19 @@ private Q_SLOTS:
         store.setDataDir(m_target);
         QVERIFY(store.SwitchNotesYear(2004));
         QVERIFY(store.SwitchScheduleMonth(3, 2004));
-        QCOMPARE(store.notesYear().entry(3, 1), QStringLiteral("<C1>old one\r\nnew one"));
-        QCOMPARE(store.notesYear().entry(3, 2), QStringLiteral("<C0>old two\r\nnew two"));
-        QCOMPARE(store.notesYear().entry(3, 3), QStringLiteral("<C1>\r\nfresh"));
+        // Each read note is a note of its own, with its own label.
+        QCOMPARE(store.notesYear().entry(3, 1), "old one" + test::NotesSep + "<C1>new one");
+        QCOMPARE(store.notesYear().entry(3, 2), "<C0>old two" + test::NotesSep + "<C3>new two");
+        QCOMPARE(store.notesYear().entry(3, 3), QStringLiteral("<C1>fresh"));
         // The alarm that was on stays on, with no wave path glued to it.
         QCOMPARE(store.scheduleMonth().slot(1, 1, 0),
                  (ScheduleSlot{QStringLiteral("tea\r\ncoffee"), QStringLiteral("T"),
-                               QStringLiteral("\r\nnow")}));
+                               QStringLiteral("now")}));
+
+        // The same file merged again adds nothing: every note and text is there.
+        const auto merged = DirectoryHashes(m_target);
+        QVERIFY(ImportTLD(m_target, tld(), merge, OperationControl()).succeeded());
+        QCOMPARE(DirectoryHashes(m_target), merged);
 
         // Replace: empty lines clear what was there.
         test::writeFile(tld(), "Tellaro Export Datafile v1.6\r\n3/1/2004\r\n3/3/2004\r\nNOSCHED\r\n"
@@ -294,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(store.reloadNotesYear());
         QCOMPARE(store.notesYear().entry(3, 1), QString());
         QCOMPARE(store.notesYear().entry(3, 2), QStringLiteral("only"));
-        QCOMPARE(store.notesYear().entry(3, 3), QStringLiteral("<C1>\r\nfresh"));
+        QCOMPARE(store.notesYear().entry(3, 3), QStringLiteral("<C1>fresh"));
 
         // Cancel at the question changes nothing.
         const auto before = DirectoryHashes(m_target);
@@ -325,7 +331,7 @@ private Q_SLOTS:
         } questions;
         questions.control = control;
         const TldImportResult result = ImportTLD(m_target, tld(), questions, control);
-        QCOMPARE(result.outcome, TldImportResult::Outcome::Cancelled);
+        QCOMPARE(result.outcome, TldImportResult::Outcome::Stopped);
         QVERIFY2(result.message().contains(QStringLiteral("cancelled at 3/1/2004")),
                  qPrintable(result.message()));
         QCOMPARE(DirectoryHashes(m_target), before);
@@ -336,7 +342,9 @@ private Q_SLOTS:
         QCOMPARE(MergeScheduleField(2, QString(), QStringLiteral("T")), QStringLiteral("T"));
         QCOMPARE(MergeScheduleField(2, QStringLiteral("F"), QStringLiteral("T/a.wav")),
                  QStringLiteral("T/a.wav"));
-        QCOMPARE(MergeScheduleField(1, QString(), QStringLiteral("x")), QStringLiteral("\r\nx"));
+        QCOMPARE(MergeScheduleField(1, QString(), QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(MergeScheduleField(3, QStringLiteral("a\r\nx"), QStringLiteral("x")),
+                 QStringLiteral("a\r\nx"));
         QCOMPARE(MergeNotesEntry(QStringLiteral("a"), QString()), QStringLiteral("a"));
     }
 
@@ -370,7 +378,7 @@ private Q_SLOTS:
             request.calendarDirectories = {m_target};
             const TldExportResult r = ExportTLD(request, yes, OperationControl());
             QCOMPARE(r.outcome, TldExportResult::Outcome::Failed);
-            QVERIFY(r.error.contains(QStringLiteral("data directory")));
+            QVERIFY(r.error.text().contains(QStringLiteral("data directory")));
             QVERIFY2(!QFile::exists(path), qPrintable(path));
         }
 
@@ -386,7 +394,7 @@ private Q_SLOTS:
         // A stop mark leaves the old file whole and no temporary file behind.
         OperationControl stopped;
         stopped.cancel();
-        QCOMPARE(ExportTLD(request, yes, stopped).outcome, TldExportResult::Outcome::Cancelled);
+        QCOMPARE(ExportTLD(request, yes, stopped).outcome, TldExportResult::Outcome::Stopped);
         QCOMPARE(test::readFile(tld()), QByteArray("keep me"));
         QCOMPARE(QDir(m_export).entryList(QDir::Files), QStringList{QStringLiteral("out.tld")});
     }
@@ -522,7 +530,7 @@ private Q_SLOTS:
             const TldExportResult result =
                 exportRange(QDate(2004, 3, 1), QDate(2004, 3, 2), true, false);
             QCOMPARE(result.outcome, TldExportResult::Outcome::Failed);
-            QVERIFY2(result.error.contains(name), qPrintable(result.error));
+            QVERIFY2(result.error.text().contains(name), qPrintable(result.error.text()));
             QVERIFY(!QFile::exists(tld()));
             QVERIFY(QFile::remove(m_data + name));
             QVERIFY(QFile::copy(m_target + name, m_data + name));
@@ -538,7 +546,7 @@ private Q_SLOTS:
         QDir(m_export).mkpath(QStringLiteral("03022004.wav")); // cannot be replaced
         const TldExportResult result =
             exportRange(QDate(2004, 3, 1), QDate(2004, 3, 4), false, true);
-        QCOMPARE(result.outcome, TldExportResult::Outcome::Exported);
+        QCOMPARE(result.outcome, TldExportResult::Outcome::Done);
         QVERIFY(!result.succeeded());
         QCOMPARE(result.audioFiles, 1);
         QCOMPARE(result.failedFiles.size(), 1);

@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(error.reason, QStringLiteral("held elsewhere"));
         QVERIFY(!store.SwitchScheduleMonth(4, 2004));
         QVERIFY(!store.saveScheduleMonthCopy(before.scheduleMonth()));
-        QVERIFY(!PurgeOldData(store, QDate(2005, 1, 1)));
+        QCOMPARE(PurgeOldData(store, QDate(2005, 1, 1)).outcome, PurgeResult::Outcome::Refused);
         QCOMPARE(errors.size(), 3);
         QCOMPARE(test::readFile(dir() + "TL2004.DAT"), notes);
         QCOMPARE(test::readFile(dir() + "032004.dat"), schedule);

@@ -88,13 +88,13 @@ private Q_SLOTS:
         QVERIFY(store.SwitchNotesYear(2004));
         QVERIFY(store.SwitchScheduleMonth(3, 2004));
 
-        QStringList splash;
         QStringList status;
-        PurgeCallbacks cb;
-        cb.splashText = [&](const QString &t) { splash << t; };
-        cb.statusText = [&](const QString &t) { status << t; };
-        QVERIFY(PurgeOldData(store, PurgeCutOff(QDate(2004, 3, 10), 3, PurgeUnit::Days), cb));
-        QCOMPARE(splash, QStringList{"Purging old data..."});
+        const OperationControl cb([&](const OperationProgress &p) { status << p.status; });
+        const PurgeResult result =
+            PurgeOldData(store, PurgeCutOff(QDate(2004, 3, 10), 3, PurgeUnit::Days), cb);
+        QVERIFY(result.succeeded());
+        QCOMPARE(result.text(), QStringLiteral("Finished"));
+        QCOMPARE(PurgeSplashText(), QStringLiteral("Purging old data..."));
         QCOMPARE(status,
                  (QStringList{"Purging Notes...", "Purging Audio...", "Purging schedules..."}));
 
@@ -130,9 +130,8 @@ private Q_SLOTS:
         store.setScheduleSlot(20, 10, 1, {"unsaved", "", ""});
 
         QStringList status;
-        PurgeCallbacks cb;
-        cb.statusText = [&](const QString &t) { status << t; };
-        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7), cb));
+        const OperationControl cb([&](const OperationProgress &p) { status << p.status; });
+        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7), cb).succeeded());
         QVERIFY(status.contains("Deleting schedule: 122003.dat"));
         QVERIFY(status.contains("Deleting schedule from 01/2004"));
 
@@ -160,9 +159,8 @@ private Q_SLOTS:
         CalendarStore store;
         store.setDataDir(dir());
         QStringList status;
-        PurgeCallbacks cb;
-        cb.statusText = [&](const QString &t) { status << t; };
-        QVERIFY(PurgeOldData(store, QDate(2004, 12, 20), cb));
+        const OperationControl cb([&](const OperationProgress &p) { status << p.status; });
+        QVERIFY(PurgeOldData(store, QDate(2004, 12, 20), cb).succeeded());
 
         QCOMPARE(files(),
                  (QStringList{"01012005.wav", "06322004.wav", "12202004.wav", "12312004.wav",
@@ -192,7 +190,7 @@ private Q_SLOTS:
             touch(QString::fromLatin1(name));
         CalendarStore store;
         store.setDataDir(dir());
-        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7)));
+        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7)).succeeded());
         QCOMPARE(files(), QStringList{});
     }
 
@@ -205,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(store.SwitchNotesYear(2001));
         QVERIFY(store.SwitchScheduleMonth(5, 2001));
         store.setNoteEntry(5, 5, "edited");
-        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7)));
+        QVERIFY(PurgeOldData(store, QDate(2004, 3, 7)).succeeded());
         QCOMPARE(files(), QStringList{});
         QVERIFY(store.notesYear().isEmpty());
         QCOMPARE(store.notesYear().year(), 2001);
@@ -224,14 +222,15 @@ private Q_SLOTS:
         store.setDataDir(dir());
         QVERIFY(store.SwitchNotesYear(2004));
         QVERIFY(store.SwitchScheduleMonth(3, 2004));
-        std::atomic_bool cancel{false};
-        PurgeCallbacks cb;
-        cb.cancel = &cancel;
-        cb.statusText = [&](const QString &t) {
-            if (t == QLatin1String("Purging Audio..."))
-                cancel = true;
-        };
-        QVERIFY(!PurgeOldData(store, QDate(2004, 3, 7), cb));
+        OperationControl cb;
+        cb = OperationControl([&cb](const OperationProgress &p) {
+            if (p.status == QLatin1String("Purging Audio..."))
+                cb.cancel();
+        });
+        const PurgeResult result = PurgeOldData(store, QDate(2004, 3, 7), cb);
+        QCOMPARE(result.outcome, PurgeResult::Outcome::Stopped);
+        // The notes were purged, the audio step was stopped before it began.
+        QCOMPARE(result.text(), QStringLiteral("Stopped after 1 of 3 kinds of data"));
         QCOMPARE(files(),
                  QStringList{"012003.dat"}); // the notes went, the schedules were not reached
         QVERIFY(store.hasNotesYear());

@@ -99,13 +99,20 @@ private Q_SLOTS:
         QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
         QCOMPARE(test::readFile(dataDir() + "03112004.wav"), QByteArray("RIFF-ten"));
 
-        // Onto a day with notes: confP asks; merge joins with " + ".
+        // Onto a day with notes: confP asks; merge adds the copied note as a
+        // note of its own, and a second merge adds nothing already there.
         clickDay(12);
         prompter.answer(0);
         QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(prompter.asked.size(), 1);
         QCOMPARE(prompter.asked.first().title, QStringLiteral("Pasting into 3/12/04"));
-        QCOMPARE(notes(12), QStringLiteral("<C1>own + copied"));
+        QCOMPARE(notes(12), "own" + test::NotesSep + "<C1>copied");
+        const ScheduleSlot merged = m_cal->store().scheduleMonth().slot(12, 9, 2);
+        prompter.answer(0);
+        QTest::keyClick(m_cal->grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(prompter.asked.size(), 2);
+        QCOMPARE(notes(12), "own" + test::NotesSep + "<C1>copied");
+        QCOMPARE(m_cal->store().scheduleMonth().slot(12, 9, 2), merged);
         // The alarm reached the month file at once.
         ScheduleMonth onDisk;
         QVERIFY(LoadScheduleMonth(dataDir(), 3, 2004, &onDisk));
@@ -171,6 +178,9 @@ private Q_SLOTS:
 
         AppSettings().dropAction = 1;
         QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 12}));
+        QCOMPARE(notes(12), "own" + test::NotesSep + "dragged");
+        // Dropped again: nothing is added twice.
+        QVERIFY(!clipboard->dropDay({2004, 3, 10}, {2004, 3, 12}));
         QCOMPARE(notes(12), "own" + test::NotesSep + "dragged");
         QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 32}));
         QCOMPARE(notes(32), QStringLiteral("dragged"));

@@ -13,6 +13,7 @@
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/duplicatedialog.h"
+#include "ui/widgets/operationrunner.h"
 #include "x11pointer.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace tellaro;
 
@@ -119,6 +122,127 @@ private Q_SLOTS:
         QCOMPARE(year.entry(4, 5), QStringLiteral("Standup"));
 
         closeCalendar();
+    }
+
+    // How a run ended is what the status bar says: a stop after so many
+    // copies, Cancel in the existing-data question, or nothing to copy.
+    void resultsSayWhatHappened()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
+        FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
+        Clock::setInstance(&clock);
+        test::ScriptedPrompter prompter;
+        resetSession();
+        sessionState().appDir = test::appDir();
+        sessionState().dataDir = test::appDir();
+        Settings &s = AppSettings();
+        s.UseStatusBar = true;
+        openCalendar(QSize(900, 650), QPoint(0, 0));
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        CalendarStore &store = m_cal->store();
+        auto *status = m_cal->findChild<QLabel *>(QStringLiteral("Label2_1"));
+
+        // 999 yearly copies, stopped with Esc once 8% are reported: the status
+        // names exactly the copies that are in the files.
+        store.setNoteEntry(3, 15, QStringLiteral("Standup"));
+        m_cal->selectDate({2004, 3, 15});
+        s.DW = QStringLiteral("0");
+        s.DN = QStringLiteral("999");
+        s.DI = QStringLiteral("1");
+        s.DV = QStringLiteral("4"); // years
+        s.dropAction = 2;
+        runFromEditMenu([](DuplicateDialog *dlg) {
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
+                              Qt::LeftButton);
+            QObject::connect(dlg->runner(), &OperationRunner::progressed, dlg,
+                             [dlg](const OperationProgress &p) {
+                                 if (p.done >= 80 && dlg->isRunning())
+                                     QTest::keyClick(dlg, Qt::Key_Escape);
+                             });
+        });
+        int copies = 0;
+        for (int year = 2005; year <= 3003; ++year) {
+            NotesYear y;
+            if (QFile::exists(test::appDir() + QStringLiteral("TL%1.DAT").arg(year)) &&
+                LoadNotesYear(test::appDir(), year, &y) && y.entry(3, 15) == QLatin1String("Standup"))
+                ++copies;
+        }
+        QVERIFY2(copies >= 80 && copies < 999, qPrintable(QString::number(copies)));
+        QCOMPARE(status->text(), QStringLiteral("Stopped after %1 of 999 copies").arg(copies));
+
+        // "&Cancel" in the existing-data question: two copies made, then stopped.
+        store.setNoteEntry(3, 18, QStringLiteral("Own"));
+        s.DN = QStringLiteral("5");
+        s.DV = QStringLiteral("0"); // days
+        s.dropAction = 0;
+        prompter.answers = {2}; // "&Cancel"
+        runFromEditMenu([](DuplicateDialog *dlg) {
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(prompter.boxes().size(), 1);
+        QCOMPARE(store.notesYear().entry(3, 17), QStringLiteral("Standup"));
+        QCOMPARE(store.notesYear().entry(3, 18), QStringLiteral("Own"));
+        QCOMPARE(store.notesYear().entry(3, 19), QString());
+        QCOMPARE(status->text(), QStringLiteral("Stopped after 2 of 5 copies"));
+
+        // No kind ticked: said, and the window stays open for a choice.
+        prompter.clear();
+        s.DW = QString();
+        runFromEditMenu([&prompter](DuplicateDialog *dlg) {
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
+                              Qt::LeftButton);
+            QVERIFY(dlg->isVisible());
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QCOMPARE(prompter.texts(),
+                 QStringList{"Nothing to duplicate: no kind of data is ticked."});
+        QCOMPARE(status->text(), QStringLiteral("Nothing was duplicated"));
+
+        // A day that holds none of the ticked kinds copies nothing, and says so.
+        store.setScheduleSlot(20, 9, 0, {"Only a slot", "", ""});
+        m_cal->selectDate({2004, 3, 20});
+        s.DW = QStringLiteral("0");
+        runFromEditMenu([](DuplicateDialog *dlg) {
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(status->text(),
+                 QStringLiteral("Nothing to duplicate: the day holds none of the ticked kinds"));
+        QCOMPARE(store.notesYear().entry(3, 21), QString());
+
+        closeCalendar();
+    }
+
+private:
+    // Opens Edit > "Duplicate" with the real pointer and hands the window to
+    // drive once it is up; returns when the window has closed.
+    void runFromEditMenu(const std::function<void(DuplicateDialog *)> &drive)
+    {
+        bool driven = false;
+        QTimer driver;
+        driver.setInterval(50);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto *dlg = qobject_cast<DuplicateDialog *>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible() || driven)
+                return;
+            driven = true;
+            drive(dlg);
+        });
+        driver.start();
+        QMenuBar *bar = m_cal->menuBar();
+        auto *edit = m_cal->findChild<QMenu *>(QStringLiteral("mnuEdit"));
+        QVERIFY(edit);
+        QAction *duplicate = m_cal->action(QStringLiteral("mnuEDupe"));
+        QVERIFY(duplicate->isEnabled());
+        QVERIFY(test::Xdotool(
+            test::ClickAt(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).center())), 30000));
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(test::Xdotool(
+            test::ClickAt(edit->mapToGlobal(edit->actionGeometry(duplicate).center())), 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(driven && !QApplication::activeModalWidget(), 60000);
+        driver.stop();
     }
 };
 

@@ -293,6 +293,8 @@ private Q_SLOTS:
         QCOMPARE(m_store->notesYear().entry(3, 16), QStringLiteral("copy"));
         QCOMPARE(m_store->notesYear().entry(3, 17), QStringLiteral("there"));
         QCOMPARE(m_store->notesYear().entry(3, 18), QString());
+        QCOMPARE(m_pane->text(), QStringLiteral("Stopped after 1 of 5 copies"));
+        QCOMPARE(dlg->lastResult().outcome, OperationResult::Outcome::Declined);
     }
 
     // --------------------------------------------------------- range delete
@@ -432,7 +434,12 @@ private Q_SLOTS:
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
         const int left = int(QDir(m_calendar).entryList(QDir::Files).size());
         QVERIFY2(left > 0 && left < 23, qPrintable(QString::number(left)));
-        QCOMPARE(m_pane->text(), QStringLiteral("Finished"));
+        // 1 January 2004 to 31 December 2007 are 1461 days; the walk stopped
+        // inside 2005 or 2006.
+        const QRegularExpression stopped(QStringLiteral("^Stopped after (\\d+) of 1461 days$"));
+        const QRegularExpressionMatch m = stopped.match(m_pane->text());
+        QVERIFY2(m.hasMatch(), qPrintable(m_pane->text()));
+        QVERIFY(m.captured(1).toInt() >= 366 && m.captured(1).toInt() < 1096);
     }
 
     void closedFromOutsideWhileRunning()
@@ -468,7 +475,7 @@ private Q_SLOTS:
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
         QTest::keyClick(dlg.get(), Qt::Key_Escape);
         QVERIFY(!dlg->isVisible());
-        QCOMPARE(m_pane->text(), QStringLiteral("Finished"));
+        QCOMPARE(m_pane->text(), QStringLiteral("Nothing was deleted"));
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace tellaro;
@@ -244,8 +245,14 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         w->waitForSearch();
-        QVERIFY2(m_statusPane->text().startsWith(" Search stopped, "),
-                 qPrintable(m_statusPane->text()));
+        // How far it came, and what it found until then.
+        const QRegularExpressionMatch stopped =
+            QRegularExpression(QStringLiteral("^ Stopped after (\\d+) of (\\d+) data files, (\\d+) "
+                                              "matches found\\.$"))
+                .match(m_statusPane->text());
+        QVERIFY2(stopped.hasMatch(), qPrintable(m_statusPane->text()));
+        QVERIFY(stopped.captured(1).toInt() < stopped.captured(2).toInt());
+        QCOMPARE(stopped.captured(3).toInt(), int(w->results().size()));
         QVERIFY(w->results().size() < 30 * 12 * 31 * 24);
         QVERIFY(Child<QPushButton>(w, "cmdNext")->isEnabled());
         Child<QPushButton>(w, "cmdCancel")->click();

@@ -609,7 +609,7 @@ void TestAudioNoteWindow::releasedAndReopenedAroundADayChange()
     QCOMPARE(w->device()->mode(), Mode::NotOpen);
     m_store->setNoteEntry(3, 10, QStringLiteral("n"));
     QVERIFY(TransferDay(*m_store, CopyDay(*m_store, 10, 3, 2004), 15, 3, 2004,
-                        TransferMode::Replace, NotesMerge::JoinWithPlus));
+                        TransferMode::Replace));
     w->reopenDay({2004, 3, 15});
     QCOMPARE(w->lengthMs(), 1600);
     QVERIFY(!w->device()->isModified());
