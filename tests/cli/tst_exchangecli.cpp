@@ -65,11 +65,14 @@ private Q_SLOTS:
         for (const char *name : {"TL2004.DAT", "032004.dat", "03152004.wav"})
             QCOMPARE(test::readFile(b + "/" + name), test::readFile(a + "/" + name));
 
+        // The same file merged into what it made doubles nothing: every note
+        // and slot text is there word for word.
         r = cli(b, {"import-tld", file, "--mode", "merge"});
         QCOMPARE(r.status, 0);
-        // Merge joins the whole imported entry to the existing one with a line break.
         QCOMPARE(cli(b, {"notes", "get", "2004-03-15"}).json().value("notes").toArray(),
-                 QJsonArray({"first", "<C2>second\r\nfirst", "<C2>second"}));
+                 QJsonArray({"first", "<C2>second"}));
+        for (const char *name : {"TL2004.DAT", "032004.dat"})
+            QCOMPARE(test::readFile(b + "/" + name), test::readFile(a + "/" + name));
     }
 
     void refusals()

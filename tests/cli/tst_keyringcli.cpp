@@ -85,7 +85,7 @@ printf '%s\n' "$PW" | "$CLI" settings set "Import Export" INSPass
         const QString home = tellaro::test::homeDir();
         QVERIFY(QDir().mkpath(home + "/runtime"));
         const QString monitor = home + "/prompts.log";
-        const QString script = QStringLiteral(R"(
+        const QString script = QStringLiteral(R"sh(
 set -e
 gnome-keyring-daemon --components=secrets --daemonize >/dev/null
 dbus-monitor --session "type='method_call',interface='org.freedesktop.Secret.Prompt'" >"$MON" 2>/dev/null &
@@ -95,7 +95,7 @@ sleep 1
 sleep 1
 kill $MONPID
 echo "prompts $(grep -c 'member=Prompt' "$MON" || true)"
-)");
+)sh");
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SAVER", PASSWORD_SAVER);

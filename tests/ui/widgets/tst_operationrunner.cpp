@@ -18,6 +18,7 @@ private Q_SLOTS:
     void failureIsReportedAsFailure();
     void questionsAreAskedOnGuiThread();
     void cancelWhileAskingGivesFallback();
+    void theResultOfTheWorkArrivesWithItsEnd();
 };
 
 void TestOperationRunner::progressArrivesOnGuiThreadInOrder()
@@ -126,13 +127,59 @@ void TestOperationRunner::cancelWhileAskingGivesFallback()
         OperationRunner runner;
         QVERIFY(runner.start([&](const OperationControl &c) {
             asking = true;
-            answer = runner.askOnGuiThread(c, [] { return 7; }, -2);
+            answer = runner.askOnGuiThread(
+                c, [] { return 7; }, -2);
             return true;
         }));
         while (!asking) // no events: the question must not be answered here
             QThread::msleep(1);
     }
     QCOMPARE(answer.load(), -2);
+}
+
+// A run's end carries the operation's own result: a stop after so many of so
+// many steps, seen by the work itself; runToEnd returns only after the end.
+void TestOperationRunner::theResultOfTheWorkArrivesWithItsEnd()
+{
+    OperationRunner runner;
+    QSignalSpy ended(&runner, &OperationRunner::ended);
+    QSignalSpy progressed(&runner, &OperationRunner::progressed);
+    std::atomic_bool started{false};
+    QVERIFY(runner.start([&started](const OperationControl &control) {
+        OperationResult r;
+        r.unitOne = QStringLiteral("copy");
+        r.unitMany = QStringLiteral("copies");
+        r.total = 999;
+        started = true;
+        while (!control.isCancelled() && r.done < r.total) {
+            ++r.done;
+            control.step(QStringLiteral("copying"), r.done, r.total);
+            QThread::msleep(2);
+        }
+        r.outcome = control.isCancelled() ? OperationResult::Outcome::Stopped
+                                          : OperationResult::Outcome::Done;
+        return r;
+    }));
+    QTRY_VERIFY(started);
+    QTRY_VERIFY(!progressed.isEmpty());
+    runner.cancel();
+    QTRY_COMPARE(ended.size(), 1);
+    const auto result = ended.first().first().value<OperationResult>();
+    QCOMPARE(result.outcome, OperationResult::Outcome::Stopped);
+    QVERIFY(result.done > 0 && result.done < 999);
+    QCOMPARE(result.text(), QStringLiteral("Stopped after %1 of 999 copies").arg(result.done));
+
+    // runToEnd waits for the end, and the end says there was nothing to do.
+    QVERIFY(runner.runToEnd([](const OperationControl &) {
+        QThread::msleep(50);
+        OperationResult r;
+        r.setNothingToDo(QStringLiteral("the day is empty"));
+        return r;
+    }));
+    QVERIFY(!runner.isRunning());
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.last().first().value<OperationResult>().outcome,
+             OperationResult::Outcome::NothingToDo);
 }
 
 QTEST_GUILESS_MAIN(TestOperationRunner)
