@@ -107,6 +107,11 @@ bool Keyring::answeredThisSession()
     return g_answered;
 }
 
+void Keyring::declineForSession()
+{
+    g_declined = true;
+}
+
 void Keyring::resetSession()
 {
     g_declined = false;

@@ -38,6 +38,9 @@ public:
     static bool declinedThisSession();
     // True once a call of this session was answered by the service.
     static bool answeredThisSession();
+    // Asks nothing more this session: a read that found nothing where an
+    // entry should be may already have asked (to unlock), in vain.
+    static void declineForSession();
     // Forgets both, as at the start of a session (for tests).
     static void resetSession();
 };

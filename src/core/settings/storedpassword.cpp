@@ -142,6 +142,8 @@ QString PasswordFromStored(const QString &stored, const QString &slot)
         else if (r == Keyring::Result::Declined)
             why = QStringLiteral("The keyring was not opened in this session.");
         if (r != Keyring::Result::Ok)
+            Keyring::declineForSession();
+        if (r != Keyring::Result::Ok)
             state.problem = QStringLiteral("The FTP password kept in the desktop's keyring cannot "
                                            "be read: %1")
                                 .arg(why);
