@@ -1,4 +1,6 @@
 #include "app/application.h"
+#include "core/platform/textpaths.h"
+#include "core/platform/filemodes.h"
 
 #include "app/editorwindows.h"
 #include "app/searchwindows.h"
@@ -172,12 +174,6 @@ SettingsEnvironment screenEnvironment()
     return env;
 }
 
-QString withSlash(QString p)
-{
-    if (!p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
 } // namespace
 
 Application::Application(const QStringList &arguments, QObject *parent)
@@ -363,7 +359,9 @@ bool Application::start()
     QCoreApplication::processEvents();
 
     app.appDir = DefaultAppDir();
-    QDir().mkpath(app.appDir);
+    FileError dirError;
+    if (!MakePrivateDirectory(app.appDir, &dirError))
+        qCWarning(lcApp) << dirError.text();
     // Files we ship are copied at first start; a user's own copies are kept.
     FileError copyError;
     if (!InstallShippedHolidays(app.appDir, &copyError))
@@ -387,7 +385,7 @@ bool Application::start()
     app.dataDirFromCommandLine = cl.dataDirFromCommandLine;
     app.resetWindowPositions = cl.resetWindowPositions;
     app.exitAfterStart = cl.exitAfterStart;
-    app.dataDir = withSlash(ChooseDataDir(cl.dataDir, app.appDir));
+    app.dataDir = WithTrailingSlash(ChooseDataDir(cl.dataDir, app.appDir));
     FileError error;
     if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isNull())
         ShowMessage(error.text());

@@ -27,7 +27,7 @@ QDate FirstWeekdayOf(int year, int month, int weekday)
 
 bool PastLastYear(const QDate &date)
 {
-    return !date.isValid() || date.year() > DuplicateLastYear;
+    return !date.isValid() || date.year() > LastDataYear;
 }
 
 bool SourceHasSchedule(const DayCopy &copy)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/datalayout.h"
 #include "core/calendar/daytransfer.h"
 #include "core/calendar/transferquestions.h"
 #include "core/operations/kindchoice.h"
@@ -19,9 +20,6 @@ class CalendarStore;
 // The interval unit of a duplicate, numbered as the setting DV and the
 // window's unit list.
 enum class DuplicateUnit { Days = 0, Weeks = 1, Months = 2, Quarters = 3, Years = 4 };
-
-// The last year a copy may go to; a step past it ends the duplication.
-inline constexpr int DuplicateLastYear = 9999;
 
 // One step of the walk: the date it reaches and the carry of the walk by
 // weekday. copies is false for a step by weekday into a month that has no
@@ -45,7 +43,7 @@ DuplicateStep NextDuplicateStep(const QDate &date, int carry, int interval, Dupl
 
 // The steps of `count` copies from start (the source day; for the month note
 // the 1st of its month with unit months). Ends early at the first step past
-// DuplicateLastYear, which is not listed.
+// LastDataYear, which is not listed.
 QList<DuplicateStep> DuplicateWalk(const QDate &start, int count, int interval, DuplicateUnit unit,
                                    bool byWeekday);
 

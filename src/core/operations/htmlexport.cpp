@@ -1,4 +1,5 @@
 #include "core/operations/htmlexport.h"
+#include "core/store/outputtarget.h"
 
 #include "core/calendar/statuslabel.h"
 #include "core/store/daydatakinds.h"
@@ -581,8 +582,7 @@ bool HtmlWriter::run()
 {
     if (!m_job.start.isValid() || !m_job.end.isValid() || m_job.end < m_job.start)
         return fail(m_job.exportDir, QStringLiteral("The end date is before the start date"));
-    if (IsCalendarDataDirectory(m_job.exportDir) ||
-        QFileInfo(m_job.exportDir).canonicalFilePath() == QFileInfo(m_job.dataDir).canonicalFilePath())
+    if (RefuseOutputTarget(m_job.exportDir, OutputTarget::Directory, {m_job.dataDir}))
         return fail(m_job.exportDir, QStringLiteral("This is a calendar's data directory"));
     if (!QDir().mkpath(m_dir))
         return fail(m_dir, QStringLiteral("The directory cannot be created"));
@@ -667,22 +667,7 @@ bool InstallHtmlPictures(const QString &appDir, FileError *error)
 
 bool IsCalendarDataDirectory(const QString &dir)
 {
-    const QDir d(dir);
-    if (!d.exists())
-        return false;
-    const QStringList names = d.entryList(QDir::Files);
-    for (const QString &name : names) {
-        const QString lower = name.toLower();
-        if (lower == QLatin1String("tellaro.tlp"))
-            return true;
-        if (lower.size() == 10 && lower.startsWith(QLatin1String("tl")) && lower.endsWith(QLatin1String(".dat"))) {
-            bool digits = false;
-            lower.mid(2, 4).toInt(&digits);
-            if (digits)
-                return true;
-        }
-    }
-    return false;
+    return IsCalendarDirectory(dir);
 }
 
 } // namespace tellaro

@@ -1,4 +1,5 @@
 #include "core/operations/icalexchange.h"
+#include "core/store/outputtarget.h"
 
 #include "core/calendar/statuslabel.h"
 #include "core/store/notesyear.h"
@@ -157,6 +158,8 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
                           const Settings &settings, const OperationControl &control)
 {
     IcsExportResult result;
+    if (RefuseOutputTarget(file, OutputTarget::File, {dataDir}, &result.error))
+        return result;
     Component cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Norvale Software//Tellaro//EN"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/datalayout.h"
 #include "core/operations/kindchoice.h"
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
@@ -12,9 +13,6 @@ namespace tellaro {
 
 class CalendarStore;
 
-// The years a range to delete may span.
-inline constexpr int RangeFirstYear = 1000;
-inline constexpr int RangeLastYear = 9999;
 
 struct RangeDeleteRequest
 {

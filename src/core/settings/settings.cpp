@@ -1,5 +1,7 @@
 #include "core/settings/settings.h"
 
+#include "core/platform/filemodes.h"
+
 #include "core/settings/sessionstate.h"
 #include "core/platform/clock.h"
 #include "core/platform/exportdirectory.h"
@@ -8,6 +10,8 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -584,6 +588,9 @@ bool SettingsStore::write(const QString &section, const QString &key, const QStr
 bool SettingsStore::sync()
 {
     m_settings.sync();
+    // Created under the umask; later saves keep the mode of the file they replace.
+    if (ok() && QFileInfo::exists(m_settings.fileName()))
+        QFile::setPermissions(m_settings.fileName(), PrivateFilePermissions());
     return ok();
 }
 

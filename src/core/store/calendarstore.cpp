@@ -1,4 +1,5 @@
 #include "core/store/calendarstore.h"
+#include "core/platform/textpaths.h"
 
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
@@ -21,9 +22,7 @@ CalendarStore::~CalendarStore() = default;
 
 void CalendarStore::setDataDir(const QString &dir)
 {
-    m_dataDir = dir;
-    if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(QLatin1Char('/')))
-        m_dataDir += QLatin1Char('/');
+    m_dataDir = WithTrailingSlash(dir);
 }
 
 void CalendarStore::setNoteEntry(int month, int day, const QString &entry)

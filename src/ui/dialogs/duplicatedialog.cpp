@@ -323,7 +323,7 @@ bool DuplicateDialog::checkDateBox(QLineEdit *box, QDate *date)
         box->setFocus();
         return false;
     }
-    if (date->year() < RangeFirstYear || date->year() > RangeLastYear) {
+    if (date->year() < FirstDataYear || date->year() > LastDataYear) {
         ShowMessage(tr("My memory isn't that long. I'm confused by that date!  ") +
                         DateRangeText() + tr("  I think I can handle that."),
                     tr("Error! Temporal Dysfunction!"));

@@ -1,4 +1,6 @@
 #include "ui/dialogs/exportdialog.h"
+#include "core/store/outputtarget.h"
+#include "core/platform/textpaths.h"
 
 #include "core/operations/icalexchange.h"
 #include "core/calendar/holidays.h"
@@ -58,13 +60,8 @@ QString DateRangeText()
 
 bool IsCalendarDirectory(const QString &dir, const QString &dataDir)
 {
-    QStringList calendars = KnownCalendarDirectories();
-    calendars << dataDir;
-    for (const QString &calendar : calendars) {
-        if (IsSameDirectory(calendar, dir))
-            return true;
-    }
-    return false;
+    // Known or not: a directory holding a calendar's files counts too.
+    return tellaro::IsCalendarDirectory(dir, KnownCalendarDirectories() << dataDir);
 }
 
 QString CalendarDirectoryRefusal(ExportDialog::Mode mode)
@@ -399,8 +396,7 @@ void ExportDialog::changeDirectory()
             ShowMessage(CalendarDirectoryRefusal(m_mode));
             continue;
         }
-        if (!chosen.endsWith(QLatin1Char('/')))
-            chosen += QLatin1Char('/');
+        chosen = WithTrailingSlash(chosen);
         if (chosen == current || IsSameDirectory(chosen, current))
             return;
         directorySetting() = chosen;
@@ -420,7 +416,7 @@ bool ExportDialog::checkDate(QLineEdit *box, QDate *date)
         *date = ParseExchangeDate(text);
         if (!date->isValid()) {
             message = tr("Invalid Date.  ") + DateRangeText();
-        } else if (date->year() < TldFirstYear || date->year() > TldLastYear) {
+        } else if (date->year() < FirstDataYear || date->year() > LastDataYear) {
             message = tr("Sorry, but my memory isn't that long and I'm confused by that date!  ") +
                       DateRangeText() + tr("  I think I can handle that.");
             title = tr("Error! Temporal Disfunction!");
@@ -518,8 +514,7 @@ void ExportDialog::startDataFileExport(const QDate &start, const QDate &end)
 
 void ExportDialog::startHtmlExport(const QDate &start, const QDate &end)
 {
-    if (!directorySetting().endsWith(QLatin1Char('/')))
-        directorySetting() += QLatin1Char('/');
+    directorySetting() = WithTrailingSlash(directorySetting());
     const SessionState &app = sessionState();
     // The worker gets copies of everything it reads; colours stored as
     // references to the desktop's colours are resolved here, on the GUI thread.

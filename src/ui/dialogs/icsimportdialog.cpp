@@ -84,7 +84,7 @@ IcsImportMode IcsImportDialog::mode() const
 bool IcsImportDialog::checkDate(QLineEdit *box, QDate *date)
 {
     *date = ParseExchangeDate(box->text().trimmed());
-    if (date->isValid() && date->year() >= TldFirstYear && date->year() <= TldLastYear)
+    if (date->isValid() && date->year() >= FirstDataYear && date->year() <= LastDataYear)
         return true;
     ShowMessage(tr("Invalid Date.  Please enter a date between Jan 1, 1000 and Dec 31, 9999."),
                 windowTitle());

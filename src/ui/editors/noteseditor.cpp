@@ -1,4 +1,8 @@
 #include "ui/editors/noteseditor.h"
+#include "core/operations/tldformat.h"
+#include "core/store/outputtarget.h"
+
+#include <QDir>
 
 #include "core/calendar/statuslabel.h"
 #include "core/platform/errorreport.h"
@@ -723,9 +727,14 @@ void NotesEditor::filePrint()
         safe.replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString path =
             ChooseSaveFile(this, tr("Print Notes"), tr("PDF file (*.pdf)"),
-                           tr("Notes %1.pdf").arg(safe), sessionState().dataDir, QStringLiteral("pdf"));
+                           tr("Notes %1.pdf").arg(safe), QDir::homePath(), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
+        FileError refused;
+        if (RefuseOutputTarget(path, OutputTarget::File, KnownCalendarDirectories(), &refused)) {
+            ReportError(tr("Print Notes"), refused);
+            return;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
     }

@@ -1,4 +1,8 @@
 #include "ui/editors/scheduleeditor.h"
+#include "core/operations/tldformat.h"
+#include "core/store/outputtarget.h"
+
+#include <QDir>
 
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
@@ -897,9 +901,14 @@ void ScheduleEditor::filePrint()
         const QDate d(m_date.year, m_date.month, m_date.day);
         const QString name = QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate));
         const QString path = ChooseSaveFile(this, tr("Print Schedule"), tr("PDF file (*.pdf)"),
-                                            name, sessionState().dataDir, QStringLiteral("pdf"));
+                                            name, QDir::homePath(), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
+        FileError refused;
+        if (RefuseOutputTarget(path, OutputTarget::File, KnownCalendarDirectories(), &refused)) {
+            ReportError(tr("Print Schedule"), refused);
+            return;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
     }

@@ -1,4 +1,5 @@
 #include "core/platform/fileerror.h"
+#include "core/platform/twips.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "ui/editors/scheduleeditor.h"
@@ -42,7 +43,7 @@ struct ScheduleLayout
         , onePoint(twips(1))
     {
     }
-    int twips(double t) const { return int(std::lround(t * dpi / 1440.0)); }
+    int twips(double t) const { return TwipsToDots(t, dpi); }
     static QFont font(double scale, bool bold, bool italic)
     {
         const Settings &s = AppSettings();

@@ -322,26 +322,41 @@ private Q_SLOTS:
     void refusals_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("dataDirectory");
+        QTest::addColumn<QString>("place"); // of the export directory; empty: the usual one
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no title") << "" << false << "You must have a title for the page"
+        QTest::newRow("no title") << "" << "" << "You must have a title for the page"
                                   << "Text1_1";
-        QTest::newRow("data directory")
-            << "Mine" << true
-            << "Sorry, I cannot use my own data directory as an export directory.\n"
-               "Please select a different directory to export html files to."
-            << "Command2";
+        const QString refusal =
+            "Sorry, I cannot use my own data directory as an export directory.\n"
+            "Please select a different directory to export html files to.";
+        QTest::newRow("data directory") << "Mine" << "data" << refusal << "Command2";
+        QTest::newRow("link to it") << "Mine" << "link" << refusal << "Command2";
+        // Schedules and audio notes, no notes year: still a calendar's, whose
+        // audio notes an export there would remove.
+        QTest::newRow("another calendar") << "Mine" << "other" << refusal << "Command2";
     }
 
     void refusals()
     {
         QFETCH(QString, title);
-        QFETCH(bool, dataDirectory);
+        QFETCH(QString, place);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        if (dataDirectory)
+        const QString other = m_tmp.path() + QStringLiteral("/other/");
+        QDir(other).removeRecursively();
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(test::writeFile(other + QStringLiteral("052004.dat"), "\xA6TLS\xA6\r\n"));
+        QVERIFY(test::writeFile(other + QStringLiteral("05012004.wav"), "RIFF"));
+        const QString link = m_tmp.path() + QStringLiteral("/tocalendar");
+        QFile::remove(link);
+        QVERIFY(QFile::link(m_calendar.chopped(1), link));
+        if (place == QLatin1String("data"))
             AppSettings().htmExpDir = m_calendar.chopped(1); // without the slash
+        else if (place == QLatin1String("link"))
+            AppSettings().htmExpDir = link;
+        else if (place == QLatin1String("other"))
+            AppSettings().htmExpDir = other;
         exportFromMenu([&](ExportDialog *dlg) {
             QApplication::setActiveWindow(dlg);
             setText(dlg, "Text1_1", title);
@@ -354,6 +369,8 @@ private Q_SLOTS:
         });
         QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY(!QDir(m_exports).exists());
+        QCOMPARE(QDir(other).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("05012004.wav"), QStringLiteral("052004.dat")}));
     }
 
     // An export without upload: the question names the page to link, and
