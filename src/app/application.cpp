@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "core/platform/textpaths.h"
 #include "core/platform/filemodes.h"
+#include "core/platform/textpaths.h"
 
 #include "app/editorwindows.h"
 #include "app/searchwindows.h"

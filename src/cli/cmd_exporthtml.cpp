@@ -32,8 +32,8 @@ int RunExportHtml(Context &ctx)
     if (!positional.isEmpty())
         return Usage(ctx, usage);
     QDate from, to;
-    for (const auto &[name, date] : {std::pair{QStringLiteral("from"), &from},
-                                     std::pair{QStringLiteral("to"), &to}}) {
+    for (const auto &[name, date] :
+         {std::pair{QStringLiteral("from"), &from}, std::pair{QStringLiteral("to"), &to}}) {
         if (options.contains(name) && !(*date = ParseIsoDate(options.value(name))).isValid())
             return BadDate(ctx, options.value(name), false);
     }

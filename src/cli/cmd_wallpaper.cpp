@@ -5,12 +5,12 @@
 #include "core/operations/wallpaper.h"
 #include "core/platform/clock.h"
 #include "core/platform/desktopwallpaper.h"
+#include "core/platform/fileerror.h"
 #include "core/platform/startuptexts.h"
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
-#include "core/platform/fileerror.h"
 #include "ui/calendar/monthlook.h"
 #include "ui/calendar/wallpaperimage.h"
 

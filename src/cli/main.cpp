@@ -1,6 +1,6 @@
-#include "core/platform/startuptexts.h"
 #include "cli/cli.h"
 #include "cli/commands_p.h"
+#include "core/platform/startuptexts.h"
 #include "core/platform/systemdirs.h"
 #include "core/platform/textpaths.h"
 

@@ -21,7 +21,10 @@ class TestOutputSafety : public QObject
 
 private:
     QTemporaryDir m_tmp;
-    QString dir(const QString &name) const { return m_tmp.path() + QLatin1Char('/') + name + QLatin1Char('/'); }
+    QString dir(const QString &name) const
+    {
+        return m_tmp.path() + QLatin1Char('/') + name + QLatin1Char('/');
+    }
     QString data() const { return dir(QStringLiteral("data")); }
     QString other() const { return dir(QStringLiteral("other")); }
     QString out() const { return dir(QStringLiteral("out")); }
@@ -42,7 +45,9 @@ private:
 
     static mode_t modeOf(const QString &path)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
     }
 
@@ -54,7 +59,8 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(d));
         }
         QFile::remove(m_tmp.path() + QStringLiteral("/viaLink"));
-        test::WriteDay(data(), QDate(2004, 3, 15), QStringLiteral("Dentist"), {QStringLiteral("Call"), {}, {}});
+        test::WriteDay(data(), QDate(2004, 3, 15), QStringLiteral("Dentist"),
+                       {QStringLiteral("Call"), {}, {}});
         QVERIFY(test::writeFile(data() + QStringLiteral("03152004.wav"), test::SourceWave));
         // Another calendar known only by its files: a schedule month and an
         // audio note, no notes year and no profile.
@@ -78,15 +84,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("written");
         // TARGET stands for the place: a directory, or a file in it.
         const QList<QPair<const char *, QStringList>> commands = {
-            {"export-ics", {"export-ics", "--from", "2004-03-01", "--to", "2004-03-31", "--file", "TARGET/TL2004.DAT"}},
+            {"export-ics",
+             {"export-ics", "--from", "2004-03-01", "--to", "2004-03-31", "--file",
+              "TARGET/TL2004.DAT"}},
             {"print", {"print", "--pdf", "TARGET/032004.dat", "--month", "2004-03"}},
-            {"export-tld", {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file", "TARGET/march.tld", "--audio", "--overwrite"}},
-            {"export-html", {"export-html", "--from", "2004-03-01", "--to", "2004-03-31", "--dir", "TARGET", "--audio"}},
+            {"export-tld",
+             {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file",
+              "TARGET/march.tld", "--audio", "--overwrite"}},
+            {"export-html",
+             {"export-html", "--from", "2004-03-01", "--to", "2004-03-31", "--dir", "TARGET",
+              "--audio"}},
         };
         for (const auto &[name, args] : commands) {
             for (const char *place : {"data", "viaLink", "other", "out"})
-                QTest::addRow("%s into %s", name, place) << args << QString::fromLatin1(place)
-                                                         << (QByteArrayView(place) == "out");
+                QTest::addRow("%s into %s", name, place)
+                    << args << QString::fromLatin1(place) << (QByteArrayView(place) == "out");
         }
         // A file already there that links into the calendar is written through
         // by most writers; the check follows it.
@@ -137,19 +149,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QString>("link"); // made a link to the outside file first
         QTest::newRow("duplicate audio")
-            << QStringList{"duplicate", "2004-03-15", "--times", "1", "--every", "1", "--unit", "weeks", "--what", "audio", "--mode", "replace"}
+            << QStringList{"duplicate", "2004-03-15", "--times", "1",     "--every", "1",
+                           "--unit",    "weeks",      "--what",  "audio", "--mode",  "replace"}
             << data() + QStringLiteral("03222004.wav");
-        QTest::newRow("paste")
-            << QStringList{"paste", "--from", "2004-03-15", "--to", "2004-03-22", "--mode", "replace"}
-            << data() + QStringLiteral("03222004.wav");
+        QTest::newRow("paste") << QStringList{"paste",      "--from", "2004-03-15", "--to",
+                                              "2004-03-22", "--mode", "replace"}
+                               << data() + QStringLiteral("03222004.wav");
         QTest::newRow("import-tld")
             << QStringList{"import-tld", out() + QStringLiteral("in.tld"), "--mode", "replace"}
             << data() + QStringLiteral("03152004.wav");
-        QTest::newRow("export-tld audio")
-            << QStringList{"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file", out() + QStringLiteral("x.tld"), "--audio"}
-            << out() + QStringLiteral("03152004.wav");
-        QTest::newRow("find")
-            << QStringList{"find", "hidden", "--all-dates"} << data() + QStringLiteral("TL2005.DAT");
+        QTest::newRow("export-tld audio") << QStringList{"export-tld",
+                                                         "--from",
+                                                         "2004-03-01",
+                                                         "--to",
+                                                         "2004-04-01",
+                                                         "--file",
+                                                         out() + QStringLiteral("x.tld"),
+                                                         "--audio"}
+                                          << out() + QStringLiteral("03152004.wav");
+        QTest::newRow("find") << QStringList{"find", "hidden", "--all-dates"}
+                              << data() + QStringLiteral("TL2005.DAT");
     }
 
     void linksAreNeverFollowed()
@@ -162,7 +181,9 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(source));
             test::WriteDay(source, QDate(2004, 3, 15), QStringLiteral("Imported"));
             QVERIFY(test::writeFile(source + QStringLiteral("03152004.wav"), test::TargetWave));
-            const test::CliResult r = test::RunCli(source, {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file", out() + QStringLiteral("in.tld"), "--audio"});
+            const test::CliResult r =
+                test::RunCli(source, {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01",
+                                      "--file", out() + QStringLiteral("in.tld"), "--audio"});
             QVERIFY2(r.status == 0, r.err.constData());
             QFile::remove(link);
         }
@@ -188,9 +209,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("value");
         for (const char *option : {"--home", "--data-dir"}) {
-            for (const char *value : {"", "/", "/usr", "/usr/share", "/etc/cron.d", "/var", "/var/lib",
-                                      "/opt", "/opt/x", "/lib64", "/boot", "/proc/self", "/sys", "/dev/shm"})
-                QTest::addRow("%s '%s'", option, value) << QString::fromLatin1(option) << QString::fromLatin1(value);
+            for (const char *value :
+                 {"", "/", "/usr", "/usr/share", "/etc/cron.d", "/var", "/var/lib", "/opt",
+                  "/opt/x", "/lib64", "/boot", "/proc/self", "/sys", "/dev/shm"})
+                QTest::addRow("%s '%s'", option, value)
+                    << QString::fromLatin1(option) << QString::fromLatin1(value);
         }
     }
 
@@ -200,8 +223,9 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QProcess p;
         p.setWorkingDirectory(data()); // an empty value must not mean this calendar
-        p.start(QStringLiteral(TELLARO_CLI), {option, value, QStringLiteral("notes"), QStringLiteral("set"),
-                                              QStringLiteral("2004-03-20"), QStringLiteral("--note"), QStringLiteral("x")});
+        p.start(QStringLiteral(TELLARO_CLI),
+                {option, value, QStringLiteral("notes"), QStringLiteral("set"),
+                 QStringLiteral("2004-03-20"), QStringLiteral("--note"), QStringLiteral("x")});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
         QCOMPARE(test::NotesOn(data(), 2004, 3, 20), QString());
@@ -211,7 +235,8 @@ private Q_SLOTS:
     {
         QTemporaryDir varTmp(QStringLiteral("/var/tmp/tellaro-test-XXXXXX"));
         QVERIFY(varTmp.isValid());
-        const test::CliResult r = test::RunCli(varTmp.path(), {"notes", "set", "2004-03-20", "--note", "x"});
+        const test::CliResult r =
+            test::RunCli(varTmp.path(), {"notes", "set", "2004-03-20", "--note", "x"});
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(test::NotesOn(varTmp.path() + QLatin1Char('/'), 2004, 3, 20), QStringLiteral("x"));
     }
@@ -222,16 +247,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<int>("status");
-        const QStringList html = {"export-html", "--from", "2004-03-01", "--to", "2004-03-31", "--dir", "OUT", "--note-chars"};
+        const QStringList html = {"export-html", "--from", "2004-03-01", "--to",
+                                  "2004-03-31",  "--dir",  "OUT",        "--note-chars"};
         for (const char *n : {" 5", "+5", "5 ", "0x5", "5.0", "-5", ""})
             QTest::addRow("note-chars '%s'", n) << html + QStringList{n} << 2;
         QTest::newRow("note-chars 5") << html + QStringList{"5"} << 0;
         for (const char *n : {" 1", "+1", "1 ", "1.5", "--1", ""})
-            QTest::addRow("date-add '%s'", n) << QStringList{"date-add", "2004-01-31", n, "months"} << 2;
+            QTest::addRow("date-add '%s'", n)
+                << QStringList{"date-add", "2004-01-31", n, "months"} << 2;
         QTest::newRow("date-add 1") << QStringList{"date-add", "2004-01-31", "1", "months"} << 0;
         QTest::newRow("date-add -1") << QStringList{"date-add", "2004-03-31", "-1", "months"} << 0;
-        QTest::newRow("exclude-label +1") << QStringList{"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file", "OUT/l.tld", "--exclude-label", "+1"} << 2;
-        QTest::newRow("wallpaper size") << QStringList{"wallpaper", "make", "--size", "+100x100"} << 2;
+        QTest::newRow("exclude-label +1")
+            << QStringList{"export-tld", "--from",    "2004-03-01",      "--to", "2004-04-01",
+                           "--file",     "OUT/l.tld", "--exclude-label", "+1"}
+            << 2;
+        QTest::newRow("wallpaper size")
+            << QStringList{"wallpaper", "make", "--size", "+100x100"} << 2;
     }
 
     void numbersInTheirDocumentedFormOnly()
@@ -253,12 +284,15 @@ private Q_SLOTS:
         const mode_t saved = ::umask(022);
         const QString fresh = dir(QStringLiteral("fresh"));
         QVERIFY(QDir().mkpath(fresh));
-        test::CliResult r = test::RunCli(fresh, {"notes", "set", "2004-03-15", "--note", "private"});
+        test::CliResult r =
+            test::RunCli(fresh, {"notes", "set", "2004-03-15", "--note", "private"});
         QVERIFY2(r.status == 0, r.err.constData());
-        r = test::RunCli(fresh, {"sched", "set", "2004-03-15", "--row", "9", "--quarter", "0", "--text", "private"});
+        r = test::RunCli(fresh, {"sched", "set", "2004-03-15", "--row", "9", "--quarter", "0",
+                                 "--text", "private"});
         QVERIFY2(r.status == 0, r.err.constData());
         QVERIFY(test::writeFile(fresh + QStringLiteral("03152004.wav"), test::SourceWave));
-        r = test::RunCli(fresh, {"paste", "--from", "2004-03-15", "--to", "2004-03-16", "--mode", "replace"});
+        r = test::RunCli(
+            fresh, {"paste", "--from", "2004-03-15", "--to", "2004-03-16", "--mode", "replace"});
         QVERIFY2(r.status == 0, r.err.constData());
         for (const char *name : {"TL2004.DAT", "032004.dat", ".tellaro.lock", "03162004.wav"})
             QCOMPARE(modeOf(fresh + QLatin1String(name)), mode_t(0600));
@@ -267,12 +301,14 @@ private Q_SLOTS:
         QCOMPARE(modeOf(test::homeDir() + QStringLiteral("/.config/Norvale Software/Tellaro.conf")),
                  mode_t(0600));
 
-        r = test::RunCli(fresh, {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file", out() + QStringLiteral("shared.tld"), "--audio"});
+        r = test::RunCli(fresh, {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01",
+                                 "--file", out() + QStringLiteral("shared.tld"), "--audio"});
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(modeOf(out() + QStringLiteral("shared.tld")), mode_t(0644));
         QCOMPARE(modeOf(out() + QStringLiteral("03152004.wav")), mode_t(0644));
         ::umask(077);
-        r = test::RunCli(fresh, {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01", "--file", out() + QStringLiteral("own.tld")});
+        r = test::RunCli(fresh, {"export-tld", "--from", "2004-03-01", "--to", "2004-04-01",
+                                 "--file", out() + QStringLiteral("own.tld")});
         ::umask(saved);
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(modeOf(out() + QStringLiteral("own.tld")), mode_t(0600));

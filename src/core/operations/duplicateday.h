@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/store/datalayout.h"
 #include "core/calendar/daytransfer.h"
 #include "core/calendar/transferquestions.h"
 #include "core/operations/kindchoice.h"
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
+#include "core/store/datalayout.h"
 
 #include <QDate>
 #include <QList>

@@ -19,7 +19,6 @@ struct PrintMonth
     bool operator==(const PrintMonth &other) const = default;
 };
 
-
 // The verdict on a range chosen for printing.
 struct PrintRangeCheck
 {

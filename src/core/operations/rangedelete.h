@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/store/datalayout.h"
 #include "core/operations/kindchoice.h"
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
+#include "core/store/datalayout.h"
 
 #include <QDate>
 #include <QList>
@@ -12,7 +12,6 @@
 namespace tellaro {
 
 class CalendarStore;
-
 
 struct RangeDeleteRequest
 {

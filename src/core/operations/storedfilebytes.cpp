@@ -53,8 +53,8 @@ bool StoredFileBytes::read(const QString &path, FileError *error)
     m_settled = false;
     // Refused as the store refuses it: a link could show another file.
     if (QFileInfo(path).isSymLink())
-        return Fail(error, FileError::make(FileError::Failed, CannotRead(), path,
-                                           DataFileLinkReason()));
+        return Fail(error,
+                    FileError::make(FileError::Failed, CannotRead(), path, DataFileLinkReason()));
     QFile file(path);
     if (!file.exists())
         return true;

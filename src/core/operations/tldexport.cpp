@@ -6,8 +6,8 @@
 #include "core/operations/tldprogress_p.h"
 #include "core/operations/tldsources_p.h"
 #include "core/store/datafile.h"
-#include "core/store/outputtarget.h"
 #include "core/store/daydatakinds.h"
+#include "core/store/outputtarget.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/store/datalayout.h"
 #include "core/platform/fileerror.h"
+#include "core/store/datalayout.h"
 
 #include <QDate>
 #include <QString>

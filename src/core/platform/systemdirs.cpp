@@ -9,7 +9,6 @@
 
 namespace tellaro {
 
-
 void SetApplicationIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Norvale Software"));
@@ -27,8 +26,9 @@ QString DefaultAppDir()
 
 QString SettingsDirectory()
 {
-    return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                     + QStringLiteral("/Norvale Software"));
+    return WithTrailingSlash(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/Norvale Software"));
 }
 
 namespace {
@@ -46,8 +46,8 @@ bool IsSystemDirectoryName(const QString &path)
     };
     if (under(QLatin1String("/var/tmp")))
         return false;
-    static const char *const trees[] = {"/bin", "/boot", "/dev", "/etc", "/opt", "/proc",
-                                        "/sbin", "/sys", "/usr", "/var"};
+    static const char *const trees[] = {"/bin",  "/boot", "/dev", "/etc", "/opt",
+                                        "/proc", "/sbin", "/sys", "/usr", "/var"};
     for (const char *tree : trees) {
         if (under(QLatin1String(tree)))
             return true;

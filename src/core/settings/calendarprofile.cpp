@@ -66,7 +66,6 @@ QString resolveCaseInsensitive(const QString &dir, const QString &name)
     return dir + name;
 }
 
-
 // The first line of a file (up to CR or LF); false when it cannot be read.
 bool readFirstLine(const QString &path, QString *line)
 {
@@ -100,7 +99,8 @@ QStringList CalendarProfileKeys()
 
 QString CalendarProfilePath(const QString &dataDir)
 {
-    return resolveCaseInsensitive(WithTrailingSlash(dataDir), QLatin1String(CalendarProfileFileName));
+    return resolveCaseInsensitive(WithTrailingSlash(dataDir),
+                                  QLatin1String(CalendarProfileFileName));
 }
 
 bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &name,

@@ -8,10 +8,10 @@
 #include "core/settings/settingsstore_p.h"
 #include "core/settings/storedpassword.h"
 
-#include <QLocale>
-#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
 #include <QSettings>
 
 #include <algorithm>

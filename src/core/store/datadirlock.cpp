@@ -78,7 +78,8 @@ void pause()
 QString DataDirLock::lockPath(const QString &dataDir)
 {
     // No directory is no lock file (never one in the working directory).
-    return dataDir.isEmpty() ? QString() : WithTrailingSlash(dataDir) + QStringLiteral(".tellaro.lock");
+    return dataDir.isEmpty() ? QString()
+                             : WithTrailingSlash(dataDir) + QStringLiteral(".tellaro.lock");
 }
 
 DataDirLock::DataDirLock(const QString &dataDir, Role role)

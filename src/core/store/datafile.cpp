@@ -252,8 +252,8 @@ bool CopyDataFile(const QString &from, const QString &to, FileSharing sharing, F
     QTemporaryFile out(toInfo.absolutePath() + QStringLiteral("/.") + toInfo.fileName() +
                        QStringLiteral(".XXXXXX"));
     if (!out.open())
-        return Fail(error, FileError::make(FileError::kindFor(out.error(), to), {}, to,
-                                           out.errorString()));
+        return Fail(
+            error, FileError::make(FileError::kindFor(out.error(), to), {}, to, out.errorString()));
     bool ok = true;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
@@ -266,8 +266,8 @@ bool CopyDataFile(const QString &from, const QString &to, FileSharing sharing, F
         ok = ok && out.setPermissions(UmaskFilePermissions());
     ok = ok && out.flush() && ::fsync(out.handle()) == 0;
     if (!ok)
-        return Fail(error, FileError::make(FileError::kindFor(out.error(), to), {}, to,
-                                           out.errorString()));
+        return Fail(
+            error, FileError::make(FileError::kindFor(out.error(), to), {}, to, out.errorString()));
     out.close();
     if (std::rename(QFile::encodeName(out.fileName()).constData(),
                     QFile::encodeName(to).constData()) != 0)

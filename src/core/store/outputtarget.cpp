@@ -25,7 +25,8 @@ bool HoldsCalendarFiles(const QString &dir)
         ListDataFiles(dir, {DataFileKind::NotesYear, DataFileKind::ScheduleMonth});
     if (!listing.files.isEmpty() || !listing.links.isEmpty())
         return true;
-    QDirIterator it(dir, {QStringLiteral("tellaro.tlp")}, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator it(dir, {QStringLiteral("tellaro.tlp")},
+                    QDir::Files | QDir::Hidden | QDir::System);
     return it.hasNext(); // name filters match regardless of case
 }
 
@@ -49,12 +50,12 @@ bool RefuseOutputTarget(const QString &path, OutputTarget kind, const QStringLis
     if (path.isEmpty()) {
         // No place chosen would mean the working directory, which may be a calendar's.
         qCWarning(lcStore) << "refused output without a path";
-        return !Fail(error, FileError::make(
-                               FileError::Failed,
-                               QCoreApplication::translate("tellaro::OutputTarget", "Cannot write"),
-                               path,
-                               QCoreApplication::translate("tellaro::OutputTarget",
-                                                           "no file or directory was chosen")));
+        return !Fail(error,
+                     FileError::make(
+                         FileError::Failed,
+                         QCoreApplication::translate("tellaro::OutputTarget", "Cannot write"), path,
+                         QCoreApplication::translate("tellaro::OutputTarget",
+                                                     "no file or directory was chosen")));
     }
     const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     QStringList dirs;

@@ -1,6 +1,6 @@
 // The printed page of MonthPainter: the grid's cell rules at paper geometry.
-#include "ui/calendar/monthpainter.h"
 #include "core/platform/twips.h"
+#include "ui/calendar/monthpainter.h"
 #include "ui/calendar/monthpainter_p.h"
 
 #include "core/store/daydatakinds.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/calendarprintcommands.h"
 #include "core/operations/tldformat.h"
-#include "core/store/outputtarget.h"
 #include "core/platform/errorreport.h"
+#include "core/store/outputtarget.h"
 
 #include <QDir>
 

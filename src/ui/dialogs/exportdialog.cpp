@@ -1,6 +1,6 @@
 #include "ui/dialogs/exportdialog.h"
-#include "core/store/outputtarget.h"
 #include "core/platform/textpaths.h"
+#include "core/store/outputtarget.h"
 
 #include "core/operations/icalexchange.h"
 #include "core/calendar/holidays.h"

@@ -28,7 +28,9 @@ private:
 
     static mode_t modeOf(const QString &file)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
     }
 
@@ -36,19 +38,25 @@ private Q_SLOTS:
     void headers_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("notes");    // the reader's layout test
+        QTest::addColumn<bool>("notes"); // the reader's layout test
         QTest::addColumn<bool>("schedule");
         QTest::addColumn<bool>("written"); // begins as the store writes it
-        QTest::newRow("notes header") << QByteArray("Tellaro vs 1.81.00\r\nx\r\n") << true << false << true;
-        QTest::newRow("header later in the line") << QByteArray("Note: Tellaro vs 2\r\n") << true << false << false;
+        QTest::newRow("notes header")
+            << QByteArray("Tellaro vs 1.81.00\r\nx\r\n") << true << false << true;
+        QTest::newRow("header later in the line")
+            << QByteArray("Note: Tellaro vs 2\r\n") << true << false << false;
         QTest::newRow("other case") << QByteArray("tellaro vs 1\r\n") << false << false << false;
         QTest::newRow("Tellaro alone") << QByteArray("Tellaro\r\n") << false << false << false;
-        QTest::newRow("only on the second line") << QByteArray("x\r\nTellaro vs 1\r\n") << false << false << false;
+        QTest::newRow("only on the second line")
+            << QByteArray("x\r\nTellaro vs 1\r\n") << false << false << false;
         QTest::newRow("schedule 1252") << QByteArray("\xA6TLS\xA6\r\n") << false << true << true;
-        QTest::newRow("schedule utf-8") << QByteArray("\xC2\xA6TLS\xC2\xA6\r\n") << false << true << true;
-        QTest::newRow("schedule with bom") << QByteArray("\xEF\xBB\xBF\xC2\xA6TLS\xC2\xA6") << false << true << true;
+        QTest::newRow("schedule utf-8")
+            << QByteArray("\xC2\xA6TLS\xC2\xA6\r\n") << false << true << true;
+        QTest::newRow("schedule with bom")
+            << QByteArray("\xEF\xBB\xBF\xC2\xA6TLS\xC2\xA6") << false << true << true;
         QTest::newRow("schedule half") << QByteArray("\xA6TLS\r\n") << false << false << false;
-        QTest::newRow("schedule later") << QByteArray(" \xA6TLS\xA6\r\n") << false << false << false;
+        QTest::newRow("schedule later")
+            << QByteArray(" \xA6TLS\xA6\r\n") << false << false << false;
         QTest::newRow("empty") << QByteArray() << false << false << false;
     }
 
@@ -73,11 +81,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("month");
         QTest::addColumn<int>("day");
         QTest::newRow("notes") << "TL2004.DAT" << int(DataFileKind::NotesYear) << 2004 << 0 << 0;
-        QTest::newRow("notes lower") << "tl0999.dat" << int(DataFileKind::NotesYear) << 999 << 0 << 0;
-        QTest::newRow("schedule") << "032004.dat" << int(DataFileKind::ScheduleMonth) << 2004 << 3 << 0;
-        QTest::newRow("schedule upper") << "122004.DAT" << int(DataFileKind::ScheduleMonth) << 2004 << 12 << 0;
+        QTest::newRow("notes lower")
+            << "tl0999.dat" << int(DataFileKind::NotesYear) << 999 << 0 << 0;
+        QTest::newRow("schedule") << "032004.dat" << int(DataFileKind::ScheduleMonth) << 2004 << 3
+                                  << 0;
+        QTest::newRow("schedule upper")
+            << "122004.DAT" << int(DataFileKind::ScheduleMonth) << 2004 << 12 << 0;
         QTest::newRow("audio") << "03152004.wav" << int(DataFileKind::AudioNote) << 2004 << 3 << 15;
-        QTest::newRow("month audio") << "03322004.WAV" << int(DataFileKind::AudioNote) << 2004 << 3 << 32;
+        QTest::newRow("month audio")
+            << "03322004.WAV" << int(DataFileKind::AudioNote) << 2004 << 3 << 32;
         QTest::newRow("month 13") << "132004.dat" << -1 << 0 << 0 << 0;
         QTest::newRow("month 0") << "002004.dat" << -1 << 0 << 0 << 0;
         QTest::newRow("day 33") << "03332004.wav" << -1 << 0 << 0 << 0;
@@ -87,7 +99,9 @@ private Q_SLOTS:
         QTest::newRow("other extension") << "TL2004.TXT" << -1 << 0 << 0 << 0;
         QTest::newRow("alarm sound") << "alarm.wav" << -1 << 0 << 0 << 0;
         QTest::newRow("profile") << "tellaro.tlp" << -1 << 0 << 0 << 0;
-        QTest::newRow("digits not ascii") << QString::fromUtf8("03\u0661\u0665" "2004.wav") << -1 << 0 << 0 << 0;
+        QTest::newRow("digits not ascii") << QString::fromUtf8("03\u0661\u0665"
+                                                               "2004.wav")
+                                          << -1 << 0 << 0 << 0;
     }
 
     void names()
@@ -117,14 +131,16 @@ private Q_SLOTS:
                                  "03152004.wav", "readme.dat", "132004.dat", "other.txt"})
             QVERIFY(test::writeFile(dir + QLatin1String(name), "x"));
         QVERIFY(test::writeFile(path(QStringLiteral("elsewhere.dat")), "x"));
-        QVERIFY(QFile::link(path(QStringLiteral("elsewhere.dat")), dir + QStringLiteral("TL2006.DAT")));
+        QVERIFY(
+            QFile::link(path(QStringLiteral("elsewhere.dat")), dir + QStringLiteral("TL2006.DAT")));
         QVERIFY(QFile::link(path(QStringLiteral("nothing")), dir + QStringLiteral("022005.dat")));
 
         DataFileListing all = ListDataFiles(dir);
         QStringList names;
         for (const DataFileName &f : all.files)
             names << f.name;
-        QCOMPARE(names, (QStringList{"tl2004.dat", "TL2005.DAT", "122004.dat", "012005.dat", "03152004.wav"}));
+        QCOMPARE(names, (QStringList{"tl2004.dat", "TL2005.DAT", "122004.dat", "012005.dat",
+                                     "03152004.wav"}));
         names.clear();
         for (const DataFileName &f : all.links)
             names << f.name;
@@ -171,22 +187,28 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         const QString base = path(QStringLiteral("targets/"));
         if (!QFileInfo::exists(base)) {
-            for (const char *d : {"cal", "plain", "notesonly", "schedonly", "profonly", "linkonly", "audioonly"})
+            for (const char *d :
+                 {"cal", "plain", "notesonly", "schedonly", "profonly", "linkonly", "audioonly"})
                 QVERIFY(QDir().mkpath(base + QLatin1String(d)));
             // The calendar in cal is empty: known by being the data directory.
             QVERIFY(QFile::link(base + QStringLiteral("cal"), base + QStringLiteral("tocal")));
             QVERIFY(test::writeFile(base + QStringLiteral("cal/keep.txt"), "x"));
-            QVERIFY(QFile::link(base + QStringLiteral("cal/keep.txt"), base + QStringLiteral("plain/linked.ics")));
-            QVERIFY(QFile::link(base + QStringLiteral("cal/gone.ics"), base + QStringLiteral("plain/dangling.ics")));
+            QVERIFY(QFile::link(base + QStringLiteral("cal/keep.txt"),
+                                base + QStringLiteral("plain/linked.ics")));
+            QVERIFY(QFile::link(base + QStringLiteral("cal/gone.ics"),
+                                base + QStringLiteral("plain/dangling.ics")));
             QVERIFY(test::writeFile(base + QStringLiteral("notesonly/tl2004.dat"), "x"));
             QVERIFY(test::writeFile(base + QStringLiteral("schedonly/052004.DAT"), "x"));
             QVERIFY(test::writeFile(base + QStringLiteral("profonly/Tellaro.TLP"), "x"));
-            QVERIFY(QFile::link(base + QStringLiteral("plain/linked.ics"), base + QStringLiteral("linkonly/TL2004.DAT")));
+            QVERIFY(QFile::link(base + QStringLiteral("plain/linked.ics"),
+                                base + QStringLiteral("linkonly/TL2004.DAT")));
             QVERIFY(test::writeFile(base + QStringLiteral("audioonly/03152004.wav"), "x"));
         }
         const QString full = target.isEmpty() ? QString() : base + target;
         FileError error;
-        QCOMPARE(RefuseOutputTarget(full, OutputTarget(kind), {base + QStringLiteral("cal/")}, &error), refused);
+        QCOMPARE(
+            RefuseOutputTarget(full, OutputTarget(kind), {base + QStringLiteral("cal/")}, &error),
+            refused);
         QCOMPARE(error.reason.isEmpty(), !refused);
     }
 
@@ -203,15 +225,17 @@ private Q_SLOTS:
         QVERIFY(QFile::link(outside, dir + QStringLiteral("03292004.wav")));
 
         FileError error;
-        QVERIFY(!CopyDataFile(source, dir + QStringLiteral("03222004.wav"), FileSharing::Private, &error));
+        QVERIFY(!CopyDataFile(source, dir + QStringLiteral("03222004.wav"), FileSharing::Private,
+                              &error));
         QVERIFY(error.reason.contains(QStringLiteral("symbolic link")));
-        QVERIFY(!CopyDataFile(dir + QStringLiteral("03292004.wav"), dir + QStringLiteral("04012004.wav"),
-                              FileSharing::Private, &error));
+        QVERIFY(!CopyDataFile(dir + QStringLiteral("03292004.wav"),
+                              dir + QStringLiteral("04012004.wav"), FileSharing::Private, &error));
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("04012004.wav")));
         QCOMPARE(test::readFile(outside), QByteArray("RIFF-outside"));
 
         QVERIFY(CopyDataFile(source, dir + QStringLiteral("03162004.wav"), FileSharing::Private));
-        QVERIFY(CopyDataFile(source, dir + QStringLiteral("03162004.wav"), FileSharing::Private)); // over it
+        QVERIFY(CopyDataFile(source, dir + QStringLiteral("03162004.wav"),
+                             FileSharing::Private)); // over it
         QCOMPARE(test::readFile(dir + QStringLiteral("03162004.wav")), QByteArray("RIFF-source"));
         QVERIFY(CopyDataFile(source, source, FileSharing::Private));
         QCOMPARE(test::readFile(source), QByteArray("RIFF-source"));
@@ -248,11 +272,11 @@ private Q_SLOTS:
         QCOMPARE(modeOf(dir + QStringLiteral("tellaro.tlp")), mode_t(0600));
 
         QVERIFY(test::writeFile(dir + QStringLiteral("03152004.wav"), "RIFF"));
-        QVERIFY(CopyDataFile(dir + QStringLiteral("03152004.wav"), dir + QStringLiteral("03162004.wav"),
-                             FileSharing::Private));
+        QVERIFY(CopyDataFile(dir + QStringLiteral("03152004.wav"),
+                             dir + QStringLiteral("03162004.wav"), FileSharing::Private));
         QCOMPARE(modeOf(dir + QStringLiteral("03162004.wav")), mode_t(0600));
-        QVERIFY(CopyDataFile(dir + QStringLiteral("03152004.wav"), path(QStringLiteral("shared.wav")),
-                             FileSharing::Shared));
+        QVERIFY(CopyDataFile(dir + QStringLiteral("03152004.wav"),
+                             path(QStringLiteral("shared.wav")), FileSharing::Shared));
         QCOMPARE(modeOf(path(QStringLiteral("shared.wav"))), mode_t(0644));
         ::umask(027);
         QCOMPARE(UmaskFilePermissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -261,9 +285,10 @@ private Q_SLOTS:
         ::umask(saved);
         // An existing directory keeps its mode.
         QVERIFY(QDir().mkpath(path(QStringLiteral("kept"))));
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("kept")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                                     QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("kept")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther));
         QVERIFY(MakePrivateDirectory(path(QStringLiteral("kept"))));
         QCOMPARE(modeOf(path(QStringLiteral("kept"))), mode_t(0705));
         FileError error;

@@ -284,7 +284,8 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY(m_prompter.boxes().first().contains(QStringLiteral("data directory")));
         QVERIFY(!dlg->isExporting());
-        QCOMPARE(QDir(m_calendar).entryList(QDir::Files), QStringList{QStringLiteral("TL2004.DAT")});
+        QCOMPARE(QDir(m_calendar).entryList(QDir::Files),
+                 QStringList{QStringLiteral("TL2004.DAT")});
         QCOMPARE(test::readFile(m_calendar + QStringLiteral("TL2004.DAT")), notes);
         QCOMPARE(QDir(other).entryList(QDir::Files),
                  (QStringList{QStringLiteral("05012004.wav"), QStringLiteral("052004.dat")}));

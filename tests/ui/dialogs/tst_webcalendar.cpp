@@ -325,16 +325,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("place"); // of the export directory; empty: the usual one
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no title") << "" << "" << "You must have a title for the page"
+        QTest::newRow("no title") << ""
+                                  << ""
+                                  << "You must have a title for the page"
                                   << "Text1_1";
         const QString refusal =
             "Sorry, I cannot use my own data directory as an export directory.\n"
             "Please select a different directory to export html files to.";
-        QTest::newRow("data directory") << "Mine" << "data" << refusal << "Command2";
-        QTest::newRow("link to it") << "Mine" << "link" << refusal << "Command2";
+        QTest::newRow("data directory") << "Mine"
+                                        << "data" << refusal << "Command2";
+        QTest::newRow("link to it") << "Mine"
+                                    << "link" << refusal << "Command2";
         // Schedules and audio notes, no notes year: still a calendar's, whose
         // audio notes an export there would remove.
-        QTest::newRow("another calendar") << "Mine" << "other" << refusal << "Command2";
+        QTest::newRow("another calendar") << "Mine"
+                                          << "other" << refusal << "Command2";
     }
 
     void refusals()
