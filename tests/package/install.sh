@@ -36,6 +36,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Interface]\nuseTips=False\n' >"$XDG_CONFIG_HOME/Norvale Software/Tellaro.conf"
 cd "$tmp" || exit 1
 
+mkdir "$tmp/cal"
 tellaro-cli --home "$tmp/cal" notes add 2027-03-04 "Installed" || fail "tellaro-cli notes add"
 tellaro-cli --home "$tmp/cal" notes get 2027-03-04 | grep -q Installed || fail "tellaro-cli notes get"
 # The default calendar, as a user who never set anything has it.

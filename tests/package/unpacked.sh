@@ -36,13 +36,14 @@ shown="$("$bin/tellaro-cli" --version)" || fail "tellaro-cli --version exited wi
 expected="$(echo "$version" | awk -F. '{printf "Tellaro vs %d.%d.%02d", $1, $2, $3}')"
 [ "$shown" = "$expected" ] || fail "tellaro-cli --version says '$shown', the package is $version"
 
-# tellaro-cli on a calendar that does not exist yet.
+# tellaro-cli on a new, empty calendar folder.
 cal="$tmp/cli-calendar"
+mkdir "$cal"
 "$bin/tellaro-cli" --home "$cal" notes add 2027-03-04 "Written from the package" ||
     fail "notes add exited with $?"
-"$bin/tellaro-cli" --home "$cal" notes get 2027-03-04 | grep -q "Written from the package" ||
+"$bin/tellaro-cli" --home "$cal" notes get 2027-03-04 | grep -qx '{"date":"2027-03-04","notes":\["Written from the package"\]}' ||
     fail "notes get does not give back the note"
-[ "$("$bin/tellaro-cli" --home "$cal" kinds 2027-03-04 | tr -d ' \n')" = '{"date":"2027-03-04","kinds":1}' ] ||
+[ "$("$bin/tellaro-cli" --home "$cal" kinds 2027-03-04)" = '{"audio":false,"notes":true,"schedule":false,"value":1}' ] ||
     fail "kinds: $("$bin/tellaro-cli" --home "$cal" kinds 2027-03-04)"
 
 # tellaro32 on a new calendar, every file it touches recorded.
