@@ -72,8 +72,9 @@ expect "$want" ""
 
 # A directory is completed where one is wanted.
 dir=$(mktemp -d)
-mkdir "$dir/calendars"
+mkdir "$dir/calendars" "$dir/old calendars"
 expect "$dir/calendars" --data-dir "$dir/cal"
+expect "$dir/old calendars" --home "$dir/o"
 rm -rf "$dir"
 
 [ "$failures" -eq 0 ] || exit 1
