@@ -75,6 +75,11 @@ dir=$(mktemp -d)
 mkdir "$dir/calendars" "$dir/old calendars"
 expect "$dir/calendars" --data-dir "$dir/cal"
 expect "$dir/old calendars" --home "$dir/o"
+offers --home "$dir/o" >/dev/null
+[ "${#COMPREPLY[@]}" -eq 1 ] || {
+    echo "FAIL: a folder name with a space is offered as ${#COMPREPLY[@]} words"
+    failures=$((failures + 1))
+}
 rm -rf "$dir"
 
 [ "$failures" -eq 0 ] || exit 1
