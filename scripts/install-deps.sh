@@ -11,7 +11,8 @@ xvfb xdotool x11-utils xauth openbox trayer pulseaudio pulseaudio-utils sox
 python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils cups printer-driver-cups-pdf fonts-liberation2 imagemagick
 desktop-file-utils appstream
 libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-xfconf libxfconf-0-3 dbus-daemon dbus-bin dbus-session-bus-common file"
+xfconf libxfconf-0-3 dbus-daemon dbus-bin dbus-session-bus-common file
+debhelper dpkg-dev lintian man-db bash-completion"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
