@@ -89,7 +89,7 @@ if "first line<br>second line" not in dom:
 # Attributes that run together (a value that swallowed the next attribute)
 # or errors. The pages' old-fashioned markup, which tidy warns about in
 # other ways, is what the pages are meant to hold.
-malformed = re.compile(r'invalid value "[^"]*[="]|Error:')
+malformed = re.compile(r'invalid value "[^"]*=|Error:')
 for name in pages:
     tidy = subprocess.run(["tidy", "-q", "-e", os.path.join(out, name)], capture_output=True, text=True)
     for line in tidy.stderr.splitlines():
