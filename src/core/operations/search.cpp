@@ -158,8 +158,8 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
         const int day = hourIndex / ScheduleMonth::Hours + 1;
         if (day > ScheduleMonth::Days)
             return false;
-        // Only field 1 of the full-hour slot is searched.
-        if (field % perHour != 0)
+        // Field 1 (the text) of every quarter is searched.
+        if (field % ScheduleMonth::Fields != 0)
             return true;
         // A line of ASCII reads as its bytes, so the byte search's find there
         // is a match; other lines are decoded and tested.
@@ -171,6 +171,7 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
             r.month = month;
             r.day = day;
             r.hour = hourIndex % ScheduleMonth::Hours + 1;
+            r.quarter = field % perHour / ScheduleMonth::Fields;
             m_outcome.results.append(r);
         }
         return true;
@@ -255,7 +256,8 @@ QString SearchResultLine(const SearchResult &result, const QLocale &locale)
         return tr("Notes, ") + date;
     const int hour = result.hour > 12 ? result.hour - 12 : result.hour;
     const bool pm = result.hour >= 12 && result.hour <= 23;
-    return tr("Schedule, ") + date + tr(" at ") + QString::number(hour) +
+    const QString minutes = result.quarter > 0 ? QStringLiteral(":%1").arg(result.quarter * 15) : QString();
+    return tr("Schedule, ") + date + tr(" at ") + QString::number(hour) + minutes +
            (pm ? tr(" PM") : tr(" AM"));
 }
 

@@ -330,6 +330,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     // Certificates trusted for an upload server's TLS besides the system's (a
     // server with its own certificate); empty: the system's only.
     addS("INSTrustedCerts", Kind::Text, &s.INSTrustedCerts, "");
+    // 1: a server without TLS gets the login in the clear.
+    addS("INSAllowPlain", Kind::Flag10, &s.INSAllowPlain, "0");
 
     section = QStringLiteral("Holidays");
     addS("HolidayDisp", Kind::Int16, &s.HolidayDisp, "0");

@@ -207,6 +207,7 @@ struct Settings
     QString INSPassive = QStringLiteral("0");
     QString AutoUpload = QStringLiteral("False");
     QString INSTrustedCerts; // PEM file trusted for the upload server's TLS (not per calendar)
+    bool INSAllowPlain = false; // upload to a server without TLS, password readable (not per calendar)
 
     // --- "Holidays"
     qint16 HolidayDisp = 0;

@@ -740,10 +740,12 @@ QString WebCalendarFinishedText(const WebCalendarOutcome &outcome)
         ExportDialog::tr("Do you want to view the html calendar (local copy) now?");
     if (!outcome.uploadRan)
         return ExportDialog::tr("You should create a link to \"") + outcome.lastPageName +
-               ExportDialog::tr(" on your home page and upload the calendar files to your web "
+               ExportDialog::tr("\" on your home page and upload the calendar files to your web "
                                 "site.   Do you want to view the html calendar now?");
     if (outcome.upload.succeeded)
-        return ExportDialog::tr("Uploaded calendar to ") + AppSettings().INSftpAddr + view;
+        return ExportDialog::tr("Uploaded calendar to ") + AppSettings().INSftpAddr +
+               (outcome.upload.remark.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.upload.remark) +
+               view;
     return outcome.upload.text +
            ExportDialog::tr(".  You'll need to check your upload settings and try again, or "
                             "upload the files manually.") +
@@ -752,8 +754,14 @@ QString WebCalendarFinishedText(const WebCalendarOutcome &outcome)
 
 bool OfferToViewWebCalendar(const WebCalendarOutcome &outcome)
 {
-    if (!AskYesNo(ExportDialog::tr("Web calendar finished"), WebCalendarFinishedText(outcome),
-                  false))
+    // A failed upload is shown as a failure, not in the box of a finished run.
+    const bool failed = outcome.uploadRan && !outcome.upload.succeeded;
+    const bool view = failed ? AskSystemYesNo(WebCalendarFinishedText(outcome),
+                                              ExportDialog::tr("Web calendar not uploaded"), true,
+                                              PromptIcon::Warning)
+                             : AskYesNo(ExportDialog::tr("Web calendar finished"),
+                                        WebCalendarFinishedText(outcome), false);
+    if (!view)
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(outcome.lastPagePath));
 }
