@@ -21,9 +21,10 @@
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/tipofthedaydialog.h"
 #include "ui/dialogs/wallpaperactions.h"
-#include "ui/editors/alarmalertwindow.h"
+#include "core/calendar/alarmservice.h"
+#include "ui/editors/alarmalerts.h"
+#include "ui/editors/alarmnotifier.h"
 #include "ui/editors/alarmtimer.h"
-#include "ui/widgets/desktopnotifier.h"
 #include "ui/editors/statuslabelsdialog.h"
 #include "ui/widgets/sounds.h"
 
@@ -94,42 +95,33 @@ void wireDayClipboard(CalendarWindow *window)
     });
 }
 
-// A firing alarm also goes to the desktop's notification centre, where it
-// stays for a user who was away; its action opens the schedule at the alarm.
-void wireAlarmNotifications(CalendarWindow *window, AlarmTimer *ticker, EditorWindows *editors)
+// Timer1 and the alarms: the clock ticks the core alarm service, whose each
+// due alarm opens an alarm window and goes to the desktop's notification
+// centre; the notification's action brings back that alarm and opens the
+// schedule at it. Nothing on this route waits for an alarm's answer.
+void wireClockAndAlarms(CalendarWindow *window, EditorWindows *editors)
 {
-    auto *notifier = new DesktopNotifier(window);
-    notifier->setObjectName(QStringLiteral("DesktopNotifier"));
-    QObject::connect(ticker, &AlarmTimer::alarmShowing, notifier, [notifier](AlarmAlertWindow *dialog) {
-        if (!AppSettings().AlarmNotify || !dialog)
-            return;
-        const DueAlarm &due = dialog->dueAlarm();
-        const AlarmQuarter &q = due.quarter;
-        const QString text = dialog->alarmMonth().slot(q.rowDate.day(), q.hour, q.slot).text;
-        QStringList body;
-        for (QString part : {due.fields.message, text}) {
-            part.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            if (!part.isEmpty() && !body.contains(part))
-                body << part;
-        }
-        const QString summary = Application::tr("Alarm %1, %2")
-                                    .arg(AlarmEditorTimeLabel(q.hour, q.slot),
-                                         QLocale().toString(q.rowDate, QLocale::ShortFormat));
-        const QString tag = QStringLiteral("%1 %2 %3").arg(q.rowDate.toString(Qt::ISODate)).arg(q.hour).arg(q.slot);
-        notifier->notify(summary, body.join(QLatin1Char('\n')), Application::tr("Open schedule"), tag);
-    });
-    QObject::connect(notifier, &DesktopNotifier::actionInvoked, window, [window, editors](const QString &tag) {
-        const QStringList parts = tag.split(QLatin1Char(' '));
-        const QDate day = QDate::fromString(parts.value(0), Qt::ISODate);
-        if (parts.size() != 3 || !day.isValid())
-            return;
-        if (window->isMinimized())
-            window->showNormal();
-        window->selectDate(SelectedDate::fromDate(day));
-        editors->open(EditorKind::Schedule);
-        if (ScheduleEditor *schedule = editors->scheduleEditor())
-            schedule->showSlot(parts.at(1).toInt(), parts.at(2).toInt());
-    });
+    auto *alarms = new AlarmService(&window->store(), window);
+    auto *ticker = new AlarmTimer(alarms, window);
+    QObject::connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
+    QObject::connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
+    QObject::connect(window, &CalendarWindow::closing, ticker,
+                     [ticker] { ticker->timer()->stop(); });
+
+    auto *alerts = new AlarmAlerts(alarms, window);
+    auto *notifier = new AlarmNotifier(window);
+    QObject::connect(alarms, &AlarmService::alarmDue, alerts, &AlarmAlerts::show);
+    QObject::connect(alarms, &AlarmService::alarmDue, notifier, &AlarmNotifier::notify);
+    QObject::connect(notifier, &AlarmNotifier::openScheduleRequested, window,
+                     [window, editors](const DueAlarm &alarm) {
+                         const AlarmQuarter &q = alarm.quarter;
+                         if (window->isMinimized())
+                             window->showNormal();
+                         window->selectDate(SelectedDate::fromDate(q.rowDate));
+                         editors->open(EditorKind::Schedule);
+                         if (ScheduleEditor *schedule = editors->scheduleEditor())
+                             schedule->showSlot(q.hour, q.slot);
+                     });
 }
 
 // Edit > "Duplicate", the day popup's "Duplicate" and Edit > "Range Delete":
@@ -210,12 +202,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     auto *editors = new EditorWindows(window);
     window->setEditors(editors);
 
-    // Timer1: the status-bar clock, the day change at midnight and the alarms.
-    auto *ticker = new AlarmTimer(&window->store(), window);
-    connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
-    connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
-    connect(window, &CalendarWindow::closing, ticker, [ticker] { ticker->timer()->stop(); });
-    wireAlarmNotifications(window, ticker, editors);
+    wireClockAndAlarms(window, editors);
 
     // A feature is hooked up here: one connect to its CalendarActions signal
     // and setAvailable, which enables its menu items.

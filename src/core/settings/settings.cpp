@@ -203,6 +203,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("AudPlay", Kind::Text, &s.AudPlay, "F");
     // A desktop notification beside the alarm window (on unless turned off).
     addS("AlarmNotify", Kind::Flag, &s.AlarmNotify, "1");
+    // The alarm window's last snooze choice in minutes.
+    addS("SnoozeMin", Kind::Int16, &s.SnoozeMin, "5");
 
     section = QStringLiteral("Interface");
     addS("useTips", Kind::TrueFalse, &s.useTips, "True");

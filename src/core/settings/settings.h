@@ -115,6 +115,7 @@ struct Settings
     QString AlrmSnd = QStringLiteral("F");
     QString AudPlay = QStringLiteral("F");
     bool AlarmNotify = true; // also tell the desktop's notification service
+    qint16 SnoozeMin = 5;    // the alarm window's snooze time: 5, 10 or 15 minutes
 
     // --- "Interface"
     bool useTips = true; // stored "True"/"False"

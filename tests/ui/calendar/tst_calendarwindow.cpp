@@ -9,7 +9,7 @@
 #include "ui/calendar/monthgridview.h"
 #include "core/platform/textpaths.h"
 #include "ui/editors/alarmalertwindow.h"
-#include "ui/editors/alarmtimer.h"
+#include "ui/editors/alarmalerts.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
@@ -727,13 +727,13 @@ void TestCalendarWindow::alarmWindowReturnsToItsMessageLayout()
     standup.message = QStringLiteral("Standup");
     m_cal->store().setScheduleSlot(31, 10, 0, standup);
     QVERIFY(m_cal->store().saveScheduleMonth());
-    auto *timer = m_cal->findChild<AlarmTimer *>(QStringLiteral("AlarmTimer"));
-    QVERIFY(timer);
+    auto *alerts = m_cal->findChild<AlarmAlerts *>(QStringLiteral("AlarmAlerts"));
+    QVERIFY(alerts);
 
     // The window runs its own loop: it is driven from inside it.
     QList<int> heights; // message layout, with the panel, after Cancel
     bool messageBack = false;
-    connect(timer, &AlarmTimer::alarmShowing, this, [&](AlarmAlertWindow *d) {
+    connect(alerts, &AlarmAlerts::alertShown, this, [&](AlarmAlertWindow *d) {
         QTimer::singleShot(100, d, [&, d] {
             auto button = [d](const char *name) { return d->findChild<QPushButton *>(QLatin1String(name)); };
             heights << d->height();
