@@ -51,7 +51,9 @@ int RunExportIcs(Context &ctx)
         ctx.err << "tellaro-cli: " << r.error.text() << Qt::endl;
         return Failed;
     }
-    printJson(ctx, {{QStringLiteral("file"), file}, {QStringLiteral("events"), r.events}});
+    printJson(ctx, {{QStringLiteral("file"), file},
+                    {QStringLiteral("events"), r.events},
+                    {QStringLiteral("notWritten"), QJsonArray::fromStringList(r.notWritten)}});
     return Ok;
 }
 

@@ -17,6 +17,7 @@ struct IcsExportResult
 {
     bool succeeded = false;
     int events = 0;
+    QStringList notWritten; // what an iCalendar file cannot hold, one line each
     FileError error;
 };
 

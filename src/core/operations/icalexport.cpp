@@ -221,18 +221,13 @@ public:
         const QDate day = hour == 24 ? date.addDays(1) : date;
         const int h = hour % 24;
         const int m = quarter * 15;
-        const QDate endDay = h == 23 && m == 45 ? day.addDays(1) : day;
-        const int endMinutes = (h * 60 + m + 15) % (24 * 60);
-        if (m_zone.isValid()) {
-            const QByteArray tz = ";TZID=" + m_zone.id() + ':';
-            AppendContentLine(m_buffer, "DTSTART" + tz + wallText(day, h, m));
-            AppendContentLine(m_buffer,
-                              "DTEND" + tz + wallText(endDay, endMinutes / 60, endMinutes % 60));
-        } else {
+        // A duration rather than an end: the last quarter of 9999 ends in a
+        // year no date can be written in.
+        if (m_zone.isValid())
+            AppendContentLine(m_buffer, "DTSTART;TZID=" + m_zone.id() + ':' + wallText(day, h, m));
+        else
             AppendContentLine(m_buffer, "DTSTART:" + wallText(day, h, m) + 'Z');
-            AppendContentLine(m_buffer,
-                              "DTEND:" + wallText(endDay, endMinutes / 60, endMinutes % 60) + 'Z');
-        }
+        AppendContentLine(m_buffer, "DURATION:PT15M");
         const QString summarySource = !slot.text.isEmpty()      ? slot.text
                                       : !slot.message.isEmpty() ? slot.message
                                                                 : QStringLiteral("Alarm");
@@ -401,7 +396,14 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
             for (int hour = 1; hour <= 24; ++hour) {
                 for (int quarter = 0; quarter < 4; ++quarter) {
                     const ScheduleSlot slot = month.slot(day, hour, quarter);
-                    if (!slot.isEmpty())
+                    if (slot.isEmpty())
+                        continue;
+                    if (hour == 24 && date.year() == 9999 && date.month() == 12 && day == 31)
+                        result.notWritten
+                            << QStringLiteral("the slot at 0:%1 after 31 December 9999 (a date "
+                                              "in the year 10000 cannot be written)")
+                                   .arg(quarter * 15, 2, 10, QLatin1Char('0'));
+                    else
                         writer.slot(slotUid(date, hour, quarter), date, hour, quarter, slot);
                 }
             }

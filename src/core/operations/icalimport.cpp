@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -35,38 +36,113 @@ struct ZoneDeleter
 };
 using Zone = std::unique_ptr<icaltimezone, ZoneDeleter>;
 
-QString fromIcal(const char *s)
+// A text value as written, unescaped; a leading U+FEFF and trailing spaces
+// stay (the parser would drop them).
+QString unescapeText(QByteArrayView value)
 {
-    QString text = s ? QString::fromUtf8(s) : QString();
+    QByteArray out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char c = value.at(i);
+        if (c == '\\' && i + 1 < value.size()) {
+            c = value.at(++i);
+            if (c == 'n' || c == 'N') {
+                out += "\r\n";
+                continue;
+            }
+        }
+        out += c;
+    }
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decode(out);
+    // A lone LF or CR becomes the CR LF the calendar stores.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
 
-// The value of one of our own properties, or a null string.
-QString ownProperty(icalcomponent *ev, const char *name)
+// The texts of an event read from its own lines: the first SUMMARY and
+// DESCRIPTION, those of its first alarm, and our own properties.
+struct EventTexts
 {
-    for (icalproperty *p = icalcomponent_get_first_property(ev, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(ev, ICAL_X_PROPERTY)) {
-        if (qstricmp(icalproperty_get_x_name(p), name) != 0)
+    QString summary;
+    QString description;
+    QString alarmDescription;
+    QHash<QByteArray, QString> own;
+};
+
+EventTexts readTexts(const QList<IcsContentLine> &lines)
+{
+    EventTexts texts;
+    bool summary = false, description = false, alarmDescription = false;
+    int depth = 0;
+    bool inFirstAlarm = false, alarmSeen = false;
+    for (const IcsContentLine &line : lines) {
+        const QByteArray &t = line.text;
+        qsizetype nameEnd = 0;
+        while (nameEnd < t.size() && t.at(nameEnd) != ';' && t.at(nameEnd) != ':')
+            ++nameEnd;
+        const QByteArray name = t.left(nameEnd).toUpper();
+        if (name == "BEGIN") {
+            ++depth;
+            if (depth == 2 && t.mid(nameEnd + 1).trimmed().toUpper() == "VALARM" && !alarmSeen)
+                inFirstAlarm = alarmSeen = true;
             continue;
-        const char *value = icalproperty_get_x(p);
-        return value ? fromIcal(value) : QString(QLatin1String(""));
+        }
+        if (name == "END") {
+            if (depth == 2)
+                inFirstAlarm = false;
+            --depth;
+            continue;
+        }
+        if (depth != 1 && !(depth == 2 && inFirstAlarm))
+            continue;
+        bool quoted = false;
+        qsizetype colon = nameEnd;
+        for (; colon < t.size(); ++colon) {
+            if (t.at(colon) == '"')
+                quoted = !quoted;
+            else if (t.at(colon) == ':' && !quoted)
+                break;
+        }
+        if (colon >= t.size())
+            continue;
+        const QByteArrayView value = QByteArrayView(t).sliced(colon + 1);
+        if (depth == 2) {
+            if (name == "DESCRIPTION" && !alarmDescription) {
+                alarmDescription = true;
+                texts.alarmDescription = unescapeText(value);
+            }
+        } else if (name == "SUMMARY" && !summary) {
+            summary = true;
+            texts.summary = unescapeText(value);
+        } else if (name == "DESCRIPTION" && !description) {
+            description = true;
+            texts.description = unescapeText(value);
+        } else if (name.startsWith("X-TELLARO-") && !texts.own.contains(name)) {
+            texts.own.insert(name, unescapeText(value));
+        }
     }
-    return QString();
+    return texts;
 }
 
-QString eventText(icalcomponent *ev)
+// The value of one of our own properties, or a null string.
+QString ownProperty(const EventTexts &texts, const char *name)
 {
-    if (!ownProperty(ev, kNoTextProperty).isNull())
+    const auto it = texts.own.constFind(QByteArray(name));
+    return it == texts.own.cend() ? QString() : it->isNull() ? QString(QLatin1String("")) : *it;
+}
+
+QString eventText(const EventTexts &texts)
+{
+    if (!ownProperty(texts, kNoTextProperty).isNull())
         return QString();
-    const QString summary = fromIcal(icalcomponent_get_summary(ev));
-    const QString description = fromIcal(icalcomponent_get_description(ev));
-    if (description.isEmpty())
-        return summary;
-    if (summary.isEmpty() || description.startsWith(summary))
-        return description;
-    return summary + QStringLiteral("\r\n") + description;
+    if (texts.description.isEmpty())
+        return texts.summary;
+    if (texts.summary.isEmpty() || texts.description.startsWith(texts.summary))
+        return texts.description;
+    return texts.summary + QStringLiteral("\r\n") + texts.description;
 }
 
 QStringList categoriesOf(icalcomponent *ev)
@@ -114,8 +190,8 @@ public:
     void beginCalendar() { m_zones.clear(); }
     void addZone(icalcomponent *vtimezone, int line);
     // Plans one VEVENT; false when it could not be used at all.
-    bool planEvent(icalcomponent *ev, int line, const QList<int> &faultyLines,
-                   const QStringList &faultyNames);
+    bool planEvent(icalcomponent *ev, const EventTexts &texts, int line,
+                   const QList<int> &faultyLines, const QStringList &faultyNames);
     void problem(const QString &text) { m_result->notRepresented << text; }
 
     // Drops the expanded instances that an instance of their own replaces.
@@ -273,10 +349,10 @@ bool Planner::addOccurrence(const FileTime &ft, IcsPlannedItem item, bool monthN
     return true;
 }
 
-bool Planner::planEvent(icalcomponent *ev, int line, const QList<int> &faultyLines,
-                        const QStringList &faultyNames)
+bool Planner::planEvent(icalcomponent *ev, const EventTexts &texts, int line,
+                        const QList<int> &faultyLines, const QStringList &faultyNames)
 {
-    const QString text = eventText(ev);
+    const QString text = eventText(texts);
     static const QStringList essential = {QStringLiteral("DTSTART"), QStringLiteral("RRULE"),
                                           QStringLiteral("RDATE"), QStringLiteral("EXDATE"),
                                           QStringLiteral("RECURRENCE-ID")};
@@ -304,7 +380,8 @@ bool Planner::planEvent(icalcomponent *ev, int line, const QList<int> &faultyLin
         return true;
     }
     const FileTime start = timeOf(startProperty, icalproperty_get_dtstart(startProperty), line);
-    if (icaltime_is_null_time(start.t) || !icaltime_is_valid_time(start.t)) {
+    if (icaltime_is_null_time(start.t) ||
+        !QDate(start.t.year, start.t.month, start.t.day).isValid()) {
         problem(QStringLiteral("line %1: \"%2\": an event without a valid start was left out")
                     .arg(line)
                     .arg(text));
@@ -315,7 +392,7 @@ bool Planner::planEvent(icalcomponent *ev, int line, const QList<int> &faultyLin
     IcsPlannedItem item;
     item.text = text;
     bool okLabel = false;
-    const int ownLabel = ownProperty(ev, kStatusProperty).toInt(&okLabel);
+    const int ownLabel = ownProperty(texts, kStatusProperty).toInt(&okLabel);
     if (okLabel && ownLabel >= 0 && ownLabel < StatusLabelCount)
         item.label = ownLabel;
     for (int i = 0; i < StatusLabelCount && item.label < 0; ++i) {
@@ -324,9 +401,8 @@ bool Planner::planEvent(icalcomponent *ev, int line, const QList<int> &faultyLin
             item.label = i;
     }
     const bool monthNote = categories.contains(MonthNoteCategory());
-    const QString summary = fromIcal(icalcomponent_get_summary(ev));
-    item.message = ownProperty(ev, kMessageProperty);
-    item.alarmField = ownProperty(ev, kAlarmProperty);
+    item.message = ownProperty(texts, kMessageProperty);
+    item.alarmField = ownProperty(texts, kAlarmProperty);
     icalcomponent *alarm = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT);
     if (alarm) {
         item.alarm = true;
@@ -341,9 +417,9 @@ bool Planner::planEvent(icalcomponent *ev, int line, const QList<int> &faultyLin
                             .arg(line)
                             .arg(text, url.toString()));
         }
-        const QString description = fromIcal(icalcomponent_get_description(alarm));
-        if (item.message.isNull() && !description.isEmpty() && description != summary)
-            item.message = description;
+        if (item.message.isNull() && !texts.alarmDescription.isEmpty() &&
+            texts.alarmDescription != texts.summary)
+            item.message = texts.alarmDescription;
     }
     if (start.t.is_date) {
         if (item.alarm)
@@ -510,11 +586,8 @@ QString propertyName(const QByteArray &line, bool *emptyValue)
 
 // The lines of a component that the parser could not read, with their
 // property names. An empty value is valid text and no fault.
-void findFaultyLines(const QByteArray &bytes, const IcsComponentSpan &span, QList<int> *lines,
-                     QStringList *names)
+void findFaultyLines(const QList<IcsContentLine> &content, QList<int> *lines, QStringList *names)
 {
-    const QList<IcsContentLine> content =
-        UnfoldIcsLines(bytes, span.begin, span.end, span.firstLine);
     for (const IcsContentLine &line : content) {
         bool empty = false;
         const QString name = propertyName(line.text, &empty);
@@ -635,11 +708,14 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
                                     .arg(span.firstLine));
                 continue;
             }
+            const QList<IcsContentLine> lines =
+                UnfoldIcsLines(bytes, span.begin, span.end, span.firstLine);
             QList<int> faultyLines;
             QStringList faultyNames;
             if (icalcomponent_count_errors(ev.get()) > 0)
-                findFaultyLines(bytes, span, &faultyLines, &faultyNames);
-            if (planner.planEvent(ev.get(), span.firstLine, faultyLines, faultyNames))
+                findFaultyLines(lines, &faultyLines, &faultyNames);
+            if (planner.planEvent(ev.get(), readTexts(lines), span.firstLine, faultyLines,
+                                  faultyNames))
                 ++events;
         }
     }
