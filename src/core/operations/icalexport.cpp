@@ -2,8 +2,11 @@
 
 #include "core/calendar/statuslabel.h"
 #include "core/operations/icaltext_p.h"
+#include "core/operations/tldrawfile_p.h"
+#include "core/store/datafile.h"
 #include "core/store/notesyear.h"
 #include "core/store/schedulemonth.h"
+#include "core/store/windows1252.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +17,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace tellaro {
 
@@ -30,11 +35,23 @@ QTimeZone localZone()
                : zone;
 }
 
+// Fixed-width decimal digits, written by hand: this runs for every event.
+char *putDigits(char *p, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        p[i] = char('0' + value % 10);
+    return p + width;
+}
+
 QByteArray dateText(const QDate &d)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
-    return QByteArray(buf);
+    int y, m, day;
+    d.getDate(&y, &m, &day);
+    char buf[8];
+    char *p = putDigits(buf, y, 4);
+    p = putDigits(p, m, 2);
+    putDigits(p, day, 2);
+    return QByteArray(buf, 8);
 }
 
 // A wall-clock time written from its fields alone: no conversion, so a time
@@ -42,10 +59,17 @@ QByteArray dateText(const QDate &d)
 // how the standard tells readers to take it.
 QByteArray wallText(const QDate &d, int hour, int minute)
 {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d00", d.year(), d.month(), d.day(), hour,
-                  minute);
-    return QByteArray(buf);
+    int y, m, day;
+    d.getDate(&y, &m, &day);
+    char buf[15];
+    char *p = putDigits(buf, y, 4);
+    p = putDigits(p, m, 2);
+    p = putDigits(p, day, 2);
+    *p++ = 'T';
+    p = putDigits(p, hour, 2);
+    p = putDigits(p, minute, 2);
+    putDigits(p, 0, 2);
+    return QByteArray(buf, 15);
 }
 
 QByteArray offsetText(int seconds)
@@ -63,7 +87,7 @@ QByteArray offsetText(int seconds)
 
 // The zone's rules over the given years as plain observances, one per change
 // of offset, which every reader understands without a rule library.
-void appendTimeZone(QByteArray &out, const QTimeZone &zone, const QList<int> &years)
+void appendTimeZone(std::string &out, const QTimeZone &zone, const QList<int> &years)
 {
     AppendContentLine(out, "BEGIN:VTIMEZONE");
     AppendContentLine(out, "TZID:" + zone.id());
@@ -100,22 +124,22 @@ void appendTimeZone(QByteArray &out, const QTimeZone &zone, const QList<int> &ye
     AppendContentLine(out, "END:VTIMEZONE");
 }
 
-QString firstLine(const QString &text)
+QStringView firstLine(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
-            return text.left(i);
+            return text.first(i);
     }
     return text;
 }
 
 // SUMMARY takes the first line, DESCRIPTION the whole text when it has more.
-void appendText(QByteArray &out, const QString &text)
+void appendText(std::string &out, const QString &text)
 {
-    const QString summary = firstLine(text);
-    AppendContentLine(out, "SUMMARY:" + EscapeIcsText(summary));
+    const QStringView summary = firstLine(text);
+    AppendTextLine(out, "SUMMARY:", summary);
     if (summary.size() != text.size())
-        AppendContentLine(out, "DESCRIPTION:" + EscapeIcsText(text));
+        AppendTextLine(out, "DESCRIPTION:", text);
 }
 
 // What the data directory holds: the years with a notes file and the months
@@ -154,6 +178,63 @@ StoredFiles listStored(const QString &dataDir, const QDate &from, const QDate &t
     return stored;
 }
 
+// One schedule month's slots. A file that is the store's own writing is
+// read as bytes and only its filled slots are decoded; any other goes
+// through the store's loader.
+class MonthSlots
+{
+public:
+    bool load(const QString &dataDir, const QDate &first, FileError *error)
+    {
+        m_first = first;
+        constexpr qsizetype lines = 1 + qsizetype(ScheduleMonth::Days) * ScheduleMonth::Hours *
+                                            ScheduleMonth::Quarters * ScheduleMonth::Fields;
+        const QString path =
+            ResolveDataFile(dataDir, ScheduleMonthFileName(first.month(), first.year()));
+        m_raw = m_file.read(path, lines, ScheduleMonth::Fields) == TldRawFile::Read::Raw &&
+                m_file.firstLine().startsWith("\xA6TLS\xA6");
+        return m_raw || LoadScheduleMonth(dataDir, first.month(), first.year(), &m_month, error);
+    }
+    bool isMonth(const QDate &first) const { return m_first == first; }
+    void clear() { m_first = QDate(); }
+    bool filled(int day, int hour, int quarter) const
+    {
+        if (m_raw)
+            return group(day, hour, quarter).size() > 6;
+        return !m_month.slot(day, hour, quarter).isEmpty();
+    }
+    ScheduleSlot slot(int day, int hour, int quarter) const
+    {
+        if (!m_raw)
+            return m_month.slot(day, hour, quarter);
+        QByteArrayView bytes = group(day, hour, quarter);
+        QString fields[3];
+        for (QString &field : fields) {
+            // A raw line holds no CR but its ending.
+            const auto *cr =
+                static_cast<const char *>(std::memchr(bytes.data(), '\r', size_t(bytes.size())));
+            const qsizetype end = cr ? cr - bytes.data() : bytes.size();
+            if (end > 0)
+                field = DecodeLineBreaks(DecodeWindows1252(bytes.first(end)));
+            bytes = bytes.sliced(qMin(end + 2, bytes.size()));
+        }
+        return {fields[0], fields[1], fields[2]};
+    }
+
+private:
+    QByteArrayView group(int day, int hour, int quarter) const
+    {
+        return m_file.group(((qsizetype(day) - 1) * ScheduleMonth::Hours + hour - 1) *
+                                ScheduleMonth::Quarters +
+                            quarter);
+    }
+
+    QDate m_first;
+    bool m_raw = false;
+    TldRawFile m_file;
+    ScheduleMonth m_month;
+};
+
 class IcsWriter
 {
 public:
@@ -161,18 +242,29 @@ public:
         : m_out(file)
         , m_labels(StatusLabels(settings))
         , m_zone(localZone())
+        , m_startName("DTSTART;TZID=" + m_zone.id() + ':')
+        , m_messageName(QByteArray(kMessageProperty) + ':')
+        , m_statusName(QByteArray(kStatusProperty) + ':')
+        , m_monthCategory(EscapeIcsText(MonthNoteCategory()))
         , m_stamp("DTSTAMP:" + QDateTime::currentDateTimeUtc()
                                    .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
                                    .toLatin1())
     {}
 
-    bool open() { return m_out.open(QIODevice::WriteOnly); }
+    bool open()
+    {
+        for (int i = 0; i < StatusLabelCount; ++i)
+            m_categories[size_t(i)] = EscapeIcsText(m_labels[size_t(i)].name);
+        m_buffer.reserve((1 << 20) + (1 << 18));
+        return m_out.open(QIODevice::WriteOnly);
+    }
     bool flush(bool force = false)
     {
         if (!force && m_buffer.size() < (1 << 20))
             return true;
-        const bool ok = m_out.write(m_buffer) == m_buffer.size();
-        m_buffer.clear();
+        const bool ok =
+            m_out.write(m_buffer.data(), qint64(m_buffer.size())) == qint64(m_buffer.size());
+        m_buffer.clear(); // keeps its room
         return ok;
     }
     bool commit() { return flush(true) && m_out.commit(); }
@@ -189,73 +281,79 @@ public:
     }
     void footer() { AppendContentLine(m_buffer, "END:VCALENDAR"); }
 
-    void note(const QByteArray &uid, const QDate &date, const QString &note, bool monthNote)
+    // A note (or month note) on the day ymd, which ends before nextYmd.
+    void note(const QByteArray &uid, const QByteArray &ymd, const QByteArray &nextYmd,
+              const QString &note, bool monthNote)
     {
         begin(uid);
-        AppendContentLine(m_buffer, "DTSTART;VALUE=DATE:" + dateText(date));
-        AppendContentLine(m_buffer, "DTEND;VALUE=DATE:" + dateText(date.addDays(1)));
+        AppendContentLine(m_buffer, "DTSTART;VALUE=DATE:", ymd);
+        AppendContentLine(m_buffer, "DTEND;VALUE=DATE:", nextYmd);
         appendText(m_buffer, NoteText(note));
         const int label = NoteStatus(note);
-        QStringList categories;
-        if (monthNote)
-            categories << MonthNoteCategory();
-        if (label >= 0 && label < StatusLabelCount && !m_labels[label].name.isEmpty())
-            categories << m_labels[label].name;
-        if (!categories.isEmpty()) {
-            QByteArray line = "CATEGORIES:";
-            for (qsizetype i = 0; i < categories.size(); ++i)
-                line += (i ? "," : "") + EscapeIcsText(categories.at(i));
-            AppendContentLine(m_buffer, line);
+        const bool named =
+            label >= 0 && label < StatusLabelCount && !m_categories[size_t(label)].isEmpty();
+        if (monthNote && named)
+            AppendContentLine(m_buffer, "CATEGORIES:",
+                              QByteArray(m_monthCategory + ',' + m_categories[size_t(label)]));
+        else if (monthNote)
+            AppendContentLine(m_buffer, "CATEGORIES:", m_monthCategory);
+        else if (named)
+            AppendContentLine(m_buffer, "CATEGORIES:", m_categories[size_t(label)]);
+        if (label >= 0) {
+            const char digit[] = {char('0' + label % 10), 0};
+            AppendContentLine(m_buffer, m_statusName, digit);
         }
-        if (label >= 0)
-            AppendContentLine(m_buffer,
-                              QByteArray(kStatusProperty) + ':' + QByteArray::number(label));
         end();
     }
 
-    void slot(const QByteArray &uid, const QDate &date, int hour, int quarter,
+    // The slot of row `hour` on the day ymd ("yyyyMMdd"); row 24 is the hour
+    // after midnight, on the next day, nextYmd.
+    void slot(const QByteArray &ymd, const QByteArray &nextYmd, int hour, int quarter,
               const ScheduleSlot &slot)
     {
-        begin(uid);
-        // The row "24" is the hour after midnight, at the start of the next day.
-        const QDate day = hour == 24 ? date.addDays(1) : date;
-        const int h = hour % 24;
-        const int m = quarter * 15;
+        char uid[] = "slot-yyyymmdd-hhmm@tellaro";
+        std::memcpy(uid + 5, ymd.constData(), 8);
+        putDigits(uid + 14, hour, 2);
+        putDigits(uid + 16, quarter * 15, 2);
+        begin(QByteArrayView(uid, sizeof uid - 1));
+        // The time as it stands on the wall clock.
+        char start[] = "yyyymmddThhmm00Z";
+        std::memcpy(start, (hour == 24 ? nextYmd : ymd).constData(), 8);
+        putDigits(start + 9, hour % 24, 2);
+        putDigits(start + 11, quarter * 15, 2);
         // A duration rather than an end: the last quarter of 9999 ends in a
         // year no date can be written in.
         if (m_zone.isValid())
-            AppendContentLine(m_buffer, "DTSTART;TZID=" + m_zone.id() + ':' + wallText(day, h, m));
+            AppendContentLine(m_buffer, m_startName, QByteArrayView(start, 15));
         else
-            AppendContentLine(m_buffer, "DTSTART:" + wallText(day, h, m) + 'Z');
+            AppendContentLine(m_buffer, "DTSTART:", QByteArrayView(start, 16));
         AppendContentLine(m_buffer, "DURATION:PT15M");
         const QString summarySource = !slot.text.isEmpty()      ? slot.text
                                       : !slot.message.isEmpty() ? slot.message
                                                                 : QStringLiteral("Alarm");
         if (slot.text.isEmpty()) {
-            AppendContentLine(m_buffer, "SUMMARY:" + EscapeIcsText(firstLine(summarySource)));
+            AppendTextLine(m_buffer, "SUMMARY:", firstLine(summarySource));
             AppendContentLine(m_buffer, QByteArray(kNoTextProperty) + ":TRUE");
         } else {
             appendText(m_buffer, slot.text);
         }
         if (!slot.message.isEmpty())
-            AppendContentLine(m_buffer,
-                              QByteArray(kMessageProperty) + ':' + EscapeIcsText(slot.message));
+            AppendTextLine(m_buffer, m_messageName, slot.message);
         if (!slot.alarm.isEmpty() && !slot.alarmOn())
-            AppendContentLine(m_buffer,
-                              QByteArray(kAlarmProperty) + ':' + EscapeIcsText(slot.alarm));
+            AppendContentLine(m_buffer, QByteArray(kAlarmProperty) + ':',
+                              EscapeIcsText(slot.alarm));
         if (slot.alarmOn()) {
             AppendContentLine(m_buffer, "BEGIN:VALARM");
             AppendContentLine(m_buffer, "TRIGGER;RELATED=START:PT0S");
             const QString wave = slot.alarmWave();
             if (!wave.isEmpty()) {
                 AppendContentLine(m_buffer, "ACTION:AUDIO");
-                AppendContentLine(m_buffer, "ATTACH:" + QUrl::fromLocalFile(wave).toEncoded());
+                AppendContentLine(m_buffer, "ATTACH:", QUrl::fromLocalFile(wave).toEncoded());
             } else {
                 AppendContentLine(m_buffer, "ACTION:DISPLAY");
-                AppendContentLine(m_buffer,
-                                  "DESCRIPTION:" + EscapeIcsText(slot.message.isEmpty()
-                                                                     ? firstLine(summarySource)
-                                                                     : slot.message));
+                AppendTextLine(m_buffer, "DESCRIPTION:",
+                               slot.message.isEmpty() ? firstLine(summarySource)
+                                                      : QStringView(slot.message));
             }
             AppendContentLine(m_buffer, "END:VALARM");
         }
@@ -265,10 +363,10 @@ public:
     int events = 0;
 
 private:
-    void begin(const QByteArray &uid)
+    void begin(QByteArrayView uid)
     {
         AppendContentLine(m_buffer, "BEGIN:VEVENT");
-        AppendContentLine(m_buffer, "UID:" + uid);
+        AppendContentLine(m_buffer, "UID:", uid);
         AppendContentLine(m_buffer, m_stamp);
     }
     void end()
@@ -278,19 +376,16 @@ private:
     }
 
     QSaveFile m_out;
-    QByteArray m_buffer;
+    std::string m_buffer;
     const StatusLabelTable m_labels;
     const QTimeZone m_zone;
+    const QByteArray m_startName;
+    const QByteArray m_messageName;
+    const QByteArray m_statusName;
+    const QByteArray m_monthCategory;
+    std::array<QByteArray, StatusLabelCount> m_categories; // the labels' names, escaped
     const QByteArray m_stamp;
 };
-
-QByteArray slotUid(const QDate &date, int hour, int quarter)
-{
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "slot-%04d%02d%02d-%02d%02d@tellaro", date.year(), date.month(),
-                  date.day(), hour, quarter * 15);
-    return QByteArray(buf);
-}
 
 QByteArray noteUid(const char *kind, const QByteArray &date, int k)
 {
@@ -335,7 +430,7 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
     walk.erase(std::unique(walk.begin(), walk.end()), walk.end());
 
     NotesYear year;
-    ScheduleMonth month;
+    MonthSlots month;
     int reportedYear = 0;
     for (qsizetype w = 0; w < walk.size(); ++w) {
         const QDate first = walk.at(w);
@@ -362,7 +457,7 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
             year = NotesYear();
         }
         if (std::binary_search(stored.months.cbegin(), stored.months.cend(), first)) {
-            if (!LoadScheduleMonth(dataDir, first.month(), first.year(), &month, &error)) {
+            if (!month.load(dataDir, first, &error)) {
                 writer.cancel();
                 result.error = error;
                 return result;
@@ -376,35 +471,37 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
             const QStringList notes = SplitNotes(year.entry(first.month(), NotesYear::MonthNote));
             for (int k = 0; k < notes.size(); ++k) {
                 if (!NoteText(notes.at(k)).isEmpty())
-                    writer.note(noteUid("monthnote", ym, k + 1), first, notes.at(k), true);
+                    writer.note(noteUid("monthnote", ym, k + 1), dateText(first),
+                                dateText(first.addDays(1)), notes.at(k), true);
             }
         }
         for (int day = 1; day <= first.daysInMonth(); ++day) {
             const QDate date(first.year(), first.month(), day);
             if (date < from || date > to)
                 continue;
+            const QByteArray ymd = dateText(date);
+            const QByteArray nextYmd = dateText(date.addDays(1));
             if (yearLoaded) {
                 const QStringList notes = SplitNotes(year.entry(date.month(), day));
                 for (int k = 0; k < notes.size(); ++k) {
                     if (!NoteText(notes.at(k)).isEmpty())
-                        writer.note(noteUid("note", dateText(date), k + 1), date, notes.at(k),
-                                    false);
+                        writer.note(noteUid("note", ymd, k + 1), ymd, nextYmd, notes.at(k), false);
                 }
             }
-            if (month.year() != first.year() || month.month() != first.month())
+            if (!month.isMonth(first))
                 continue;
             for (int hour = 1; hour <= 24; ++hour) {
                 for (int quarter = 0; quarter < 4; ++quarter) {
-                    const ScheduleSlot slot = month.slot(day, hour, quarter);
-                    if (slot.isEmpty())
+                    if (!month.filled(day, hour, quarter))
                         continue;
+                    const ScheduleSlot slot = month.slot(day, hour, quarter);
                     if (hour == 24 && date.year() == 9999 && date.month() == 12 && day == 31)
                         result.notWritten
                             << QStringLiteral("the slot at 0:%1 after 31 December 9999 (a date "
                                               "in the year 10000 cannot be written)")
                                    .arg(quarter * 15, 2, 10, QLatin1Char('0'));
                     else
-                        writer.slot(slotUid(date, hour, quarter), date, hour, quarter, slot);
+                        writer.slot(ymd, nextYmd, hour, quarter, slot);
                 }
             }
         }

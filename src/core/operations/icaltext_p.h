@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringBuilder>
+
+#include <string>
 
 namespace tellaro {
 
@@ -18,6 +22,24 @@ QByteArray EscapeIcsText(const QString &text);
 
 // Appends one content line, folded so that no line is longer than 75 octets
 // and no UTF-8 sequence is split, and ended by CR LF.
-void AppendContentLine(QByteArray &out, const QByteArray &line);
+void AppendContentLine(std::string &out, QByteArrayView line);
+// The same for a name (with its parameters and colon) and a value.
+void AppendContentLine(std::string &out, QByteArrayView name, QByteArrayView value);
+
+// A text property: name (with its colon), then text escaped as
+// EscapeIcsText does, folded as above; written straight into out.
+void AppendTextLine(std::string &out, QByteArrayView name, QStringView text);
+
+// Lines put together with operator+.
+template <typename A, typename B>
+void AppendContentLine(std::string &out, const QStringBuilder<A, B> &line)
+{
+    AppendContentLine(out, QByteArrayView(QByteArray(line)));
+}
+template <typename A, typename B>
+void AppendContentLine(std::string &out, const QStringBuilder<A, B> &name, QByteArrayView value)
+{
+    AppendContentLine(out, QByteArrayView(QByteArray(name)), value);
+}
 
 } // namespace tellaro
