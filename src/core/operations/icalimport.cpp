@@ -138,6 +138,10 @@ QString eventText(const EventTexts &texts)
 {
     if (!ownProperty(texts, kNoTextProperty).isNull())
         return QString();
+    // An event without any text would leave an empty slot, which the
+    // calendar does not keep: it still takes its place.
+    if (texts.summary.isEmpty() && texts.description.isEmpty())
+        return QStringLiteral("(untitled)");
     if (texts.description.isEmpty())
         return texts.summary;
     if (texts.summary.isEmpty() || texts.description.startsWith(texts.summary))
@@ -602,7 +606,10 @@ void findFaultyLines(const QList<IcsContentLine> &content, QList<int> *lines, QS
         if (p)
             icalproperty_free(p);
         else
-            *lines << line.line, *names << name;
+            *lines << line.line,
+                *names << (name.isEmpty() ? QStringLiteral("the line \"%1\"")
+                                                .arg(QString::fromUtf8(line.text.left(40)))
+                                          : name);
     }
 }
 
@@ -657,7 +664,10 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
         bytes.remove(0, 3);
     const IcsScan scan = ScanIcs(bytes);
     if (scan.calendars.isEmpty()) {
-        result.message = QStringLiteral("%1 is not an iCalendar file.").arg(file);
+        result.message =
+            QStringLiteral(
+                "%1 is not an iCalendar file: no line begins a calendar (BEGIN:VCALENDAR).")
+                .arg(file);
         return result;
     }
     result.notRepresented = scan.problems;
@@ -720,6 +730,12 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
         }
     }
     if (events == 0) {
+        if (result.notRepresented.isEmpty()) {
+            for (const IcsCalendarSpan &calendar : scan.calendars)
+                result.notRepresented
+                    << QStringLiteral("line %1: the calendar that begins here holds no event")
+                           .arg(calendar.firstLine);
+        }
         result.message =
             QStringLiteral("%1 holds no event that can be imported; nothing was imported.")
                 .arg(file);

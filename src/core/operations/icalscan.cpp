@@ -81,6 +81,7 @@ IcsScan ScanIcs(const QByteArray &bytes)
     IcsComponentSpan current;
     QByteArray name;
     bool reportedOutside = false;
+    bool bare = false; // the calendar is one that no BEGIN:VCALENDAR opened
     while (walker.next(&line, &start, false)) {
         if (line.text.trimmed().isEmpty())
             continue;
@@ -88,7 +89,25 @@ IcsScan ScanIcs(const QByteArray &bytes)
             if (marker(line.text, "BEGIN:", &name) && name == "VCALENDAR") {
                 inCalendar = true;
                 scan.calendars.append(IcsCalendarSpan{line.line, {}});
-            } else if (!reportedOutside) {
+                continue;
+            }
+            if (marker(line.text, "BEGIN:", &name) && name.startsWith('V')) {
+                // Some programs write a bare component; it is read as if a
+                // calendar held it, one calendar for the bare ones in a row.
+                scan.problems
+                    << QStringLiteral(
+                           "line %1: a %2 outside a calendar was read as if a calendar held it")
+                           .arg(line.line)
+                           .arg(QString::fromUtf8(name));
+                scan.calendars.append(IcsCalendarSpan{line.line, {}});
+                inCalendar = true;
+                bare = true;
+                current = IcsComponentSpan{name, line.line, start, 0};
+                open << name;
+                openLines << line.line;
+                continue;
+            }
+            if (!reportedOutside) {
                 reportedOutside = true;
                 scan.problems << QStringLiteral("line %1: text outside a calendar was left out")
                                      .arg(line.line);
@@ -130,6 +149,10 @@ IcsScan ScanIcs(const QByteArray &bytes)
             if (open.isEmpty()) {
                 current.end = walker.position();
                 scan.calendars.last().components << current;
+                if (bare) {
+                    inCalendar = false;
+                    bare = false;
+                }
             }
         }
     }
@@ -139,7 +162,7 @@ IcsScan ScanIcs(const QByteArray &bytes)
                              .arg(openLines.last())
                              .arg(QString::fromUtf8(open.last()), QString::fromUtf8(current.name))
                              .arg(current.firstLine);
-    else if (inCalendar)
+    else if (inCalendar && !bare)
         scan.problems << QStringLiteral("line %1: the calendar has no END:VCALENDAR")
                              .arg(scan.calendars.last().firstLine);
     return scan;

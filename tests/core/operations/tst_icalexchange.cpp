@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ics");
         QTest::addColumn<QString>("message");
         QTest::newRow("not a calendar")
-            << QByteArray("hello\r\n") << QStringLiteral("is not an iCalendar file.");
+            << QByteArray("hello\r\n") << QStringLiteral("is not an iCalendar file: no line begins a calendar (BEGIN:VCALENDAR).");
         QTest::newRow("only a task")
             << Calendar("BEGIN:VTODO\nUID:t\nSUMMARY:Plants\nEND:VTODO\n")
             << QStringLiteral("holds no event that can be imported; nothing was imported.");
