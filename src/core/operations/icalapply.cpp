@@ -10,6 +10,14 @@ namespace tellaro {
 
 namespace {
 
+QString textOf(const IcsPlannedItem &item)
+{
+    if (!item.exactTime.isValid())
+        return item.text;
+    return QStringLiteral("(%1) ").arg(item.exactTime.toString(QStringLiteral("HH:mm"))) +
+           item.text;
+}
+
 qint64 noteKey(const IcsPlannedItem &item)
 {
     return (qint64(item.date.year()) * 13 + item.date.month()) * 33 +
@@ -65,7 +73,8 @@ bool ApplyIcsItems(const QString &dataDir, QList<IcsPlannedItem> &items, IcsImpo
         // Text beyond the bound is left out from here on, place by place.
         qint64 added = 0;
         for (qsizetype k = i; k < j; ++k)
-            added += items.at(k).text.size() + items.at(k).message.size();
+            added += items.at(k).text.size() + (items.at(k).exactTime.isValid() ? 8 : 0) +
+                     items.at(k).message.size();
         if (chars + added > limits.textChars) {
             if (!textFullAt.isValid())
                 textFullAt = first.date;
@@ -85,7 +94,7 @@ bool ApplyIcsItems(const QString &dataDir, QList<IcsPlannedItem> &items, IcsImpo
                                    ? QStringList()
                                    : SplitNotes(notes.entry(month, entry));
             for (qsizetype k = i; k < j; ++k)
-                list << MarkNote(items.at(k).label, items.at(k).text);
+                list << MarkNote(items.at(k).label, textOf(items.at(k)));
             notes.setEntry(month, entry, JoinNotes(list));
             result->notes += int(j - i);
         } else {
@@ -104,7 +113,7 @@ bool ApplyIcsItems(const QString &dataDir, QList<IcsPlannedItem> &items, IcsImpo
             }
             for (qsizetype k = i; k < j; ++k) {
                 const IcsPlannedItem &item = items.at(k);
-                texts << item.text;
+                texts << textOf(item);
                 messages << item.message;
                 if (item.alarm) {
                     slot.alarm = QStringLiteral("T") + item.wave;

@@ -43,7 +43,7 @@ enum class IcsImportMode { Replace, Merge };
 struct IcsImportLimits
 {
     qint64 fileBytes = 64 << 20; // a larger file is not read
-    qint64 occurrences = 500000; // items written into the calendar, in all
+    qint64 occurrences = 250000; // items written into the calendar, in all
     qint64 ruleSteps = 20000000; // steps through recurrence rules, in all
     qint64 textChars = 32 << 20; // characters of text written, in all
 };

@@ -319,9 +319,7 @@ bool Planner::addOccurrence(const FileTime &ft, IcsPlannedItem item, bool monthN
         item.hour = local.time().hour();
         item.quarter = local.time().minute() / 15;
         if (local.time().minute() % 15 != 0 || local.time().second() != 0)
-            item.text =
-                QStringLiteral("(%1) ").arg(local.time().toString(QStringLiteral("HH:mm"))) +
-                item.text;
+            item.exactTime = local.time();
         if (item.hour == 0) {
             // The hour after midnight is the last row of the day before.
             item.date = item.date.addDays(-1);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 
 namespace tellaro {
 
@@ -16,7 +17,8 @@ struct IcsPlannedItem
     bool allDay = true;
     int hour = 0;
     int quarter = 0;
-    QString text;
+    QString text;    // shared by all instances of an event
+    QTime exactTime; // a start off the quarter, put before the text when written
     int label = -1;
     bool alarm = false;
     QString wave;
