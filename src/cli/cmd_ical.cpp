@@ -102,8 +102,6 @@ int RunImportIcs(Context &ctx)
                   from, to, AppSettings(), OperationControl());
     if (!r.succeeded) {
         ctx.err << "tellaro-cli: " << r.message << Qt::endl;
-        for (const QString &line : r.notRepresented)
-            ctx.err << "  " << line << Qt::endl;
         return Failed;
     }
     printJson(ctx,

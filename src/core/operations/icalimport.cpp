@@ -737,6 +737,13 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
         result.message =
             QStringLiteral("%1 holds no event that can be imported; nothing was imported.")
                 .arg(file);
+        // The reasons go with the refusal, wherever it is shown.
+        constexpr int shown = 20;
+        for (qsizetype i = 0; i < result.notRepresented.size() && i < shown; ++i)
+            result.message += QStringLiteral("\n  ") + result.notRepresented.at(i);
+        if (result.notRepresented.size() > shown)
+            result.message +=
+                QStringLiteral("\n  ... and %1 more").arg(result.notRepresented.size() - shown);
         return result;
     }
     planner.applyOverrides();

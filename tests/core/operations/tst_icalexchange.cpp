@@ -236,7 +236,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ics");
         QTest::addColumn<QString>("message");
         QTest::newRow("not a calendar")
-            << QByteArray("hello\r\n") << QStringLiteral("is not an iCalendar file: no line begins a calendar (BEGIN:VCALENDAR).");
+            << QByteArray("hello\r\n")
+            << QStringLiteral(
+                   "is not an iCalendar file: no line begins a calendar (BEGIN:VCALENDAR).");
         QTest::newRow("only a task")
             << Calendar("BEGIN:VTODO\nUID:t\nSUMMARY:Plants\nEND:VTODO\n")
             << QStringLiteral("holds no event that can be imported; nothing was imported.");
@@ -251,7 +253,8 @@ private Q_SLOTS:
         IcsImportResult r;
         const QString dir = import(ics, &r);
         QVERIFY(!r.succeeded);
-        QVERIFY2(r.message.endsWith(message), qPrintable(r.message));
+        QVERIFY2(r.message.section(QLatin1Char('\n'), 0, 0).endsWith(message),
+                 qPrintable(r.message));
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList());
     }
 
