@@ -64,6 +64,18 @@ check('"slots":250000' in p.stdout and "the import writes at most 250000 items" 
       "the hostile file was not cut at the bound: " + p.stdout[:300])
 check(elapsed < 60 and peak < 300, "the hostile file took %.1f s and %.0f MiB" % (elapsed, peak))
 
+# A description of 8 MiB on three days: reading and joining stay linear.
+big = os.path.join(work, "big.ics")
+with open(big, "w", newline="") as f:
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:big\r\nDTSTART:20040301T090000\r\n"
+            "SUMMARY:Big\r\nDESCRIPTION:" + "x" * (8 << 20) + "\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n")
+started = datetime.datetime.now()
+p = run(env_for("big"), "import-ics", big, "--mode", "merge")
+elapsed = (datetime.datetime.now() - started).total_seconds()
+print("an 8 MiB description on three days: %.1f s" % elapsed)
+check('"slots":3' in p.stdout and elapsed < 30, "the 8 MiB description: %.1f s, %s" % (elapsed, p.stdout[:200]))
+
 source = env_for("source")
 run(source, "notes", "set", "2004-03-15", "--note", "Dentist\r\nbring the card", "--note", "<C1>Rent")
 run(source, "notes", "set", "2004-03", "--note", "March goals")

@@ -586,6 +586,22 @@ QString propertyName(const QByteArray &line, bool *emptyValue)
     return QString::fromUtf8(line.left(nameEnd < 0 ? line.size() : nameEnd)).toUpper();
 }
 
+// A line whose text readTexts takes, or too long to be anything the
+// calendar keeps (an inline attachment).
+bool isOwnText(const QByteArray &line)
+{
+    if (line.size() > (64 << 10))
+        return true;
+    static const char *const names[] = {"SUMMARY", "DESCRIPTION", "X-TELLARO-"};
+    for (const char *name : names) {
+        const qsizetype n = qsizetype(qstrlen(name));
+        if (line.size() > n && qstrnicmp(line.constData(), name, n) == 0 &&
+            (name[n - 1] == '-' || line.at(n) == ':' || line.at(n) == ';'))
+            return true;
+    }
+    return false;
+}
+
 // The lines of a component that the parser could not read, with their
 // property names. An empty value is valid text and no fault.
 void findFaultyLines(const QList<IcsContentLine> &content, QList<int> *lines, QStringList *names)
@@ -709,19 +725,30 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
                                                : QStringLiteral(" \"%1\"").arg(summary)));
                 continue;
             }
-            Component ev(
-                icalparser_parse_string(bytes.mid(span.begin, span.end - span.begin).constData()));
+            // The texts are read from the lines themselves (readTexts); the
+            // parser, whose time grows with the square of a line's length,
+            // gets the rest.
+            const QList<IcsContentLine> lines =
+                UnfoldIcsLines(bytes, span.begin, span.end, span.firstLine);
+            QList<IcsContentLine> parsed;
+            QByteArray forParser;
+            for (const IcsContentLine &line : lines) {
+                if (isOwnText(line.text))
+                    continue;
+                parsed << line;
+                forParser += line.text;
+                forParser += "\r\n";
+            }
+            Component ev(icalparser_parse_string(forParser.constData()));
             if (!ev || icalcomponent_isa(ev.get()) != ICAL_VEVENT_COMPONENT) {
                 planner.problem(QStringLiteral("line %1: an event that cannot be read was left out")
                                     .arg(span.firstLine));
                 continue;
             }
-            const QList<IcsContentLine> lines =
-                UnfoldIcsLines(bytes, span.begin, span.end, span.firstLine);
             QList<int> faultyLines;
             QStringList faultyNames;
             if (icalcomponent_count_errors(ev.get()) > 0)
-                findFaultyLines(lines, &faultyLines, &faultyNames);
+                findFaultyLines(parsed, &faultyLines, &faultyNames);
             if (planner.planEvent(ev.get(), readTexts(lines), span.firstLine, faultyLines,
                                   faultyNames))
                 ++events;
