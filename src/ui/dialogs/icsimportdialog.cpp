@@ -35,7 +35,8 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     auto *existing = new QGroupBox(tr("Days that already have data"), this);
     m_merge = new QRadioButton(tr("&Merge: add the file's notes and texts"), existing);
     m_merge->setObjectName(QStringLiteral("optMerge"));
-    m_replace = new QRadioButton(tr("&Replace: the file's notes and texts take their place"), existing);
+    m_replace =
+        new QRadioButton(tr("&Replace: the file's notes and texts take their place"), existing);
     m_replace->setObjectName(QStringLiteral("optReplace"));
     m_merge->setChecked(true);
     auto *existingLayout = new QVBoxLayout(existing);
@@ -43,7 +44,7 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     existingLayout->addWidget(m_replace);
 
     const QDate first(selected.year(), selected.month(), 1);
-    auto *repeatCaption = new QLabel(tr("Write repeating events &from"), this);
+    auto *repeatCaption = new QLabel(tr("Write events that repeat without end &from"), this);
     m_start = new QLineEdit(FormatExchangeDate(first), this);
     m_start->setObjectName(QStringLiteral("txDate_0"));
     auto *to = new QLabel(tr(" to "), this);
@@ -100,14 +101,16 @@ void IcsImportDialog::accept()
     if (!checkDate(m_start, &from) || !checkDate(m_end, &to))
         return;
     if (to < from) {
-        ShowMessage(tr("Please enter a \"to\" date no earlier than %1").arg(m_start->text()), windowTitle());
+        ShowMessage(tr("Please enter a \"to\" date no earlier than %1").arg(m_start->text()),
+                    windowTitle());
         m_end->setFocus();
         return;
     }
     if (m_replace->isChecked() &&
-        !AskSystemYesNo(tr("IMPORTANT This action will overwrite the notes and schedule texts of every "
-                           "day and time the file has data for.\n\nAre you sure you want to do this?"),
-                        tr("Replace existing data"))) {
+        !AskSystemYesNo(
+            tr("IMPORTANT This action will overwrite the notes and schedule texts of every "
+               "day and time the file has data for.\n\nAre you sure you want to do this?"),
+            tr("Replace existing data"))) {
         return;
     }
     m_from = from;

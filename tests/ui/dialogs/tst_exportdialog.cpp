@@ -560,7 +560,8 @@ private Q_SLOTS:
                                  << QStringLiteral("Pay rent") << QStringLiteral("mine\u00A6\u00B6\u00A6Fair");
         QTest::newRow("damaged") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:2004031\r\n"
                                                "SUMMARY:Half\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-                                 << QStringLiteral("damaged; nothing was imported") << QStringLiteral("mine");
+                                 << QStringLiteral("nothing was imported.\n  line 3: \"Half\": its DTSTART cannot be read")
+                                 << QStringLiteral("mine");
     }
 
     void iCalendarImportReportsWhatItCannotKeep()
