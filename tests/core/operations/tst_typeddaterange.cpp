@@ -49,7 +49,8 @@ void TestTypedDateRange::check_data()
     row("start 2/30", "2/30/2004", "4/1/2004", false, Box::Start, Problem::NotADate);
     row("end empty", "3/1/2004", "", false, Box::End, Problem::Empty);
     row("end no date", "3/1/2004", "4/31/2004", false, Box::End, Problem::NotADate);
-    row("end in 99", "3/1/2004", "4/1/99", false, Box::None, Problem::None, march1,
+    // A two-digit year is the locale's century guess, not a year before 1000.
+    row("end in 99", "3/1/1999", "4/1/99", false, Box::None, Problem::None, QDate(1999, 3, 1),
         QDate(1999, 4, 1));
     row("end in 45", "3/1/2004", "4/1/045", false, Box::End, Problem::OutOfRange);
     // The range that ends before its end date needs one day at least.

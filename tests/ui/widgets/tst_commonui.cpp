@@ -281,6 +281,8 @@ void TestCommonUi::saveCalendarThenRun()
     CalendarStore store;
     store.setDataDir(dir.path() + QLatin1Char('/'));
     QVERIFY(store.SwitchNotesYear(2004));
+    // Another calendar holds the files; a note is typed after that.
+    store.setReadOnly(QStringLiteral("held by another calendar"));
     store.setNoteEntry(3, 15, QStringLiteral("typed, not saved"));
     const QString notesFile = dir.filePath(QStringLiteral("TL2004.DAT"));
     CalendarSaveTexts texts;
@@ -296,7 +298,6 @@ void TestCommonUi::saveCalendarThenRun()
     };
     QSignalSpy finished(&runner, &OperationRunner::finished);
 
-    store.setReadOnly(QStringLiteral("held by another calendar"));
     QVERIFY(!SaveCalendarThenRun(&store, &runner, texts, work, [&steps] { steps << "before"; }));
     QCOMPARE(prompter.boxes(), QStringList{QStringLiteral("Work|Held elsewhere, nothing was done.")});
     QVERIFY(steps.isEmpty());
