@@ -61,7 +61,7 @@ namespace {
 Application *g_app = nullptr;
 
 // Copy, paste, delete and drag of days, and text files dropped onto them.
-void wireDayClipboard(CalendarWindow *window)
+void wireDayClipboard(CalendarWindow *window, EditorWindows *editors)
 {
     auto *clipboard = new DayClipboard(&window->store(), window->grid(), window);
     CalendarActions *actions = window->actions();
@@ -85,14 +85,15 @@ void wireDayClipboard(CalendarWindow *window)
     });
     // An audio window showing the day lets its file go and opens it again.
     QObject::connect(clipboard, &DayClipboard::audioAboutToChange, window,
-                     [](const SelectedDate &day) {
-                         if (AudioNoteWindow *audio = OpenAudioWindow())
+                     [editors](const SelectedDate &day) {
+                         if (AudioNoteWindow *audio = editors->audioWindow())
                              audio->releaseDay(day);
                      });
-    QObject::connect(clipboard, &DayClipboard::audioChanged, window, [](const SelectedDate &day) {
-        if (AudioNoteWindow *audio = OpenAudioWindow())
-            audio->reopenDay(day);
-    });
+    QObject::connect(clipboard, &DayClipboard::audioChanged, window,
+                     [editors](const SelectedDate &day) {
+                         if (AudioNoteWindow *audio = editors->audioWindow())
+                             audio->reopenDay(day);
+                     });
 }
 
 // Timer1 and the alarms: the clock ticks the core alarm service, whose each
@@ -126,20 +127,20 @@ void wireClockAndAlarms(CalendarWindow *window, EditorWindows *editors)
 
 // Edit > "Duplicate", the day popup's "Duplicate" and Edit > "Range Delete":
 // the window frmDupe in its two modes over the selected day.
-void wireDuplicate(CalendarWindow *window)
+void wireDuplicate(CalendarWindow *window, EditorWindows *editors)
 {
     CalendarActions *actions = window->actions();
-    auto open = [window](DuplicateDialog::Mode mode) {
+    auto open = [window, editors](DuplicateDialog::Mode mode) {
         PlaySound(Sound::Click);
         DuplicateDialog dialog(mode, &window->store(), window->selectedDate(), window);
         // An audio window lets its file go while the files change, and opens
         // it again afterwards.
-        QObject::connect(&dialog, &DuplicateDialog::dataAboutToChange, window, [] {
-            if (AudioNoteWindow *audio = OpenAudioWindow())
+        QObject::connect(&dialog, &DuplicateDialog::dataAboutToChange, window, [editors] {
+            if (AudioNoteWindow *audio = editors->audioWindow())
                 audio->releaseDay(audio->shownDate());
         });
-        QObject::connect(&dialog, &DuplicateDialog::dataChanged, window, [window] {
-            if (AudioNoteWindow *audio = OpenAudioWindow())
+        QObject::connect(&dialog, &DuplicateDialog::dataChanged, window, [window, editors] {
+            if (AudioNoteWindow *audio = editors->audioWindow())
                 audio->reopenDay(audio->shownDate());
             window->showSelectedMonth(); // the grid in full
         });
@@ -239,7 +240,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(actions, &CalendarActions::aboutRequested, window,
             [window] { ShowAbout(window, true); });
     actions->setAvailable(CalendarFeature::About);
-    wireDayClipboard(window);
+    wireDayClipboard(window, editors);
     wirePreferences(window, editors);
     connect(actions, &CalendarActions::exportFileRequested, window, [window] {
         PlaySound(Sound::Click);
@@ -270,7 +271,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         DataImportWindow::importDataFile(&window->store(), window, window->selectedDate().toDate());
     });
     actions->setAvailable(CalendarFeature::Import);
-    wireDuplicate(window);
+    wireDuplicate(window, editors);
 
     // The wallpaper: the two File menu items and the automatic moments.
     auto *wallpaper = new WallpaperActions(window);

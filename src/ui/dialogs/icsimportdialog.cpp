@@ -1,6 +1,7 @@
 #include "ui/dialogs/icsimportdialog.h"
 
 #include "core/operations/tldformat.h"
+#include "core/operations/typeddaterange.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "ui/widgets/placewindow.h"
@@ -25,7 +26,6 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     setWindowTitle(tr("Import iCalendar File"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     auto *fileLabel = new QLabel(tr("Import %1").arg(QDir::toNativeSeparators(file)), this);
     fileLabel->setObjectName(QStringLiteral("lblFile"));
@@ -82,28 +82,22 @@ IcsImportMode IcsImportDialog::mode() const
     return m_replace->isChecked() ? IcsImportMode::Replace : IcsImportMode::Merge;
 }
 
-bool IcsImportDialog::checkDate(QLineEdit *box, QDate *date)
-{
-    *date = ParseExchangeDate(box->text().trimmed());
-    if (date->isValid() && date->year() >= FirstDataYear && date->year() <= LastDataYear)
-        return true;
-    ShowMessage(tr("Invalid Date.  Please enter a date between Jan 1, 1000 and Dec 31, 9999."),
-                windowTitle());
-    box->setFocus();
-    box->selectAll();
-    return false;
-}
-
 void IcsImportDialog::accept()
 {
-    QDate from;
-    QDate to;
-    if (!checkDate(m_start, &from) || !checkDate(m_end, &to))
-        return;
-    if (to < from) {
-        ShowMessage(tr("Please enter a \"to\" date no earlier than %1").arg(m_start->text()),
-                    windowTitle());
-        m_end->setFocus();
+    // Repeating events are written from the first day through the last one.
+    const TypedDateRange range =
+        CheckTypedDateRange(m_start->text(), m_end->text(), TypedDateRange::End::NotBeforeStart);
+    if (!range.ok()) {
+        QLineEdit *box = range.box == TypedDateRange::Box::Start ? m_start : m_end;
+        if (range.problem == TypedDateRange::Problem::EndTooEarly) {
+            ShowMessage(tr("Please enter a \"to\" date no earlier than %1").arg(m_start->text()),
+                        windowTitle());
+        } else {
+            ShowMessage(tr("Invalid Date.  Please enter a date between Jan 1, 1000 and Dec 31, 9999."),
+                        windowTitle());
+            box->selectAll();
+        }
+        box->setFocus();
         return;
     }
     if (m_replace->isChecked() &&
@@ -113,8 +107,8 @@ void IcsImportDialog::accept()
             tr("Replace existing data"))) {
         return;
     }
-    m_from = from;
-    m_to = to;
+    m_from = range.start;
+    m_to = range.end;
     QDialog::accept();
 }
 

@@ -33,7 +33,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool checkDate(QLineEdit *box, QDate *date);
 
     QWidget *m_calendar;
     QLineEdit *m_start;

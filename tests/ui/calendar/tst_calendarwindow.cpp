@@ -429,14 +429,21 @@ void TestCalendarWindow::doubleClicksOpenEditors()
     // Enter opens the dcAction editor too.
     AppSettings().dcAction = 2;
     QTest::keyClick(m_cal->grid(), Qt::Key_Return);
-    QVERIFY(OpenAudioWindow() && OpenAudioWindow()->isVisible());
+    QVERIFY(m_editors->audioWindow() && m_editors->audioWindow()->isVisible());
+    // Opened again from the Windows menu, the audio window starts afresh:
+    // the one before closes, and the calendar's editors hold the new one.
+    const QPointer<AudioNoteWindow> firstAudio = m_editors->audioWindow();
+    m_cal->action(QStringLiteral("mnuWAudio"))->trigger();
+    QVERIFY(m_editors->audioWindow() && m_editors->audioWindow() != firstAudio);
+    QVERIFY(m_editors->isOpen(EditorKind::Audio));
+    QTRY_VERIFY(!firstAudio);
     // Closing the calendar closes its editors.
     QPointer<ScheduleEditor> sched = schedule();
     QPointer<NotesEditor> notes = m_editors->notesEditor();
     m_cal->close();
     QTRY_VERIFY(!sched || !sched->isVisible());
     QTRY_VERIFY(!notes || !notes->isVisible());
-    QTRY_VERIFY(!OpenAudioWindow() || !OpenAudioWindow()->isVisible());
+    QTRY_VERIFY(!m_editors->audioWindow() || !m_editors->audioWindow()->isVisible());
 }
 
 void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
