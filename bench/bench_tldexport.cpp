@@ -3,7 +3,6 @@
 // file in one pass. Prints the ratio of medians.
 #include "benchdata.h"
 #include "core/operations/tldexport.h"
-#include "core/store/calendarstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,35 +22,6 @@ namespace {
 constexpr int kFirstYear = 2000;
 constexpr int kYears = 10;
 
-// Notes on every day (FillNotesYear) and a working day's schedule: eight
-// hours, an alarm at the first.
-bool FillCalendar(const QString &dir)
-{
-    CalendarStore store;
-    store.setDataDir(dir);
-    for (int year = kFirstYear; year < kFirstYear + kYears; ++year) {
-        store.SwitchNotesYear(year);
-        FillNotesYear(store.notesYear());
-        for (int month = 1; month <= 12; ++month) {
-            store.SwitchScheduleMonth(month, year);
-            const int days = QDate(year, month, 1).daysInMonth();
-            for (int day = 1; day <= days; ++day) {
-                for (int hour = 9; hour <= 16; ++hour)
-                    store.scheduleMonth().setSlot(day, hour, 0,
-                                                  {QStringLiteral("Work item %1").arg(hour),
-                                                   hour == 9 ? QStringLiteral("T") : QString(),
-                                                   QString()});
-            }
-        }
-    }
-    FileError error;
-    if (!store.saveScheduleMonth(&error) || !store.saveNotesYear(&error)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(error.text()));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,7 +33,7 @@ int main(int argc, char **argv)
     const QString out = tmp.path() + QStringLiteral("/out/");
     QDir().mkpath(data);
     QDir().mkpath(out);
-    if (!FillCalendar(data))
+    if (!FillCalendar(data, kFirstYear, kYears))
         return 1;
 
     TldExportRequest request;
@@ -74,7 +44,9 @@ int main(int argc, char **argv)
     request.schedules = true;
     FixedTldAnswers answers(true, ImportMode::Cancel);
     bool ok = true;
-    auto exportTen = [&] { ok = ExportTLD(request, answers, OperationControl()).succeeded() && ok; };
+    auto exportTen = [&] {
+        ok = ExportTLD(request, answers, OperationControl()).succeeded() && ok;
+    };
     exportTen();
     const qint64 size = QFileInfo(request.filePath).size();
     const QByteArray bytes(size, 'x');

@@ -8,10 +8,12 @@ qt6-base-dev qt6-base-dev-tools libical-dev qt6-multimedia-dev qt6-qpa-plugins l
 libgl-dev libsodium-dev libcurl4-openssl-dev qtkeychain-qt6-dev libsecret-1-0
 gnome-keyring dbus-bin strace
 xvfb xdotool x11-utils xauth openbox trayer pulseaudio pulseaudio-utils sox
-python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils cups printer-driver-cups-pdf fonts-liberation2 imagemagick
+python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils cups printer-driver-cups-pdf fonts-liberation2 imagemagick tidy
+python3-vobject python3-recurring-ical-events
 desktop-file-utils appstream
 libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
-xfconf libxfconf-0-3 dbus-daemon dbus-bin dbus-session-bus-common file"
+xfconf libxfconf-0-3 dbus-daemon dbus-bin dbus-session-bus-common file
+debhelper dpkg-dev lintian man-db bash-completion"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

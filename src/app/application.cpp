@@ -1,4 +1,6 @@
 #include "app/application.h"
+#include "core/platform/filemodes.h"
+#include "core/platform/textpaths.h"
 
 #include "app/editorwindows.h"
 #include "app/searchwindows.h"
@@ -19,9 +21,10 @@
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/tipofthedaydialog.h"
 #include "ui/dialogs/wallpaperactions.h"
-#include "ui/editors/alarmalertwindow.h"
+#include "core/calendar/alarmservice.h"
+#include "ui/editors/alarmalerts.h"
+#include "ui/editors/alarmnotifier.h"
 #include "ui/editors/alarmtimer.h"
-#include "ui/widgets/desktopnotifier.h"
 #include "ui/editors/statuslabelsdialog.h"
 #include "ui/widgets/sounds.h"
 
@@ -58,7 +61,7 @@ namespace {
 Application *g_app = nullptr;
 
 // Copy, paste, delete and drag of days, and text files dropped onto them.
-void wireDayClipboard(CalendarWindow *window)
+void wireDayClipboard(CalendarWindow *window, EditorWindows *editors)
 {
     auto *clipboard = new DayClipboard(&window->store(), window->grid(), window);
     CalendarActions *actions = window->actions();
@@ -82,70 +85,62 @@ void wireDayClipboard(CalendarWindow *window)
     });
     // An audio window showing the day lets its file go and opens it again.
     QObject::connect(clipboard, &DayClipboard::audioAboutToChange, window,
-                     [](const SelectedDate &day) {
-                         if (AudioNoteWindow *audio = OpenAudioWindow())
+                     [editors](const SelectedDate &day) {
+                         if (AudioNoteWindow *audio = editors->audioWindow())
                              audio->releaseDay(day);
                      });
-    QObject::connect(clipboard, &DayClipboard::audioChanged, window, [](const SelectedDate &day) {
-        if (AudioNoteWindow *audio = OpenAudioWindow())
-            audio->reopenDay(day);
-    });
+    QObject::connect(clipboard, &DayClipboard::audioChanged, window,
+                     [editors](const SelectedDate &day) {
+                         if (AudioNoteWindow *audio = editors->audioWindow())
+                             audio->reopenDay(day);
+                     });
 }
 
-// A firing alarm also goes to the desktop's notification centre, where it
-// stays for a user who was away; its action opens the schedule at the alarm.
-void wireAlarmNotifications(CalendarWindow *window, AlarmTimer *ticker, EditorWindows *editors)
+// Timer1 and the alarms: the clock ticks the core alarm service, whose each
+// due alarm opens an alarm window and goes to the desktop's notification
+// centre; the notification's action brings back that alarm and opens the
+// schedule at it. Nothing on this route waits for an alarm's answer.
+void wireClockAndAlarms(CalendarWindow *window, EditorWindows *editors)
 {
-    auto *notifier = new DesktopNotifier(window);
-    notifier->setObjectName(QStringLiteral("DesktopNotifier"));
-    QObject::connect(ticker, &AlarmTimer::alarmShowing, notifier, [notifier](AlarmAlertWindow *dialog) {
-        if (!AppSettings().AlarmNotify || !dialog)
-            return;
-        const DueAlarm &due = dialog->dueAlarm();
-        const AlarmQuarter &q = due.quarter;
-        const QString text = dialog->alarmMonth().slot(q.rowDate.day(), q.hour, q.slot).text;
-        QStringList body;
-        for (QString part : {due.fields.message, text}) {
-            part.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            if (!part.isEmpty() && !body.contains(part))
-                body << part;
-        }
-        const QString summary = Application::tr("Alarm %1, %2")
-                                    .arg(AlarmEditorTimeLabel(q.hour, q.slot),
-                                         QLocale().toString(q.rowDate, QLocale::ShortFormat));
-        const QString tag = QStringLiteral("%1 %2 %3").arg(q.rowDate.toString(Qt::ISODate)).arg(q.hour).arg(q.slot);
-        notifier->notify(summary, body.join(QLatin1Char('\n')), Application::tr("Open schedule"), tag);
-    });
-    QObject::connect(notifier, &DesktopNotifier::actionInvoked, window, [window, editors](const QString &tag) {
-        const QStringList parts = tag.split(QLatin1Char(' '));
-        const QDate day = QDate::fromString(parts.value(0), Qt::ISODate);
-        if (parts.size() != 3 || !day.isValid())
-            return;
-        if (window->isMinimized())
-            window->showNormal();
-        window->selectDate(SelectedDate::fromDate(day));
-        editors->open(EditorKind::Schedule);
-        if (ScheduleEditor *schedule = editors->scheduleEditor())
-            schedule->showSlot(parts.at(1).toInt(), parts.at(2).toInt());
-    });
+    auto *alarms = new AlarmService(&window->store(), window);
+    auto *ticker = new AlarmTimer(alarms, window);
+    QObject::connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
+    QObject::connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
+    QObject::connect(window, &CalendarWindow::closing, ticker,
+                     [ticker] { ticker->timer()->stop(); });
+
+    auto *alerts = new AlarmAlerts(alarms, window);
+    auto *notifier = new AlarmNotifier(window);
+    QObject::connect(alarms, &AlarmService::alarmDue, alerts, &AlarmAlerts::show);
+    QObject::connect(alarms, &AlarmService::alarmDue, notifier, &AlarmNotifier::notify);
+    QObject::connect(notifier, &AlarmNotifier::openScheduleRequested, window,
+                     [window, editors](const DueAlarm &alarm) {
+                         const AlarmQuarter &q = alarm.quarter;
+                         if (window->isMinimized())
+                             window->showNormal();
+                         window->selectDate(SelectedDate::fromDate(q.rowDate));
+                         editors->open(EditorKind::Schedule);
+                         if (ScheduleEditor *schedule = editors->scheduleEditor())
+                             schedule->showSlot(q.hour, q.slot);
+                     });
 }
 
 // Edit > "Duplicate", the day popup's "Duplicate" and Edit > "Range Delete":
 // the window frmDupe in its two modes over the selected day.
-void wireDuplicate(CalendarWindow *window)
+void wireDuplicate(CalendarWindow *window, EditorWindows *editors)
 {
     CalendarActions *actions = window->actions();
-    auto open = [window](DuplicateDialog::Mode mode) {
+    auto open = [window, editors](DuplicateDialog::Mode mode) {
         PlaySound(Sound::Click);
         DuplicateDialog dialog(mode, &window->store(), window->selectedDate(), window);
         // An audio window lets its file go while the files change, and opens
         // it again afterwards.
-        QObject::connect(&dialog, &DuplicateDialog::dataAboutToChange, window, [] {
-            if (AudioNoteWindow *audio = OpenAudioWindow())
+        QObject::connect(&dialog, &DuplicateDialog::dataAboutToChange, window, [editors] {
+            if (AudioNoteWindow *audio = editors->audioWindow())
                 audio->releaseDay(audio->shownDate());
         });
-        QObject::connect(&dialog, &DuplicateDialog::dataChanged, window, [window] {
-            if (AudioNoteWindow *audio = OpenAudioWindow())
+        QObject::connect(&dialog, &DuplicateDialog::dataChanged, window, [window, editors] {
+            if (AudioNoteWindow *audio = editors->audioWindow())
                 audio->reopenDay(audio->shownDate());
             window->showSelectedMonth(); // the grid in full
         });
@@ -172,12 +167,6 @@ SettingsEnvironment screenEnvironment()
     return env;
 }
 
-QString withSlash(QString p)
-{
-    if (!p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
 } // namespace
 
 Application::Application(const QStringList &arguments, QObject *parent)
@@ -214,12 +203,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     auto *editors = new EditorWindows(window);
     window->setEditors(editors);
 
-    // Timer1: the status-bar clock, the day change at midnight and the alarms.
-    auto *ticker = new AlarmTimer(&window->store(), window);
-    connect(ticker, &AlarmTimer::clockTextChanged, window, &CalendarWindow::setClockText);
-    connect(ticker, &AlarmTimer::midnightPassed, window, &CalendarWindow::midnightPassed);
-    connect(window, &CalendarWindow::closing, ticker, [ticker] { ticker->timer()->stop(); });
-    wireAlarmNotifications(window, ticker, editors);
+    wireClockAndAlarms(window, editors);
 
     // A feature is hooked up here: one connect to its CalendarActions signal
     // and setAvailable, which enables its menu items.
@@ -256,7 +240,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(actions, &CalendarActions::aboutRequested, window,
             [window] { ShowAbout(window, true); });
     actions->setAvailable(CalendarFeature::About);
-    wireDayClipboard(window);
+    wireDayClipboard(window, editors);
     wirePreferences(window, editors);
     connect(actions, &CalendarActions::exportFileRequested, window, [window] {
         PlaySound(Sound::Click);
@@ -287,7 +271,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
         DataImportWindow::importDataFile(&window->store(), window, window->selectedDate().toDate());
     });
     actions->setAvailable(CalendarFeature::Import);
-    wireDuplicate(window);
+    wireDuplicate(window, editors);
 
     // The wallpaper: the two File menu items and the automatic moments.
     auto *wallpaper = new WallpaperActions(window);
@@ -363,7 +347,9 @@ bool Application::start()
     QCoreApplication::processEvents();
 
     app.appDir = DefaultAppDir();
-    QDir().mkpath(app.appDir);
+    FileError dirError;
+    if (!MakePrivateDirectory(app.appDir, &dirError))
+        qCWarning(lcApp) << dirError.text();
     // Files we ship are copied at first start; a user's own copies are kept.
     FileError copyError;
     if (!InstallShippedHolidays(app.appDir, &copyError))
@@ -387,7 +373,7 @@ bool Application::start()
     app.dataDirFromCommandLine = cl.dataDirFromCommandLine;
     app.resetWindowPositions = cl.resetWindowPositions;
     app.exitAfterStart = cl.exitAfterStart;
-    app.dataDir = withSlash(ChooseDataDir(cl.dataDir, app.appDir));
+    app.dataDir = WithTrailingSlash(ChooseDataDir(cl.dataDir, app.appDir));
     FileError error;
     if (!LoadSettings(screenEnvironment(), SettingsLoad::StartUp, &error) && !error.isNull())
         ShowMessage(error.text());

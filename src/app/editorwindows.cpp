@@ -6,7 +6,7 @@
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
 
-#include <QApplication>
+#include "ui/widgets/transparency.h"
 
 namespace tellaro {
 
@@ -44,6 +44,9 @@ EditorWindows::~EditorWindows()
 {
     // The editors outlive a calendar window only when it was deleted unclosed.
     delete m_notes;
+    // Closing saves what the audio window recorded.
+    if (m_audio)
+        m_audio->close();
 }
 
 bool EditorWindows::provides(EditorKind) const
@@ -61,12 +64,24 @@ void EditorWindows::open(EditorKind kind)
         openSchedule();
         break;
     case EditorKind::Audio:
-        ShowAudioWindow(&m_calendar->store(), m_calendar,
-                        [c = QPointer<CalendarWindow>(m_calendar)] {
-                            return c ? c->selectedDate() : SelectedDate();
-                        });
+        openAudio();
         break;
     }
+}
+
+void EditorWindows::openAudio()
+{
+    // A window already open closes first: its recording is saved and the
+    // window starts afresh.
+    if (m_audio)
+        m_audio->close();
+    const QPointer<CalendarWindow> calendar(m_calendar);
+    auto source = [calendar] { return calendar ? calendar->selectedDate() : SelectedDate(); };
+    m_audio = new AudioNoteWindow(&m_calendar->store(), source(), m_calendar);
+    m_audio->setDateSource(source);
+    m_audio->show();
+    m_audio->raise();
+    m_audio->activateWindow();
 }
 
 void EditorWindows::openNotes()
@@ -80,7 +95,7 @@ void EditorWindows::openNotes()
     bringUp(m_notes);
     // Activation is asynchronous and a window manager may refuse it, or the
     // editor may be the active window already: reload now in any case.
-    m_notes->refreshQuietly();
+    m_notes->activateNow();
 }
 
 void EditorWindows::openSchedule()
@@ -105,9 +120,8 @@ void EditorWindows::applyLook()
         m_notes->applyEditorLook();
     if (m_schedule && m_scheduleOpen)
         m_schedule->applyEditorLook();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<AudioNoteWindow *>(w) && w->isVisible())
-            ApplyDialogTransparency(w);
+    if (m_audio && m_audio->isVisible())
+        ApplyDialogTransparency(m_audio);
 }
 
 bool EditorWindows::isOpen(EditorKind kind) const
@@ -118,7 +132,7 @@ bool EditorWindows::isOpen(EditorKind kind) const
     case EditorKind::Schedule:
         return m_scheduleOpen && m_schedule;
     case EditorKind::Audio:
-        return OpenAudioWindow() && OpenAudioWindow()->isVisible();
+        return m_audio && m_audio->isVisible();
     }
     return false;
 }
@@ -161,13 +175,14 @@ void EditorWindows::closeAll()
         m_schedule->close();
     if (m_notes)
         m_notes->close();
-    CloseAudioWindow();
+    if (m_audio)
+        m_audio->close();
 }
 
 void EditorWindows::minimiseAll(bool minimise)
 {
     minimiseWindow(m_notes, minimise);
-    minimiseWindow(OpenAudioWindow(), minimise);
+    minimiseWindow(m_audio, minimise);
     minimiseWindow(m_schedule, minimise);
 }
 

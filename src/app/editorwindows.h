@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/calendar/calendareditors.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
 
@@ -40,6 +41,7 @@ public:
     // The open editors, or null.
     NotesEditor *notesEditor() const { return m_notes; }
     ScheduleEditor *scheduleEditor() const { return m_schedule; }
+    AudioNoteWindow *audioWindow() const { return m_audio; }
     // Open editors show the stored editor font and transparency.
     void applyLook();
 
@@ -50,10 +52,12 @@ Q_SIGNALS:
 private:
     void openNotes();
     void openSchedule();
+    void openAudio();
 
     CalendarWindow *m_calendar;
     QPointer<NotesEditor> m_notes;
     QPointer<ScheduleEditor> m_schedule;
+    QPointer<AudioNoteWindow> m_audio;
     bool m_scheduleOpen = false;
 };
 

@@ -119,7 +119,7 @@ bool ReadDuplicateRequest(Context &ctx, const QMultiHash<QString, QString> &opti
         *status = Usage(ctx, message);
         return false;
     };
-    if (!ParseDay(dayText, date, true) || date->year < RangeFirstYear) {
+    if (!ParseDay(dayText, date, true) || date->year < FirstDataYear) {
         *status = BadDate(ctx, dayText, true);
         return false;
     }
@@ -270,7 +270,7 @@ int RunRangeDelete(Context &ctx)
         const QDate date = ParseIsoDate(text);
         if (!date.isValid())
             return BadDate(ctx, text, false);
-        if (date.year() < RangeFirstYear || date.year() > RangeLastYear)
+        if (date.year() < FirstDataYear || date.year() > LastDataYear)
             return Usage(ctx, QStringLiteral("bad date \"%1\" (years 1000 to 9999)").arg(text));
         (qstrcmp(name, "from") == 0 ? request.from : request.to) = date;
     }

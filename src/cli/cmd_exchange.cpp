@@ -63,16 +63,15 @@ int RunExportTld(Context &ctx)
     request.start = QDate::fromString(options.value(QStringLiteral("from")), Qt::ISODate);
     request.end = QDate::fromString(options.value(QStringLiteral("to")), Qt::ISODate);
     for (const QDate &date : {request.start, request.end}) {
-        if (!date.isValid() || date.year() < TldFirstYear || date.year() > TldLastYear)
+        if (!date.isValid() || date.year() < FirstDataYear || date.year() > LastDataYear)
             return Usage(ctx, QStringLiteral("bad date (use YYYY-MM-DD, years 1000 to 9999)"));
     }
     if (request.end <= request.start)
         return Usage(ctx, QStringLiteral("--to must be later than --from (the --to day itself "
                                          "is not exported)"));
     if (options.contains(QStringLiteral("exclude-label"))) {
-        bool ok = false;
-        const int label = options.value(QStringLiteral("exclude-label")).toInt(&ok);
-        if (!ok || label < 0 || label > 4)
+        int label = 0;
+        if (!ParseCount(options.value(QStringLiteral("exclude-label")), 0, 4, &label))
             return Usage(ctx, QStringLiteral("bad status label \"%1\" (0 to 4)")
                                   .arg(options.value(QStringLiteral("exclude-label"))));
         request.excludedLabel = label + 1;

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace tellaro::cli {
@@ -22,36 +21,32 @@ int RunExportHtml(Context &ctx)
 {
     const QString usage = QStringLiteral(
         "usage: export-html --from YYYY-MM-DD --to YYYY-MM-DD --dir DIR [--sched] [--audio] [--js] [--note-chars N]");
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("dir"),
+                       QStringLiteral("note-chars")},
+                      &options, &positional, &status,
+                      {QStringLiteral("sched"), QStringLiteral("audio"), QStringLiteral("js")}))
+        return status;
+    if (!positional.isEmpty())
+        return Usage(ctx, usage);
     QDate from, to;
-    QString dir;
-    bool sched = false, audio = false, js = false;
-    int noteChars = -1;
-    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
-        const QString &a = ctx.args.at(i);
-        const bool hasValue = i + 1 < ctx.args.size();
-        if (a == QLatin1String("--from") && hasValue) {
-            if (!(from = ParseIsoDate(ctx.args.at(++i))).isValid())
-                return Usage(ctx, QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(ctx.args.at(i)));
-        } else if (a == QLatin1String("--to") && hasValue) {
-            if (!(to = ParseIsoDate(ctx.args.at(++i))).isValid())
-                return Usage(ctx, QStringLiteral("bad date \"%1\" (use YYYY-MM-DD)").arg(ctx.args.at(i)));
-        } else if (a == QLatin1String("--dir") && hasValue) {
-            dir = ctx.args.at(++i);
-        } else if (a == QLatin1String("--note-chars") && hasValue) {
-            bool ok = false;
-            noteChars = ctx.args.at(++i).toInt(&ok);
-            if (!ok || noteChars < 0 || noteChars > 32767)
-                return Usage(ctx, QStringLiteral("bad number of note characters \"%1\"").arg(ctx.args.at(i)));
-        } else if (a == QLatin1String("--sched")) {
-            sched = true;
-        } else if (a == QLatin1String("--audio")) {
-            audio = true;
-        } else if (a == QLatin1String("--js")) {
-            js = true;
-        } else {
-            return Usage(ctx, usage);
-        }
+    for (const auto &[name, date] :
+         {std::pair{QStringLiteral("from"), &from}, std::pair{QStringLiteral("to"), &to}}) {
+        if (options.contains(name) && !(*date = ParseIsoDate(options.value(name))).isValid())
+            return BadDate(ctx, options.value(name), false);
     }
+    const QString dir = options.value(QStringLiteral("dir"));
+    const bool sched = options.contains(QStringLiteral("sched"));
+    const bool audio = options.contains(QStringLiteral("audio"));
+    const bool js = options.contains(QStringLiteral("js"));
+    int noteChars = -1;
+    if (options.contains(QStringLiteral("note-chars")) &&
+        !ParseCount(options.value(QStringLiteral("note-chars")), 0, 32767, &noteChars))
+        return Usage(ctx, QStringLiteral("bad number of note characters \"%1\" (0 to 32767)")
+                              .arg(options.value(QStringLiteral("note-chars"))));
     if (!from.isValid() || !to.isValid() || dir.isEmpty())
         return Usage(ctx, usage);
     if (to < from)
@@ -92,7 +87,7 @@ int RunExportHtml(Context &ctx)
     QJsonObject o;
     o.insert(QStringLiteral("last"), result.lastPagePath);
     o.insert(QStringLiteral("written"), QJsonArray::fromStringList(result.written));
-    ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
+    PrintJson(ctx, o);
     return Ok;
 }
 

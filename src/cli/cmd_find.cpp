@@ -137,8 +137,11 @@ int RunDateAdd(Context &ctx)
     if (!start.isValid())
         return BadDate(ctx, ctx.args.at(0), false);
     const DateUnit unit = DateUnit(units.indexOf(ctx.args.at(2)));
+    int steps = 0;
+    if (!ParseCount(ctx.args.at(1), -9999, 9999, &steps))
+        return Usage(ctx, DateFinderMessage(DateFinderOutcome::Problem::BadInterval));
     // N as a script writes it, whatever the desktop's number format.
-    const DateFinderOutcome outcome = FindDate(start, ctx.args.at(1), unit, QLocale::c());
+    const DateFinderOutcome outcome = FindDate(start, QString::number(steps), unit, QLocale::c());
     if (outcome.problem != DateFinderOutcome::Problem::None)
         return Usage(ctx, DateFinderMessage(outcome.problem));
     ctx.out << outcome.result.toString(unit == DateUnit::Hours ? QStringLiteral("yyyy-MM-ddTHH:mm")

@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/settings/sessionstate.h"
 #include "core/platform/startuptexts.h"
@@ -7,18 +8,11 @@
 
 #include <QDate>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace tellaro::cli {
 
 namespace {
-
-void printJson(Context &ctx, const QJsonObject &o)
-{
-    ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
-}
 
 // Reads the holidays file as the calendar does at start-up into the
 // process-wide rules. setName, when given, chooses the set in place of the
@@ -58,30 +52,27 @@ int list(Context &ctx)
     o.insert(QStringLiteral("file"), CurrentHolidayRules().filePath());
     o.insert(QStringLiteral("chosen"), AppSettings().HolidayDisp);
     o.insert(QStringLiteral("sets"), QJsonArray::fromStringList(HolidaySetNames()));
-    printJson(ctx, o);
+    PrintJson(ctx, o);
     return Ok;
 }
 
 int show(Context &ctx)
 {
-    QStringList args = ctx.args.mid(1);
-    QString setName;
-    const qsizetype opt = args.indexOf(QStringLiteral("--set"));
-    if (opt >= 0) {
-        if (opt + 1 >= args.size())
-            return Usage(ctx, QStringLiteral("holidays show: --set needs a set name"));
-        setName = args.at(opt + 1);
-        args.remove(opt, 2);
-    }
-    static const QRegularExpression monthPattern(QStringLiteral("^([0-9]{4})-([0-9]{2})\\z"));
-    const QRegularExpressionMatch m =
-        args.size() == 1 ? monthPattern.match(args.first()) : QRegularExpressionMatch();
-    const int year = m.hasMatch() ? m.captured(1).toInt() : 0;
-    const int month = m.hasMatch() ? m.captured(2).toInt() : 0;
-    if (year < 100 || month < 1 || month > 12)
-        return Usage(ctx, QStringLiteral("usage: holidays show YYYY-MM [--set NAME]"));
+    const QString usage = QStringLiteral("usage: holidays show YYYY-MM [--set NAME]");
+    QMultiHash<QString, QString> options;
+    QStringList args;
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args.mid(1), {QStringLiteral("set")}, &options, &args, &status))
+        return status;
+    const QString setName = options.value(QStringLiteral("set"));
+    DayArg day;
+    if (args.size() != 1 || options.count(QStringLiteral("set")) > 1 ||
+        !ParseDay(args.first(), &day, true) || day.day != 32)
+        return Usage(ctx, usage);
+    const int year = day.year;
+    const int month = day.month;
 
-    const int status = load(ctx, setName);
+    status = load(ctx, setName);
     if (status != Ok)
         return status;
 
@@ -103,7 +94,7 @@ int show(Context &ctx)
              disp > 0 && disp < names.size() ? names.at(disp) : QStringLiteral("None"));
     o.insert(QStringLiteral("month"), args.first());
     o.insert(QStringLiteral("holidays"), days);
-    printJson(ctx, o);
+    PrintJson(ctx, o);
     return Ok;
 }
 

@@ -38,7 +38,8 @@ int RunExportIcs(Context &ctx)
             return Usage(ctx, QStringLiteral("export-ics: unknown option %1").arg(a));
     }
     if (ctx.args.size() % 2 || !from.isValid() || !to.isValid() || file.isEmpty() || to < from)
-        return Usage(ctx, QStringLiteral("usage: export-ics --from YYYY-MM-DD --to YYYY-MM-DD --file PATH"));
+        return Usage(
+            ctx, QStringLiteral("usage: export-ics --from YYYY-MM-DD --to YYYY-MM-DD --file PATH"));
     FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
@@ -50,7 +51,9 @@ int RunExportIcs(Context &ctx)
         ctx.err << "tellaro-cli: " << r.error.text() << Qt::endl;
         return Failed;
     }
-    printJson(ctx, {{QStringLiteral("file"), file}, {QStringLiteral("events"), r.events}});
+    printJson(ctx, {{QStringLiteral("file"), file},
+                    {QStringLiteral("events"), r.events},
+                    {QStringLiteral("notWritten"), QJsonArray::fromStringList(r.notWritten)}});
     return Ok;
 }
 
@@ -58,9 +61,10 @@ int RunExportIcs(Context &ctx)
 int RunImportIcs(Context &ctx)
 {
     QString file, mode;
-    // Repeating events are written out over a range; without one, this month
-    // and the next eleven, as the window offers (an open-ended rule over the
-    // calendar's whole span would fill thousands of years).
+    // Events that repeat without end are written out over a range; without
+    // one, this month and the next eleven, as the window offers (such a rule
+    // over the calendar's whole span would fill thousands of years). A rule
+    // with an end is written out whole.
     const QDate today = Clock::instance()->today();
     QDate from(today.year(), today.month(), 1), to = from.addMonths(12).addDays(-1);
     for (qsizetype i = 0; i < ctx.args.size(); ++i) {
@@ -77,9 +81,12 @@ int RunImportIcs(Context &ctx)
         else
             return Usage(ctx, QStringLiteral("import-ics: unexpected %1").arg(a));
     }
-    if (file.isEmpty() || (mode != QLatin1String("replace") && mode != QLatin1String("merge")) || !from.isValid() ||
-        !to.isValid())
-        return Usage(ctx, QStringLiteral("usage: import-ics PATH --mode replace|merge [--from YYYY-MM-DD --to YYYY-MM-DD]"));
+    if (file.isEmpty() || (mode != QLatin1String("replace") && mode != QLatin1String("merge")) ||
+        !from.isValid() || !to.isValid())
+        return Usage(
+            ctx,
+            QStringLiteral(
+                "usage: import-ics PATH --mode replace|merge [--from YYYY-MM-DD --to YYYY-MM-DD]"));
     FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
@@ -90,16 +97,18 @@ int RunImportIcs(Context &ctx)
     if (const int status = LockForWriting(ctx, dataDir, &lock); status != Ok)
         return status;
     const IcsImportResult r =
-        ImportIcs(dataDir, file, mode == QLatin1String("merge") ? IcsImportMode::Merge : IcsImportMode::Replace, from,
-                  to, AppSettings(), OperationControl());
+        ImportIcs(dataDir, file,
+                  mode == QLatin1String("merge") ? IcsImportMode::Merge : IcsImportMode::Replace,
+                  from, to, AppSettings(), OperationControl());
     if (!r.succeeded) {
         ctx.err << "tellaro-cli: " << r.message << Qt::endl;
         return Failed;
     }
-    printJson(ctx, {{QStringLiteral("notes"), r.notes},
-                    {QStringLiteral("slots"), r.scheduleSlots},
-                    {QStringLiteral("alarms"), r.alarms},
-                    {QStringLiteral("notRepresented"), QJsonArray::fromStringList(r.notRepresented)}});
+    printJson(ctx,
+              {{QStringLiteral("notes"), r.notes},
+               {QStringLiteral("slots"), r.scheduleSlots},
+               {QStringLiteral("alarms"), r.alarms},
+               {QStringLiteral("notRepresented"), QJsonArray::fromStringList(r.notRepresented)}});
     return Ok;
 }
 

@@ -1,16 +1,16 @@
 // tellaro-cli print: months of the calendar as printed pages in a PDF file,
 // painted as the calendar prints them.
 #include "cli/commands_p.h"
+#include "cli/storeaccess_p.h"
 
 #include "core/calendar/holidays.h"
 #include "core/operations/printrange.h"
 #include "core/store/calendarstore.h"
+#include "core/store/outputtarget.h"
 #include "ui/calendar/calendarprint.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace tellaro::cli {
 
@@ -19,38 +19,33 @@ namespace {
 // "YYYY-MM" as a month; an invalid PrintMonth when the text is no such month.
 PrintMonth ParseMonth(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,5})-(\\d{1,2})$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+    DayArg day;
+    if (!ParseDay(text, &day, true) || day.day != 32)
         return {};
-    return {m.captured(1).toInt(), m.captured(2).toInt()};
+    return {day.year, day.month};
 }
 
 } // namespace
 
 int RunPrint(Context &ctx)
 {
-    QString pdf, month, from, to;
-    bool blank = false, yes = false;
-    QStringList args = ctx.args;
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        if (a == QLatin1String("--blank")) {
-            blank = true;
-        } else if (a == QLatin1String("--yes")) {
-            yes = true;
-        } else if ((a == QLatin1String("--pdf") || a == QLatin1String("--month") ||
-                    a == QLatin1String("--from") || a == QLatin1String("--to")) &&
-                   !args.isEmpty()) {
-            const QString v = args.takeFirst();
-            (a == QLatin1String("--pdf")     ? pdf
-             : a == QLatin1String("--month") ? month
-             : a == QLatin1String("--from")  ? from
-                                             : to) = v;
-        } else {
-            return Usage(ctx, QStringLiteral("print: unexpected argument %1").arg(a));
-        }
-    }
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("pdf"), QStringLiteral("month"), QStringLiteral("from"),
+                       QStringLiteral("to")},
+                      &options, &positional, &status,
+                      {QStringLiteral("blank"), QStringLiteral("yes")}))
+        return status;
+    if (!positional.isEmpty())
+        return Usage(ctx, QStringLiteral("print: unexpected argument %1").arg(positional.first()));
+    const QString pdf = options.value(QStringLiteral("pdf"));
+    const QString month = options.value(QStringLiteral("month"));
+    const QString from = options.value(QStringLiteral("from"));
+    const QString to = options.value(QStringLiteral("to"));
+    const bool blank = options.contains(QStringLiteral("blank"));
+    const bool yes = options.contains(QStringLiteral("yes"));
     if (pdf.isEmpty())
         return Usage(ctx, QStringLiteral("print: --pdf FILE is required"));
     const bool range = !from.isEmpty() || !to.isEmpty();
@@ -92,6 +87,8 @@ int RunPrint(Context &ctx)
     store.setDataDir(dataDir);
     const PrintSnapshot snapshot = PrintSnapshot::take(store, QDate(shown.year, shown.month, 1));
     const QString path = QDir::current().absoluteFilePath(pdf);
+    if (RefuseOutputTarget(path, OutputTarget::File, {ctx.home, dataDir}, &error))
+        return Usage(ctx, QStringLiteral("print: %1").arg(error.text()));
     const PrintOutcome outcome = PrintCalendarToPdf(path, snapshot, job, OperationControl());
     if (!outcome.printed()) {
         ctx.err << "tellaro-cli: " << QString(outcome.message).replace(QLatin1Char('\n'), QLatin1Char(' '))
@@ -101,8 +98,7 @@ int RunPrint(Context &ctx)
     QJsonObject o;
     o.insert(QStringLiteral("file"), path);
     o.insert(QStringLiteral("pages"), outcome.pages);
-    ctx.out << QJsonDocument(o).toJson(QJsonDocument::Indented);
-    ctx.out.flush();
+    PrintJson(ctx, o);
     return Ok;
 }
 

@@ -42,18 +42,23 @@ int RunUpload(Context &ctx)
     }
 
     const auto say = [&ctx](const QString &line) { ctx.err << line << Qt::endl; };
-    const OperationControl control(verbose ? OperationControl::Reporter(
-                                                 [&say](const OperationProgress &p) { say(p.status); })
-                                           : OperationControl::Reporter());
-    const UploadResult result = UploadHtmlCalendar(UploadSettingsFrom(AppSettings()), dir, control,
-                                                   verbose ? std::function<void(const QString &)>(say)
-                                                           : std::function<void(const QString &)>());
+    const OperationControl control(
+        verbose ? OperationControl::Reporter([&say](const OperationProgress &p) { say(p.status); })
+                : OperationControl::Reporter());
+    const UploadResult result =
+        UploadHtmlCalendar(UploadSettingsFrom(AppSettings()), dir, control,
+                           verbose ? std::function<void(const QString &)>(say)
+                                   : std::function<void(const QString &)>());
     if (!result.succeeded) {
         ctx.err << "tellaro-cli: " << result.text << Qt::endl;
         return Failed;
     }
+    if (!result.remark.isEmpty())
+        ctx.err << "tellaro-cli: warning: " << result.remark << Qt::endl;
     QJsonObject o;
     o.insert(QStringLiteral("result"), result.text);
+    if (!result.remark.isEmpty())
+        o.insert(QStringLiteral("remark"), result.remark);
     o.insert(QStringLiteral("sent"), QJsonArray::fromStringList(result.sent));
     ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
     return Ok;

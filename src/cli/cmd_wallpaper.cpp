@@ -5,18 +5,18 @@
 #include "core/operations/wallpaper.h"
 #include "core/platform/clock.h"
 #include "core/platform/desktopwallpaper.h"
+#include "core/platform/fileerror.h"
 #include "core/platform/startuptexts.h"
+#include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
-#include "core/platform/fileerror.h"
 #include "ui/calendar/monthlook.h"
 #include "ui/calendar/wallpaperimage.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace tellaro::cli {
@@ -48,9 +48,11 @@ int make(Context &ctx)
 {
     QMultiHash<QString, QString> options;
     QStringList positional;
-    if (!SplitOptions(ctx.args.mid(1), {QStringLiteral("size"), QStringLiteral("month")}, {},
-                      &options, &positional) ||
-        !positional.isEmpty() || options.size() > options.uniqueKeys().size())
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args.mid(1), {QStringLiteral("size"), QStringLiteral("month")},
+                      &options, &positional, &status))
+        return status;
+    if (!positional.isEmpty() || options.size() > options.uniqueKeys().size())
         return Usage(ctx, QLatin1String(UsageText));
     const bool sizeGiven = options.contains(QStringLiteral("size"));
     const bool monthGiven = options.contains(QStringLiteral("month"));
@@ -59,23 +61,26 @@ int make(Context &ctx)
 
     QSize size;
     if (sizeGiven) {
-        static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-        const QRegularExpressionMatch m = pattern.match(sizeText);
-        size = m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
-        if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
+        const QStringList sides = sizeText.split(QLatin1Char('x'));
+        int width = 0;
+        int height = 0;
+        if (sides.size() != 2 || !ParseCount(sides.at(0), 1, 16384, &width) ||
+            !ParseCount(sides.at(1), 1, 16384, &height))
             return Usage(ctx, QStringLiteral("wallpaper make: --size takes WIDTHxHEIGHT, "
                                              "each 1 to 16384, such as 1920x1080"));
+        size = QSize(width, height);
     }
     const QDate today = Clock::instance()->today();
     QDate month(today.year(), today.month(), 1);
     if (monthGiven) {
-        month = QDate::fromString(monthText + QStringLiteral("-01"), Qt::ISODate);
-        if (!month.isValid())
+        DayArg day;
+        if (!ParseDay(monthText, &day, true) || day.day != 32)
             return Usage(ctx, QStringLiteral("wallpaper make: --month takes YYYY-MM"));
+        month = QDate(day.year, day.month, 1);
     }
 
     sessionState().weekdayNames = BuildWeekdayNames();
-    int status = Failed;
+    status = Failed;
     const auto desktop = prepare(ctx, &status);
     if (!desktop)
         return status;
@@ -88,7 +93,7 @@ int make(Context &ctx)
         // Without a window, "As is" is the calendar window's remembered size.
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
-        size = WallpaperImageSize(s.wpRes, screenSize, QSize(s.CalPosW / 15, s.CalPosH / 15));
+        size = WallpaperImageSize(s.wpRes, screenSize, TwipsToPixels(s.CalPosW, s.CalPosH));
     }
 
     CalendarStore store;

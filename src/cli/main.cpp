@@ -1,7 +1,8 @@
-#include "core/platform/startuptexts.h"
 #include "cli/cli.h"
 #include "cli/commands_p.h"
+#include "core/platform/startuptexts.h"
 #include "core/platform/systemdirs.h"
+#include "core/platform/textpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,9 +80,13 @@ int main(int argc, char **argv)
             return cli::Ok;
         }
         if ((opt == QLatin1String("--home") || opt == QLatin1String("--data-dir")) && !args.isEmpty()) {
-            QString dir = QDir(args.takeFirst()).absolutePath();
-            if (!dir.endsWith(QLatin1Char('/')))
-                dir += QLatin1Char('/');
+            const QString given = args.takeFirst();
+            // An empty value would mean the working directory.
+            if (given.isEmpty())
+                return cli::Usage(ctx, QStringLiteral("%1 needs a directory; an empty value is "
+                                                      "refused")
+                                           .arg(opt));
+            const QString dir = WithTrailingSlash(QDir(given).absolutePath());
             // The calendar itself never keeps data there; neither do we.
             if (IsSystemDirectory(dir))
                 return cli::Usage(ctx, QStringLiteral("%1 is a system directory; calendar data "

@@ -73,13 +73,15 @@ int BadDate(Context &ctx, const QString &input, bool allowMonth)
 
 bool ParseCount(const QString &text, int min, int max, int *out)
 {
-    if (text.isEmpty() || text.size() > 9)
+    const bool negative = min < 0 && text.startsWith(QLatin1Char('-'));
+    const QStringView digits = QStringView(text).sliced(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 9)
         return false;
-    for (const QChar c : text) {
+    for (const QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     }
-    const int value = text.toInt();
+    const int value = negative ? -digits.toInt() : digits.toInt();
     if (value < min || value > max)
         return false;
     *out = value;

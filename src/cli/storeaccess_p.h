@@ -30,8 +30,9 @@ bool ParseDay(const QString &text, DayArg *out, bool allowMonth);
 QDate ParseIsoDate(const QString &text);
 // The usage error for a bad date.
 int BadDate(Context &ctx, const QString &text, bool allowMonth);
-// A whole number written as plain decimal digits only (no sign, no blanks)
-// within [min, max]; false for anything else.
+// The one reading of a number on the command line: a whole number written
+// as plain decimal digits, with a leading "-" only where min is below 0 (no
+// "+", no blanks, no other form), within [min, max]; false for anything else.
 bool ParseCount(const QString &text, int min, int max, int *out);
 
 // Options "--name value" (names in known) and flags "--name" (names in

@@ -1,25 +1,21 @@
 #include "datapurge/datafileremover.h"
 
+#include "core/platform/systemdirs.h"
+#include "core/platform/textpaths.h"
+#include "core/store/datalayout.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcDataPurge, "tellaro.datapurge")
 
 namespace tellaro {
 
 namespace {
-
-QString withSlash(QString p)
-{
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
 
 QString tr(const char *text)
 {
@@ -45,19 +41,6 @@ QString otherReason(const QFileInfo &info)
                                               : tr("Not a regular file.");
 }
 
-bool IsSystemDirectoryName(const QString &path)
-{
-    const QString p = QDir::cleanPath(path);
-    if (p == QLatin1String("/"))
-        return true;
-    for (const char *d :
-         {"/bin", "/boot", "/dev", "/etc", "/proc", "/sbin", "/sys", "/usr", "/var"}) {
-        if (p == QLatin1String(d))
-            return true;
-    }
-    return p.startsWith(QLatin1String("/lib")) && !p.mid(1).contains(QLatin1Char('/'));
-}
-
 } // namespace
 
 bool DataFileRemover::refusesDirectory(const QString &directory, QString *reason)
@@ -70,8 +53,7 @@ bool DataFileRemover::refusesDirectory(const QString &directory, QString *reason
         *reason = tr("The directory is a symbolic link; nothing in it is removed.");
         return true;
     }
-    const QString canonical = info.canonicalFilePath();
-    if (IsSystemDirectoryName(path) || (!canonical.isEmpty() && IsSystemDirectoryName(canonical))) {
+    if (IsSystemDirectory(path)) {
         *reason = tr("This is a system directory; nothing in it is removed.");
         return true;
     }
@@ -87,17 +69,12 @@ QString InstallDirectory()
     if (nul >= 0)
         dir.truncate(nul);
     if (!dir.isEmpty())
-        return withSlash(dir);
-
-    const QString home = qEnvironmentVariable("TELLARO_HOME");
-    if (!home.isEmpty())
-        return withSlash(QDir(home).absolutePath());
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                     QStringLiteral("/Norvale Software/Tellaro"));
+        return WithTrailingSlash(dir);
+    return DefaultAppDir();
 }
 
 DataFileRemover::DataFileRemover(const QString &directory)
-    : m_directory(withSlash(directory))
+    : m_directory(WithTrailingSlash(directory))
 {}
 
 bool DataFileRemover::isDataFileName(const QString &name)
@@ -116,10 +93,9 @@ bool DataFileRemover::isAudioNoteName(const QString &name)
     return true;
 }
 
-bool DataFileRemover::hasDataHeader(const QByteArray &firstBytes)
+bool DataFileRemover::hasDataHeader(const QByteArray &firstLine)
 {
-    return firstBytes.startsWith("Tellaro") || firstBytes.startsWith("\xA6TLS\xA6") ||
-           firstBytes.startsWith("\xC2\xA6TLS\xC2\xA6");
+    return IsWrittenDataFileHeader(FirstDataLine(firstLine));
 }
 
 QList<DataFileRemover::Failure>
@@ -157,16 +133,15 @@ DataFileRemover::removeAll(const std::function<void(const QString &path)> &annou
             failures.append({path, file.errorString()});
             continue;
         }
-        // The headers are at most seven bytes and hold no line end, so the
-        // first bytes decide without reading a whole line.
-        char buffer[8];
-        const qint64 got = file.read(buffer, sizeof buffer);
-        if (got < 0) {
+        // Both headers stand at the start of the first line, so its first
+        // bytes decide without reading a whole line.
+        const QByteArray first = file.read(64);
+        if (file.error() != QFileDevice::NoError) {
             failures.append({path, file.errorString()});
             continue;
         }
         file.close();
-        if (hasDataHeader(QByteArray(buffer, got)))
+        if (hasDataHeader(first))
             removeOne(path, &failures, announce, settled);
     }
 

@@ -46,17 +46,17 @@ public:
                              const std::function<void()> &settled = {});
 
     // True (with *reason) for a directory nothing may be removed from: a
-    // symbolic link, or a system directory ("/", /bin, /boot, /dev, /etc,
-    // /lib*, /proc, /sbin, /sys, /usr, /var), also when reached through links.
+    // symbolic link, or a system directory or anything under one
+    // (IsSystemDirectory), also when reached through links.
     static bool refusesDirectory(const QString &directory, QString *reason);
 
     // "??????.DAT", case-insensitively.
     static bool isDataFileName(const QString &name);
     // Eight ASCII digits and ".wav", case-insensitively.
     static bool isAudioNoteName(const QString &name);
-    // True when the file's first bytes begin with "Tellaro" or the schedule
-    // header "¦TLS¦" in Windows-1252 or UTF-8.
-    static bool hasDataHeader(const QByteArray &firstBytes);
+    // True when the file's first bytes begin as the calendar writes its
+    // files (IsWrittenDataFileHeader), in Windows-1252 or UTF-8.
+    static bool hasDataHeader(const QByteArray &firstLine);
 
 private:
     bool removeOne(const QString &path, QList<Failure> *failures,

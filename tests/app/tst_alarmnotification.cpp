@@ -9,13 +9,13 @@
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
-#include "ui/calendar/calendarwindow.h"
-#include "ui/editors/alarmalertwindow.h"
-#include "ui/editors/alarmtimer.h"
-#include "ui/editors/scheduleeditor.h"
-#include "ui/widgets/desktopnotifier.h"
 #include "notificationdesktop.h"
 #include "testenv.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/editors/alarmalerts.h"
+#include "ui/editors/alarmalertwindow.h"
+#include "ui/editors/scheduleeditor.h"
+#include "ui/widgets/desktopnotifier.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +61,7 @@ private:
     // A calendar window on 3/15/2004 with an alarm at 2:30 P.M. saved to its
     // month file; the clock stands at 2:29:59.
     void openCalendarWithAlarm(const QString &message, const QString &text);
-    // Moves the clock past 2:30 and runs driver inside the alarm window,
+    // Moves the clock past 2:30 and runs driver once the alarm window shows,
     // which is then answered with Ignore.
     void fireAlarm(const std::function<void(AlarmAlertWindow *)> &driver);
 
@@ -119,11 +119,11 @@ void TestAlarmNotification::openCalendarWithAlarm(const QString &message, const 
 
 void TestAlarmNotification::fireAlarm(const std::function<void(AlarmAlertWindow *)> &driver)
 {
-    auto *ticker = m_cal->findChild<AlarmTimer *>(QStringLiteral("AlarmTimer"));
-    QVERIFY(ticker);
+    auto *alerts = m_cal->findChild<AlarmAlerts *>(QStringLiteral("AlarmAlerts"));
+    QVERIFY(alerts);
     bool shown = false;
     connect(
-        ticker, &AlarmTimer::alarmShowing, this,
+        alerts, &AlarmAlerts::alertShown, this,
         [&](AlarmAlertWindow *dialog) {
             shown = true;
             QTimer::singleShot(0, dialog, [dialog, driver] {
@@ -134,7 +134,7 @@ void TestAlarmNotification::fireAlarm(const std::function<void(AlarmAlertWindow 
         Qt::SingleShotConnection);
     m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(14, 30, 0, 500)));
     QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
-    QTRY_VERIFY(!ticker->checking());
+    QTRY_VERIFY(alerts->openWindows().isEmpty());
 }
 
 void TestAlarmNotification::alarmReachesTheDesktopAndOpensTheSchedule()
@@ -177,7 +177,12 @@ void TestAlarmNotification::alarmReachesTheDesktopAndOpensTheSchedule()
     QVERIFY(seen.alarmWindow);
     QCOMPARE(seen.notificationsSent, 1);
     QVERIFY(seen.actionAccepted);
-    QCOMPARE(invoked.at(0).at(0).toString(), sent.at(0).at(0).toString());
+    // The action brings back the alarm it was sent for.
+    const DueAlarm clicked = invoked.at(0).at(0).value<DueAlarm>();
+    QCOMPARE(clicked.quarter,
+             (AlarmQuarter{QDate(2004, 3, 15), 14, 2,
+                           WallClock(QDateTime(QDate(2004, 3, 15), QTime(14, 30)))}));
+    QCOMPARE(clicked.fields.message, QStringLiteral("Dentist <b>now</b> & the card"));
     QVERIFY(seen.scheduleShown);
     QCOMPARE(seen.scheduleDay, (SelectedDate{2004, 3, 15}));
     QCOMPARE(m_cal->selectedDate(), (SelectedDate{2004, 3, 15}));

@@ -2,8 +2,11 @@
 """Exports three months of a calendar with every web option on through
 tellaro-cli, then checks the pages as a browser sees them: every href, src
 and go('...') target exists, headless Chromium loads each page, a note's
-markup shows as text in the DOM, and nwwnd.js parses. A screenshot of the
-first month page is kept in the build directory for a person to look at.
+markup shows as text in the DOM, entries at 14:30 and 23:45 show under
+their hours, a note's line breaks are breaks, the body's attributes are
+read apart, tidy finds no malformed markup, and nwwnd.js parses. A
+screenshot of the first month page is kept in the build directory for a
+person to look at.
 
 htmlbrowser.py TELLARO_CLI SCREENSHOT_PATH
 """
@@ -42,6 +45,9 @@ run("notes", "set", "2004-03-15", "--note", '<b>x</b> & "y"')
 run("notes", "set", "2004-03-16", "--note", "one", "--note", "<C1>two", "--note", "three")
 run("notes", "set", "2004-04-02", "--note", "word " * 60)
 run("sched", "set", "2004-04-10", "--row", "9", "--quarter", "0", "--text", "Meeting <room>")
+run("sched", "set", "2004-04-20", "--row", "14", "--quarter", "2", "--text", "Dentist")
+run("sched", "set", "2004-04-20", "--row", "23", "--quarter", "3", "--text", "Night train")
+run("notes", "set", "2004-03-18", "--note", "first line\nsecond line", "--note", "other")
 with open(os.path.join(env["TELLARO_HOME"], "05052004.wav"), "wb") as f:
     f.write(b"RIFF\x24\x00\x00\x00WAVEfmt ")
 run("export-html", "--from", "2004-03-01", "--to", "2004-05-31", "--dir", out,
@@ -66,6 +72,29 @@ for name in pages:
         # The note's markup is text: escaped in the DOM, no <b> element made of it.
         if "&lt;b&gt;x&lt;/b&gt; &amp; \"y\"" not in dom.stdout or "<b>x</b>" in dom.stdout:
             failures.append("the note's markup was not kept as text in %s" % name)
+
+# Entries at 14:30 and 23:45 (the day's only ones) under their hours.
+dom = chromium("--dump-dom", "file://" + os.path.join(out, "TL04202004.htm")).stdout
+for hour, entry in (("2 PM", "2:30 PM Dentist"), ("11 PM", "11:45 PM Night train")):
+    if not re.search(r">%s</font></td>\s*<td[^>]*><font[^>]*>&nbsp;%s</font>" % (hour, entry), dom):
+        failures.append("the schedule page does not show %s under %s" % (entry, hour))
+# The pop-up windows' body keeps its colours apart from its margins.
+if not re.search(r'<body [^>]*rightmargin="0" bgcolor="#FFFFFF" text="#000000"', dom):
+    failures.append("the schedule page's body attributes run together: %s" %
+                    re.search(r"<body[^>]*>", dom).group(0))
+dom = chromium("--dump-dom", "file://" + os.path.join(out, "TL_03182004_1.htm")).stdout
+if "first line<br>second line" not in dom:
+    failures.append("a note's line break is not a break on its page")
+
+# Attributes that run together (a value that swallowed the next attribute)
+# or errors. The pages' old-fashioned markup, which tidy warns about in
+# other ways, is what the pages are meant to hold.
+malformed = re.compile(r'invalid value "[^"]*=|Error:')
+for name in pages:
+    tidy = subprocess.run(["tidy", "-q", "-e", os.path.join(out, name)], capture_output=True, text=True)
+    for line in tidy.stderr.splitlines():
+        if malformed.search(line):
+            failures.append("tidy on %s: %s" % (name, line))
 
 node = subprocess.run(["node", "--check", os.path.join(out, "nwwnd.js")], capture_output=True, text=True)
 if node.returncode != 0:

@@ -73,6 +73,17 @@ void TestUploadCli::uploadsTheExportDirectory()
     // The export directory setting is where an upload without --dir looks.
     setSetting(QStringLiteral("htmExpDir"), m_export.path() + QLatin1Char('/'));
 
+    // The test server has no TLS: by default it gets no login.
+    setSetting(QStringLiteral("INSAllowPlain"), QStringLiteral("0"));
+    const Run refused = cli({QStringLiteral("upload")});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("tellaro-cli: Err: The FTP server ") + server.address() +
+                                    QStringLiteral(" does not offer an encrypted login (TLS)")),
+             qPrintable(refused.err));
+    QVERIFY(!server.log().contains(QLatin1String("PASS")));
+    QVERIFY(!QFile::exists(server.root() + QStringLiteral("/TL122026.htm")));
+
+    setSetting(QStringLiteral("INSAllowPlain"), QStringLiteral("1"));
     const Run r = cli({QStringLiteral("upload")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -89,9 +100,11 @@ void TestUploadCli::failureExitsWithTheErrorText()
     setSetting(QStringLiteral("INSUser"), FtpTestServer::user());
     setSetting(QStringLiteral("INSPass"), FtpTestServer::password());
     setSetting(QStringLiteral("INSftpDir"), QStringLiteral("missing/dir"));
+    setSetting(QStringLiteral("INSAllowPlain"), QStringLiteral("1"));
     const Run r = cli({QStringLiteral("upload"), QStringLiteral("--dir"), m_export.path()});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err.trimmed(), QStringLiteral("tellaro-cli: Err: Unable to set FTP directory to missing/dir"));
+    QCOMPARE(r.err.trimmed(), QStringLiteral("tellaro-cli: Err: Unable to set FTP directory to missing/dir "
+                                             "(the server said: 550 No such file or directory)"));
     QVERIFY(r.out.isEmpty());
     setSetting(QStringLiteral("INSftpDir"), QString());
 }

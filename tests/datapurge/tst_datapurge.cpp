@@ -145,6 +145,11 @@ void TestDataPurge::refusedDirectories_data()
     QTest::newRow("/usr written with dots") << "/usr/lib/..";
     QTest::newRow("a link to a calendar") << "link";
     QTest::newRow("a link to /etc") << "etc-link";
+    // Everything under the system trees, not only their tops.
+    QTest::newRow("/usr/share") << "/usr/share/";
+    QTest::newRow("/var/lib") << "/var/lib";
+    QTest::newRow("/opt") << "/opt/";
+    QTest::newRow("below /etc") << "/etc/cron.d";
 }
 
 void TestDataPurge::refusedDirectories()

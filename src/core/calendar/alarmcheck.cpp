@@ -1,6 +1,7 @@
 #include "core/calendar/alarmcheck.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace tellaro {
 
@@ -76,9 +77,9 @@ QList<DueAlarm> DueAlarms(const QDateTime &previousCheck, const QDateTime &now,
     if (!lookup)
         return due;
     for (const AlarmQuarter &q : QuartersPassed(previousCheck, now)) {
-        const AlarmFields f = lookup(q.rowDate, q.hour, q.slot);
-        if (AlarmIsOn(f.state))
-            due.append({q, f});
+        const ScheduleSlot s = lookup(q.rowDate, q.hour, q.slot);
+        if (AlarmIsOn(s.alarm))
+            due.append({q, {s.alarm, s.message}, s.text});
     }
     return due;
 }
@@ -104,6 +105,25 @@ QString AlarmDialogCaption(const QTime &clockTime)
 QString AlarmDialogCaption(const AlarmQuarter &quarter)
 {
     return AlarmDialogCaption(QTime(quarter.hour % 24, quarter.slot * 15));
+}
+
+QString AlarmNotificationSummary(const DueAlarm &alarm)
+{
+    const AlarmQuarter &q = alarm.quarter;
+    return tr("Alarm %1, %2")
+        .arg(AlarmEditorTimeLabel(q.hour, q.slot),
+             QLocale().toString(q.rowDate, QLocale::ShortFormat));
+}
+
+QString AlarmNotificationBody(const DueAlarm &alarm)
+{
+    QStringList body;
+    for (QString part : {alarm.fields.message, alarm.text}) {
+        part.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (!part.isEmpty() && !body.contains(part))
+            body << part;
+    }
+    return body.join(QLatin1Char('\n'));
 }
 
 QString AlarmEditorTimeLabel(int hour, int slot)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/store/schedulemonth.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -30,11 +33,14 @@ struct AlarmFields
     QString message;
 };
 
-// A quarter whose alarm was on when it was checked.
+// A quarter whose alarm was on when it was checked: the one value the alarm
+// window, the desktop notification and its action all carry. text is the
+// slot's schedule text (field 1) as it was then.
 struct DueAlarm
 {
     AlarmQuarter quarter;
     AlarmFields fields;
+    QString text;
 };
 
 // A wall-clock time (date and time of day as shown by the clock, no zone):
@@ -55,8 +61,8 @@ QList<AlarmQuarter> QuartersPassed(const QDateTime &previousCheck, const QDateTi
 // from now.
 QDateTime NextCheckMark(const QDateTime &previousCheck, const QDateTime &now);
 
-// Reads the alarm fields of a slot (row date, hour row 1..24, slot 0..3).
-using AlarmLookup = std::function<AlarmFields(const QDate &rowDate, int hour, int slot)>;
+// Reads a slot (row date, hour row 1..24, slot 0..3) as its file holds it.
+using AlarmLookup = std::function<ScheduleSlot(const QDate &rowDate, int hour, int slot)>;
 
 // The quarter check: each quarter passed in (previousCheck, now] checked once,
 // in order, through lookup; returns those whose alarm is on. Never fails; a
@@ -73,9 +79,16 @@ QString AlarmWavePath(const QString &state);
 QString AlarmDialogCaption(const QTime &clockTime);
 // The dialog caption of a quarter: clock hour 0 for row 24.
 QString AlarmDialogCaption(const AlarmQuarter &quarter);
+// The desktop notification of a due alarm: "Alarm 2:30 P.M., 3/15/04", and
+// a body of the message and the slot's text (each once, line breaks as LF).
+QString AlarmNotificationSummary(const DueAlarm &alarm);
+QString AlarmNotificationBody(const DueAlarm &alarm);
+
 // "1:15 P.M.": the alarm editor's label for hour row 1..24 and slot 0..3.
 QString AlarmEditorTimeLabel(int hour, int slot);
 // "12 PM": entry of the alarm dialog's hour list for hour row 1..24.
 QString AlarmHourListEntry(int hour);
 
 } // namespace tellaro
+
+Q_DECLARE_METATYPE(tellaro::DueAlarm)

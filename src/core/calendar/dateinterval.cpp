@@ -1,5 +1,7 @@
 #include "core/calendar/dateinterval.h"
 
+#include "core/store/datalayout.h"
+
 #include "core/calendar/selecteddate.h"
 
 #include <QCoreApplication>
@@ -17,7 +19,7 @@ QString tr(const char *text)
 
 bool InRange(const QDate &date)
 {
-    return date.isValid() && date.year() >= 1000 && date.year() <= 9999;
+    return date.isValid() && date.year() >= FirstDataYear && date.year() <= LastDataYear;
 }
 
 QDate AddWeekdays(QDate date, int steps)

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace tellaro {
@@ -166,39 +165,7 @@ ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied, c
 
 bool CopyAudioFile(const QString &from, const QString &to, FileError *error)
 {
-    const QFileInfo fromInfo(from);
-    const QFileInfo toInfo(to);
-    if (toInfo.exists() && fromInfo.canonicalFilePath() == toInfo.canonicalFilePath())
-        return true;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = ErrorAt(from, in.errorString());
-        return false;
-    }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = ErrorAt(to, out.errorString());
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            if (error)
-                *error = ErrorAt(from, in.errorString());
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size())
-            break;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = ErrorAt(to, out.errorString());
-        return false;
-    }
-    return true;
+    return CopyDataFile(from, to, FileSharing::Private, error);
 }
 
 bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, int year,

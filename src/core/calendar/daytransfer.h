@@ -123,8 +123,8 @@ QString MergeText(const QString &target, const QString &added, const QString &jo
 ScheduleSlot MergeSlot(const ScheduleSlot &target, const ScheduleSlot &copied,
                        const QString &join = QStringLiteral(" + "));
 
-// Copies a wave file over another through a temporary file renamed into
-// place; the two paths naming the same file is no failure and changes
+// Copies a calendar's wave file over another (CopyDataFile): never through a
+// link; the two paths naming the same file is no failure and changes
 // nothing. False with *error (the failing path and the system's reason).
 bool CopyAudioFile(const QString &from, const QString &to, FileError *error = nullptr);
 

@@ -27,7 +27,7 @@ QDate FirstWeekdayOf(int year, int month, int weekday)
 
 bool PastLastYear(const QDate &date)
 {
-    return !date.isValid() || date.year() > DuplicateLastYear;
+    return !date.isValid() || date.year() > LastDataYear;
 }
 
 bool SourceHasSchedule(const DayCopy &copy)
@@ -283,7 +283,7 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
         result.reachedLastYear = true;
         result.summary = Tr("Finished after %1: the next copy would fall after the year %2")
                              .arg(result.progressText())
-                             .arg(DuplicateLastYear);
+                             .arg(LastDataYear);
     }
 
     // Every copy goes to its file now, whatever ended the walk.

@@ -6,6 +6,7 @@
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
 #include "core/platform/operationresult.h"
+#include "core/store/datalayout.h"
 
 #include <QDate>
 #include <QList>
@@ -20,9 +21,6 @@ class CalendarStore;
 // The interval unit of a duplicate, numbered as the setting DV and the
 // window's unit list.
 enum class DuplicateUnit { Days = 0, Weeks = 1, Months = 2, Quarters = 3, Years = 4 };
-
-// The last year a copy may go to; a step past it ends the duplication.
-inline constexpr int DuplicateLastYear = 9999;
 
 // One step of the walk: the date it reaches and the carry of the walk by
 // weekday. copies is false for a step by weekday into a month that has no
@@ -46,7 +44,7 @@ DuplicateStep NextDuplicateStep(const QDate &date, int carry, int interval, Dupl
 
 // The steps of `count` copies from start (the source day; for the month note
 // the 1st of its month with unit months). Ends early at the first step past
-// DuplicateLastYear, which is not listed.
+// LastDataYear, which is not listed.
 QList<DuplicateStep> DuplicateWalk(const QDate &start, int count, int interval, DuplicateUnit unit,
                                    bool byWeekday);
 

@@ -1,4 +1,5 @@
 #include "core/operations/htmlexport.h"
+#include "core/store/outputtarget.h"
 
 #include "core/calendar/statuslabel.h"
 #include "core/store/daydatakinds.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QLocale>
 
 #include <array>
@@ -35,22 +37,24 @@ QString escaped(const QString &text)
     return out;
 }
 
-// The first ten CRs become "<br>", then the first ten LFs go.
-QString convertedBreaks(QString text)
+// Every line break (CR LF, or a lone CR or LF) becomes "<br>", so a page
+// shows each line as the note has it and holds no line end of its own but
+// its CR LF.
+QString convertedBreaks(const QString &text)
 {
-    for (int i = 0; i < 10; ++i) {
-        const qsizetype at = text.indexOf(QLatin1Char('\r'));
-        if (at < 0)
-            break;
-        text.replace(at, 1, QLatin1String("<br>"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += QLatin1String("<br>");
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += c;
+        }
     }
-    for (int i = 0; i < 10; ++i) {
-        const qsizetype at = text.indexOf(QLatin1Char('\n'));
-        if (at < 0)
-            break;
-        text.remove(at, 1);
-    }
-    return text;
+    return out;
 }
 
 // text cut to length and then back to its last space (kept); without a space
@@ -127,6 +131,7 @@ private:
     bool writeNotePage(const QDate &date, int k, int n, const QString &text, const NoteStyle &style,
                        const QString &background);
     bool writeSchedulePage(const QDate &date, const QString &name);
+    QString hourEntries(int day, int hour) const;
     bool copyPicturesAndScript();
     bool writePage(const QString &name, QStringList lines);
     bool copyInto(const QString &from, const QString &name);
@@ -197,15 +202,14 @@ bool HtmlWriter::writePage(const QString &name, QStringList lines)
     return writeBytes(name, bytes);
 }
 
-// Pages are output, made again by the next export: written in place, without
-// the temporary file and sync that data files get.
+// Written to a temporary file and renamed over the page, so a killed or
+// failed export never leaves a partial file under a name an upload sends.
 bool HtmlWriter::writeBytes(const QString &name, const QByteArray &bytes)
 {
-    QFile file(m_dir + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    QSaveFile file(m_dir + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return fail(m_dir + name, file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!file.commit())
         return fail(m_dir + name, file.errorString());
     result.written << name;
     return true;
@@ -370,8 +374,10 @@ QString HtmlWriter::schedulePart(const QDate &date, bool *ok)
     const QString name = m_stem + two(date.month()) + two(date.day()) + QString::number(date.year()) +
                          QStringLiteral(".htm");
     bool has = false;
-    for (int hour = 1; hour <= 24 && !has; ++hour)
-        has = !m_schedule.field(date.day(), hour, 0, 1).isEmpty();
+    for (int hour = 1; hour <= ScheduleMonth::Hours && !has; ++hour) {
+        for (int quarter = 0; quarter < ScheduleMonth::Quarters && !has; ++quarter)
+            has = !m_schedule.field(date.day(), hour, quarter, 1).isEmpty();
+    }
     if (!m_s.htmISched || !has) {
         *ok = removeIfThere(name);
         return QString();
@@ -457,10 +463,11 @@ QString HtmlWriter::notesPart(const QDate &date, QString *background, bool *ok)
             }
             return QStringLiteral("<BR>") + font + style.open() + text + style.close() + QStringLiteral("</FONT>");
         }
-        if (!(*ok = writeNotePage(date, k, n, escaped(plain), style, *background)))
+        if (!(*ok = writeNotePage(date, k, n, convertedBreaks(escaped(plain)), style, *background)))
             return QString();
         const QString headline = plain.size() < 25 ? plain : cutAtSpace(plain, 24);
-        part += QStringLiteral("<BR> ") + link(k) + font + style.open() + escaped(headline) + style.close() +
+        part += QStringLiteral("<BR> ") + link(k) + font + style.open() + convertedBreaks(escaped(headline)) +
+                style.close() +
                 QStringLiteral("</FONT>") + QStringLiteral("</a>");
     }
     return part;
@@ -498,6 +505,29 @@ bool HtmlWriter::writeNotePage(const QDate &date, int k, int n, const QString &t
          QStringLiteral("</BODY></HTML>")});
 }
 
+// The filled slots of an hour, one line each: the full hour's text as it
+// stands, a later quarter's text after its time ("2:30 PM").
+QString HtmlWriter::hourEntries(int day, int hour) const
+{
+    QStringList entries;
+    for (int quarter = 0; quarter < ScheduleMonth::Quarters; ++quarter) {
+        const QString text = m_schedule.field(day, hour, quarter, 1);
+        if (text.isEmpty())
+            continue;
+        const QString shown = convertedBreaks(escaped(text));
+        if (quarter == 0) {
+            entries << shown;
+            continue;
+        }
+        const int twelve = hour > 12 ? hour - 12 : hour;
+        const bool pm = hour >= 12 && hour <= 23;
+        entries << QStringLiteral("%1:%2 %3 ").arg(twelve).arg(quarter * 15).arg(pm ? QStringLiteral("PM")
+                                                                                        : QStringLiteral("AM")) +
+                       shown;
+    }
+    return entries.join(QStringLiteral("<br>&nbsp;"));
+}
+
 bool HtmlWriter::writeSchedulePage(const QDate &date, const QString &name)
 {
     const QString day = QLocale().toString(date, QLocale::ShortFormat);
@@ -507,7 +537,7 @@ bool HtmlWriter::writeSchedulePage(const QDate &date, const QString &name)
         QStringLiteral("<TITLE>") + m_title + QStringLiteral(" Schedule</TITLE>"),
         QStringLiteral("<META NAME=\"Generator\" CONTENT=") + m_job.versionText + QLatin1Char('>'),
         QStringLiteral("</HEAD>"),
-        QStringLiteral("<BODY ") + (m_s.htmIJavascript ? QStringLiteral(" topmargin=0 leftmargin=0 rightmargin=0") : QString()) +
+        QStringLiteral("<BODY ") + (m_s.htmIJavascript ? QStringLiteral(" topmargin=0 leftmargin=0 rightmargin=0 ") : QString()) +
             QStringLiteral("BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"),
         QStringLiteral("<table border=0 width=100%><tr>") + gap + QStringLiteral("<td Width=* align=left><CENTER>"),
         QStringLiteral("<TABLE BORDER=1 CELLSPACING=1 CELLPADDING=1 width=100% RULES=\"basic\">"),
@@ -531,7 +561,7 @@ bool HtmlWriter::writeSchedulePage(const QDate &date, const QString &name)
                      QStringLiteral("</FONT></TD>")
               << QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 Face=\"") + m_s.EditFontName +
                      QStringLiteral("\" COLOR=\"#") + hex(m_s.EditFontCol) + QStringLiteral("\">") + open +
-                     QStringLiteral("&nbsp;") + escaped(m_schedule.field(date.day(), h, 0, 1)) + close +
+                     QStringLiteral("&nbsp;") + hourEntries(date.day(), h) + close +
                      QStringLiteral("</FONT></TD>");
     }
     lines << QStringLiteral("</TABLE></td>") + gap + QStringLiteral("</tr></table>");
@@ -584,8 +614,7 @@ bool HtmlWriter::run()
 {
     if (!m_job.start.isValid() || !m_job.end.isValid() || m_job.end < m_job.start)
         return fail(m_job.exportDir, QStringLiteral("The end date is before the start date"));
-    if (IsCalendarDataDirectory(m_job.exportDir) ||
-        QFileInfo(m_job.exportDir).canonicalFilePath() == QFileInfo(m_job.dataDir).canonicalFilePath())
+    if (RefuseOutputTarget(m_job.exportDir, OutputTarget::Directory, {m_job.dataDir}))
         return fail(m_job.exportDir, QStringLiteral("This is a calendar's data directory"));
     if (!QDir().mkpath(m_dir))
         return fail(m_dir, QStringLiteral("The directory cannot be created"));
@@ -669,22 +698,7 @@ bool InstallHtmlPictures(const QString &appDir, FileError *error)
 
 bool IsCalendarDataDirectory(const QString &dir)
 {
-    const QDir d(dir);
-    if (!d.exists())
-        return false;
-    const QStringList names = d.entryList(QDir::Files);
-    for (const QString &name : names) {
-        const QString lower = name.toLower();
-        if (lower == QLatin1String("tellaro.tlp"))
-            return true;
-        if (lower.size() == 10 && lower.startsWith(QLatin1String("tl")) && lower.endsWith(QLatin1String(".dat"))) {
-            bool digits = false;
-            lower.mid(2, 4).toInt(&digits);
-            if (digits)
-                return true;
-        }
-    }
-    return false;
+    return IsCalendarDirectory(dir);
 }
 
 } // namespace tellaro

@@ -69,10 +69,14 @@ bool InstallHtmlPictures(const QString &appDir, FileError *error = nullptr);
 // Writes the web calendar of the months from job.start to job.end into
 // job.exportDir: a page per month, a page per day with a schedule and pages
 // for long or several notes (when chosen), the days' audio notes, the pop-up
-// script and the pictures the pages use. Old schedule pages and wave files of
-// the exported months' days that have none now are removed. Texts of notes,
-// schedules, holidays and the title are HTML-escaped. A page whose text does
-// not fit Windows-1252 is written in UTF-8 and says so. Fails (nothing more
+// script and the pictures the pages use. A day's schedule page lists every
+// filled quarter-hour slot under its hour (a later quarter after its time);
+// every line break of a note or slot text shows as a break. Old schedule
+// pages and wave files of the exported months' days that have none now are
+// removed. Texts of notes, schedules, holidays and the title are
+// HTML-escaped. A page whose text does not fit Windows-1252 is written in
+// UTF-8 and says so. Each file is written to a temporary file and renamed
+// over its name, so a file under its name is always whole. Fails (nothing more
 // written) when the export directory is a calendar's data directory, when a
 // data file cannot be read or a page cannot be written, or when control is
 // cancelled; result.error then names the file and the reason.

@@ -13,7 +13,7 @@ QString tr(const char *text)
 
 bool PrintMonth::isValid() const
 {
-    return year >= FirstPrintYear && year <= LastPrintYear && month >= 1 && month <= 12;
+    return year >= FirstDataYear && year <= LastDataYear && month >= 1 && month <= 12;
 }
 
 PrintMonth PrintMonth::next() const

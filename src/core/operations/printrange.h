@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/datalayout.h"
 #include <QString>
 
 namespace tellaro {
@@ -17,11 +18,6 @@ struct PrintMonth
     int monthsTo(const PrintMonth &last) const;
     bool operator==(const PrintMonth &other) const = default;
 };
-
-// The first and last year a printed range may touch. Outside them the page
-// titles and the data file names are no longer four-digit years.
-constexpr int FirstPrintYear = 1000;
-constexpr int LastPrintYear = 9999;
 
 // The verdict on a range chosen for printing.
 struct PrintRangeCheck
@@ -41,7 +37,7 @@ struct PrintRangeCheck
 };
 
 // Checks a range as the Print Range dialog and the command line do: From and
-// To must be months of years FirstPrintYear..LastPrintYear, To not before
+// To must be months of years FirstDataYear..LastDataYear, To not before
 // From; a range crossing more than nine year boundaries must be confirmed
 // with the "Have enough paper?" question in `text`.
 PrintRangeCheck CheckPrintRange(const PrintMonth &from, const PrintMonth &to);

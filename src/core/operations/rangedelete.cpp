@@ -4,13 +4,13 @@
 #include "core/operations/storewalk_p.h"
 #include "core/store/calendarstore.h"
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 #include "core/store/notesyear.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <map>
@@ -42,25 +42,16 @@ QString MonthText(const QDate &date)
 class FileIndex
 {
 public:
-    // scale: 1 for years, 100 for months, 10000 for days.
-    FileIndex(const QString &dir, const QRegularExpression &pattern, qint64 scale)
+    // scale: 1 for years, 100 for months, 10000 for days. Links are left
+    // alone, as the store refuses them.
+    FileIndex(const QString &dir, DataFileKind kind, qint64 scale)
         : m_scale(scale)
     {
-        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : names) {
-            const QRegularExpressionMatch m = pattern.match(name);
-            if (!m.hasMatch())
-                continue;
-            const int year = m.captured(QStringLiteral("year")).toInt();
-            const int month = m.captured(QStringLiteral("month")).isEmpty()
-                                  ? 0
-                                  : m.captured(QStringLiteral("month")).toInt();
-            const int day =
-                m.captured(QStringLiteral("day")).isEmpty() ? 0 : m.captured(QStringLiteral("day")).toInt();
-            if ((scale >= 100 && (month < 1 || month > 12)) || (scale >= 10000 && (day < 1 || day > 32)))
-                continue;
+        const DataFileListing listing = ListDataFiles(dir, {kind});
+        for (const DataFileName &file : listing.files) {
             // scale / 100 is 0 for years, 1 for months and 100 for days.
-            m_files[qint64(year) * scale + qint64(month) * (scale / 100) + day].append(name);
+            m_files[qint64(file.year) * scale + qint64(file.month) * (scale / 100) + file.day]
+                .append(file.name);
         }
     }
 
@@ -220,9 +211,7 @@ void RangeDelete::walkNotes()
         fail(error);
         return;
     }
-    static const QRegularExpression pattern(QStringLiteral("^TL(?<year>\\d{4})\\.DAT$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    FileIndex files(m_store.dataDir(), pattern, 1);
+    FileIndex files(m_store.dataDir(), DataFileKind::NotesYear, 1);
     if (files.isEmpty())
         return;
     const QString searching = Tr("Searching NOTES...");
@@ -276,10 +265,7 @@ void RangeDelete::walkSchedules()
         fail(error);
         return;
     }
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?<month>\\d{2})(?<year>\\d{4})\\.dat$"),
-        QRegularExpression::CaseInsensitiveOption);
-    FileIndex files(m_store.dataDir(), pattern, 100);
+    FileIndex files(m_store.dataDir(), DataFileKind::ScheduleMonth, 100);
     if (files.isEmpty())
         return;
     const bool wholeFiles = m_r.kinds.schedules && m_r.kinds.alarms;
@@ -338,10 +324,7 @@ void RangeDelete::walkSchedules()
 
 void RangeDelete::walkAudio()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?<month>\\d{2})(?<day>\\d{2})(?<year>\\d{4})\\.wav$"),
-        QRegularExpression::CaseInsensitiveOption);
-    FileIndex files(m_store.dataDir(), pattern, 10000);
+    FileIndex files(m_store.dataDir(), DataFileKind::AudioNote, 10000);
     if (files.isEmpty())
         return;
     status(Tr("Searching AUDIO..."), m_r.from);
@@ -413,7 +396,7 @@ RangeDeleteResult DeleteDateRange(CalendarStore &store, const RangeDeleteRequest
                                   const OperationControl &control)
 {
     const auto inYears = [](const QDate &d) {
-        return d.isValid() && d.year() >= RangeFirstYear && d.year() <= RangeLastYear;
+        return d.isValid() && d.year() >= FirstDataYear && d.year() <= LastDataYear;
     };
     RangeDeleteResult refused;
     if (store.isReadOnly() && !request.dryRun) {

@@ -4,6 +4,7 @@
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
 #include "core/platform/operationresult.h"
+#include "core/store/datalayout.h"
 
 #include <QDate>
 #include <QList>
@@ -12,10 +13,6 @@
 namespace tellaro {
 
 class CalendarStore;
-
-// The years a range to delete may span.
-inline constexpr int RangeFirstYear = 1000;
-inline constexpr int RangeLastYear = 9999;
 
 struct RangeDeleteRequest
 {

@@ -3,6 +3,8 @@
 #include "core/calendar/selecteddate.h"
 #include "core/operations/phrasematcher.h"
 #include "core/operations/storedfilebytes.h"
+#include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 #include "core/store/notesyear.h"
 #include "core/store/schedulemonth.h"
 
@@ -10,8 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QHash>
-
-#include <set>
 
 namespace tellaro {
 
@@ -21,60 +21,6 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("Search", text);
 }
-
-// The data directory's file names, looked up without regard to case (an exact
-// name is preferred), listed once per search.
-class DataDirNames
-{
-public:
-    explicit DataDirNames(const QString &dataDir)
-        : m_dir(dataDir)
-    {
-        const QStringList names =
-            QDir(dataDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString &name : names) {
-            m_exact.insert(name);
-            m_folded.insert(name.toLower(), name);
-        }
-        m_names = names;
-    }
-
-    // The path of an existing file of this name, or empty.
-    QString find(const QString &name) const
-    {
-        if (m_exact.contains(name))
-            return m_dir + name;
-        const auto it = m_folded.constFind(name.toLower());
-        return it == m_folded.constEnd() ? QString() : m_dir + *it;
-    }
-
-    // Years named by files "??????.dat" (any case) with four digits at the
-    // third to sixth character, ascending.
-    QList<int> years() const
-    {
-        std::set<int> found;
-        for (const QString &name : m_names) {
-            if (name.size() != 10 || !name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
-                continue;
-            int year = 0;
-            bool digits = true;
-            for (int i = 2; i < 6; ++i) {
-                const char16_t c = name.at(i).unicode();
-                digits = digits && c >= u'0' && c <= u'9';
-                year = year * 10 + (c - u'0');
-            }
-            if (digits)
-                found.insert(year);
-        }
-        return QList<int>(found.begin(), found.end());
-    }
-
-private:
-    QString m_dir;
-    QStringList m_names;
-    QSet<QString> m_exact;
-    QHash<QString, QString> m_folded;
-};
 
 // One search's state: what it looks for and what it has found.
 class Searcher
@@ -175,7 +121,7 @@ void Searcher::searchNotesYear(const QString &path, int year, int month)
         return;
     // The current layout starts with the version line and keeps 32 entries
     // a month; the older one has no header and 31.
-    const bool header = FirstLine(file).contains(QLatin1String("Tellaro vs"));
+    const bool header = IsNotesYearHeader(FirstLine(file));
     const int perMonth = header ? NotesYear::Entries : 31;
     visitEntries(file, filter, header, [&](int entry, QByteArrayView line) {
         const int lineMonth = entry / perMonth + 1;
@@ -205,15 +151,15 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
         return;
     // The current layout starts with its header and keeps four quarters an
     // hour; the older one only the full hour. Three fields each.
-    const bool header = FirstLine(file).startsWith(QStringLiteral("\u00A6TLS\u00A6"));
+    const bool header = IsScheduleMonthHeader(FirstLine(file));
     const int perHour = (header ? ScheduleMonth::Quarters : 1) * ScheduleMonth::Fields;
     visitEntries(file, filter, header, [&](int field, QByteArrayView line) {
         const int hourIndex = field / perHour;
         const int day = hourIndex / ScheduleMonth::Hours + 1;
         if (day > ScheduleMonth::Days)
             return false;
-        // Only field 1 of the full-hour slot is searched.
-        if (field % perHour != 0)
+        // Field 1 (the text) of every quarter is searched.
+        if (field % ScheduleMonth::Fields != 0)
             return true;
         // A line of ASCII reads as its bytes, so the byte search's find there
         // is a match; other lines are decoded and tested.
@@ -225,6 +171,7 @@ void Searcher::searchScheduleMonth(const QString &path, int year, int month)
             r.month = month;
             r.day = day;
             r.hour = hourIndex % ScheduleMonth::Hours + 1;
+            r.quarter = field % perHour / ScheduleMonth::Fields;
             m_outcome.results.append(r);
         }
         return true;
@@ -253,53 +200,53 @@ SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
     // No directory is no data (never the working directory).
     if (dataDir.isEmpty())
         return outcome;
-    const DataDirNames names(dataDir);
     const bool notes = options.scope != SearchScope::Schedule;
     const bool schedule = options.scope != SearchScope::Notes;
 
     if (options.currentMonthOnly) {
         if (notes)
-            searcher.searchNotesYear(names.find(NotesYearFileName(options.year)), options.year,
-                                     options.month);
+            searcher.searchNotesYear(ResolveDataFile(dataDir, NotesYearFileName(options.year)),
+                                     options.year, options.month);
         if (schedule && !searcher.cancelled())
             searcher.searchScheduleMonth(
-                names.find(ScheduleMonthFileName(options.month, options.year)), options.year,
-                options.month);
+                ResolveDataFile(dataDir, ScheduleMonthFileName(options.month, options.year)),
+                options.year, options.month);
     } else {
-        // Every file to read, in the order of the results.
-        struct Step
-        {
-            QString path;
-            int year;
-            int month; // 0: a notes year
-        };
-        QList<Step> steps;
-        const QList<int> years = names.years();
-        if (notes) {
-            for (int year : years) {
-                const QString path = names.find(NotesYearFileName(year));
-                if (!path.isEmpty())
-                    steps.append({path, year, 0});
+        QList<DataFileKind> kinds;
+        if (notes)
+            kinds << DataFileKind::NotesYear;
+        if (schedule)
+            kinds << DataFileKind::ScheduleMonth;
+        const DataFileListing listing = ListDataFiles(dataDir, kinds);
+        // Linked files are refused as the store refuses them.
+        for (const DataFileName &link : listing.links)
+            outcome.unreadable.append(FileError::make(FileError::Failed, tr("Cannot read"),
+                                                      dataDir + link.name, DataFileLinkReason()));
+        // Every file to read, in the order of the results: one per year or
+        // month, the exact name preferred over one that differs in case.
+        QList<DataFileName> steps;
+        for (const DataFileName &file : listing.files) {
+            const bool exact = file.name == (file.kind == DataFileKind::NotesYear
+                                                 ? NotesYearFileName(file.year)
+                                                 : ScheduleMonthFileName(file.month, file.year));
+            if (!steps.isEmpty() && steps.last().kind == file.kind &&
+                steps.last().year == file.year && steps.last().month == file.month) {
+                if (exact)
+                    steps.last() = file;
+                continue;
             }
-        }
-        if (schedule) {
-            for (int year : years) {
-                for (int month = 1; month <= 12; ++month) {
-                    const QString path = names.find(ScheduleMonthFileName(month, year));
-                    if (!path.isEmpty())
-                        steps.append({path, year, month});
-                }
-            }
+            steps.append(file);
         }
         outcome.total = steps.size();
         for (qsizetype i = 0; i < steps.size() && !searcher.cancelled(); ++i) {
-            const Step &step = steps.at(i);
+            const DataFileName &step = steps.at(i);
+            const QString path = dataDir + step.name;
             outcome.done = i;
-            control.report(SearchingFileText(QDir::toNativeSeparators(step.path)), i, steps.size());
-            if (step.month == 0)
-                searcher.searchNotesYear(step.path, step.year, 0);
+            control.report(SearchingFileText(QDir::toNativeSeparators(path)), i, steps.size());
+            if (step.kind == DataFileKind::NotesYear)
+                searcher.searchNotesYear(path, step.year, 0);
             else
-                searcher.searchScheduleMonth(step.path, step.year, step.month);
+                searcher.searchScheduleMonth(path, step.year, step.month);
         }
     }
     if (searcher.cancelled()) {
@@ -322,7 +269,8 @@ QString SearchResultLine(const SearchResult &result, const QLocale &locale)
         return tr("Notes, ") + date;
     const int hour = result.hour > 12 ? result.hour - 12 : result.hour;
     const bool pm = result.hour >= 12 && result.hour <= 23;
-    return tr("Schedule, ") + date + tr(" at ") + QString::number(hour) +
+    const QString minutes = result.quarter > 0 ? QStringLiteral(":%1").arg(result.quarter * 15) : QString();
+    return tr("Schedule, ") + date + tr(" at ") + QString::number(hour) + minutes +
            (pm ? tr(" PM") : tr(" AM"));
 }
 

@@ -30,7 +30,7 @@ struct SearchOptions
 };
 
 // One match: the notes of a day (day 32: the month note), at the first note
-// that holds the phrase, or the full-hour slot of a schedule hour.
+// that holds the phrase, or a filled quarter-hour slot of a schedule.
 struct SearchResult
 {
     enum class Kind { Schedule = 0, Notes = 1 };
@@ -40,6 +40,7 @@ struct SearchResult
     int day = 0;  // 1..31, 32 for the month note
     int hour = 0; // schedule: the hour row 1..24 (24 = midnight)
     int note = 0; // notes: the matching note's position among the day's notes, from 1
+    int quarter = 0; // schedule: the slot of the hour, 0..3 (minute 0, 15, 30, 45)
 
     bool operator==(const SearchResult &other) const = default;
 };
@@ -62,7 +63,7 @@ struct SearchOutcome : OperationResult
 // Searches the stored notes and schedules of dataDir (ending in "/") for a
 // phrase. A day's notes give at most one match, at the first note that holds
 // the phrase (its status marker is part of the text searched); of a
-// schedule only the text of each hour's full-hour slot is searched. An
+// schedule the text of every quarter-hour slot is searched. An
 // all-dates search reads every year named by a data file "??????.dat" whose
 // name holds a four-digit year at its third to sixth character. Files are read
 // exactly as the store reads them but never written; the caller saves the
@@ -74,7 +75,8 @@ SearchOutcome RunSearch(const QString &dataDir, const SearchOptions &options,
                         const OperationControl &control);
 
 // The result list's line: "Notes, " + short date, "Month Notes, " + month and
-// year, or "Schedule, " + short date + " at " + the 12-hour hour + " AM"/" PM".
+// year, or "Schedule, " + short date + " at " + the 12-hour hour (with
+// ":15", ":30" or ":45" for a later quarter) + " AM"/" PM".
 // Short dates carry four-digit years.
 QString SearchResultLine(const SearchResult &result, const QLocale &locale = QLocale());
 

@@ -2,10 +2,12 @@
 
 #include "core/operations/phrasematcher.h"
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 #include "core/store/windows1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -49,6 +51,10 @@ bool StoredFileBytes::read(const QString &path, FileError *error)
     m_body = {};
     m_utf8 = false;
     m_settled = false;
+    // Refused as the store refuses it: a link could show another file.
+    if (QFileInfo(path).isSymLink())
+        return Fail(error,
+                    FileError::make(FileError::Failed, CannotRead(), path, DataFileLinkReason()));
     QFile file(path);
     if (!file.exists())
         return true;

@@ -20,7 +20,8 @@ class StoredFileBytes
 {
 public:
     // Reads the file. A missing file is no failure and reads as empty; a
-    // file that exists but cannot be read gives false with *error.
+    // file that exists but cannot be read, or is a symbolic link, gives
+    // false with *error.
     bool read(const QString &path, FileError *error = nullptr);
 
     bool isEmpty() const { return m_body.isEmpty(); }

@@ -1,12 +1,13 @@
 #include "core/operations/tldexport.h"
+#include "core/platform/textpaths.h"
 
-#include "core/operations/htmlexport.h"
 #include "core/operations/tldformat.h"
 #include "core/operations/tldlines_p.h"
 #include "core/operations/tldprogress_p.h"
 #include "core/operations/tldsources_p.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
+#include "core/store/outputtarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,11 +27,6 @@ qsizetype EstimatedBytes(const TldExportRequest &request)
 {
     const qint64 lines = TldLineCount(request.start, request.end, request.schedules, false);
     return qsizetype(qMin<qint64>(lines * 3, 64 << 20));
-}
-
-QString WithSlash(const QString &dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
 // The days of a range in order, with their date parts at hand (taking them
@@ -89,7 +85,7 @@ public:
     TldWriter(const TldExportRequest &request, const OperationControl &control)
         : m_request(request)
         , m_progress(control)
-        , m_dataDir(WithSlash(request.dataDir))
+        , m_dataDir(WithTrailingSlash(request.dataDir))
         , m_exportDir(QFileInfo(request.filePath).absolutePath() + QLatin1Char('/'))
         , m_sink(EstimatedBytes(request))
     {
@@ -206,7 +202,7 @@ void TldWriter::copyAudioFile(int month, int day, int year, const QDate &date)
     FileError copyError;
     if (QFileInfo::exists(source)) {
         m_progress.step(Tr("Exporting Audio from - "), date);
-        if (ReplaceFileWithCopy(source, target, &copyError))
+        if (CopyDataFile(source, target, FileSharing::Shared, &copyError))
             ++m_result.audioFiles;
         else
             m_result.failedFiles << QDir::toNativeSeparators(target) + QStringLiteral(": ") +
@@ -280,8 +276,8 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
     TldExportResult result;
     const QDate start = request.start;
     const QDate end = request.end;
-    if (!start.isValid() || !end.isValid() || start.year() < TldFirstYear ||
-        end.year() > TldLastYear)
+    if (!start.isValid() || !end.isValid() || start.year() < FirstDataYear ||
+        end.year() > LastDataYear)
         return Fail(result, Tr("Please enter a date between Jan 1, 1000 and Dec 31, 9999."));
     if (end <= start)
         return Fail(result, Tr("Please enter a \"to\" date later than %1")
@@ -291,10 +287,7 @@ TldExportResult ExportTLD(const TldExportRequest &request, TldQuestions &questio
     QStringList calendars = request.calendarDirectories;
     calendars << request.dataDir;
     // A directory holding a calendar's files counts too, listed or not.
-    bool calendarDir = IsCalendarDataDirectory(exportDir);
-    for (const QString &dir : calendars)
-        calendarDir = calendarDir || IsSameDirectory(dir, exportDir);
-    if (calendarDir)
+    if (RefuseOutputTarget(request.filePath, OutputTarget::File, calendars))
         return Fail(result, Tr("Sorry, I cannot use a calendar's data directory (%1) as an "
                                "export directory. Please select a different directory.")
                                 .arg(QDir::toNativeSeparators(exportDir)));

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tellaro {
 
@@ -23,7 +22,7 @@ QString FourDigitYearFormat(QString format)
 
 bool InFileYears(const QDate &date)
 {
-    return date.isValid() && date.year() >= TldFirstYear && date.year() <= TldLastYear;
+    return date.isValid() && date.year() >= FirstDataYear && date.year() <= LastDataYear;
 }
 
 } // namespace
@@ -95,34 +94,6 @@ QStringList KnownCalendarDirectories()
             dirs << QDir(app.appDir).filePath(name);
     }
     return dirs;
-}
-
-bool ReplaceFileWithCopy(const QString &from, const QString &to, FileError *error)
-{
-    const QString fromCanonical = QFileInfo(from).canonicalFilePath();
-    if (!fromCanonical.isEmpty() && fromCanonical == QFileInfo(to).canonicalFilePath())
-        return true;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return Fail(error, FileError::fromFile(source));
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return Fail(error, FileError::fromFile(target));
-    QByteArray chunk;
-    while (!source.atEnd()) {
-        chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            break;
-        if (target.write(chunk) != chunk.size())
-            break;
-    }
-    if (source.error() != QFileDevice::NoError) {
-        target.cancelWriting();
-        return Fail(error, FileError::fromFile(source));
-    }
-    if (!target.commit())
-        return Fail(error, FileError::fromFile(target));
-    return true;
 }
 
 } // namespace tellaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/fileerror.h"
+#include "core/store/datalayout.h"
 
 #include <QDate>
 #include <QString>
@@ -26,10 +27,6 @@ inline constexpr char TldNoAudio[] = "NOAUDIO";
 inline constexpr int TldHeaderLines = 5;
 inline constexpr int TldScheduleLinesPerDay = 24 * 4 * 3;
 inline constexpr int TldOldScheduleLinesPerDay = 24 * 3;
-
-// The earliest and latest years a date of the file may have.
-inline constexpr int TldFirstYear = 1000;
-inline constexpr int TldLastYear = 9999;
 
 // A date as lines 2 and 3 hold it: the short date form of QLocale() with a
 // four-digit year (7/4/2004 in en_US), so the century is never guessed.
@@ -57,11 +54,5 @@ bool IsSameDirectory(const QString &a, const QString &b);
 // (sessionState().appDir), the open one (sessionState().dataDir) and each user calendar under
 // AppDir. Read on the thread that owns sessionState(); pass the list to the work.
 QStringList KnownCalendarDirectories();
-
-// Copies a file over `to` through a temporary file in its directory, so a
-// failure leaves any old file of that name whole. False with *error (the file
-// that failed and the system's reason). Copying a file onto itself does
-// nothing and succeeds.
-bool ReplaceFileWithCopy(const QString &from, const QString &to, FileError *error = nullptr);
 
 } // namespace tellaro

@@ -1,4 +1,5 @@
 #include "core/operations/tldimport.h"
+#include "core/platform/textpaths.h"
 
 #include "core/calendar/daytransfer.h"
 #include "core/operations/tldformat.h"
@@ -181,7 +182,7 @@ void TldReader::copyAudioFile(const QString &dataDir, int month, int day, int ye
     m_progress.step(Tr("Importing Audio from - "), date);
     const QString target = ResolveDataFile(dataDir, name);
     FileError copyError;
-    if (ReplaceFileWithCopy(source, target, &copyError))
+    if (CopyDataFile(source, target, FileSharing::Private, &copyError))
         ++m_result.audioFiles;
     else
         m_result.failedFiles << QDir::toNativeSeparators(source) + QStringLiteral(": ") +
@@ -202,7 +203,7 @@ void TldReader::copyAudio(const QString &dataDir)
 
 bool NotInFileYears(const QDate &date)
 {
-    return !date.isValid() || date.year() < TldFirstYear || date.year() > TldLastYear;
+    return !date.isValid() || date.year() < FirstDataYear || date.year() > LastDataYear;
 }
 
 } // namespace
@@ -326,9 +327,7 @@ TldImportResult ImportTLD(const QString &dataDir, const QString &filePath,
         return result;
     }
 
-    QString dir = dataDir;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
+    const QString dir = WithTrailingSlash(dataDir);
     TldReader reader(dir, file, result.mode, control);
     reader.m_result = result;
     const bool applied = reader.apply();

@@ -1,4 +1,5 @@
 #include "core/operations/tldlines_p.h"
+#include "core/platform/filemodes.h"
 
 #include "core/store/windows1252.h"
 
@@ -108,8 +109,8 @@ bool TldOutputFile::write(QByteArrayView bytes)
 
 bool TldOutputFile::commit()
 {
-    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // An export is the user's document: the mode any new file gets.
+    m_file->setPermissions(UmaskFilePermissions());
     m_file->close();
     // rename() replaces an old file in one step.
     if (std::rename(QFile::encodeName(m_file->fileName()).constData(),

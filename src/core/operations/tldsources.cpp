@@ -3,6 +3,7 @@
 #include "core/operations/tldformat.h"
 #include "core/operations/tldlines_p.h"
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 #include "core/store/schedulemonth.h"
 #include "core/store/windows1252.h"
 
@@ -34,7 +35,7 @@ bool TldNotesSource::load(const QString &dataDir, int year, FileError *error)
     m_notes.clear();
     switch (ReadRaw(m_file, dataDir, NotesYearFileName(year), kNotesLines, 1)) {
     case TldRawFile::Read::Raw:
-        m_raw = m_file.firstLine().contains("Tellaro vs"); // else the older layout
+        m_raw = IsNotesYearHeader(DecodeWindows1252(m_file.firstLine())); // else the older layout
         if (m_raw)
             return true;
         break;
@@ -80,7 +81,7 @@ bool TldScheduleSource::load(const QString &dataDir, int month, int year, FileEr
     switch (ReadRaw(m_file, dataDir, ScheduleMonthFileName(month, year), kScheduleLines,
                     TldScheduleLinesPerDay)) {
     case TldRawFile::Read::Raw:
-        m_raw = m_file.firstLine().startsWith("\xA6TLS\xA6");
+        m_raw = IsScheduleMonthHeader(DecodeWindows1252(m_file.firstLine()));
         if (m_raw)
             return true;
         break;

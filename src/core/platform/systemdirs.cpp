@@ -1,20 +1,13 @@
 #include "core/platform/systemdirs.h"
 
+#include "core/platform/textpaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tellaro {
-
-namespace {
-QString withSlash(QString p)
-{
-    if (!p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
-} // namespace
 
 void SetApplicationIdentity()
 {
@@ -26,33 +19,41 @@ QString DefaultAppDir()
 {
     const QString home = qEnvironmentVariable("TELLARO_HOME");
     if (!home.isEmpty())
-        return withSlash(QDir(home).absolutePath());
+        return WithTrailingSlash(QDir(home).absolutePath());
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return withSlash(dir + QStringLiteral("/Norvale Software/Tellaro"));
+    return WithTrailingSlash(dir + QStringLiteral("/Norvale Software/Tellaro"));
 }
 
 QString SettingsDirectory()
 {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                     + QStringLiteral("/Norvale Software"));
+    return WithTrailingSlash(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/Norvale Software"));
 }
 
 namespace {
+// The root itself, and the system trees with everything under them; /var/tmp
+// is the one place under them meant for users' files.
 bool IsSystemDirectoryName(const QString &path)
 {
-    QString p = QDir::cleanPath(path);
-    if (p.isEmpty())
+    const QString p = QDir::cleanPath(path);
+    if (p.isEmpty() || !p.startsWith(QLatin1Char('/')))
         return false;
     if (p == QLatin1String("/"))
         return true;
-    static const char *const dirs[] = {"/bin", "/boot", "/dev", "/etc", "/proc",
-                                       "/sbin", "/sys", "/usr", "/var"};
-    for (const char *d : dirs) {
-        if (p == QLatin1String(d))
+    const auto under = [&p](QLatin1String tree) {
+        return p == tree || p.startsWith(tree + QLatin1Char('/'));
+    };
+    if (under(QLatin1String("/var/tmp")))
+        return false;
+    static const char *const trees[] = {"/bin",  "/boot", "/dev", "/etc", "/opt",
+                                        "/proc", "/sbin", "/sys", "/usr", "/var"};
+    for (const char *tree : trees) {
+        if (under(QLatin1String(tree)))
             return true;
     }
-    // /lib, /lib32, /lib64, /libx32
-    return p.startsWith(QLatin1String("/lib")) && !p.mid(1).contains(QLatin1Char('/'));
+    // /lib, /lib32, /lib64, /libx32 and the like
+    return p.section(QLatin1Char('/'), 1, 1).startsWith(QLatin1String("lib"));
 }
 } // namespace
 
@@ -75,8 +76,8 @@ bool IsDesktopPath(const QString &path)
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty() || QDir::cleanPath(desktop) == QDir::homePath())
         return false;
-    const QString d = withSlash(QDir::cleanPath(desktop));
-    return withSlash(QDir::cleanPath(path)).startsWith(d, Qt::CaseInsensitive);
+    const QString d = WithTrailingSlash(QDir::cleanPath(desktop));
+    return WithTrailingSlash(QDir::cleanPath(path)).startsWith(d, Qt::CaseInsensitive);
 }
 
 } // namespace tellaro

@@ -12,10 +12,10 @@ QString DefaultAppDir();
 // The per-user settings directory (where Tellaro.conf and the key file live).
 QString SettingsDirectory();
 
-// True when path (with or without a trailing "/") is one of the system
-// directories that must never hold calendar data: "/", /bin, /boot, /dev, /etc,
-// /lib*, /proc, /sbin, /sys, /usr, /var; also when path is a symbolic link
-// to one of them, or reaches one through links.
+// True when path (with or without a trailing "/") lies where calendar data
+// must never be kept or written: "/" itself, or /bin, /boot, /dev, /etc,
+// /lib*, /opt, /proc, /sbin, /sys, /usr, /var (but not /var/tmp) or anything
+// under them; also when path reaches one of them through symbolic links.
 bool IsSystemDirectory(const QString &path);
 
 // True when a component of path is named "Desktop" (any case) or the path lies

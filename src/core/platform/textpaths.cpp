@@ -16,6 +16,13 @@ QString JoinPath(const QString &directory, const QString &name)
     return directory + kSep + name;
 }
 
+QString WithTrailingSlash(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
 QString DirectoryPart(const QString &path)
 {
     const qsizetype i = path.lastIndexOf(kSep);

@@ -15,6 +15,10 @@ namespace tellaro {
 // end in one. An empty directory gives "/" + name.
 QString JoinPath(const QString &directory, const QString &name);
 
+// The path with one "/" at its end (added when missing). An empty path stays
+// empty: it must never become the root.
+QString WithTrailingSlash(const QString &path);
+
 // The path up to and including its last "/"; empty when it has none.
 QString DirectoryPart(const QString &path);
 

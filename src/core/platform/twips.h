@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <cmath>
+
 namespace tellaro {
 
 // Settings and layouts keep window measures in twips; Qt works in
@@ -19,6 +21,14 @@ constexpr int PixelsToTwips(int pixels)
 {
     return pixels * TwipsPerPixel;
 }
+// Twips on a device of dpi dots per inch (a printer's page), rounded to the
+// nearest dot: 1440 twips make an inch.
+inline constexpr int TwipsPerInch = 1440;
+inline int TwipsToDots(double twips, double dpi)
+{
+    return int(std::lround(twips * dpi / TwipsPerInch));
+}
+
 constexpr QSize TwipsToPixels(int widthTwips, int heightTwips)
 {
     return QSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));

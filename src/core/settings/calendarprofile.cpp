@@ -1,4 +1,5 @@
 #include "core/settings/calendarprofile.h"
+#include "core/platform/textpaths.h"
 
 #include "core/settings/sessionstate.h"
 #include "core/platform/secretbox.h"
@@ -65,13 +66,6 @@ QString resolveCaseInsensitive(const QString &dir, const QString &name)
     return dir + name;
 }
 
-QString withSlash(QString p)
-{
-    if (!p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
-    return p;
-}
-
 // The first line of a file (up to CR or LF); false when it cannot be read.
 bool readFirstLine(const QString &path, QString *line)
 {
@@ -105,7 +99,8 @@ QStringList CalendarProfileKeys()
 
 QString CalendarProfilePath(const QString &dataDir)
 {
-    return resolveCaseInsensitive(withSlash(dataDir), QLatin1String(CalendarProfileFileName));
+    return resolveCaseInsensitive(WithTrailingSlash(dataDir),
+                                  QLatin1String(CalendarProfileFileName));
 }
 
 bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &name,
@@ -167,7 +162,7 @@ bool ChooseCalendarData(const SettingsEnvironment &env, FileError *error)
         const bool plainName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
                                name != QLatin1String("..");
         if (plainName && QFileInfo(app.appDir + name).isDir()) {
-            app.dataDir = withSlash(app.appDir + name);
+            app.dataDir = WithTrailingSlash(app.appDir + name);
             FileError why;
             if (!ReadProfile(&why))
                 qCInfo(lcProfile) << "calendar" << name << "opens without its profile:" << why.text();
@@ -192,7 +187,7 @@ bool WriteProfile(FileError *error)
 
 QStringList DiscoverUserCalendars(const QString &appDir)
 {
-    const QString root = withSlash(appDir);
+    const QString root = WithTrailingSlash(appDir);
     QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);

@@ -1,6 +1,7 @@
 #include "core/settings/commandline.h"
 
 #include "core/platform/systemdirs.h"
+#include "core/platform/textpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,14 +18,11 @@ CommandLine ParseCommandLine(const QString &commandLine)
 {
     CommandLine r;
     if (commandLine.left(6).compare(QLatin1String("/DFDIR"), Qt::CaseInsensitive) == 0) {
-        QString path = commandLine.mid(6).trimmed();
-        if (!path.endsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
+        // Nothing after the switch names no directory (never the working one).
+        const QString path = WithTrailingSlash(commandLine.mid(6).trimmed());
         const QFileInfo info(path);
         if (!path.isEmpty() && info.exists() && info.isDir()) {
-            r.dataDir = QDir(path).absolutePath();
-            if (!r.dataDir.endsWith(QLatin1Char('/')))
-                r.dataDir += QLatin1Char('/');
+            r.dataDir = WithTrailingSlash(QDir(path).absolutePath());
             r.dataDirFromCommandLine = true;
         } else {
             r.message = QCoreApplication::translate("CommandLine", "DFDir Invalid.  Path ") + path

@@ -1,4 +1,5 @@
 #include "core/settings/helppages.h"
+#include "core/platform/textpaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,10 +41,7 @@ const TopicPage kTopics[] = {
 
 QString HelpDirectory(const QString &appDir)
 {
-    QString dir = appDir;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + QStringLiteral("help/");
+    return WithTrailingSlash(appDir) + QStringLiteral("help/");
 }
 
 QString HelpPageName(HelpTopic topic)

@@ -1,5 +1,7 @@
 #include "core/settings/inifile.h"
 
+#include "core/platform/filemodes.h"
+
 #include "core/store/windows1252.h"
 
 #include <QFile>
@@ -134,7 +136,7 @@ bool IniFile::save(const QString &path, FileError *error) const
     for (const QString &l : m_lines)
         text += l + QLatin1String("\r\n");
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(PrivateFilePermissions())) {
         return Fail(error, FileError::fromFile(f));
     }
     f.write(EncodeDataFileText(text));

@@ -1,11 +1,15 @@
 #include "core/settings/settings.h"
 
+#include "core/platform/filemodes.h"
+
 #include "core/settings/sessionstate.h"
 #include "core/platform/clock.h"
 #include "core/platform/exportdirectory.h"
 #include "core/settings/settingsstore_p.h"
 #include "core/settings/storedpassword.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -199,6 +203,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("AudPlay", Kind::Text, &s.AudPlay, "F");
     // A desktop notification beside the alarm window (on unless turned off).
     addS("AlarmNotify", Kind::Flag, &s.AlarmNotify, "1");
+    // The alarm window's last snooze choice in minutes.
+    addS("SnoozeMin", Kind::Int16, &s.SnoozeMin, "5");
 
     section = QStringLiteral("Interface");
     addS("useTips", Kind::TrueFalse, &s.useTips, "True");
@@ -326,6 +332,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     // Certificates trusted for an upload server's TLS besides the system's (a
     // server with its own certificate); empty: the system's only.
     addS("INSTrustedCerts", Kind::Text, &s.INSTrustedCerts, "");
+    // 1: a server without TLS gets the login in the clear.
+    addS("INSAllowPlain", Kind::Flag10, &s.INSAllowPlain, "0");
 
     section = QStringLiteral("Holidays");
     addS("HolidayDisp", Kind::Int16, &s.HolidayDisp, "0");
@@ -584,6 +592,9 @@ bool SettingsStore::write(const QString &section, const QString &key, const QStr
 bool SettingsStore::sync()
 {
     m_settings.sync();
+    // Created under the umask; later saves keep the mode of the file they replace.
+    if (ok() && QFileInfo::exists(m_settings.fileName()))
+        QFile::setPermissions(m_settings.fileName(), PrivateFilePermissions());
     return ok();
 }
 

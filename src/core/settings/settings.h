@@ -115,6 +115,7 @@ struct Settings
     QString AlrmSnd = QStringLiteral("F");
     QString AudPlay = QStringLiteral("F");
     bool AlarmNotify = true; // also tell the desktop's notification service
+    qint16 SnoozeMin = 5;    // the alarm window's snooze time: 5, 10 or 15 minutes
 
     // --- "Interface"
     bool useTips = true; // stored "True"/"False"
@@ -207,6 +208,7 @@ struct Settings
     QString INSPassive = QStringLiteral("0");
     QString AutoUpload = QStringLiteral("False");
     QString INSTrustedCerts; // PEM file trusted for the upload server's TLS (not per calendar)
+    bool INSAllowPlain = false; // upload to a server without TLS, password readable (not per calendar)
 
     // --- "Holidays"
     qint16 HolidayDisp = 0;

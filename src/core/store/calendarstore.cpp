@@ -1,4 +1,5 @@
 #include "core/store/calendarstore.h"
+#include "core/platform/textpaths.h"
 
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
@@ -21,9 +22,7 @@ CalendarStore::~CalendarStore() = default;
 
 void CalendarStore::setDataDir(const QString &dir)
 {
-    m_dataDir = dir;
-    if (!m_dataDir.isEmpty() && !m_dataDir.endsWith(QLatin1Char('/')))
-        m_dataDir += QLatin1Char('/');
+    m_dataDir = WithTrailingSlash(dir);
 }
 
 void CalendarStore::setNoteEntry(int month, int day, const QString &entry)
@@ -188,13 +187,33 @@ bool CalendarStore::loadScheduleMonthCopy(int month, int year, ScheduleMonth *co
     return LoadScheduleMonth(m_dataDir, month, year, copy, error);
 }
 
-bool CalendarStore::saveScheduleMonthCopy(const ScheduleMonth &copy, FileError *error)
+bool CalendarStore::changeAlarms(int month, int year, const QList<AlarmSlotChange> &changes,
+                                 FileError *error)
 {
     if (isReadOnly())
-        return refuseWrite(copy.path(), error);
+        return Fail(error,
+                    FileError::make(FileError::Failed, {},
+                                    ResolveDataFile(m_dataDir, ScheduleMonthFileName(month, year)),
+                                    m_readOnlyReason));
+    ScheduleMonth onDisk;
     FileError e;
-    if (!SaveScheduleMonth(copy, &e))
-        return report(e, error);
+    if (!LoadScheduleMonth(m_dataDir, month, year, &onDisk, &e))
+        return Fail(error, e);
+    const auto apply = [&changes](ScheduleMonth &m) {
+        for (const AlarmSlotChange &c : changes) {
+            ScheduleSlot s = m.slot(c.day, c.hour, c.quarter);
+            s.alarm = c.state;
+            s.message = c.message;
+            m.setSlot(c.day, c.hour, c.quarter, s);
+        }
+    };
+    apply(onDisk);
+    if (!SaveScheduleMonth(onDisk, &e))
+        return Fail(error, e);
+    if (hasScheduleMonth() && m_schedule.month() == month && m_schedule.year() == year) {
+        apply(m_schedule);
+        Q_EMIT changed();
+    }
     return true;
 }
 

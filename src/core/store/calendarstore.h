@@ -4,10 +4,22 @@
 #include "core/store/notesyear.h"
 #include "core/store/schedulemonth.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 namespace tellaro {
+
+// The alarm fields of one slot (day 1..31, hour row 1..24, quarter 0..3):
+// field 2, the state with an optional wave path, and field 3, the message.
+struct AlarmSlotChange
+{
+    int day = 0;
+    int hour = 0;
+    int quarter = 0;
+    QString state;
+    QString message;
+};
 
 // Owns the calendar's one loaded notes year and one loaded schedule month
 // (those of the selected date) for the data directory it is given. Every
@@ -88,10 +100,16 @@ public:
     // cannot be read.
     bool loadScheduleMonthCopy(int month, int year, ScheduleMonth *copy,
                                FileError *error = nullptr) const;
-    // Writes such a copy (or deletes its file when empty). When it is the
-    // loaded month's file, the loaded month is left as it is: the caller
-    // applies its single change there too (edits not yet saved must stay).
-    bool saveScheduleMonthCopy(const ScheduleMonth &copy, FileError *error = nullptr);
+    // The alarm window's one route to the files: sets fields 2 and 3 of the
+    // given slots in the month's file, read afresh so what other windows
+    // wrote meanwhile stays (the file goes when the month becomes empty), and
+    // the same slots of the loaded month when it is that month, leaving its
+    // unsaved edits alone (changed() then). A read-only calendar writes
+    // nothing and fails with its reason; a file that cannot be read is not
+    // written over. Failures come back in *error only: the alarm window
+    // reports them under its own title.
+    bool changeAlarms(int month, int year, const QList<AlarmSlotChange> &changes,
+                      FileError *error = nullptr);
 
 Q_SIGNALS:
     // The loaded data changed (switched, reloaded, cleared or edited).

@@ -1,5 +1,7 @@
 #include "core/store/datadirlock.h"
 
+#include "core/platform/textpaths.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -26,13 +28,6 @@ constexpr int kDefaultWaitMs = 10000;
 QString tr(const char *text)
 {
     return QCoreApplication::translate("tellaro::DataDirLock", text);
-}
-
-QString withSlash(QString dir)
-{
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
 }
 
 struct flock byteLock(short type, off_t byte)
@@ -68,7 +63,7 @@ int openLockFile(const QString &path, int flags)
     int fd;
     do {
         // A lock file that is a link could point anywhere: refused.
-        fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -82,11 +77,13 @@ void pause()
 
 QString DataDirLock::lockPath(const QString &dataDir)
 {
-    return withSlash(dataDir) + QStringLiteral(".tellaro.lock");
+    // No directory is no lock file (never one in the working directory).
+    return dataDir.isEmpty() ? QString()
+                             : WithTrailingSlash(dataDir) + QStringLiteral(".tellaro.lock");
 }
 
 DataDirLock::DataDirLock(const QString &dataDir, Role role)
-    : m_dir(withSlash(dataDir))
+    : m_dir(WithTrailingSlash(dataDir))
     , m_role(role)
 {}
 

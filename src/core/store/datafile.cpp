@@ -1,5 +1,8 @@
 #include "core/store/datafile.h"
 
+#include "core/platform/filemodes.h"
+
+#include "core/store/datalayout.h"
 #include "core/store/storelog_p.h"
 #include "core/store/windows1252.h"
 
@@ -11,8 +14,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,9 +44,7 @@ bool RefuseLink(const QString &path, FileError *error)
 {
     if (!QFileInfo(path).isSymLink())
         return false;
-    const QString reason = QCoreApplication::translate(
-        "tellaro::DataFile", "the file is a symbolic link; a calendar's data files must be plain "
-                             "files, so it is not read or written");
+    const QString reason = DataFileLinkReason();
     if (error)
         *error = FileError::make(FileError::Failed, {}, path, reason);
     qCWarning(lcStore) << "refused" << path << reason;
@@ -196,11 +199,20 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
 {
     if (stamp)
         stamp->clear();
+    if (!WriteDataFileBytes(path, EncodeDataFileLines(lines), error))
+        return false;
+    if (stamp)
+        *stamp = StampOf(QFileInfo(path));
+    return true;
+}
+
+bool WriteDataFileBytes(const QString &path, const QByteArray &bytes, FileError *error)
+{
     if (RefuseLink(path, error))
         return false;
-    const QByteArray bytes = EncodeDataFileLines(lines);
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+              file.setPermissions(PrivateFilePermissions());
     // Unbuffered and written to the end, so a short write (a full disk) is
     // followed by the failing one that carries the system's reason.
     for (qsizetype done = 0; ok && done < bytes.size();) {
@@ -221,9 +233,48 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
         qCWarning(lcStore) << "cannot sync the directory of" << path << syncError.reason;
         return Fail(error, syncError);
     }
-    if (stamp)
-        *stamp = StampOf(QFileInfo(path));
     return true;
+}
+
+bool CopyDataFile(const QString &from, const QString &to, FileSharing sharing, FileError *error)
+{
+    const QFileInfo toInfo(to);
+    const QString fromCanonical = QFileInfo(from).canonicalFilePath();
+    if (!fromCanonical.isEmpty() && fromCanonical == toInfo.canonicalFilePath())
+        return true; // nothing to write
+    if (RefuseLink(from, error) || RefuseLink(to, error))
+        return false;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return Fail(error, FileError::fromFile(in));
+    // A temporary file of its own beside the target, renamed over it: rename()
+    // replaces whatever the name is, never a file a link points to.
+    QTemporaryFile out(toInfo.absolutePath() + QStringLiteral("/.") + toInfo.fileName() +
+                       QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return Fail(
+            error, FileError::make(FileError::kindFor(out.error(), to), {}, to, out.errorString()));
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return Fail(error, FileError::fromFile(in));
+        ok = out.write(chunk) == chunk.size();
+    }
+    // QTemporaryFile creates its file for the owner only.
+    if (sharing == FileSharing::Shared)
+        ok = ok && out.setPermissions(UmaskFilePermissions());
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    if (!ok)
+        return Fail(
+            error, FileError::make(FileError::kindFor(out.error(), to), {}, to, out.errorString()));
+    out.close();
+    if (std::rename(QFile::encodeName(out.fileName()).constData(),
+                    QFile::encodeName(to).constData()) != 0)
+        return Fail(error, FileError::make(FileError::Failed, {}, to,
+                                           QString::fromLocal8Bit(std::strerror(errno))));
+    out.setAutoRemove(false);
+    return SyncDirectoryOf(to, error);
 }
 
 bool RemoveDataFile(const QString &path, FileError *error)
@@ -262,11 +313,11 @@ QString ResolveDataFile(const QString &dataDir, const QString &name)
         listedChanged != changed) {
         const QDateTime listedAt = QDateTime::currentDateTime();
         names.clear();
-        QDirIterator it(dataDir, QDir::Files | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            it.next();
-            const QString candidate = it.fileName();
-            names.insert(candidate.toLower(), candidate);
+        // Links too: the read or write that follows refuses them by name.
+        const DataFileListing listing = ListDataFiles(dataDir);
+        for (const QList<DataFileName> *list : {&listing.files, &listing.links}) {
+            for (const DataFileName &file : *list)
+                names.insert(file.name.toLower(), file.name);
         }
         listedDir = dataDir;
         listedModified = modified;

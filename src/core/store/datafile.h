@@ -61,11 +61,29 @@ bool ReadDataFileLines(const QString &path, QStringList *lines, FileError *error
 
 // Writes lines, each ended by CR LF, through a temporary file renamed over the
 // old one, then syncs the directory so the rename survives a power cut: a
-// crash or a failed write leaves the old file whole. A path that is a symbolic
-// link is refused. False with *error (path and system reason) on failure.
+// crash or a failed write leaves the old file whole. The file is readable by
+// its owner only (FileSharing::Private). A path that is a symbolic link is
+// refused. False with *error (path and system reason) on failure.
 // *stamp records the new file.
 bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError *error = nullptr,
                         FileStamp *stamp = nullptr);
+
+// The same for a data file given as its bytes (an audio note just recorded).
+bool WriteDataFileBytes(const QString &path, const QByteArray &bytes, FileError *error = nullptr);
+
+// Who may read a file the program writes: Private (owner only, 0600) for a
+// calendar's own files, which hold personal data; Shared for exports, which
+// follow the user's umask like any file a program creates.
+enum class FileSharing { Private, Shared };
+
+// Copies the file from over the file to (an audio note into a calendar or an
+// export) through a temporary file in to's directory renamed over it: the
+// copy never writes through a link at to and a failure leaves the old file
+// whole. The two naming the same file is no failure and changes nothing;
+// otherwise either path being a symbolic link is refused, as for data files. False with
+// *error (the failing path and the system's reason).
+bool CopyDataFile(const QString &from, const QString &to, FileSharing sharing,
+                  FileError *error = nullptr);
 
 // Deletes a data file; a missing file is no failure. False with *error when
 // an existing file cannot be removed.

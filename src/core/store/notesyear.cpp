@@ -2,6 +2,7 @@
 
 #include "core/platform/startuptexts.h"
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 
 namespace tellaro {
 
@@ -124,7 +125,7 @@ bool LoadNotesYear(const QString &dataDir, int year, NotesYear *notes, FileError
 
     qsizetype next = 0;
     int perMonth = 31;
-    if (lines.first().contains(QLatin1String("Tellaro vs"))) {
+    if (IsNotesYearHeader(lines.first())) {
         next = 1;
         perMonth = NotesYear::Entries;
     }

@@ -2,15 +2,14 @@
 
 #include "core/store/calendarstore.h"
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 #include "core/store/daydatakinds.h"
 #include "core/store/storelog_p.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace tellaro {
 
@@ -35,19 +34,19 @@ QString Tr(const char *text)
 }
 
 // The data files of one kind in the directory: lower-case name -> every real
-// name that differs from it only in case (all of them are purged). Only names
-// with digits where the date stands count, so other files that merely look
-// alike are never deleted.
+// name that differs from it only in case (all of them are purged). Only data
+// files' names count, so other files that merely look alike are never
+// deleted; links are left alone, as the store refuses them.
 using FileNames = QHash<QString, QStringList>;
 
-FileNames ListFiles(const QString &dataDir, const QRegularExpression &pattern)
+FileNames ListFiles(const QString &dataDir, DataFileKind kind)
 {
     FileNames files;
-    const QStringList names = QDir(dataDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (pattern.match(name).hasMatch())
-            files[name.toLower()].append(name);
-    }
+    const DataFileListing listing = ListDataFiles(dataDir, {kind});
+    for (const DataFileName &file : listing.files)
+        files[file.name.toLower()].append(file.name);
+    for (const DataFileName &link : listing.links)
+        qCWarning(lcStore) << "purge: left alone" << dataDir + link.name << DataFileLinkReason();
     return files;
 }
 
@@ -98,9 +97,7 @@ private:
 
 void Purge::purgeNotes()
 {
-    static const QRegularExpression pattern(QStringLiteral("^TL\\d{4}\\.DAT$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const FileNames files = ListFiles(m_dir, pattern);
+    const FileNames files = ListFiles(m_dir, DataFileKind::NotesYear);
     if (files.isEmpty())
         return;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -126,9 +123,7 @@ void Purge::purgeNotes()
 
 void Purge::purgeAudio()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{8}\\.wav$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    FileNames files = ListFiles(m_dir, pattern);
+    FileNames files = ListFiles(m_dir, DataFileKind::AudioNote);
     if (files.isEmpty())
         return;
     for (auto it = files.begin(); it != files.end();) {
@@ -179,9 +174,7 @@ void Purge::purgeAudio()
 
 void Purge::purgeSchedules()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{6}\\.dat$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    FileNames files = ListFiles(m_dir, pattern);
+    FileNames files = ListFiles(m_dir, DataFileKind::ScheduleMonth);
     if (files.isEmpty())
         return;
     bool yearHasFiles = false;

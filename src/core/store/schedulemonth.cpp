@@ -1,6 +1,7 @@
 #include "core/store/schedulemonth.h"
 
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 
 namespace tellaro {
 
@@ -22,11 +23,6 @@ int Index(int day, int hour, int quarter, int field)
     return (((day - 1) * ScheduleMonth::Hours + (hour - 1)) * ScheduleMonth::Quarters + quarter) *
                ScheduleMonth::Fields +
            (field - 1);
-}
-
-QString Header()
-{
-    return QStringLiteral("\u00A6TLS\u00A6");
 }
 
 } // namespace
@@ -144,7 +140,7 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
 
     qsizetype next = 0;
     int quarters = 1;
-    if (lines.first().startsWith(Header())) {
+    if (IsScheduleMonthHeader(lines.first())) {
         next = 1;
         quarters = ScheduleMonth::Quarters;
     }
@@ -163,7 +159,7 @@ bool LoadScheduleMonth(const QString &dataDir, int month, int year, ScheduleMont
         }
     }
     // A file exactly as we would write it now need not be written again.
-    if (exact && lines.size() == 1 + kFieldCount && lines.first() == Header())
+    if (exact && lines.size() == 1 + kFieldCount && lines.first() == ScheduleMonthHeader())
         schedule->m_saved = {stamp, schedule->m_fields};
     return true;
 }
@@ -172,7 +168,7 @@ QStringList ScheduleMonthLines(const ScheduleMonth &schedule)
 {
     QStringList lines;
     lines.reserve(1 + kFieldCount);
-    lines.append(Header());
+    lines.append(ScheduleMonthHeader());
     for (int day = 1; day <= ScheduleMonth::Days; ++day) {
         for (int hour = 1; hour <= ScheduleMonth::Hours; ++hour) {
             for (int quarter = 0; quarter < ScheduleMonth::Quarters; ++quarter) {

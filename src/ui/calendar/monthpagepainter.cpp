@@ -1,4 +1,5 @@
 // The printed page of MonthPainter: the grid's cell rules at paper geometry.
+#include "core/platform/twips.h"
 #include "ui/calendar/monthpainter.h"
 #include "ui/calendar/monthpainter_p.h"
 
@@ -32,12 +33,12 @@ void outline(QPainter &p, const QRect &r, const QColor &colour, int width)
 
 int PageGeometry::across(double twips) const
 {
-    return static_cast<int>(std::lround(twips * dpiX / 1440.0));
+    return TwipsToDots(twips, dpiX);
 }
 
 int PageGeometry::down(double twips) const
 {
-    return static_cast<int>(std::lround(twips * dpiY / 1440.0));
+    return TwipsToDots(twips, dpiY);
 }
 
 struct MonthPainter::PageContext

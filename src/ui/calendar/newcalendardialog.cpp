@@ -1,4 +1,8 @@
 #include "ui/calendar/newcalendardialog.h"
+#include "core/platform/filemodes.h"
+#include "core/platform/textpaths.h"
+#include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
@@ -181,7 +185,7 @@ bool NewCalendarDialog::createCalendar()
             return false;
         }
     } else {
-        QDir().mkdir(dir);
+        MakePrivateDirectory(dir); // a failure is told just below
     }
     if (!QFileInfo(dir).isDir()) {
         ShowMessage(tr("Sorry, unable to create calendar directory!") + QStringLiteral("\n\n") +
@@ -220,20 +224,16 @@ void NewCalendarDialog::copyCalendarData(const QString &toDir)
         m_calendar->store().saveNotesYear();
         m_calendar->store().saveScheduleMonth();
     }
-    const QDir source(fromDir);
-    for (const QString &pattern : {QStringLiteral("*.dat"), QStringLiteral("*.wav")}) {
-        // Name filters match regardless of case: TL2004.DAT is a notes file.
-        const QStringList files =
-            source.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString &file : files) {
-            const QString target = toDir + file;
-            if (QFileInfo::exists(target) && !QFile::remove(target)) {
-                qCWarning(lcNewCalendar) << "cannot replace" << target;
-                continue;
-            }
-            if (!QFile::copy(source.filePath(file), target))
-                qCWarning(lcNewCalendar)
-                    << "cannot copy" << source.filePath(file) << "to" << target;
+    // The notes years and schedule months, then the audio notes; linked
+    // files are refused by the copy, as the store refuses them.
+    const DataFileListing listing = ListDataFiles(
+        fromDir, {DataFileKind::NotesYear, DataFileKind::ScheduleMonth, DataFileKind::AudioNote});
+    for (const QList<DataFileName> *files : {&listing.files, &listing.links}) {
+        for (const DataFileName &file : *files) {
+            FileError error;
+            if (!CopyDataFile(WithTrailingSlash(fromDir) + file.name, toDir + file.name,
+                              FileSharing::Private, &error))
+                qCWarning(lcNewCalendar) << "cannot copy" << file.name << error.text();
         }
     }
 }

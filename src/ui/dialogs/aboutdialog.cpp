@@ -68,7 +68,6 @@ AboutDialog::AboutDialog(QWidget *calendarWindow, bool fromMenu)
         w->installEventFilter(this);
     }
     connect(m_visit, &QPushButton::clicked, this, &AboutDialog::visitWebSite);
-    ApplyDialogTransparency(this);
 }
 
 AboutDialog::~AboutDialog() = default;

@@ -1,4 +1,9 @@
 #include "ui/dialogs/calendarprintcommands.h"
+#include "core/operations/tldformat.h"
+#include "core/platform/errorreport.h"
+#include "core/store/outputtarget.h"
+
+#include <QDir>
 
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
@@ -75,9 +80,14 @@ void CalendarPrintCommands::print(PrintJob job)
                                           : AppSettings().CalendarTitle.trimmed(),
                                       shown.toString(QStringLiteral("yyyy-MM")));
         pdfPath = ChooseSaveFile(m_window, tr("Print Calendar"), tr("PDF file (*.pdf)"), name,
-                                 sessionState().dataDir, QStringLiteral("pdf"));
+                                 QDir::homePath(), QStringLiteral("pdf"));
         if (pdfPath.isEmpty())
             return;
+        FileError refused;
+        if (RefuseOutputTarget(pdfPath, OutputTarget::File, KnownCalendarDirectories(), &refused)) {
+            ReportError(tr("Print Calendar"), refused);
+            return;
+        }
         job.copies = 1;
     } else {
         const int copies = ShowPrintDialog(m_window, *printer, PrintDialogKind::Print);

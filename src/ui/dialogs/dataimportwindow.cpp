@@ -11,6 +11,7 @@
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/operationprogressview.h"
 #include "ui/widgets/operationrunner.h"
+#include "ui/widgets/calendarsavefirst.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/statustext.h"
 
@@ -44,19 +45,14 @@ bool IsICalendarFile(const QString &path)
 bool SaveBeforeImport(CalendarStore *store)
 {
     // The import writes the files itself: another running calendar holds them.
-    if (store->isReadOnly()) {
-        ShowMessage(DataImportWindow::tr("This calendar is open in another Tellaro and is shown "
-                                         "read-only here, so nothing was imported."),
-                    DataImportWindow::tr("Import Calendar"), PromptIcon::Warning);
-        return false;
-    }
-    FileError error;
-    if (store->saveNotesYear(&error) && store->saveScheduleMonth(&error))
-        return true;
-    ShowMessage(DataImportWindow::tr("The calendar's data could not be saved, so nothing was imported.\n%1")
-                    .arg(QDir::toNativeSeparators(error.path) + QStringLiteral(": ") + error.reason),
-                DataImportWindow::tr("Import Calendar"), PromptIcon::Critical);
-    return false;
+    CalendarSaveTexts texts;
+    texts.readOnly = DataImportWindow::tr("This calendar is open in another Tellaro and is shown "
+                                          "read-only here, so nothing was imported.");
+    texts.failed = DataImportWindow::tr("The calendar's data could not be saved, so nothing was imported.\n%1");
+    texts.title = DataImportWindow::tr("Import Calendar");
+    texts.readOnlyIcon = PromptIcon::Warning;
+    texts.failedIcon = PromptIcon::Critical;
+    return SaveCalendarForRun(store, texts);
 }
 
 // A long list stays readable in a message box; the rest is counted.
@@ -160,7 +156,6 @@ DataImportWindow::DataImportWindow(CalendarStore *store, QWidget *calendar)
     setWindowTitle(tr("Import Data File"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
     setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_progress);

@@ -55,7 +55,6 @@ DateFinderWindow::DateFinderWindow(const SelectedDate &selected, QWidget *calend
         if (index >= 0)
             AppSettings().increment = QString::number(index);
     });
-    ApplyDialogTransparency(this);
 }
 
 DateFinderWindow::~DateFinderWindow() = default;

@@ -58,7 +58,6 @@ DisplayPreferencesDialog::DisplayPreferencesDialog(int item, QWidget *calendarWi
     setWindowTitle(tr("Display Preferences"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     auto *ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1_0"));

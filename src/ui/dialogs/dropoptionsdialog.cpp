@@ -41,7 +41,6 @@ DropOptionsDialog::DropOptionsDialog(QWidget *owner)
     setWindowTitle(tr("Drag Drop options"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     const Settings &s = AppSettings();
     m_remembered = {s.ddTextExt,  s.ddParaNote, s.ddParseDates,

@@ -3,18 +3,20 @@
 #include "core/operations/duplicateday.h"
 #include "core/operations/rangedelete.h"
 #include "core/operations/tldformat.h"
+#include "core/operations/typeddaterange.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
 #include "core/settings/helppages.h"
-#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "core/store/notesyear.h"
+#include "ui/widgets/calendarsavefirst.h"
 #include "ui/widgets/helpwindow.h"
 #include "ui/widgets/operationprogressview.h"
 #include "ui/widgets/operationrunner.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/sounds.h"
+#include "ui/widgets/statushelp.h"
 #include "ui/widgets/statustext.h"
 
 #include <QCheckBox>
@@ -30,40 +32,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cmath>
 #include <memory>
 
 namespace tellaro {
 
 namespace {
 
-const char kHelpLine[] = "tellaroHelpLine";
 constexpr int kMonthsIndex = int(DuplicateUnit::Months);
-
-QString DateRangeText()
-{
-    return DuplicateDialog::tr("Please enter a date between Jan 1, 1000 and Dec 31, 9999.");
-}
-
-// A date typed into a From or To box: the form the boxes are filled with,
-// the locale's short form or ISO (as the export window reads them). A year
-// of other than four digits is read too, so that a year before 1000 can be
-// named as such instead of being no date at all.
-QDate ReadBoxDate(const QString &text)
-{
-    const QDate date = ParseExchangeDate(text);
-    if (date.isValid())
-        return date;
-    static const QRegularExpression shortYear(QStringLiteral("^(.*\\D)(\\d{1,3})$"));
-    const QRegularExpressionMatch m = shortYear.match(text.trimmed());
-    if (!m.hasMatch())
-        return {};
-    return ParseExchangeDate(m.captured(1) + m.captured(2).rightJustified(4, QLatin1Char('0')));
-}
 
 } // namespace
 
@@ -81,14 +59,8 @@ DuplicateDialog::DuplicateDialog(Mode mode, CalendarStore *store, const Selected
     setObjectName(QStringLiteral("frmDupe"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
-    setMouseTracking(true);
     if (calendar)
         setWindowIcon(calendar->windowIcon());
-    const Settings &s = AppSettings();
-    if (s.TranspWind == QLatin1String("All") && s.TranspLevel > 0 &&
-        sessionState().layeredWindowsAvailable)
-        setWindowOpacity(std::nearbyint(255 - s.TranspLevel * 2.55) / 255.0);
 
     if (m_mode == Mode::RangeDelete) {
         setWindowTitle(tr("Delete Date Range"));
@@ -108,6 +80,12 @@ DuplicateDialog::DuplicateDialog(Mode mode, CalendarStore *store, const Selected
     m_progress->cancelButton()->hide(); // "&Cancel" stops the run
     connect(m_runner, &OperationRunner::progressed, this,
             [](const OperationProgress &p) { SetStatusText(p.status); });
+    // The run's progress owns the status bar.
+    WatchStatusHelp(this, [this] { return m_busy; });
+    for (QLineEdit *box : {m_count, m_interval, m_from, m_to}) {
+        if (box)
+            box->installEventFilter(this);
+    }
 }
 
 DuplicateDialog::~DuplicateDialog() = default;
@@ -128,7 +106,8 @@ void DuplicateDialog::buildControls()
         auto *box = new QCheckBox(captions.at(i), m_whatFrame);
         box->setObjectName(QStringLiteral("chkWhat_%1").arg(i));
         whatLayout->addWidget(box);
-        setHelpLine(box, (duplicate ? tr("Duplicate this day's") : tr("Delete")) + captions.at(i));
+        SetStatusHelp(box,
+                      (duplicate ? tr("Duplicate this day's") : tr("Delete")) + captions.at(i));
         m_what << box;
     }
 
@@ -164,14 +143,15 @@ void DuplicateDialog::buildControls()
         for (int i = 0; i < 2; ++i) {
             auto *option = new QRadioButton(options.at(i), m_whenFrame);
             option->setObjectName(QStringLiteral("optDOW_%1").arg(i));
-            setHelpLine(option, tr("Copy ") + options.at(i) + tr(".  Example: ") + examples.at(i));
+            SetStatusHelp(option,
+                          tr("Copy ") + options.at(i) + tr(".  Example: ") + examples.at(i));
             optionRow->addWidget(option);
             m_byWeekday << option;
         }
         when->addLayout(optionRow, 2, 0, 1, 3);
-        setHelpLine(m_count, tr("Number of times to duplicate"));
-        setHelpLine(m_interval, tr("Duplication interval"));
-        setHelpLine(m_unit, tr("Duplication interval"));
+        SetStatusHelp(m_count, tr("Number of times to duplicate"));
+        SetStatusHelp(m_interval, tr("Duplication interval"));
+        SetStatusHelp(m_unit, tr("Duplication interval"));
     } else {
         m_whenFrame->setObjectName(QStringLiteral("Frame1_2"));
         auto *from = new QLabel(tr("From:"), m_whenFrame);
@@ -186,14 +166,14 @@ void DuplicateDialog::buildControls()
         when->addWidget(m_from, 0, 1);
         when->addWidget(to, 1, 0);
         when->addWidget(m_to, 1, 1);
-        setHelpLine(m_from, tr("Click to select start date, double-click to select \"today\"."));
-        setHelpLine(m_to, tr("Click to select end date, double-click to select \"today\"."));
-        setHelpLine(from, tr("Date to start deleting"));
-        setHelpLine(to, tr("Date to end deletion"));
+        SetStatusHelp(m_from, tr("Click to select start date, double-click to select \"today\"."));
+        SetStatusHelp(m_to, tr("Click to select end date, double-click to select \"today\"."));
+        SetStatusHelp(from, tr("Date to start deleting"));
+        SetStatusHelp(to, tr("Date to end deletion"));
     }
     // The frames' bare background clears the text.
-    setHelpLine(m_whatFrame, QString());
-    setHelpLine(m_whenFrame, QString());
+    SetStatusHelp(m_whatFrame, QString());
+    SetStatusHelp(m_whenFrame, QString());
 
     m_ok = new QPushButton(tr("&OK"), this);
     m_ok->setObjectName(QStringLiteral("Command1_0"));
@@ -215,12 +195,6 @@ void DuplicateDialog::buildControls()
 
     connect(m_ok, &QPushButton::clicked, this, &DuplicateDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &DuplicateDialog::reject);
-}
-
-void DuplicateDialog::setHelpLine(QWidget *widget, const QString &text)
-{
-    widget->setProperty(kHelpLine, text);
-    widget->installEventFilter(this);
 }
 
 void DuplicateDialog::presetValues()
@@ -307,29 +281,6 @@ bool DuplicateDialog::checkNumberBox(QLineEdit *box)
     return false;
 }
 
-bool DuplicateDialog::checkDateBox(QLineEdit *box, QDate *date)
-{
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) {
-        box->setFocus();
-        return false;
-    }
-    *date = ReadBoxDate(text);
-    if (!date->isValid()) {
-        ShowMessage(tr("Invalid Date.  ") + DateRangeText());
-        box->setFocus();
-        return false;
-    }
-    if (date->year() < RangeFirstYear || date->year() > RangeLastYear) {
-        ShowMessage(tr("My memory isn't that long. I'm confused by that date!  ") +
-                        DateRangeText() + tr("  I think I can handle that."),
-                    tr("Error! Temporal Dysfunction!"));
-        box->setFocus();
-        return false;
-    }
-    return true;
-}
-
 void DuplicateDialog::okClicked()
 {
     if (m_runner->isRunning())
@@ -339,11 +290,8 @@ void DuplicateDialog::okClicked()
     if (m_mode == Mode::Duplicate) {
         // A value typed and confirmed with Enter has not left its box yet.
         if (!checkDuplicateKinds() || !checkNumberBox(m_count) || !checkNumberBox(m_interval) ||
-            !saveCalendar()) {
+            !startDuplicate())
             refuse();
-            return;
-        }
-        startDuplicate();
         return;
     }
     if (!startRangeDelete())
@@ -368,24 +316,6 @@ void DuplicateDialog::refuse()
     m_ok->setEnabled(true);
 }
 
-bool DuplicateDialog::saveCalendar()
-{
-    if (m_store->isReadOnly()) {
-        ShowMessage(tr("This calendar is open in another Tellaro and is shown read-only here, so "
-                       "nothing was changed."));
-        return false;
-    }
-    // The worker reads and writes the files: what the calendar holds goes there first.
-    FileError error;
-    if (!m_store->saveNotesYear(&error) || !m_store->saveScheduleMonth(&error)) {
-        ShowMessage(
-            tr("The calendar's data could not be saved, so nothing was changed.\n%1")
-                .arg(QDir::toNativeSeparators(error.path) + QStringLiteral(": ") + error.reason));
-        return false;
-    }
-    return true;
-}
-
 // What a run reports back to the window: the operation's result.
 struct DuplicateDialog::RunOutcome
 {
@@ -398,23 +328,34 @@ struct DuplicateDialog::RunOutcome
     }
 };
 
-void DuplicateDialog::startRun(const RunWork &work)
+bool DuplicateDialog::startRun(const RunWork &work)
 {
+    CalendarSaveTexts texts;
+    texts.readOnly = tr("This calendar is open in another Tellaro and is shown read-only here, so "
+                        "nothing was changed.");
+    texts.failed = tr("The calendar's data could not be saved, so nothing was changed.\n%1");
     const QString dataDir = m_store->dataDir();
     auto outcome = std::make_shared<RunOutcome>();
-    Q_EMIT dataAboutToChange();
-    m_busy = true;
+    const bool started = SaveCalendarThenRun(
+        m_store, m_runner, texts,
+        [work, dataDir, outcome](const OperationControl &control) {
+            CalendarStore store;
+            store.setDataDir(dataDir);
+            return work(store, control, outcome.get());
+        },
+        [this] {
+            Q_EMIT dataAboutToChange();
+            m_busy = true;
+        });
+    if (!started)
+        return false;
     connect(
         m_runner, &OperationRunner::finished, this,
         [this, outcome](bool, bool) { runFinished(outcome->result); }, Qt::SingleShotConnection);
-    m_runner->start([work, dataDir, outcome](const OperationControl &control) {
-        CalendarStore store;
-        store.setDataDir(dataDir);
-        return work(store, control, outcome.get());
-    });
+    return true;
 }
 
-void DuplicateDialog::startDuplicate()
+bool DuplicateDialog::startDuplicate()
 {
     const Settings &s = AppSettings();
     DuplicateRequest request;
@@ -431,8 +372,8 @@ void DuplicateDialog::startDuplicate()
 
     OperationRunner *runner = m_runner;
     QPointer<DuplicateDialog> self(this);
-    startRun([request, runner, self](CalendarStore &store, const OperationControl &control,
-                                     RunOutcome *outcome) {
+    return startRun([request, runner, self](CalendarStore &store, const OperationControl &control,
+                                            RunOutcome *outcome) {
         // The existing-data box, on the GUI thread; the window stops being
         // topmost meanwhile so the box is never hidden behind it.
         const DuplicateQuestion ask = [runner, control, self](const QString &caption,
@@ -469,27 +410,50 @@ bool DuplicateDialog::startRangeDelete()
         return false;
     }
     RangeDeleteRequest request;
-    if (!checkDateBox(m_from, &request.from) || !checkDateBox(m_to, &request.to))
+    if (!checkDates(&request.from, &request.to))
         return false;
-    if (request.to <= request.from) {
-        ShowMessage(tr("Please enter a") + tr(" \"to\" date later than ") + m_from->text());
-        m_to->setFocus();
-        return false;
-    }
     if (!AskSystemYesNo(tr("All ") + kinds.sentenceList() + tr(" will be deleted from ") +
                             m_from->text() + tr(" to ") + m_to->text() + tr(".") +
                             QStringLiteral("\n\n") + tr("Are you sure you want to do this?"),
                         tr("Delete these events?")))
         return false;
-    if (!saveCalendar())
-        return false;
     request.kinds = kinds;
     request.pauses = true;
 
-    startRun([request](CalendarStore &store, const OperationControl &control, RunOutcome *outcome) {
-        return outcome->take(DeleteDateRange(store, request, control));
-    });
-    return true;
+    return startRun(
+        [request](CalendarStore &store, const OperationControl &control, RunOutcome *outcome) {
+            return outcome->take(DeleteDateRange(store, request, control));
+        });
+}
+
+bool DuplicateDialog::checkDates(QDate *from, QDate *to)
+{
+    using Problem = TypedDateRange::Problem;
+    const TypedDateRange range =
+        CheckTypedDateRange(m_from->text(), m_to->text(), TypedDateRange::End::AfterStart);
+    if (range.ok()) {
+        *from = range.start;
+        *to = range.end;
+        return true;
+    }
+    const QString dates = tr("Please enter a date between Jan 1, 1000 and Dec 31, 9999.");
+    switch (range.problem) {
+    case Problem::NotADate:
+        ShowMessage(tr("Invalid Date.  ") + dates);
+        break;
+    case Problem::OutOfRange:
+        ShowMessage(tr("My memory isn't that long. I'm confused by that date!  ") + dates +
+                        tr("  I think I can handle that."),
+                    tr("Error! Temporal Dysfunction!"));
+        break;
+    case Problem::EndTooEarly:
+        ShowMessage(tr("Please enter a") + tr(" \"to\" date later than ") + m_from->text());
+        break;
+    default:
+        break; // an empty box: only the focus goes there
+    }
+    (range.box == TypedDateRange::Box::Start ? m_from : m_to)->setFocus();
+    return false;
 }
 
 void DuplicateDialog::runFinished(const OperationResult &result)
@@ -553,24 +517,13 @@ void DuplicateDialog::changeEvent(QEvent *e)
 bool DuplicateDialog::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type type = e->type();
-    if ((type == QEvent::Enter || type == QEvent::FocusIn) && !m_busy) {
-        const QVariant help = watched->property(kHelpLine);
-        if (help.isValid())
-            SetStatusText(help.toString());
-    } else if (type == QEvent::FocusOut && (watched == m_count || watched == m_interval)) {
+    if (type == QEvent::FocusOut && (watched == m_count || watched == m_interval)) {
         checkNumberBox(static_cast<QLineEdit *>(watched));
     } else if (type == QEvent::MouseButtonDblClick && (watched == m_from || watched == m_to)) {
         static_cast<QLineEdit *>(watched)->setText(FormatExchangeDate(Clock::instance()->today()));
         return true;
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void DuplicateDialog::mouseMoveEvent(QMouseEvent *e)
-{
-    if (!m_busy)
-        SetStatusText(QString());
-    QDialog::mouseMoveEvent(e);
 }
 
 void DuplicateDialog::keyPressEvent(QKeyEvent *e)

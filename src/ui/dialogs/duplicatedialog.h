@@ -74,30 +74,30 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void buildControls();
     void presetValues();
-    void setHelpLine(QWidget *widget, const QString &text);
     void kindToggled();
     void unitChosen(int index);
     void updateWeekdayOptions();
     // Takes a count or interval typed into box (1..999) into its setting, or
     // says it cannot and shows the setting again; false then.
     bool checkNumberBox(QLineEdit *box);
-    bool checkDateBox(QLineEdit *box, QDate *date);
+    // The From and To boxes read as a range, or its problem shown.
+    bool checkDates(QDate *from, QDate *to);
     void okClicked();
     void refuse();
-    bool saveCalendar();
     struct RunOutcome;
     // Runs work on the runner's thread with a store of its own over the
-    // calendar's files; runFinished follows. work returns whether it succeeded.
+    // calendar's files, once the calendar's store has written what it holds;
+    // runFinished follows. work returns whether it succeeded. False when
+    // nothing was started (the write failed, and was shown).
     using RunWork =
         std::function<bool(CalendarStore &store, const OperationControl &control, RunOutcome *outcome)>;
-    void startRun(const RunWork &work);
-    void startDuplicate();
+    bool startRun(const RunWork &work);
+    bool startDuplicate();
     bool startRangeDelete();
     void runFinished(const OperationResult &result);
     // False (and says so) when no kind of data is ticked for a duplicate.

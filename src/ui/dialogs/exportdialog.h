@@ -5,9 +5,10 @@
 #include <QDate>
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,11 +16,9 @@ class QPushButton;
 namespace tellaro {
 
 class CalendarStore;
+class ExportFormat;
 class OperationProgressView;
 class OperationRunner;
-struct IcsExportResult;
-struct HtmlExportResult;
-struct TldExportResult;
 
 // What an HTML export made, for its completion question: the last month page
 // written and, when "Automatic Upload" was ticked, how the upload ended.
@@ -49,7 +48,8 @@ struct WebCalendarOutcome
 // with its "Upload Settings". In HTML mode a made export is followed, when
 // "Automatic Upload" is ticked, by the upload window (frmULStat) before the
 // window closes; webCalendarOutcome() then tells the caller what was made.
-// F1 in HTML mode opens the help at the web export's page.
+// F1 in HTML mode opens the help at the web export's page. Each mode is an
+// ExportFormat: its texts, settings, own controls and run.
 class ExportDialog : public QDialog
 {
     Q_OBJECT
@@ -65,7 +65,7 @@ public:
     // True while an export runs.
     bool isExporting() const;
     // True while the upload after an HTML export runs (no help lines then).
-    bool isUploading() const { return m_uploading; }
+    bool isUploading() const;
     OperationRunner *runner() const { return m_runner; }
     // After an HTML export was made (the window accepted).
     const WebCalendarOutcome &webCalendarOutcome() const { return m_web; }
@@ -75,39 +75,18 @@ public:
 
 protected:
     void changeEvent(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
 
 private:
-    // What a mode keeps in which setting, and how it names things.
-    struct ModeTexts
-    {
-        QString caption;    // after "Export to "
-        QString nameHelp;   // help line of the name box
-        QString dirHelp;    // help line of the directory
-    };
-    ModeTexts modeTexts() const;
-    QString &directorySetting() const;
-    QString &nameSetting() const;
+    friend class ExportFormat;
 
     void buildControls();
-    void setHelpLine(QWidget *widget, const QString &text);
     void presetValues(const QDate &selected);
     void changeDirectory();
-    bool checkDate(QLineEdit *box, QDate *date);
     bool checkInput(QDate *start, QDate *end);
     void startExport();
-    void startDataFileExport(const QDate &start, const QDate &end);
-    void startHtmlExport(const QDate &start, const QDate &end);
-    void exportFinished(const TldExportResult &result);
-    void startICalendarExport(const QDate &start, const QDate &end);
-    void iCalendarExportFinished(const IcsExportResult &result, const QString &path, bool declined);
-    void htmlExportFinished(const HtmlExportResult &result, bool cancelled);
-    void uploadAfterExport();
     void setRunning(bool running);
-    void buildHtmlControls(QGridLayout *grid, int row);
 
-    const Mode m_mode;
+    std::unique_ptr<ExportFormat> m_format;
     CalendarStore *m_store;
     QWidget *m_calendar;
     bool m_closeAfterRun = false;
@@ -124,14 +103,6 @@ private:
     QPushButton *m_export;     // Command1(0)
     QPushButton *m_cancel;     // Command1(1)
     QList<QWidget *> m_profileCaptions;
-    // HTML mode only (null in the data-file mode).
-    QLineEdit *m_title = nullptr;           // Text1(1)
-    QCheckBox *m_holidays = nullptr;        // Check1(2)
-    QCheckBox *m_popups = nullptr;          // ckJSWind
-    QLineEdit *m_noteChars = nullptr;       // txtNChars
-    QCheckBox *m_autoUpload = nullptr;      // ckUpload
-    QPushButton *m_uploadOptions = nullptr; // cmdUOpt
-    bool m_uploading = false;
     WebCalendarOutcome m_web;
 };
 

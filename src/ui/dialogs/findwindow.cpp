@@ -5,8 +5,8 @@
 #include "core/platform/twips.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
-#include "ui/editors/scheduleeditor.h"
 #include "ui/widgets/operationrunner.h"
+#include "ui/widgets/statushelp.h"
 #include "ui/widgets/statustext.h"
 
 #include <QCheckBox>
@@ -30,7 +30,12 @@ namespace tellaro {
 
 namespace {
 
-const char *const kTipProperty = "tellaroStatusTip";
+// The status help of a control, shown also as the pointer moves over it.
+void SetTip(QWidget *widget, const QString &tip)
+{
+    SetStatusHelp(widget, tip);
+    widget->setMouseTracking(true);
+}
 
 } // namespace
 
@@ -45,11 +50,12 @@ FindWindow::FindWindow(CalendarStore *store, QWidget *calendarWindow)
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Topmost whatever NSOnTop says.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setMouseTracking(true);
     buildControls();
     showSettings();
-    ApplyDialogTransparency(this);
+    // A search's progress owns the status bar.
+    WatchStatusHelp(this, [this] { return m_runner->isRunning(); });
 
     connect(m_runner, &OperationRunner::progressed, this,
             [](const OperationProgress &p) { SetStatusText(p.status); });
@@ -135,18 +141,18 @@ void FindWindow::buildControls()
     grid->addWidget(m_goTo, 5, 4);
     grid->setRowStretch(6, 1);
 
-    setTip(m_phrase, tr("Word or phrase to find"));
-    setTip(findLabel, tr("Word or phrase to find"));
-    setTip(m_matchCase, tr("Match only if result has same Capitalization as search phrase"));
-    setTip(m_scope, tr("Where to look during search"));
-    setTip(searchLabel, tr("Where to look during search"));
-    setTip(m_currentMonth, tr("Search only in current month"));
-    setTip(m_allDates, tr("Search all dates "));
-    setTip(m_find, tr("Begin searching"));
-    setTip(m_cancel, tr("Exit search dialog"));
-    setTip(m_list, tr("List of matches to last search."));
-    setTip(m_view, tr("View selected list item"));
-    setTip(m_goTo, tr("Go to selected date"));
+    SetTip(m_phrase, tr("Word or phrase to find"));
+    SetTip(findLabel, tr("Word or phrase to find"));
+    SetTip(m_matchCase, tr("Match only if result has same Capitalization as search phrase"));
+    SetTip(m_scope, tr("Where to look during search"));
+    SetTip(searchLabel, tr("Where to look during search"));
+    SetTip(m_currentMonth, tr("Search only in current month"));
+    SetTip(m_allDates, tr("Search all dates "));
+    SetTip(m_find, tr("Begin searching"));
+    SetTip(m_cancel, tr("Exit search dialog"));
+    SetTip(m_list, tr("List of matches to last search."));
+    SetTip(m_view, tr("View selected list item"));
+    SetTip(m_goTo, tr("Go to selected date"));
 
     Settings &s = AppSettings();
     connect(m_phrase, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -178,13 +184,6 @@ void FindWindow::buildControls()
     connect(m_list, &QListWidget::itemSelectionChanged, this, &FindWindow::listSelectionChanged);
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { goToResult(m_list->row(item)); });
-}
-
-void FindWindow::setTip(QWidget *widget, const QString &tip)
-{
-    widget->setProperty(kTipProperty, tip);
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
 }
 
 void FindWindow::showSettings()
@@ -371,27 +370,6 @@ bool FindWindow::event(QEvent *e)
         raise();
     }
     return QDialog::event(e);
-}
-
-bool FindWindow::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseMove) {
-        const QVariant tip = watched->property(kTipProperty);
-        if (tip.isValid()) {
-            SetStatusText(tip.toString());
-            // Not on to the bare window, which clears the text.
-            if (e->type() == QEvent::MouseMove &&
-                static_cast<QMouseEvent *>(e)->buttons() == Qt::NoButton)
-                return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void FindWindow::mouseMoveEvent(QMouseEvent *e)
-{
-    SetStatusText(QString());
-    QDialog::mouseMoveEvent(e);
 }
 
 } // namespace tellaro

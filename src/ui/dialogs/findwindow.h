@@ -74,8 +74,6 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -85,7 +83,6 @@ private:
     void searchFinished(bool cancelled);
     void listSelectionChanged();
     void openResult(int row, bool goTo);
-    void setTip(QWidget *widget, const QString &tip);
 
     QPointer<CalendarStore> m_store;
     QPointer<QWidget> m_calendar;

@@ -52,7 +52,6 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget *calendar)
     setWindowTitle(tr("Holidays"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     const Settings &s = AppSettings();
     m_remembered = {s.HolidayDisp,       s.HolidayShowTitle, s.HolidayUL,    s.HolidayShowBorder,

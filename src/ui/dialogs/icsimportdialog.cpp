@@ -1,6 +1,7 @@
 #include "ui/dialogs/icsimportdialog.h"
 
 #include "core/operations/tldformat.h"
+#include "core/operations/typeddaterange.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "ui/widgets/placewindow.h"
@@ -25,7 +26,6 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     setWindowTitle(tr("Import iCalendar File"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     auto *fileLabel = new QLabel(tr("Import %1").arg(QDir::toNativeSeparators(file)), this);
     fileLabel->setObjectName(QStringLiteral("lblFile"));
@@ -35,7 +35,8 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     auto *existing = new QGroupBox(tr("Days that already have data"), this);
     m_merge = new QRadioButton(tr("&Merge: add the file's notes and texts"), existing);
     m_merge->setObjectName(QStringLiteral("optMerge"));
-    m_replace = new QRadioButton(tr("&Replace: the file's notes and texts take their place"), existing);
+    m_replace =
+        new QRadioButton(tr("&Replace: the file's notes and texts take their place"), existing);
     m_replace->setObjectName(QStringLiteral("optReplace"));
     m_merge->setChecked(true);
     auto *existingLayout = new QVBoxLayout(existing);
@@ -43,7 +44,7 @@ IcsImportDialog::IcsImportDialog(const QString &file, const QDate &selected, QWi
     existingLayout->addWidget(m_replace);
 
     const QDate first(selected.year(), selected.month(), 1);
-    auto *repeatCaption = new QLabel(tr("Write repeating events &from"), this);
+    auto *repeatCaption = new QLabel(tr("Write events that repeat without end &from"), this);
     m_start = new QLineEdit(FormatExchangeDate(first), this);
     m_start->setObjectName(QStringLiteral("txDate_0"));
     auto *to = new QLabel(tr(" to "), this);
@@ -81,37 +82,33 @@ IcsImportMode IcsImportDialog::mode() const
     return m_replace->isChecked() ? IcsImportMode::Replace : IcsImportMode::Merge;
 }
 
-bool IcsImportDialog::checkDate(QLineEdit *box, QDate *date)
-{
-    *date = ParseExchangeDate(box->text().trimmed());
-    if (date->isValid() && date->year() >= TldFirstYear && date->year() <= TldLastYear)
-        return true;
-    ShowMessage(tr("Invalid Date.  Please enter a date between Jan 1, 1000 and Dec 31, 9999."),
-                windowTitle());
-    box->setFocus();
-    box->selectAll();
-    return false;
-}
-
 void IcsImportDialog::accept()
 {
-    QDate from;
-    QDate to;
-    if (!checkDate(m_start, &from) || !checkDate(m_end, &to))
-        return;
-    if (to < from) {
-        ShowMessage(tr("Please enter a \"to\" date no earlier than %1").arg(m_start->text()), windowTitle());
-        m_end->setFocus();
+    // Repeating events are written from the first day through the last one.
+    const TypedDateRange range =
+        CheckTypedDateRange(m_start->text(), m_end->text(), TypedDateRange::End::NotBeforeStart);
+    if (!range.ok()) {
+        QLineEdit *box = range.box == TypedDateRange::Box::Start ? m_start : m_end;
+        if (range.problem == TypedDateRange::Problem::EndTooEarly) {
+            ShowMessage(tr("Please enter a \"to\" date no earlier than %1").arg(m_start->text()),
+                        windowTitle());
+        } else {
+            ShowMessage(tr("Invalid Date.  Please enter a date between Jan 1, 1000 and Dec 31, 9999."),
+                        windowTitle());
+            box->selectAll();
+        }
+        box->setFocus();
         return;
     }
     if (m_replace->isChecked() &&
-        !AskSystemYesNo(tr("IMPORTANT This action will overwrite the notes and schedule texts of every "
-                           "day and time the file has data for.\n\nAre you sure you want to do this?"),
-                        tr("Replace existing data"))) {
+        !AskSystemYesNo(
+            tr("IMPORTANT This action will overwrite the notes and schedule texts of every "
+               "day and time the file has data for.\n\nAre you sure you want to do this?"),
+            tr("Replace existing data"))) {
         return;
     }
-    m_from = from;
-    m_to = to;
+    m_from = range.start;
+    m_to = range.end;
     QDialog::accept();
 }
 

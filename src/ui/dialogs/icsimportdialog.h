@@ -12,8 +12,8 @@ namespace tellaro {
 
 // Asks how an iCalendar file goes into the calendar (object name
 // frmImportIcs): merge with or replace the data of the days it fills, and
-// the range over which its repeating events are written out (an event that
-// repeats without end has to stop somewhere). "&Import" checks the dates,
+// the range over which its events that repeat without end are written out
+// (they have to stop somewhere; a repeat with an end is written whole). "&Import" checks the dates,
 // showing what is wrong with the focus in that box, and confirms a replace
 // once more; the window then closes with Accepted.
 class IcsImportDialog : public QDialog
@@ -33,7 +33,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    bool checkDate(QLineEdit *box, QDate *date);
 
     QWidget *m_calendar;
     QLineEdit *m_start;

@@ -103,7 +103,6 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     setWindowTitle(tr("Page Setup"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
     const Settings &s = AppSettings();
     m_keptDevice = s.pDeviceName;
     m_keptScale = s.xPrintScale;

@@ -34,7 +34,6 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
     setWindowTitle(tr("Print Range"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     Settings &s = AppSettings();
     PrintRangeChoice &range = CurrentPrintRange();

@@ -67,7 +67,6 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     setWindowTitle(tr("Sound Preferences"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
     setMouseTracking(true);
 
     const Settings &s = AppSettings();
@@ -170,7 +169,6 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     }
     connect(ok, &QPushButton::clicked, this, &SoundPreferencesDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &SoundPreferencesDialog::reject);
-    ApplyDialogTransparency(this);
 }
 
 SoundPreferencesDialog::~SoundPreferencesDialog() = default;

@@ -78,7 +78,6 @@ TipOfTheDayDialog::TipOfTheDayDialog(QWidget *calendarWindow)
     Settings &s = AppSettings();
     s.TipNum = qint16(NextTipNumber(s.TipNum));
     showTip(s.TipNum);
-    ApplyDialogTransparency(this);
 }
 
 TipOfTheDayDialog::~TipOfTheDayDialog() = default;

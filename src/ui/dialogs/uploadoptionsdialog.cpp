@@ -32,12 +32,14 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
 
     const Settings &s = AppSettings();
     m_form = new QFormLayout;
-    m_server = addField("txtServer", tr("FTP Server"), s.INSftpAddr,
-                        tr("Address (url or IP) of ftp server to connect to.  Ex: ftp.example.com or "
-                           "ftp.example.com:2121"));
-    m_directory = addField("txtDir", tr("Directory"), s.INSftpDir,
-                           tr("After logging into the ftp server, Tellaro will change to this directory "
-                              "before uploading files.  Ex: public_html/calendar"));
+    m_server =
+        addField("txtServer", tr("FTP Server"), s.INSftpAddr,
+                 tr("Address (url or IP) of ftp server to connect to.  Ex: ftp.example.com or "
+                    "ftp.example.com:2121"));
+    m_directory =
+        addField("txtDir", tr("Directory"), s.INSftpDir,
+                 tr("After logging into the ftp server, Tellaro will change to this directory "
+                    "before uploading files.  Ex: public_html/calendar"));
     const QString loginHelp = tr("User name and password you use to logon to your ftp server.");
     m_user = addField("txtUser", tr("User Name"), s.INSUser, loginHelp);
     m_password = addField("txtPwd", tr("Password"), s.INSPass, loginHelp);
@@ -58,9 +60,10 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
         warning->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0)"));
         m_form->addRow(warning);
     }
-    m_proxy = addField("txtProxy", tr("Proxy server"), s.INSProxy,
-                       tr("Proxy server address. If you use a proxy server for ftp connections, enter "
-                          "the server address here."));
+    m_proxy =
+        addField("txtProxy", tr("Proxy server"), s.INSProxy,
+                 tr("Proxy server address. If you use a proxy server for ftp connections, enter "
+                    "the server address here."));
     m_certificates = addField("txtCerts", tr("Trusted certificate"), s.INSTrustedCerts,
                               tr("A certificate file (PEM) to trust when your ftp server uses a "
                                  "certificate of its own for encrypted logins."));
@@ -68,6 +71,17 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
     m_passive->setObjectName(QStringLiteral("chkPassive"));
     m_passive->setChecked(s.INSPassive == QLatin1String("1"));
     m_form->addRow(m_passive);
+    m_allowPlain =
+        new QCheckBox(tr("Allow unencrypted login (the password then crosses the network "
+                         "readable)"),
+                      this);
+    m_allowPlain->setObjectName(QStringLiteral("chkAllowPlain"));
+    m_allowPlain->setChecked(s.INSAllowPlain);
+    m_form->addRow(m_allowPlain);
+    m_allowPlain->installEventFilter(this);
+    m_help.insert(m_allowPlain,
+                  tr("Only for a server that cannot encrypt: without encryption anyone on the way "
+                     "can read your user name, password and files."));
 
     // Values that belong to a user calendar's profile are marked.
     if (!IsDefaultCalendarName(sessionState().activeCalendarName)) {
@@ -127,11 +141,13 @@ void UploadOptionsDialog::save()
     s.INSProxy = m_proxy->text();
     s.INSTrustedCerts = m_certificates->text();
     s.INSPassive = m_passive->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    s.INSAllowPlain = m_allowPlain->isChecked();
 }
 
 bool UploadOptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) && m_help.contains(watched))
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) &&
+        m_help.contains(watched))
         SetStatusText(m_help.value(watched));
     return QDialog::eventFilter(watched, event);
 }

@@ -10,8 +10,9 @@ class QLineEdit;
 namespace tellaro {
 
 // The upload settings dialog, object name frmFTP ("Upload Options"): server,
-// remote directory, user, password, proxy, passive mode and a certificate to
-// trust for a server's own TLS certificate. "Save" writes them into the
+// remote directory, user, password, proxy, passive mode, a certificate to
+// trust for a server's own TLS certificate and whether a server without TLS
+// may get the login in the clear. "Save" writes them into the
 // calendar's settings (written to disk with the settings, the password
 // protected); "Cancel" leaves them as they were. Hovering or focusing a field
 // shows its help line in the calendar's status bar.
@@ -38,6 +39,7 @@ private:
     QLineEdit *m_proxy = nullptr;
     QLineEdit *m_certificates = nullptr;
     QCheckBox *m_passive = nullptr;
+    QCheckBox *m_allowPlain = nullptr;
     QHash<QObject *, QString> m_help;
     QFormLayout *m_form = nullptr;
 };

@@ -25,7 +25,6 @@ WallpaperSizeDialog::WallpaperSizeDialog(QSize screen, QWidget *calendar)
     setWindowTitle(tr("Select Wallpaper Size"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
 
     m_cbSize = new QComboBox(this);
     m_cbSize->setObjectName(QStringLiteral("cbSize"));

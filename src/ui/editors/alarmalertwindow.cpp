@@ -1,13 +1,12 @@
 #include "ui/editors/alarmalertwindow.h"
 
-#include "core/settings/sessionstate.h"
+#include "core/calendar/alarmservice.h"
 #include "core/platform/errorreport.h"
-#include "ui/widgets/placewindow.h"
-#include "ui/editors/scheduleeditor.h"
-#include "ui/widgets/sounds.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
-#include "core/store/calendarstore.h"
+#include "ui/widgets/placewindow.h"
+#include "ui/widgets/sounds.h"
+#include "ui/widgets/transparency.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,24 +16,21 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace tellaro {
 
 Q_LOGGING_CATEGORY(lcRunAlarm, "tellaro.editors.runalarm")
 
-AlarmAlertWindow::AlarmAlertWindow(CalendarStore *store, const ScheduleMonth &alarmMonth,
-                         const DueAlarm &alarm, QWidget *calendarWindow)
+namespace {
+constexpr int SnoozeChoices[] = {5, 10, 15};
+} // namespace
+
+AlarmAlertWindow::AlarmAlertWindow(AlarmService *alarms, const DueAlarm &alarm,
+                                   QWidget *calendarWindow)
     : QDialog(calendarWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_store(store)
-    , m_month(alarmMonth)
+    , m_alarms(alarms)
     , m_alarm(alarm)
-    , m_day(alarm.quarter.rowDate.day())
-    , m_hour(alarm.quarter.hour)
-    , m_slot(alarm.quarter.slot)
     , m_targetDay(alarm.quarter.rowDate.day())
     , m_targetHour(alarm.quarter.hour)
 {
@@ -54,35 +50,50 @@ AlarmAlertWindow::AlarmAlertWindow(CalendarStore *store, const ScheduleMonth &al
     m_msg->setMinimumSize(280, 70);
     m_msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    const char *names[3] = {"Command1_0", "Command1_1", "Command1_2"};
-    const QString captions[3] = {tr("Ignore"), tr("Remove"), tr("Reschedule")};
+    const char *names[4] = {"Command1_0", "Command1_1", "Command1_2", "cmdSnooze"};
+    const QString captions[4] = {tr("Ignore"), tr("Remove"), tr("Reschedule"), tr("&Snooze")};
     auto *buttons = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        m_buttons[i] = new QPushButton(captions[i], this);
-        m_buttons[i]->setObjectName(QLatin1String(names[i]));
-        m_buttons[i]->setAutoDefault(false);
-        buttons->addWidget(m_buttons[i]);
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(captions[i], this);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setAutoDefault(false);
+        m_buttons << b;
+        buttons->addWidget(b);
     }
     connect(m_buttons[0], &QPushButton::clicked, this, &AlarmAlertWindow::ignoreAlarm);
     connect(m_buttons[1], &QPushButton::clicked, this, &AlarmAlertWindow::removeAlarm);
     connect(m_buttons[2], &QPushButton::clicked, this, &AlarmAlertWindow::reschedule);
+    connect(m_buttons[3], &QPushButton::clicked, this, &AlarmAlertWindow::snoozeAlarm);
+    m_buttons[3]->setToolTip(tr("Show this alarm again after the chosen minutes."));
 
-    // The move panel, hidden until "Reschedule".
+    // The snooze time beside its button; the last choice is remembered.
+    m_snoozeMinutes = new QComboBox(this);
+    m_snoozeMinutes->setObjectName(QStringLiteral("cboSnooze"));
+    for (int minutes : SnoozeChoices)
+        m_snoozeMinutes->addItem(tr("%1 minutes").arg(minutes), minutes);
+    const int remembered = m_snoozeMinutes->findData(int(AppSettings().SnoozeMin));
+    m_snoozeMinutes->setCurrentIndex(remembered < 0 ? 0 : remembered);
+    connect(m_snoozeMinutes, &QComboBox::currentIndexChanged, this,
+            [this] { AppSettings().SnoozeMin = qint16(snoozeMinutes()); });
+    buttons->addWidget(m_snoozeMinutes);
+
+    // The move panel, hidden until "Reschedule". Its days are those of the
+    // alarm's month.
+    const QDate rowDate = alarm.quarter.rowDate;
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("Frame1"));
     m_panel->setFrameShape(QFrame::StyledPanel);
     auto *frameLabel = new QLabel(tr("Move Alarm to :"), m_panel);
     frameLabel->setObjectName(QStringLiteral("Label4"));
     auto *monthLabel =
-        new QLabel(QStringLiteral("%1").arg(m_month.month(), 2, 10, QLatin1Char('0')), m_panel);
+        new QLabel(QStringLiteral("%1").arg(rowDate.month(), 2, 10, QLatin1Char('0')), m_panel);
     monthLabel->setObjectName(QStringLiteral("Label1"));
     m_days = new QComboBox(m_panel);
     m_days->setObjectName(QStringLiteral("Combo1"));
-    const QDate first(m_month.year(), m_month.month(), 1);
-    const int days = first.isValid() ? first.daysInMonth() : 31;
+    const int days = rowDate.isValid() ? rowDate.daysInMonth() : 31;
     for (int d = 1; d <= days; ++d)
         m_days->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
-    auto *yearLabel = new QLabel(QString::number(m_month.year()), m_panel);
+    auto *yearLabel = new QLabel(QString::number(rowDate.year()), m_panel);
     yearLabel->setObjectName(QStringLiteral("Label3"));
     auto *atLabel = new QLabel(tr("AT"), m_panel);
     atLabel->setObjectName(QStringLiteral("Label2"));
@@ -91,7 +102,7 @@ AlarmAlertWindow::AlarmAlertWindow(CalendarStore *store, const ScheduleMonth &al
     for (int h = 1; h <= 24; ++h)
         m_hours->addItem(AlarmHourListEntry(h));
     m_days->setCurrentIndex(qBound(0, m_targetDay - 1, m_days->count() - 1));
-    m_hours->setCurrentIndex(m_targetHour - 1);
+    m_hours->setCurrentIndex(qBound(0, m_targetHour - 1, 23));
     connect(m_days, &QComboBox::currentIndexChanged, this, [this](int i) { m_targetDay = i + 1; });
     connect(m_hours, &QComboBox::currentIndexChanged, this,
             [this](int i) { m_targetHour = i + 1; });
@@ -138,13 +149,23 @@ AlarmAlertWindow::AlarmAlertWindow(CalendarStore *store, const ScheduleMonth &al
 
 AlarmAlertWindow::~AlarmAlertWindow() = default;
 
+int AlarmAlertWindow::snoozeMinutes() const
+{
+    return m_snoozeMinutes->currentData().toInt();
+}
+
 void AlarmAlertWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (m_soundStarted)
         return;
     m_soundStarted = true;
-    if (AppSettings().AlrmSnd != QLatin1String("T"))
+    playSound();
+}
+
+void AlarmAlertWindow::playSound()
+{
+    if (m_pressed || m_closing || AppSettings().AlrmSnd != QLatin1String("T"))
         return;
     // The alarm's own wave, when it has one, plays instead of the chosen sound;
     // with LoopAlarm the player repeats it until a button stops it.
@@ -165,6 +186,7 @@ void AlarmAlertWindow::enableButtons(bool on)
 {
     for (QPushButton *b : m_buttons)
         b->setEnabled(on);
+    m_snoozeMinutes->setEnabled(on);
 }
 
 void AlarmAlertWindow::ignoreAlarm()
@@ -180,11 +202,9 @@ void AlarmAlertWindow::removeAlarm()
         enableButtons(true);
         return;
     }
-    ScheduleSlot s = m_month.slot(m_day, m_hour, m_slot);
-    s.alarm.clear();
-    s.message.clear();
-    m_month.setSlot(m_day, m_hour, m_slot, s);
-    saveAlarmMonth({{m_day, m_hour, m_slot}});
+    FileError error;
+    if (!m_alarms || !m_alarms->removeAlarm(m_alarm, &error))
+        reportFailure(error);
     finish();
 }
 
@@ -213,54 +233,42 @@ void AlarmAlertWindow::cancelMove()
 void AlarmAlertWindow::moveAlarm()
 {
     showPanel(false);
-    if (m_targetDay == m_day && m_targetHour == m_hour) {
+    const AlarmQuarter &q = m_alarm.quarter;
+    if (m_targetDay == q.rowDate.day() && m_targetHour == q.hour) {
         // Moved onto itself: nothing moves, and the alarm must not be lost.
         finish();
         return;
     }
-    const ScheduleSlot target = m_month.slot(m_targetDay, m_targetHour, m_slot);
-    if (target.alarmOn() || !target.message.isEmpty()) {
+    if (m_alarms && m_alarms->slotTaken(m_alarm, m_targetDay, m_targetHour)) {
         if (!AskSystemYesNo(tr("Delete existing alarm?"),
                             tr("There is already an alarm at the selected day and hour."))) {
             enableButtons(true);
             return;
         }
     }
-    const ScheduleSlot source = m_month.slot(m_day, m_hour, m_slot);
-    ScheduleSlot moved = target;
-    moved.alarm = source.alarm;
-    moved.message = source.message;
-    m_month.setSlot(m_targetDay, m_targetHour, m_slot, moved);
-    ScheduleSlot emptied = source;
-    emptied.alarm.clear();
-    emptied.message.clear();
-    m_month.setSlot(m_day, m_hour, m_slot, emptied);
-    saveAlarmMonth({{m_targetDay, m_targetHour, m_slot}, {m_day, m_hour, m_slot}});
+    FileError error;
+    if (!m_alarms || !m_alarms->moveAlarm(m_alarm, m_targetDay, m_targetHour, &error))
+        reportFailure(error);
     finish();
 }
 
-void AlarmAlertWindow::saveAlarmMonth(const QList<std::array<int, 3>> &cells)
+void AlarmAlertWindow::snoozeAlarm()
 {
-    FileError error;
-    if (!SaveScheduleMonth(m_month, &error)) {
-        qCWarning(lcRunAlarm).noquote() << "alarm month not written:" << error.text();
-        ShowMessage(ErrorReportText(tr("Run Alarm"), FileError::make(FileError::AccessDenied, {}, {})) + QStringLiteral("\n\n") +
-                        error.text(),
-                    QCoreApplication::applicationName(), PromptIcon::Warning);
-    }
-    // The loaded month keeps its unsaved edits: only the changed alarm cells go over.
-    if (!m_store || !m_store->hasScheduleMonth())
-        return;
-    const ScheduleMonth &loaded = m_store->scheduleMonth();
-    if (loaded.month() != m_month.month() || loaded.year() != m_month.year())
-        return;
-    for (const auto &c : cells) {
-        const ScheduleSlot from = m_month.slot(c[0], c[1], c[2]);
-        ScheduleSlot to = loaded.slot(c[0], c[1], c[2]);
-        to.alarm = from.alarm;
-        to.message = from.message;
-        m_store->setScheduleSlot(c[0], c[1], c[2], to);
-    }
+    buttonPressed();
+    AppSettings().SnoozeMin = qint16(snoozeMinutes());
+    if (m_alarms)
+        m_alarms->snooze(m_alarm, snoozeMinutes());
+    finish();
+}
+
+void AlarmAlertWindow::reportFailure(const FileError &error)
+{
+    qCWarning(lcRunAlarm).noquote() << "alarm month not written:" << error.text();
+    QString text = ErrorReportText(tr("Run Alarm"), error);
+    // The fixed texts of the other kinds do not name the file or the reason.
+    if (error.kind != FileError::Failed && error.kind != FileError::BadFormat && !error.isNull())
+        text += QStringLiteral("\n\n") + error.text();
+    ShowMessage(text, QCoreApplication::applicationName(), PromptIcon::Warning);
 }
 
 void AlarmAlertWindow::finish()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/calendar/alarmcheck.h"
-#include "core/store/schedulemonth.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <array>
 
 class QComboBox;
 class QFrame;
@@ -14,29 +12,39 @@ class QPushButton;
 
 namespace tellaro {
 
-class CalendarStore;
+class AlarmService;
+struct FileError;
 
-// The alarm dialog (object name frmRunAlarm): shows the message of a due alarm under its own time as
-// caption, plays the alarm sound (looping with LoopAlarm), and ignores,
-// removes or reschedules the alarm. Removing and rescheduling change the
-// alarm's month as read from its file (AlarmMonth) and write it back; the
-// same single change is applied to the store's loaded month when that is the
-// same month, so edits not yet saved there stay. A failed write is reported
-// ("Run Alarm", with the file's path) and the dialog closes as after a write.
+// The alarm window (object name frmRunAlarm): shows the message of a due
+// alarm under its own time as caption, plays the alarm sound (looping with
+// LoopAlarm), and ignores, removes, reschedules or snoozes the alarm.
+// Removing and rescheduling go through the alarm service to the calendar's
+// store, which writes the month file and the loaded month alike; a refused
+// or failed write is reported ("Run Alarm", with the file and the reason)
+// and the window closes as after a write. Snooze shows the alarm again after
+// the minutes chosen beside it (remembered in SnoozeMin) and changes no file.
+//
+// It is shown, not run: it is modal over the program but never holds the
+// caller or the calendar's clock; it closes itself once answered.
 class AlarmAlertWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // alarmMonth is the alarm's month as just read from its file (path set).
-    AlarmAlertWindow(CalendarStore *store, const ScheduleMonth &alarmMonth, const DueAlarm &alarm,
-                QWidget *calendarWindow = nullptr);
+    AlarmAlertWindow(AlarmService *alarms, const DueAlarm &alarm,
+                     QWidget *calendarWindow = nullptr);
     ~AlarmAlertWindow() override;
 
-    const ScheduleMonth &alarmMonth() const { return m_month; }
     // The alarm shown: its quarter and its fields as they were when it fired.
     const DueAlarm &dueAlarm() const { return m_alarm; }
     int targetDay() const { return m_targetDay; }
     int targetHour() const { return m_targetHour; }
+    // The snooze minutes chosen (5, 10 or 15).
+    int snoozeMinutes() const;
+
+    // Plays the alarm's sound (its own wave, else the chosen alarm sound),
+    // looping with LoopAlarm until a button is pressed. Nothing with
+    // AlrmSnd off or once answered.
+    void playSound();
 
 public Q_SLOTS:
     void reject() override;
@@ -53,22 +61,19 @@ private:
     void reschedule();
     void moveAlarm();
     void cancelMove();
+    void snoozeAlarm();
     void showPanel(bool on);
-    // Writes the month and applies the changed cells {day, hour, slot} to the store.
-    void saveAlarmMonth(const QList<std::array<int, 3>> &cells);
+    void reportFailure(const FileError &error);
     void finish();
 
-    QPointer<CalendarStore> m_store;
-    ScheduleMonth m_month;
+    QPointer<AlarmService> m_alarms;
     DueAlarm m_alarm;
-    int m_day;
-    int m_hour;
-    int m_slot;
     int m_targetDay;
     int m_targetHour;
 
     QLabel *m_msg;
-    QPushButton *m_buttons[3];
+    QList<QPushButton *> m_buttons; // Ignore, Remove, Reschedule, Snooze
+    QComboBox *m_snoozeMinutes;
     QFrame *m_panel;
     QComboBox *m_days;
     QComboBox *m_hours;

@@ -6,6 +6,7 @@
 #include "ui/widgets/colours.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/statustext.h"
+#include "ui/widgets/windowconventions.h"
 #include "core/platform/textpaths.h"
 #include "ui/editors/audiobuttons.h"
 #include "ui/editors/scheduleeditor.h"
@@ -43,12 +44,6 @@ const QColor kMarker(0, 192, 255);
 const QColor kGridLine(0, 0, 255);
 const QColor kPlayLine(0, 255, 255);
 const QColor kRecordLine(255, 0, 0);
-
-QPointer<AudioNoteWindow> &theWindow()
-{
-    static QPointer<AudioNoteWindow> window;
-    return window;
-}
 
 } // namespace
 
@@ -169,11 +164,10 @@ private:
 // ---------------------------------------------------------------- window
 
 AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
-    : QWidget(AppSettings().NSOnTop ? calendarWindow : nullptr,
+    : QWidget(OwnerWhileOnTop(calendarWindow),
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint |
-                  (AppSettings().NSOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()))
+                  Qt::WindowCloseButtonHint)
     , m_store(store)
     , m_calendarWindow(calendarWindow)
     , m_date(date)
@@ -222,15 +216,12 @@ AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
     setAutoFillBackground(true);
     const Settings &s = AppSettings();
     move(TwipsToPixels(s.AudPosX), TwipsToPixels(s.AudPosY));
-    ApplyDialogTransparency(this);
     m_openPath = dayPath(m_openDate);
     setWindowTitle(captionFor(m_date));
 }
 
 AudioNoteWindow::~AudioNoteWindow()
 {
-    if (theWindow() == this)
-        theWindow() = nullptr;
     // The sound server's streams run the event loop while they close. Inside
     // this destructor that could deliver a pending delete to this very window,
     // so the device goes later, from the event loop, as one piece.
@@ -903,38 +894,6 @@ void AudioNoteWindow::closeEvent(QCloseEvent *e)
         Q_EMIT unloaded();
     }
     e->accept();
-}
-
-// ---------------------------------------------------------------- the one window
-
-AudioNoteWindow *ShowAudioWindow(CalendarStore *store, QWidget *calendarWindow,
-                          std::function<SelectedDate()> dateSource)
-{
-    // A window already open closes first: its recording is saved and the
-    // window starts afresh.
-    if (AudioNoteWindow *old = theWindow()) {
-        old->close();
-        theWindow() = nullptr;
-    }
-    const SelectedDate date = dateSource ? dateSource() : SelectedDate{};
-    auto *window = new AudioNoteWindow(store, date, calendarWindow);
-    theWindow() = window;
-    window->setDateSource(std::move(dateSource));
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
-
-AudioNoteWindow *OpenAudioWindow()
-{
-    return theWindow();
-}
-
-void CloseAudioWindow()
-{
-    if (theWindow())
-        theWindow()->close();
 }
 
 bool PlayDayAudioNote(const QString &dataDir, const SelectedDate &date)

@@ -172,18 +172,6 @@ private:
     bool m_unloading = false;
 };
 
-// The process's one audio window.
-// Closes the open audio window (saving its recording) and opens it afresh
-// for the store, the calendar window and its selection; the window activates
-// on the source's date. The caller plays sound 14 and shows the busy pointer.
-// Never fails.
-AudioNoteWindow *ShowAudioWindow(CalendarStore *store, QWidget *calendarWindow,
-                          std::function<SelectedDate()> dateSource);
-// The open audio window, or null.
-AudioNoteWindow *OpenAudioWindow();
-// Closes the open audio window, saving its recording.
-void CloseAudioWindow();
-
 // Day selection: plays the audio note of date from dataDir when the setting
 // AudPlay is "T" and the file exists. True when it started to play.
 bool PlayDayAudioNote(const QString &dataDir, const SelectedDate &date);

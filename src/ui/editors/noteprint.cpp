@@ -1,4 +1,5 @@
 #include "ui/editors/noteprint.h"
+#include "core/platform/twips.h"
 
 #include "ui/widgets/colours.h"
 #include "ui/widgets/textflow.h"
@@ -48,7 +49,7 @@ bool PrintNote(QPagedPaintDevice *device, const QString &title, const QString &t
 
     // The layout is given in twips; the device measures in its own pixels.
     const double dpi = device->logicalDpiY();
-    auto T = [dpi](double twips) { return int(std::lround(twips * dpi / 1440.0)); };
+    auto T = [dpi](double twips) { return TwipsToDots(twips, dpi); };
 
     QFont titleFont(style.fontName);
     titleFont.setPointSizeF(18);

@@ -1,4 +1,8 @@
 #include "ui/editors/noteseditor.h"
+#include "core/operations/tldformat.h"
+#include "core/store/outputtarget.h"
+
+#include <QDir>
 
 #include "core/calendar/statuslabel.h"
 #include "core/platform/errorreport.h"
@@ -118,14 +122,9 @@ private:
 // ---------------------------------------------------------------- window
 
 NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
-    : QMainWindow(AppSettings().NSOnTop ? calendarWindow : nullptr,
-                  AppSettings().NSOnTop ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window)
-    , m_store(store)
-    , m_calendarWindow(calendarWindow)
-    , m_date(date)
+    : DayEditorWindow(store, date, calendarWindow)
 {
     setObjectName(QStringLiteral("frmNotes"));
-    setAttribute(Qt::WA_DeleteOnClose);
     // 2500 x 1500 twips.
     setMinimumSize(TwipsToPixels(2500), TwipsToPixels(1500));
     KeepMinimumSize(this);
@@ -146,7 +145,6 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     } else {
         resize(420, 300);
     }
-    ApplyDialogTransparency(this);
     m_storable = canStore();
     loadWorkingCopy();
     setWindowTitle(captionFor(m_date));
@@ -272,11 +270,6 @@ QString NotesEditor::captionFor(const SelectedDate &date)
            QLocale().toString(QDate(date.year, date.month, date.day), QLocale::ShortFormat);
 }
 
-void NotesEditor::setSelection(CalendarSelection *selection)
-{
-    m_selection = selection;
-}
-
 void NotesEditor::setSelectedDate(const SelectedDate &date)
 {
     m_date = date;
@@ -296,51 +289,30 @@ bool NotesEditor::canStore() const
 
 // ---------------------------------------------------------------- activation
 
-bool NotesEditor::event(QEvent *e)
+void NotesEditor::showEvent(QShowEvent *e)
 {
-    switch (e->type()) {
-    case QEvent::WindowActivate:
-        activate(true);
-        break;
-    case QEvent::Show:
-        if (!m_placed) {
-            m_placed = true;
-            PlaceWindow(this, m_calendarWindow ? m_calendarWindow.data() : this);
-        }
-        // Some platforms never activate a window shown offscreen: the first show counts too.
-        if (!m_activatedOnce)
-            QTimer::singleShot(0, this, [this] {
-                if (!m_activatedOnce)
-                    activate(true);
-            });
-        break;
-    default:
-        break;
+    if (!m_placed) {
+        m_placed = true;
+        PlaceWindow(this, calendarWindow() ? calendarWindow() : this);
     }
-    return QMainWindow::event(e);
-}
-
-void NotesEditor::refreshQuietly()
-{
-    activate(true);
+    DayEditorWindow::showEvent(e);
 }
 
 void NotesEditor::showDate(const SelectedDate &date, int noteToShow)
 {
     m_date = date;
     m_noteToShow = noteToShow;
-    activate(false);
+    runLoad(Load::Given);
 }
 
-void NotesEditor::activate(bool useSource)
+void NotesEditor::followSelection(const CalendarSelection &selection)
 {
-    if (m_unloading)
-        return;
-    m_activatedOnce = true;
-    if (useSource && m_selection) {
-        m_date = m_selection->date();
-        m_noteToShow = m_selection->noteToShow();
-    }
+    m_date = selection.date();
+    m_noteToShow = selection.noteToShow();
+}
+
+bool NotesEditor::load(Load)
+{
     applyColoursAndFont();
     fillChooser();
     layoutToolbar();
@@ -355,6 +327,7 @@ void NotesEditor::activate(bool useSource)
     m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
     updateEditable();
     PlaySound(Sound::WindowOpen);
+    return true;
 }
 
 void NotesEditor::applyColoursAndFont()
@@ -716,19 +689,10 @@ void NotesEditor::filePrint()
         return;
 
     QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer installed: the printout goes to a PDF file.
-        const QString name = windowTitle().mid(tr("Notes - ").size());
-        QString safe = name;
-        safe.replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QString path =
-            ChooseSaveFile(this, tr("Print Notes"), tr("PDF file (*.pdf)"),
-                           tr("Notes %1.pdf").arg(safe), sessionState().dataDir, QStringLiteral("pdf"));
-        if (path.isEmpty())
-            return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-    }
+    QString name = windowTitle().mid(tr("Notes - ").size());
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (!preparePrinter(&printer, tr("Print Notes"), tr("Notes %1.pdf").arg(name)))
+        return;
     FileError error;
     if (!printNote(&printer, &error))
         ReportError(tr("Print Notes"), error);
@@ -755,14 +719,9 @@ void NotesEditor::saveRectangle()
     StoreWindowRectangle(this, s.NotPosX, s.NotPosY, s.NotPosW, s.NotPosH);
 }
 
-void NotesEditor::closeEvent(QCloseEvent *e)
+void NotesEditor::unload()
 {
-    if (!m_unloading) {
-        m_unloading = true;
-        saveRectangle();
-        Q_EMIT unloaded();
-    }
-    e->accept();
+    saveRectangle();
 }
 
 } // namespace tellaro

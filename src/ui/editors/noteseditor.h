@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/calendar/calendarselection.h"
+#include "ui/editors/dayeditorwindow.h"
 
-#include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
@@ -32,7 +31,7 @@ class NotesClient;
 // changed elsewhere, the window reloads them. Works on its own given a store
 // and a date; given the calendar's selection, every activation takes the
 // selected day and the note to show from it.
-class NotesEditor : public QMainWindow
+class NotesEditor : public DayEditorWindow
 {
     Q_OBJECT
 public:
@@ -42,17 +41,11 @@ public:
                       QWidget *calendarWindow = nullptr);
     ~NotesEditor() override;
 
-    // The selection read at every activation (may be null: the editor then
-    // keeps the values it was given).
-    void setSelection(CalendarSelection *selection);
     // The day and first note used at the next activation when no selection
     // is set.
     void setSelectedDate(const SelectedDate &date);
     void setNoteToShow(int note);
 
-    // Runs the activation (reload, caption, colours) now without making the
-    // window active: the calendar's quiet refresh after a change of selection.
-    void refreshQuietly();
     // Shows date at note noteToShow at once, whatever the source says; keys
     // typed before the next activation are stored at that date.
     void showDate(const SelectedDate &date, int noteToShow);
@@ -88,15 +81,14 @@ public:
 Q_SIGNALS:
     // The notes of (year, month, day) were written into the store.
     void noteStored(int year, int month, int day);
-    // The window unloaded.
-    void unloaded();
-    // "&Format Text": the display preferences are wanted on the editor item.
-    // The item is enabled only while something listens.
-    void formatTextRequested();
+    // ("&Format Text" asks through formatTextRequested; the item is enabled
+    // only while something listens.)
 
 protected:
-    bool event(QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    bool load(Load how) override;
+    void followSelection(const CalendarSelection &selection) override;
+    void unload() override;
+    void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -105,7 +97,6 @@ private:
 
     void buildControls();
     void buildMenus();
-    void activate(bool useSource);
     void applyColoursAndFont();
     void fillChooser();
     void layoutToolbar();
@@ -128,10 +119,6 @@ private:
     void filePrint();
     void saveRectangle();
 
-    QPointer<CalendarStore> m_store;
-    QPointer<QWidget> m_calendarWindow;
-    QPointer<CalendarSelection> m_selection;
-    SelectedDate m_date;
     int m_noteToShow = 0;
 
     NotesClient *m_client = nullptr;
@@ -156,9 +143,7 @@ private:
     int m_current = 0;
     int m_status = -1;
     bool m_filling = false;
-    bool m_activatedOnce = false;
     bool m_storable = false;
-    bool m_unloading = false;
     bool m_placed = false;
 };
 

@@ -1,4 +1,8 @@
 #include "ui/editors/scheduleeditor.h"
+#include "core/operations/tldformat.h"
+#include "core/store/outputtarget.h"
+
+#include <QDir>
 
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
@@ -12,6 +16,7 @@
 #include "ui/widgets/statustext.h"
 #include "core/platform/textpaths.h"
 #include "ui/editors/alarmeditordialog.h"
+#include "ui/editors/scheduleprint.h"
 #include "ui/widgets/sounds.h"
 #include "core/platform/clock.h"
 #include "core/platform/prompter.h"
@@ -41,7 +46,6 @@ Q_LOGGING_CATEGORY(lcSched, "tellaro.editors.schedule")
 
 namespace {
 
-const QColor LineColour(0x40, 0x40, 0x40);
 const QColor EditBoxColour(0xC0, 0xFF, 0xFF); // &H00FFFFC0& as blue-green-red
 
 } // namespace
@@ -52,76 +56,13 @@ const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions()
     return sessionState().slotCaptions[0][1].isEmpty() ? built : sessionState().slotCaptions;
 }
 
-namespace {
-
-QPixmap schedulePicture(int number)
-{
-    switch (number) {
-    case 11:
-        return QPixmap(QStringLiteral(":/schedule/header.xpm"));
-    case 12:
-        return QPixmap(QStringLiteral(":/schedule/alarmon.xpm"));
-    default:
-        return QPixmap(QStringLiteral(":/schedule/alarmoff.xpm"));
-    }
-}
-
-} // namespace
-
-
-// ---------------------------------------------------------------- the grid
-
-// Picture2: paints through the window and hands mouse and keys to it.
-class ScheduleGridView : public QWidget
-{
-public:
-    explicit ScheduleGridView(ScheduleEditor *window, QWidget *parent)
-        : QWidget(parent)
-        , m_window(window)
-    {
-        setObjectName(QStringLiteral("Picture2"));
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::ClickFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        QPainter p(this);
-        m_window->paintGrid(p, e->rect());
-    }
-    void mousePressEvent(QMouseEvent *e) override { m_window->gridPress(e); }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            m_window->gridClick();
-    }
-    void mouseDoubleClickEvent(QMouseEvent *e) override { m_window->gridDoubleClick(e); }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        m_window->gridMouseMove(e->position().toPoint());
-    }
-    void keyPressEvent(QKeyEvent *e) override { m_window->gridKey(e); }
-
-private:
-    ScheduleEditor *m_window;
-};
-
 // ---------------------------------------------------------------- window
 
 ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
-    : QMainWindow(AppSettings().NSOnTop ? calendarWindow : nullptr, Qt::Window)
-    , m_store(store)
-    , m_calendarWindow(calendarWindow)
-    , m_date(date)
+    : DayEditorWindow(store, date, calendarWindow)
     , m_pendingDate(date)
 {
     setObjectName(QStringLiteral("frmSched"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmSchedClient"));
@@ -129,7 +70,17 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     central->installEventFilter(this);
     setCentralWidget(central);
 
-    m_grid = new ScheduleGridView(this, central);
+    m_grid = new ScheduleGridView(central);
+    m_grid->setDay(store, date);
+    connect(m_grid, &ScheduleGridView::pressed, this, &ScheduleEditor::gridPress);
+    connect(m_grid, &ScheduleGridView::clicked, this, &ScheduleEditor::gridClick);
+    connect(m_grid, &ScheduleGridView::doubleClicked, this, &ScheduleEditor::gridDoubleClick);
+    connect(m_grid, &ScheduleGridView::keyPressed, this, &ScheduleEditor::gridKey);
+    connect(m_grid, &ScheduleGridView::hovered, this, &ScheduleEditor::showColumnTip);
+    connect(m_grid, &ScheduleGridView::painted, this, [this] {
+        if (isActiveWindow() && m_editing)
+            positionEditBox();
+    });
     m_scroll = new QScrollBar(Qt::Vertical, central);
     m_scroll->setObjectName(QStringLiteral("VScroll1"));
     m_scroll->setRange(0, 8);
@@ -164,9 +115,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
         resize(420, 520);
     }
     m_cursor = ScheduleCursor{};
-    m_firstHour = 0;
-    m_editHeights.fill(m_rowHeight);
-    ApplyDialogTransparency(this);
+    resetEditHeights();
     setWindowTitle(captionFor(m_date));
 }
 
@@ -241,7 +190,7 @@ void ScheduleEditor::showSlot(int hour, int slot)
     if (hour < 1 || hour > 24)
         return;
     m_cursor.hour = hour;
-    m_cursor.slot = SlotInView(slot, m_slotsPerHour);
+    m_cursor.slot = SlotInView(slot, slotsPerHour());
     m_cursor.column = ScheduleCursor::TextColumn;
     m_editHour = hour;
     scrollToEditBox();
@@ -251,15 +200,12 @@ void ScheduleEditor::showSlot(int hour, int slot)
 
 bool ScheduleEditor::canEdit() const
 {
-    if (!m_store || m_date.day < 1 || m_date.day > 31)
-        return false;
-    const ScheduleMonth &m = m_store->scheduleMonth();
-    return m_store->hasScheduleMonth() && m.month() == m_date.month && m.year() == m_date.year;
+    return m_grid->showsDay();
 }
 
 int ScheduleEditor::editSlot() const
 {
-    return m_slotsPerHour == 1 ? 0 : m_cursor.slot;
+    return slotsPerHour() == 1 ? 0 : m_cursor.slot;
 }
 
 QString ScheduleEditor::slotText(int hour, int slot) const
@@ -284,67 +230,35 @@ void ScheduleEditor::setSlotText(int hour, int slot, const QString &text)
 
 bool ScheduleEditor::event(QEvent *e)
 {
-    switch (e->type()) {
-    case QEvent::WindowActivate:
-        activate(false);
-        break;
-    case QEvent::Show:
-        // Some platforms never activate a window shown offscreen: the first show counts too.
-        if (!m_activatedOnce)
-            QTimer::singleShot(0, this, [this] {
-                if (!m_activatedOnce)
-                    activate(false);
-            });
-        break;
-    case QEvent::WindowDeactivate:
+    if (e->type() == QEvent::WindowDeactivate)
         m_ready = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(e);
+    return DayEditorWindow::event(e);
 }
 
-void ScheduleEditor::refreshQuietly()
+void ScheduleEditor::followSelection(const CalendarSelection &selection)
 {
-    activate(true);
+    m_pendingDate = selection.date();
 }
 
-void ScheduleEditor::setSelection(CalendarSelection *selection)
+bool ScheduleEditor::load(Load how)
 {
-    m_selection = selection;
-}
-
-void ScheduleEditor::activateNow()
-{
-    activate(false);
-}
-
-void ScheduleEditor::activate(bool quiet)
-{
-    if (m_unloading)
-        return;
-    // Every activation follows the calendar, so a key typed after it lands
-    // on the day the caption shows.
-    if (m_selection)
-        m_pendingDate = m_selection->date();
+    // A quiet refresh leaves fonts, view, hour and scroll position alone.
+    const bool quiet = how == Load::Refresh;
     const bool newDate = !(m_pendingDate == m_date);
     m_date = m_pendingDate;
+    m_grid->setDay(m_store, m_date);
     if (m_date.day == 32) {
         setWindowTitle(captionFor(m_date));
         m_edit->hide();
         m_editing = false;
-        m_grid->update();
-        return;
+        return false;
     }
-    const bool first = !m_activatedOnce && !quiet;
+    const bool first = !wasActivated() && !quiet;
     if (!quiet) {
-        if (!m_activatedOnce)
+        if (!wasActivated())
             PlaySound(Sound::WindowOpen);
         applyEditorFont();
-        m_alarmWidth = TwipsToPixels(250);
-        recomputeColumns();
-        recomputeRowHeight();
+        m_grid->setAlarmColumnWidth(TwipsToPixels(250));
         setView(AppSettings().SchedInt);
     }
     resetEditHeights();
@@ -379,8 +293,7 @@ void ScheduleEditor::activate(bool quiet)
     m_ready = true;
     // A quiet refresh is no activation: the first real one still places the
     // cursor at OpenSchedHour.
-    if (!quiet)
-        m_activatedOnce = true;
+    return !quiet;
 }
 
 void ScheduleEditor::applyEditorFont()
@@ -391,8 +304,7 @@ void ScheduleEditor::applyEditorFont()
     f.setBold(s.EditFontBold);
     f.setItalic(s.EditFontItal);
     m_font = f;
-    m_fontColour = ResolveColour(s.EditFontCol);
-    m_grid->setFont(f);
+    m_grid->setEditorFont(f, ResolveColour(s.EditFontCol));
     m_edit->setFont(f);
     setFont(f);
     menuBar()->setFont(QApplication::font(menuBar()));
@@ -400,25 +312,11 @@ void ScheduleEditor::applyEditorFont()
     pal.setColor(QPalette::Base, EditBoxColour);
     pal.setColor(QPalette::Text, Qt::black);
     m_edit->setPalette(pal);
-    recomputeRowHeight();
-    recomputeColumns();
-}
-
-void ScheduleEditor::recomputeRowHeight()
-{
-    m_rowHeight = QFontMetrics(m_font).height() + TwipsToPixels(45);
-}
-
-void ScheduleEditor::recomputeColumns()
-{
-    const QFontMetrics fm(m_font);
-    m_timeWidth = fm.horizontalAdvance(m_slotsPerHour == 1 ? tr("88 P.M.") : tr("88:00 P.M."));
-    m_textWidth = m_grid->width() - (m_timeWidth + m_alarmWidth + TwipsToPixels(400));
 }
 
 void ScheduleEditor::resetEditHeights()
 {
-    m_editHeights.fill(m_rowHeight);
+    m_editHeights.fill(rowHeight());
 }
 
 void ScheduleEditor::resizeEvent(QResizeEvent *e)
@@ -435,12 +333,10 @@ void ScheduleEditor::relayout()
     const int sbw = m_scroll->sizeHint().width();
     m_scroll->setGeometry(c->width() - sbw - TwipsToPixels(30), 0, sbw, c->height());
     m_grid->setGeometry(TwipsToPixels(30), TwipsToPixels(15), qMax(10, c->width() - sbw - TwipsToPixels(90)), c->height());
-    recomputeColumns();
     // Small windows still reach hour 24.
-    const int visibleHours =
-        qMax(1, (m_grid->height() / qMax(1, m_rowHeight) - 1) / m_slotsPerHour);
-    const int specMax = m_slotsPerHour == 4 ? 22 : (m_slotsPerHour == 2 ? 16 : 8);
-    m_scroll->setMaximum(qMax(specMax, 24 - visibleHours));
+    const int perHour = slotsPerHour();
+    const int specMax = perHour == 4 ? 22 : (perHour == 2 ? 16 : 8);
+    m_scroll->setMaximum(qMax(specMax, 24 - m_grid->visibleHours()));
     if (m_edit->isVisible())
         positionEditBox();
     m_grid->update();
@@ -456,9 +352,8 @@ void ScheduleEditor::setView(int schedInt)
     m_viewActions[0]->setChecked(schedInt == 60);
     m_viewActions[1]->setChecked(schedInt == 30);
     m_viewActions[2]->setChecked(schedInt == 15);
-    m_slotsPerHour = SlotsPerHour(schedInt);
-    m_cursor.slot = SlotInView(m_cursor.slot, m_slotsPerHour);
-    recomputeColumns();
+    m_grid->setSlotsPerHour(SlotsPerHour(schedInt));
+    m_cursor.slot = SlotInView(m_cursor.slot, slotsPerHour());
     relayout();
     m_grid->update();
     placeEditBox();
@@ -485,9 +380,9 @@ void ScheduleEditor::positionEditBox()
 {
     if (m_editHour < 1 || m_editHour > 24)
         return;
-    const int y =
-        ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
-    m_edit->setGeometry(m_timeWidth + m_alarmWidth + TwipsToPixels(5), y, qMax(20, m_textWidth - TwipsToPixels(60)),
+    const int y = m_grid->rowTop(m_editHour, editSlot());
+    m_edit->setGeometry(m_grid->textColumnLeft() + TwipsToPixels(5), y,
+                        qMax(20, m_grid->textColumnWidth() - TwipsToPixels(60)),
                         qMax(8, m_editHeights[m_editHour] - TwipsToPixels(30)));
 }
 
@@ -498,7 +393,7 @@ int ScheduleEditor::textHeight(const QString &text) const
     const int margins = 2 * int(m_edit->document()->documentMargin()) + 2;
     if (text.isEmpty())
         return fm.height() + margins;
-    const int width = qMax(20, m_textWidth - TwipsToPixels(60)) - margins;
+    const int width = qMax(20, m_grid->textColumnWidth() - TwipsToPixels(60)) - margins;
     return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() + margins;
 }
 
@@ -521,34 +416,35 @@ void ScheduleEditor::editFocusLost()
     m_editing = false;
     // Runs after the focus has settled, so a press on the grid places the box first.
     QTimer::singleShot(0, this, [this] {
-        if (isActiveWindow() && !m_edit->hasFocus() && !m_unloading)
+        if (isActiveWindow() && !m_edit->hasFocus() && !isUnloading())
             gridClickHandling();
     });
 }
 
 void ScheduleEditor::moveCursor(bool down)
 {
-    if (!StepScheduleCursor(&m_cursor, m_slotsPerHour, down))
+    if (!StepScheduleCursor(&m_cursor, slotsPerHour(), down))
         return;
     gridClickHandling();
     placeEditBox();
     const int top = m_edit->y();
-    if (top < m_rowHeight + TwipsToPixels(15) && m_firstHour > 0)
-        m_scroll->setValue(m_firstHour - 1);
-    else if (top + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
-        m_scroll->setValue(m_firstHour + 1);
+    const int first = firstHour();
+    if (top < rowHeight() + TwipsToPixels(15) && first > 0)
+        m_scroll->setValue(first - 1);
+    else if (top + rowHeight() > m_grid->height() && first < m_scroll->maximum())
+        m_scroll->setValue(first + 1);
     placeEditBox();
 }
 
 void ScheduleEditor::scrollToEditBox()
 {
     for (int guard = 0; guard < 30; ++guard) {
-        const int y =
-            ScheduleEditOffset(m_editHour, editSlot(), m_slotsPerHour, m_firstHour, m_rowHeight);
-        if (y + m_rowHeight > m_grid->height() && m_firstHour < m_scroll->maximum())
-            m_scroll->setValue(m_firstHour + 1);
-        else if (y < m_rowHeight + TwipsToPixels(15) && m_firstHour > 0)
-            m_scroll->setValue(m_firstHour - 1);
+        const int y = m_grid->rowTop(m_editHour, editSlot());
+        const int first = firstHour();
+        if (y + rowHeight() > m_grid->height() && first < m_scroll->maximum())
+            m_scroll->setValue(first + 1);
+        else if (y < rowHeight() + TwipsToPixels(15) && first > 0)
+            m_scroll->setValue(first - 1);
         else
             break;
     }
@@ -558,10 +454,9 @@ void ScheduleEditor::scrollToEditBox()
 
 void ScheduleEditor::setFirstHour(int hour)
 {
-    m_firstHour = hour;
+    m_grid->setFirstHour(hour);
     if (m_editing)
         positionEditBox();
-    m_grid->update();
 }
 
 void ScheduleEditor::storeChanged()
@@ -616,15 +511,6 @@ void ScheduleEditor::keyPressEvent(QKeyEvent *e)
     QMainWindow::keyPressEvent(e);
 }
 
-int ScheduleEditor::columnAt(int x) const
-{
-    if (x < m_timeWidth)
-        return ScheduleCursor::TimeColumn;
-    if (x < m_timeWidth + m_alarmWidth)
-        return ScheduleCursor::AlarmColumn;
-    return ScheduleCursor::TextColumn;
-}
-
 void ScheduleEditor::gridPress(QMouseEvent *e)
 {
     if (!canEdit())
@@ -634,10 +520,10 @@ void ScheduleEditor::gridPress(QMouseEvent *e)
         return;
     }
     const QPoint pos = e->position().toPoint();
-    m_cursor.column = columnAt(pos.x());
+    m_cursor.column = m_grid->columnAt(pos.x());
     int hour = 0;
     int slot = 0;
-    if (ScheduleSlotAt(pos.y(), m_rowHeight, m_slotsPerHour, m_firstHour, &hour, &slot)) {
+    if (m_grid->slotAt(pos.y(), &hour, &slot)) {
         m_cursor.hour = hour;
         m_cursor.slot = slot;
     }
@@ -703,14 +589,9 @@ void ScheduleEditor::showColumnTip(int column)
     }
 }
 
-void ScheduleEditor::gridMouseMove(const QPoint &pos)
-{
-    showColumnTip(columnAt(pos.x()));
-}
-
 void ScheduleEditor::gridClickHandling()
 {
-    if (!canEdit() || m_cursor.hour <= m_firstHour || m_cursor.hour > 24)
+    if (!canEdit() || m_cursor.hour <= firstHour() || m_cursor.hour > 24)
         return;
     m_editHour = m_cursor.hour;
     if (!m_ready)
@@ -732,78 +613,6 @@ void ScheduleEditor::gridClickHandling()
             m_copiedTextHour > 0 &&
             !month.field(m_date.day, m_copiedTextHour, m_copiedTextSlot, 1).isEmpty());
     }
-}
-
-// ---------------------------------------------------------------- painting
-
-void ScheduleEditor::paintGrid(QPainter &p, const QRect &)
-{
-    if (m_unloading || !canEdit())
-        return;
-    recomputeColumns();
-    const int rh = qMax(1, m_rowHeight);
-    const int w = m_grid->width();
-    const int gridH = m_grid->height();
-    const int drawnRows = 1 + m_slotsPerHour * (24 - m_firstHour);
-    const int drawnH = qMin(drawnRows * rh, gridH);
-    const int textX = m_timeWidth + m_alarmWidth;
-
-    p.fillRect(0, 0, w, rh, palette().color(QPalette::Button));
-    // The column lines go on top of the icons, after the slots.
-    auto columnLines = [&] {
-        p.setPen(LineColour);
-        p.drawLine(m_timeWidth, 0, m_timeWidth, drawnH);
-        p.drawLine(textX, 0, textX, drawnH);
-    };
-
-    p.setFont(m_font);
-    p.setPen(Qt::black);
-    p.drawText(QRect(TwipsToPixels(60), TwipsToPixels(30), m_timeWidth, rh), Qt::AlignLeft | Qt::AlignTop, tr("Hour"));
-    p.drawText(QRect(textX + TwipsToPixels(60), TwipsToPixels(30), qMax(0, w - textX), rh), Qt::AlignLeft | Qt::AlignTop,
-               tr("Notes..."));
-    p.drawPixmap(m_timeWidth + 1, rh / 2 - TwipsToPixels(120), schedulePicture(11));
-
-    p.setPen(LineColour);
-    for (int row = 0; row < drawnRows; ++row) {
-        const int y = (row + 1) * rh - 1;
-        if (y >= gridH)
-            break;
-        p.drawLine(0, y, w, y);
-    }
-
-    const auto &captions = ScheduleSlotCaptions();
-    const ScheduleMonth &month = m_store->scheduleMonth();
-    const QPixmap on = schedulePicture(12);
-    const QPixmap off = schedulePicture(13);
-    int row = 1;
-    for (int hour = m_firstHour + 1; hour <= 24; ++hour) {
-        for (int s = 0; s < 4; ++s) {
-            if (SlotInView(s, m_slotsPerHour) != s)
-                continue;
-            const int y = row * rh;
-            ++row;
-            if (y >= gridH) {
-                hour = 24;
-                break;
-            }
-            const ScheduleSlot slot = month.slot(m_date.day, hour, s);
-            p.setPen(m_fontColour);
-            p.drawText(QRect(TwipsToPixels(60), y + TwipsToPixels(30), m_timeWidth - TwipsToPixels(60), rh),
-                       Qt::AlignLeft | Qt::AlignTop, captions[s][hour]);
-            p.drawText(QRect(textX + TwipsToPixels(60), y + TwipsToPixels(30), qMax(0, w - textX - TwipsToPixels(60)), rh),
-                       Qt::AlignLeft | Qt::AlignTop, ScheduleGridText(slot.text));
-            const QRect icon(m_timeWidth + 1, y + TwipsToPixels(10), 16, 16);
-            if (slot.alarmOn())
-                p.drawPixmap(icon.topLeft(), on);
-            else if (!slot.message.isEmpty())
-                p.drawPixmap(icon.topLeft(), off);
-            else
-                p.fillRect(icon, Qt::white);
-        }
-    }
-    columnLines();
-    if (isActiveWindow() && m_editing)
-        positionEditBox();
 }
 
 // ---------------------------------------------------------------- Edit menu
@@ -876,8 +685,7 @@ void ScheduleEditor::formatFont()
 void ScheduleEditor::applyEditorLook()
 {
     applyEditorFont();
-    recomputeRowHeight();
-    m_timeWidth = QFontMetrics(m_font).horizontalAdvance(tr("88 P.M."));
+    m_grid->resetTimeColumn();
     resetEditHeights();
     relayout();
     ApplyDialogTransparency(this);
@@ -892,20 +700,31 @@ void ScheduleEditor::filePrint()
         return;
 
     QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer installed: the printout goes to a PDF file.
-        const QDate d(m_date.year, m_date.month, m_date.day);
-        const QString name = QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate));
-        const QString path = ChooseSaveFile(this, tr("Print Schedule"), tr("PDF file (*.pdf)"),
-                                            name, sessionState().dataDir, QStringLiteral("pdf"));
-        if (path.isEmpty())
-            return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-    }
+    const QDate d(m_date.year, m_date.month, m_date.day);
+    if (!preparePrinter(&printer, tr("Print Schedule"),
+                        QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate))))
+        return;
     FileError error;
     if (!printSchedule(&printer, &error))
         ReportError(tr("Print Schedule"), error);
+}
+
+bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
+{
+    if (!canEdit()) {
+        Fail(error, FileError::make(FileError::PrinterFailed,
+                                    tr("There is no schedule to print for this date."), QString()));
+        return false;
+    }
+    // No column tips over the printout's status texts meanwhile.
+    m_printing = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = PrintSchedule(device, windowTitle(), m_store->scheduleMonth(), m_date.day,
+                                  [](const QString &status) { SetStatusText(status); }, error);
+    QApplication::restoreOverrideCursor();
+    m_printing = false;
+    SetStatusText(QString());
+    return ok;
 }
 
 void ScheduleEditor::openAlarmEditor()
@@ -930,15 +749,11 @@ void ScheduleEditor::saveRectangle()
     StoreWindowRectangle(this, s.ScdPosX, s.ScdPosY, s.ScdPosW, s.ScdPosH);
 }
 
-void ScheduleEditor::closeEvent(QCloseEvent *e)
+void ScheduleEditor::unload()
 {
-    if (!m_unloading) {
-        m_unloading = true;
-        m_edit->hide();
-        saveRectangle();
-        Q_EMIT unloaded();
-    }
-    e->accept();
+    m_edit->hide();
+    saveRectangle();
+    m_grid->clearDay();
 }
 
 } // namespace tellaro

@@ -1,12 +1,13 @@
+#include "ui/editors/scheduleprint.h"
+
 #include "core/platform/fileerror.h"
+#include "core/platform/twips.h"
 #include "core/settings/settings.h"
-#include "core/store/calendarstore.h"
+#include "core/store/schedulemonth.h"
 #include "ui/editors/scheduleeditor.h"
 #include "ui/widgets/colours.h"
-#include "ui/widgets/statustext.h"
 #include "ui/widgets/textflow.h"
 
-#include <QApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <cmath>
@@ -42,7 +43,7 @@ struct ScheduleLayout
         , onePoint(twips(1))
     {
     }
-    int twips(double t) const { return int(std::lround(t * dpi / 1440.0)); }
+    int twips(double t) const { return TwipsToDots(t, dpi); }
     static QFont font(double scale, bool bold, bool italic)
     {
         const Settings &s = AppSettings();
@@ -75,33 +76,21 @@ int drawTitle(QPainter &p, const ScheduleLayout &page, const QString &title)
 }
 } // namespace
 
-bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
+bool PrintSchedule(QPagedPaintDevice *device, const QString &title, const ScheduleMonth &month,
+                   int day, const std::function<void(const QString &)> &showStatus,
+                   FileError *error)
 {
-    if (!canEdit()) {
-        Fail(error, printError(tr("There is no schedule to print for this date.")));
-        return false;
-    }
-    m_printing = true;
-    SetStatusText(tr("Printing Schedule") + QStringLiteral("..."));
-    QString status = tr("Printing Schedule") + QStringLiteral("...");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto finish = [&] {
-        QApplication::restoreOverrideCursor();
-        m_printing = false;
-        SetStatusText(QString());
-    };
+    QString status = ScheduleEditor::tr("Printing Schedule") + QStringLiteral("...");
+    showStatus(status);
 
     QPainter p;
     if (!p.begin(device)) {
-        finish();
-        Fail(error, printError(tr("The printer could not be opened.")));
+        Fail(error, printError(ScheduleEditor::tr("The printer could not be opened.")));
         return false;
     }
 
-    const ScheduleLayout page(device, tr("88:88 PM "));
-    const QString title = windowTitle();
+    const ScheduleLayout page(device, ScheduleEditor::tr("88:88 PM "));
     const auto &captions = ScheduleSlotCaptions();
-    const ScheduleMonth &month = m_store->scheduleMonth();
 
     // What is left to print: the slot being printed and the words of it not yet out.
     int hour = 1;
@@ -127,8 +116,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
     while (!done) {
         if (!firstPage && !device->newPage()) {
             p.end();
-            finish();
-            Fail(error, printError(tr("The printer could not start a new page.")));
+            Fail(error, printError(ScheduleEditor::tr("The printer could not start a new page.")));
             return false;
         }
         firstPage = false;
@@ -139,7 +127,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
         if (carrying) {
             p.setFont(page.captionFont);
             p.setPen(Qt::black);
-            p.drawText(page.left + 5, y + page.bodyFm.ascent(), captions[slot][hour] + tr(" (cont)"));
+            p.drawText(page.left + 5, y + page.bodyFm.ascent(), captions[slot][hour] + ScheduleEditor::tr(" (cont)"));
             const bool fits = drawWords(*carry, y);
             p.setPen(QPen(Qt::black, 0));
             p.drawLine(page.left, y, page.right, y);
@@ -158,7 +146,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
 
         bool pageFull = carrying;
         while (!pageFull && hour <= 24) {
-            const ScheduleSlot sl = month.slot(m_date.day, hour, slot);
+            const ScheduleSlot sl = month.slot(day, hour, slot);
             if (slot == 0 || !sl.text.isEmpty()) {
                 p.setPen(QPen(Qt::black, 0));
                 p.drawLine(page.left, y, page.right, y);
@@ -175,7 +163,7 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
             if (++slot > 3) {
                 if (hour != lastStatusHour) {
                     status += QStringLiteral(" . ");
-                    SetStatusText(status);
+                    showStatus(status);
                     lastStatusHour = hour;
                 }
                 slot = 0;
@@ -196,9 +184,8 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
     }
 
     const bool ok = p.end();
-    finish();
     if (!ok)
-        Fail(error, printError(tr("The printout could not be finished.")));
+        Fail(error, printError(ScheduleEditor::tr("The printout could not be finished.")));
     return ok;
 }
 

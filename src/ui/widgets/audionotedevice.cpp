@@ -1,4 +1,5 @@
 #include "ui/widgets/audionotedevice.h"
+#include "core/store/datafile.h"
 
 #include "core/platform/audiolog.h"
 
@@ -494,7 +495,11 @@ bool AudioNoteDevice::save(const QString &path, bool removeWhenEmpty, FileError 
         return true;
     }
     FileError why;
-    if (!WavFile(m_format, m_data).save(path, &why))
+    // The RIFF size field is 32 bits and must cover the headers too.
+    if (m_data.size() > qsizetype(0xFFFFFFFFu) - 64)
+        return fail(error, FileError::Failed, tr("The recording is too long for a wave file."));
+    // Through the store's writer: never through a link, owner-only, whole or not at all.
+    if (!WriteDataFileBytes(path, WavFile(m_format, m_data).toBytes(), &why))
         return fail(error, FileError::Failed, why.text());
     m_path = path;
     m_modified = false;

@@ -1,4 +1,5 @@
 #include "ui/widgets/choosers.h"
+#include "core/platform/textpaths.h"
 
 #include "ui/widgets/colours.h"
 
@@ -76,9 +77,7 @@ QString ChooseFile(QWidget *owner, const FileChooserRequest &request)
     if (chosen.isEmpty())
         return {};
     chosen = QFileInfo(chosen).absoluteFilePath();
-    if (r.mode == FileChooserRequest::Folder && !chosen.endsWith(QLatin1Char('/')))
-        chosen += QLatin1Char('/');
-    return chosen;
+    return r.mode == FileChooserRequest::Folder ? WithTrailingSlash(chosen) : chosen;
 }
 
 namespace {

@@ -33,8 +33,8 @@ bool DesktopNotifier::isAvailable() const
     return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService);
 }
 
-void DesktopNotifier::notify(const QString &summary, const QString &body, const QString &actionLabel,
-                             const QString &tag)
+void DesktopNotifier::notify(const QString &summary, const QString &body,
+                             const QString &actionLabel, const QVariant &tag)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -62,7 +62,7 @@ void DesktopNotifier::notify(const QString &summary, const QString &body, const 
 }
 
 void DesktopNotifier::send(const QString &summary, const QString &body, const QString &actionLabel,
-                           const QString &tag)
+                           const QVariant &tag)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace tellaro {
 
@@ -20,22 +21,24 @@ public:
     // True while a notification service is registered on the session bus.
     bool isAvailable() const;
     // Asks the service to show a notification with a default action named
-    // actionLabel (none when empty); `tag` comes back with sent() and
-    // actionInvoked() so the caller knows which notification it was.
-    void notify(const QString &summary, const QString &body, const QString &actionLabel, const QString &tag);
+    // actionLabel (none when empty); `tag`, any value the caller chooses,
+    // comes back with sent() and actionInvoked() as it was given.
+    void notify(const QString &summary, const QString &body, const QString &actionLabel,
+                const QVariant &tag);
 
 Q_SIGNALS:
-    void sent(const QString &tag, uint id);
+    void sent(const QVariant &tag, uint id);
     // The user chose the notification's action (clicked it).
-    void actionInvoked(const QString &tag);
+    void actionInvoked(const QVariant &tag);
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
 
 private:
-    void send(const QString &summary, const QString &body, const QString &actionLabel, const QString &tag);
+    void send(const QString &summary, const QString &body, const QString &actionLabel,
+              const QVariant &tag);
 
-    QHash<uint, QString> m_tags;
+    QHash<uint, QVariant> m_tags;
     bool m_capabilitiesKnown = false;
     bool m_bodyMarkup = false; // the service reads the body as markup: text is escaped
 };

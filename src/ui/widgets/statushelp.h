@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tellaro {
@@ -11,8 +13,10 @@ namespace tellaro {
 void SetStatusHelp(QWidget *widget, const QString &text);
 
 // Shows the status help of each widget window holds now as the mouse enters
-// it or it takes the focus; one without help clears the pane, and so does
-// the mouse leaving. The watcher is a child of window.
-void WatchStatusHelp(QWidget *window);
+// or moves over it or it takes the focus; one without help clears the pane,
+// and so do the mouse leaving a widget and moving over the window's bare
+// background. While busy answers true (an operation reports its progress in
+// the pane), the pane is left alone. The watcher is a child of window.
+void WatchStatusHelp(QWidget *window, std::function<bool()> busy = {});
 
 } // namespace tellaro

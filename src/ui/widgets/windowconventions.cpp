@@ -73,4 +73,9 @@ void ApplyTopmost(QWidget *window)
         native->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
+QWidget *OwnerWhileOnTop(QWidget *calendarWindow)
+{
+    return AppSettings().NSOnTop ? calendarWindow : nullptr;
+}
+
 } // namespace tellaro

@@ -39,4 +39,8 @@ private:
 // windows being shown or already shown.
 void ApplyTopmost(QWidget *window);
 
+// The owner of an editor or tool window: the calendar window while NSOnTop
+// is set (so the window stays with it), none otherwise.
+QWidget *OwnerWhileOnTop(QWidget *calendarWindow);
+
 } // namespace tellaro

@@ -114,13 +114,13 @@ void TestAlarmCheck::ticksCheckEachQuarterOnce()
 
 void TestAlarmCheck::dueAlarmsOnlyWhenOn()
 {
-    // Slots by key: state and message.
-    const QMap<QString, AlarmFields> month{
-        {"2004-03-15/14/3", {"T", "Meeting"}},
-        {"2004-03-15/15/0", {"F", "off with a message"}},
-        {"2004-03-15/15/1", {"", "empty state with a message"}},
-        {"2004-03-15/15/2", {"Tc:/waves/ring.wav", "own wave"}},
-        {"2004-03-15/24/0", {"T", "midnight"}},
+    // Slots by key: text, state and message.
+    const QMap<QString, ScheduleSlot> month{
+        {"2004-03-15/14/3", {"Room 4", "T", "Meeting"}},
+        {"2004-03-15/15/0", {"", "F", "off with a message"}},
+        {"2004-03-15/15/1", {"", "", "empty state with a message"}},
+        {"2004-03-15/15/2", {"", "Tc:/waves/ring.wav", "own wave"}},
+        {"2004-03-15/24/0", {"", "T", "midnight"}},
     };
     QStringList asked;
     auto lookup = [&](const QDate &d, int h, int s) {
@@ -134,6 +134,9 @@ void TestAlarmCheck::dueAlarmsOnlyWhenOn()
     QCOMPARE(due.size(), 3);
     QCOMPARE(key(due[0].quarter), QStringLiteral("2004-03-15/14/3"));
     QCOMPARE(due[0].fields.message, QStringLiteral("Meeting"));
+    QCOMPARE(due[0].fields.state, QStringLiteral("T"));
+    QCOMPARE(due[0].text, QStringLiteral("Room 4"));
+    QCOMPARE(due[1].fields.state, QStringLiteral("Tc:/waves/ring.wav"));
     QCOMPARE(due[0].quarter.due, wall("2004-03-15 14:45:00"));
     QCOMPARE(key(due[1].quarter), QStringLiteral("2004-03-15/15/2"));
     QCOMPARE(key(due[2].quarter), QStringLiteral("2004-03-15/24/0"));

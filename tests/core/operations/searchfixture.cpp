@@ -45,7 +45,10 @@ bool WriteSearchFixture(const QString &dir)
     march.setField(16, 24, 0, 1, QStringLiteral("midnight DENTIST"));
     march.setField(17, 13, 0, 1, QStringLiteral("dentist"));
     march.setField(18, 1, 0, 1, QStringLiteral("early dentist"));
-    march.setField(18, 10, 2, 1, QStringLiteral("dentist at half past"));
+    march.setField(18, 10, 2, 1, QStringLiteral("check-up at half past"));
+    march.setField(19, 14, 2, 1, QStringLiteral("late call one"));
+    march.setField(19, 23, 3, 1, QStringLiteral("late call two"));
+    march.setField(19, 24, 1, 1, QStringLiteral("late call three"));
     march.setField(19, 9, 0, 2, QStringLiteral("T/sounds/dentist.wav"));
     march.setField(19, 9, 0, 3, QStringLiteral("dentist message"));
     ok = ok && SaveScheduleMonth(march);

@@ -234,9 +234,15 @@ void TestHtmlExport::notesInCells_data()
                QStringLiteral("</a>")
         << QStringLiteral("TL__03152004_.htm");
     QTest::newRow("no limit") << word200 << 0 << word200 << QString();
-    QTest::newRow("ten line breaks converted")
+    QTest::newRow("every line break converted")
         << QString(QStringLiteral("a\r\n")).repeated(12) + QStringLiteral("a") << 0
-        << QString(QStringLiteral("a<br>")).repeated(10) + QStringLiteral("a\r\na\r\na") << QString();
+        << QString(QStringLiteral("a<br>")).repeated(12) + QStringLiteral("a") << QString();
+    QTest::newRow("lone CR and LF are breaks too")
+        << QStringLiteral("a\rb\nc\r\n\r\nd") << 0 << QStringLiteral("a<br>b<br>c<br><br>d") << QString();
+    QTest::newRow("long note's page keeps its breaks")
+        << QStringLiteral("first line\r\n") + word200 << 20
+        << QStringLiteral("<a href=TL__03152004_.htm target=cal_note>first line<br>word </a>")
+        << QStringLiteral("TL__03152004_.htm");
     QTest::newRow("escaped") << QStringLiteral("<b>x</b> & \"y\"") << 150
                              << QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;") << QString();
 }
@@ -257,7 +263,7 @@ void TestHtmlExport::notesInCells()
     if (!notePage.isEmpty()) {
         const QStringList lines = pageLines(this->page(notePage));
         QVERIFY(lines.at(5).endsWith(QLatin1String("<b>Note 1 of 1</b></font></td></tr>")));
-        QVERIFY(lines.at(7).contains(entry));
+        QVERIFY(lines.at(7).contains(QString(entry).replace(QLatin1String("\r\n"), QLatin1String("<br>"))));
     }
 }
 
@@ -266,12 +272,13 @@ void TestHtmlExport::severalNotesAndExclusion()
     m_job.settings.htmXStatL = 3; // label 2 is left out
     m_job.settings.StatbkCol[0] = 0x00FFFF; // yellow background for label 0
     note(QDate(2004, 3, 15), JoinNotes({MarkNote(0, QStringLiteral("Buy bread and milk on the way home")),
-                                        MarkNote(2, QStringLiteral("Secret")), QStringLiteral("Call Anna")}));
+                                        MarkNote(2, QStringLiteral("Secret")),
+                                        QStringLiteral("Call Anna\r\nat six\r\n\r\nor seven")}));
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     const QString cell = cellOf(pageLines(page(QStringLiteral("TL.htm"))), 15);
     QVERIFY2(cell.contains(QLatin1String("<a href=\"TL_03152004_1.htm\" target=cal_note>")), qPrintable(cell));
     QVERIFY(cell.contains(QLatin1String(">Buy bread and milk on </FONT></a>")));
-    QVERIFY(cell.contains(QLatin1String(">Call Anna</FONT></a>")));
+    QVERIFY(cell.contains(QLatin1String(">Call Anna<br>at six<br><br>or </FONT></a>")));
     QVERIFY(!cell.contains(QLatin1String("Secret")));
     QVERIFY(cell.contains(QLatin1String("BGCOLOR = \"#FFFF00\"")));
     QVERIFY(QFile::exists(page(QStringLiteral("TL_03152004_1.htm"))));
@@ -285,6 +292,8 @@ void TestHtmlExport::severalNotesAndExclusion()
                             "src=tl_nb.gif border=0 width=14 height=15 align=absmiddle alt=\"go to previous note\"></a> 2 "
                             "<img src=tl_nf-g.gif width=14 height=15 border=0 align=absmiddle>  of 2</b></font></td></tr>"));
     QCOMPARE(second.at(1), QStringLiteral("<TITLE>Family 3/15/04 notes</TITLE>"));
+    // Every line break of the note shows as a break on its page.
+    QVERIFY2(second.at(7).contains(QLatin1String(">Call Anna<br>at six<br><br>or seven</td>")), qPrintable(second.at(7)));
 }
 
 void TestHtmlExport::schedulePages()
@@ -292,24 +301,44 @@ void TestHtmlExport::schedulePages()
     m_job.settings.htmISched = true;
     slot(QDate(2004, 3, 10), 14, 2, QStringLiteral("half past two only"));
     slot(QDate(2004, 3, 11), 14, 0, QStringLiteral("Meeting <room 4>"));
+    slot(QDate(2004, 3, 11), 14, 2, QStringLiteral("Call back"));
+    slot(QDate(2004, 3, 11), 23, 3, QStringLiteral("Night train\r\nplatform 2"));
+    slot(QDate(2004, 3, 11), 24, 1, QStringLiteral("Past midnight"));
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     const QStringList month = pageLines(page(QStringLiteral("TL.htm")));
-    QVERIFY(!cellOf(month, 10).contains(QLatin1String("tl_sched.gif")));
-    QVERIFY(!QFile::exists(page(QStringLiteral("TL03102004.htm"))));
+    // A day whose only entry is at 14:30 has its schedule page.
+    QVERIFY(cellOf(month, 10).contains(QLatin1String("<A HREF=\"TL03102004.htm\" target=cal_sched>")));
+    const QStringList only = pageLines(page(QStringLiteral("TL03102004.htm")));
+    QVERIFY(only.contains(QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 Face=\"Arial\" "
+                                         "COLOR=\"#000000\">&nbsp;2:30 PM half past two only</FONT></TD>")));
     QVERIFY(cellOf(month, 11).contains(
         QLatin1String("<IMG SRC=\"tl_spac.gif\" WIDTH=4 HEIGHT=4 BORDER=0></IMG><A HREF=\"TL03112004.htm\" "
                       "target=cal_sched><IMG SRC=\"tl_sched.gif\" WIDTH=26 HEIGHT=26 ALIGN=\"top\" border=0 "
                       "ALT=\"Open Schedule\"></IMG></A>")));
+    // Each entry under its hour, a later quarter with its time.
     const QStringList sched = pageLines(page(QStringLiteral("TL03112004.htm")));
-    const qsizetype row = sched.indexOf(
-        QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=2 Face=\"Arial\" & COLOR=\"#000000\">2 PM</FONT></TD>"));
-    QVERIFY(row > 0);
-    QCOMPARE(sched.at(row + 1), QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 Face=\"Arial\" "
-                                               "COLOR=\"#000000\">&nbsp;Meeting &lt;room 4&gt;</FONT></TD>"));
-    QVERIFY(sched.contains(QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=2 Face=\"Arial\" & COLOR=\"#000000\">12 AM</FONT></TD>")));
+    const auto entriesOf = [&sched](const QString &hour) {
+        const qsizetype row = sched.indexOf(QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=2 Face=\"Arial\" & "
+                                                           "COLOR=\"#000000\">") + hour + QStringLiteral("</FONT></TD>"));
+        return row > 0 ? sched.at(row + 1) : QString();
+    };
+    const QString open = QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 Face=\"Arial\" COLOR=\"#000000\">");
+    QCOMPARE(entriesOf(QStringLiteral("2 PM")),
+             open + QStringLiteral("&nbsp;Meeting &lt;room 4&gt;<br>&nbsp;2:30 PM Call back</FONT></TD>"));
+    QCOMPARE(entriesOf(QStringLiteral("11 PM")),
+             open + QStringLiteral("&nbsp;11:45 PM Night train<br>platform 2</FONT></TD>"));
+    QCOMPARE(entriesOf(QStringLiteral("12 AM")), open + QStringLiteral("&nbsp;12:15 AM Past midnight</FONT></TD>"));
+    QCOMPARE(entriesOf(QStringLiteral("1 PM")), open + QStringLiteral("&nbsp;</FONT></TD>"));
     QVERIFY(sched.contains(QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=2 Face=\"Arial\" & COLOR=\"#000000\">12 PM</FONT></TD>")));
+    QCOMPARE(sched.at(4), QStringLiteral("<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"));
     QVERIFY(QFile::exists(page(QStringLiteral("tl_sched.gif"))));
     QVERIFY(QFile::exists(page(QStringLiteral("tl_spac.gif"))));
+
+    // With pop-up windows the margins come first, apart from the colour.
+    m_job.settings.htmIJavascript = true;
+    QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
+    QCOMPARE(pageLines(page(QStringLiteral("TL03112004.htm"))).at(4),
+             QStringLiteral("<BODY  topmargin=0 leftmargin=0 rightmargin=0 BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"));
 }
 
 void TestHtmlExport::audioAndStalePagesRemoved()

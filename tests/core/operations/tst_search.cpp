@@ -51,8 +51,8 @@ SearchOptions Label(SearchOptions o, int label)
     return o;
 }
 
-// The search as the store's loaders see the data: every note and full-hour
-// slot loaded and tested. The reference the byte-level search must agree with.
+// The search as the store's loaders see the data: every note and every
+// quarter-hour slot loaded and tested. The reference the byte-level search must agree with.
 QList<SearchResult> ReferenceSearch(const QString &dir, const SearchOptions &o,
                                     const QList<int> &years)
 {
@@ -79,8 +79,10 @@ QList<SearchResult> ReferenceSearch(const QString &dir, const SearchOptions &o,
             LoadScheduleMonth(dir, m, year, &month);
             for (int d = 1; d <= 31; ++d) {
                 for (int h = 1; h <= 24; ++h) {
-                    if (month.field(d, h, 0, 1).contains(o.phrase, cs))
-                        out.append({SearchResult::Kind::Schedule, year, m, d, h, 0});
+                    for (int q = 0; q < 4; ++q) {
+                        if (month.field(d, h, q, 1).contains(o.phrase, cs))
+                            out.append({SearchResult::Kind::Schedule, year, m, d, h, 0, q});
+                    }
                 }
             }
         }
@@ -156,8 +158,13 @@ private Q_SLOTS:
             << Options("Café", SearchScope::All, true) << QStringList{"Notes, 6/1/1999"};
         QTest::newRow("across a stored line break")
             << Options("line\r\nsecond") << QStringList{"Notes, 7/4/2004"};
-        QTest::newRow("half-hour slots, alarm paths and messages are not searched")
-            << Options("half past") << QStringList{};
+        QTest::newRow("a half-hour slot is searched")
+            << Options("half past") << QStringList{"Schedule, 3/18/2004 at 10:30 AM"};
+        QTest::newRow("quarters late in the day and after midnight")
+            << Options("late call")
+            << QStringList{"Schedule, 3/19/2004 at 2:30 PM", "Schedule, 3/19/2004 at 11:45 PM",
+                           "Schedule, 3/19/2004 at 12:15 AM"};
+        QTest::newRow("alarm paths and messages are not searched") << Options("dentist.wav") << QStringList{};
         QTest::newRow("message") << Options("message") << QStringList{};
         QTest::newRow("nothing") << Options("orthodontics") << QStringList{};
     }
@@ -182,6 +189,8 @@ private Q_SLOTS:
                  (SearchResult{SearchResult::Kind::Notes, 2004, 3, 32, 0, 1}));
         QCOMPARE(outcome.results.value(3),
                  (SearchResult{SearchResult::Kind::Schedule, 2004, 3, 16, 24, 0}));
+        const SearchOutcome late = RunSearch(dir(), Options("late call"), OperationControl());
+        QCOMPARE(late.results.value(1), (SearchResult{SearchResult::Kind::Schedule, 2004, 3, 19, 23, 0, 3}));
         // With case, the lower-case third note is the first match.
         const SearchOutcome cased =
             RunSearch(dir(), Month(Options("dentist", SearchScope::Notes, true), 2004, 3),

@@ -16,6 +16,7 @@ class TestTextPaths : public QObject
 private Q_SLOTS:
     void joinPath_data();
     void joinPath();
+    void trailingSlash();
     void pathParts_data();
     void pathParts();
     void fileExtension_data();
@@ -71,6 +72,15 @@ void TestTextPaths::joinPath()
     QFETCH(QString, name);
     QFETCH(QString, joined);
     QCOMPARE(JoinPath(dir, name), joined);
+}
+
+void TestTextPaths::trailingSlash()
+{
+    QCOMPARE(WithTrailingSlash(QStringLiteral("/home/u/cal")), QStringLiteral("/home/u/cal/"));
+    QCOMPARE(WithTrailingSlash(QStringLiteral("/home/u/cal/")), QStringLiteral("/home/u/cal/"));
+    QCOMPARE(WithTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
+    // Never the root for no directory at all.
+    QCOMPARE(WithTrailingSlash(QString()), QString());
 }
 
 void TestTextPaths::pathParts_data()
@@ -336,8 +346,28 @@ void TestTextPaths::systemDirectory_data()
     QTest::newRow("usr slash") << "/usr/" << true;
     QTest::newRow("etc") << "/etc" << true;
     QTest::newRow("lib64") << "/lib64/" << true;
-    QTest::newRow("below usr") << "/usr/share/cal" << false;
+    // The system trees hold everything under them; /var/tmp is for users.
+    QTest::newRow("below usr") << "/usr/share/cal" << true;
+    QTest::newRow("usr share") << "/usr/share/" << true;
+    QTest::newRow("below etc") << "/etc/cron.d" << true;
+    QTest::newRow("var lib") << "/var/lib/x" << true;
+    QTest::newRow("var tmp") << "/var/tmp" << false;
+    QTest::newRow("below var tmp") << "/var/tmp/cal/" << false;
+    QTest::newRow("opt") << "/opt/cal" << true;
+    QTest::newRow("boot") << "/boot/x" << true;
+    QTest::newRow("proc") << "/proc/self" << true;
+    QTest::newRow("dev shm") << "/dev/shm" << true;
+    QTest::newRow("sbin") << "/sbin/x" << true;
+    QTest::newRow("below lib32") << "/lib32/x" << true;
+    QTest::newRow("only a prefix") << "/usrlocal" << false;
+    QTest::newRow("dotted into usr") << "/tmp/../usr/x" << true;
+    QTest::newRow("tmp") << "/tmp/cal" << false;
     QTest::newRow("home") << test::homeDir() << false;
+    // A link into a tree is the tree.
+    const QString link = test::homeDir() + QStringLiteral("/to-etc");
+    QFile::remove(link);
+    QFile::link(QStringLiteral("/etc"), link);
+    QTest::newRow("link to etc") << link + QStringLiteral("/") << true;
 }
 
 void TestTextPaths::systemDirectory()

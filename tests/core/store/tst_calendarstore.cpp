@@ -260,14 +260,14 @@ private Q_SLOTS:
         QVERIFY(store.loadScheduleMonthCopy(3, 2004, &alarms));
         QCOMPARE(alarms.slot(10, 9, 0).message, QStringLiteral("now"));
         QVERIFY(alarms.slot(12, 9, 0).isEmpty());
-        alarms.setField(10, 9, 0, 2, QString());
-        alarms.setField(10, 9, 0, 3, QString());
-        QVERIFY(store.saveScheduleMonthCopy(alarms));
+        QVERIFY(store.changeAlarms(3, 2004, {{10, 9, 0, {}, {}}}));
 
         AlarmMonth again;
         QVERIFY(store.loadScheduleMonthCopy(3, 2004, &again));
         QCOMPARE(again.slot(10, 9, 0), (ScheduleSlot{"meeting", "", ""}));
-        // The loaded month keeps edits not written yet.
+        QVERIFY(again.slot(12, 9, 0).isEmpty());
+        // The loaded month takes the same change and keeps edits not written yet.
+        QCOMPARE(store.scheduleMonth().slot(10, 9, 0), (ScheduleSlot{"meeting", "", ""}));
         QCOMPARE(store.scheduleMonth().slot(12, 9, 0).text, QStringLiteral("later edit"));
     }
 };

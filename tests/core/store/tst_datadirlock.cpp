@@ -164,9 +164,11 @@ private Q_SLOTS:
         QVERIFY(!store.saveNotesYear(&error));
         QCOMPARE(error.reason, QStringLiteral("held elsewhere"));
         QVERIFY(!store.SwitchScheduleMonth(4, 2004));
-        QVERIFY(!store.saveScheduleMonthCopy(before.scheduleMonth()));
+        QVERIFY(!store.changeAlarms(3, 2004, {{1, 9, 0, "T", "ring"}}, &error));
+        QCOMPARE(error.reason, QStringLiteral("held elsewhere"));
         QCOMPARE(PurgeOldData(store, QDate(2005, 1, 1)).outcome, PurgeResult::Outcome::Refused);
-        QCOMPARE(errors.size(), 3);
+        // The alarm change reports to its caller (the alarm window), not here.
+        QCOMPARE(errors.size(), 2);
         QCOMPARE(test::readFile(dir() + "TL2004.DAT"), notes);
         QCOMPARE(test::readFile(dir() + "032004.dat"), schedule);
     }

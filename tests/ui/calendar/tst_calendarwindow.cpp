@@ -9,7 +9,7 @@
 #include "ui/calendar/monthgridview.h"
 #include "core/platform/textpaths.h"
 #include "ui/editors/alarmalertwindow.h"
-#include "ui/editors/alarmtimer.h"
+#include "ui/editors/alarmalerts.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/scheduleeditor.h"
@@ -429,14 +429,21 @@ void TestCalendarWindow::doubleClicksOpenEditors()
     // Enter opens the dcAction editor too.
     AppSettings().dcAction = 2;
     QTest::keyClick(m_cal->grid(), Qt::Key_Return);
-    QVERIFY(OpenAudioWindow() && OpenAudioWindow()->isVisible());
+    QVERIFY(m_editors->audioWindow() && m_editors->audioWindow()->isVisible());
+    // Opened again from the Windows menu, the audio window starts afresh:
+    // the one before closes, and the calendar's editors hold the new one.
+    const QPointer<AudioNoteWindow> firstAudio = m_editors->audioWindow();
+    m_cal->action(QStringLiteral("mnuWAudio"))->trigger();
+    QVERIFY(m_editors->audioWindow() && m_editors->audioWindow() != firstAudio);
+    QVERIFY(m_editors->isOpen(EditorKind::Audio));
+    QTRY_VERIFY(!firstAudio);
     // Closing the calendar closes its editors.
     QPointer<ScheduleEditor> sched = schedule();
     QPointer<NotesEditor> notes = m_editors->notesEditor();
     m_cal->close();
     QTRY_VERIFY(!sched || !sched->isVisible());
     QTRY_VERIFY(!notes || !notes->isVisible());
-    QTRY_VERIFY(!OpenAudioWindow() || !OpenAudioWindow()->isVisible());
+    QTRY_VERIFY(!m_editors->audioWindow() || !m_editors->audioWindow()->isVisible());
 }
 
 void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
@@ -727,13 +734,13 @@ void TestCalendarWindow::alarmWindowReturnsToItsMessageLayout()
     standup.message = QStringLiteral("Standup");
     m_cal->store().setScheduleSlot(31, 10, 0, standup);
     QVERIFY(m_cal->store().saveScheduleMonth());
-    auto *timer = m_cal->findChild<AlarmTimer *>(QStringLiteral("AlarmTimer"));
-    QVERIFY(timer);
+    auto *alerts = m_cal->findChild<AlarmAlerts *>(QStringLiteral("AlarmAlerts"));
+    QVERIFY(alerts);
 
     // The window runs its own loop: it is driven from inside it.
     QList<int> heights; // message layout, with the panel, after Cancel
     bool messageBack = false;
-    connect(timer, &AlarmTimer::alarmShowing, this, [&](AlarmAlertWindow *d) {
+    connect(alerts, &AlarmAlerts::alertShown, this, [&](AlarmAlertWindow *d) {
         QTimer::singleShot(100, d, [&, d] {
             auto button = [d](const char *name) { return d->findChild<QPushButton *>(QLatin1String(name)); };
             heights << d->height();

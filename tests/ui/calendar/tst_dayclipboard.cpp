@@ -16,6 +16,7 @@
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
 #include "ui/editors/alarmalertwindow.h"
+#include "ui/editors/alarmalerts.h"
 #include "ui/editors/alarmtimer.h"
 
 #include <QAction>
@@ -196,7 +197,9 @@ private Q_SLOTS:
         auto *timer = m_cal->findChild<AlarmTimer *>();
         QVERIFY(timer);
         QStringList shown;
-        connect(timer, &AlarmTimer::alarmShowing, this, [&shown](AlarmAlertWindow *d) {
+        auto *alerts = m_cal->findChild<AlarmAlerts *>();
+        QVERIFY(alerts);
+        connect(alerts, &AlarmAlerts::alertShown, this, [&shown](AlarmAlertWindow *d) {
             QTimer::singleShot(0, d, [d, &shown] {
                 shown << d->windowTitle();
                 d->findChild<QPushButton *>("Command1_0")->click(); // Ignore

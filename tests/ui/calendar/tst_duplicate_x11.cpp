@@ -143,12 +143,12 @@ private Q_SLOTS:
         CalendarStore &store = m_cal->store();
         auto *status = m_cal->findChild<QLabel *>(QStringLiteral("Label2_1"));
 
-        // 999 yearly copies, stopped with Esc once 8% are reported: the status
-        // names exactly the copies that are in the files.
+        // 120 yearly copies (each a file of its own), stopped with Esc once 10
+        // are reported: the status names exactly the copies that are in the files.
         store.setNoteEntry(3, 15, QStringLiteral("Standup"));
         m_cal->selectDate({2004, 3, 15});
         s.DW = QStringLiteral("0");
-        s.DN = QStringLiteral("999");
+        s.DN = QStringLiteral("120");
         s.DI = QStringLiteral("1");
         s.DV = QStringLiteral("4"); // years
         s.dropAction = 2;
@@ -157,19 +157,19 @@ private Q_SLOTS:
                               Qt::LeftButton);
             QObject::connect(dlg->runner(), &OperationRunner::progressed, dlg,
                              [dlg](const OperationProgress &p) {
-                                 if (p.done >= 80 && dlg->isRunning())
+                                 if (p.done >= 10 && dlg->isRunning())
                                      QTest::keyClick(dlg, Qt::Key_Escape);
                              });
         });
         int copies = 0;
-        for (int year = 2005; year <= 3003; ++year) {
+        for (int year = 2005; year <= 2124; ++year) {
             NotesYear y;
             if (QFile::exists(test::appDir() + QStringLiteral("TL%1.DAT").arg(year)) &&
                 LoadNotesYear(test::appDir(), year, &y) && y.entry(3, 15) == QLatin1String("Standup"))
                 ++copies;
         }
-        QVERIFY2(copies >= 80 && copies < 999, qPrintable(QString::number(copies)));
-        QCOMPARE(status->text(), QStringLiteral("Stopped after %1 of 999 copies").arg(copies));
+        QVERIFY2(copies >= 10 && copies < 120, qPrintable(QString::number(copies)));
+        QCOMPARE(status->text(), QStringLiteral("Stopped after %1 of 120 copies").arg(copies));
 
         // "&Cancel" in the existing-data question: two copies made, then stopped.
         store.setNoteEntry(3, 18, QStringLiteral("Own"));

@@ -254,6 +254,43 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(dlg.get(), "Label1")->text(), m_exports);
     }
 
+    // A link to the calendar's directory and another calendar's directory,
+    // known only by a schedule month there: refused as the calendar's own,
+    // by the Export button, and nothing in either directory changes.
+    void refusesEveryCalendarDirectory_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("link to the data directory") << QStringLiteral("link");
+        QTest::newRow("another calendar") << QStringLiteral("other");
+    }
+
+    void refusesEveryCalendarDirectory()
+    {
+        QFETCH(QString, place);
+        const QString link = m_tmp.path() + QStringLiteral("/link");
+        const QString other = m_tmp.path() + QStringLiteral("/other/");
+        QFile::remove(link);
+        QDir(other).removeRecursively();
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QFile::link(QDir::cleanPath(m_calendar), link));
+        QVERIFY(test::writeFile(other + QStringLiteral("052004.dat"), "\xA6TLS\xA6\r\n"));
+        QVERIFY(test::writeFile(other + QStringLiteral("05012004.wav"), "RIFF"));
+        m_store->setNoteEntry(3, 15, QStringLiteral("kept"));
+        QVERIFY(m_store->saveNotesYear());
+        const QByteArray notes = test::readFile(m_calendar + QStringLiteral("TL2004.DAT"));
+        AppSettings().tldExpDir = place == QLatin1String("link") ? link + QLatin1Char('/') : other;
+        auto dlg = open();
+        QTest::mouseClick(child<QPushButton>(dlg.get(), "Command1_0"), Qt::LeftButton);
+        QCOMPARE(m_prompter.boxes().size(), 1);
+        QVERIFY(m_prompter.boxes().first().contains(QStringLiteral("data directory")));
+        QVERIFY(!dlg->isExporting());
+        QCOMPARE(QDir(m_calendar).entryList(QDir::Files),
+                 QStringList{QStringLiteral("TL2004.DAT")});
+        QCOMPARE(test::readFile(m_calendar + QStringLiteral("TL2004.DAT")), notes);
+        QCOMPARE(QDir(other).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("05012004.wav"), QStringLiteral("052004.dat")}));
+    }
+
     void exportWritesWhatTheCalendarHolds()
     {
         m_store->setNoteEntry(3, 20, QStringLiteral("not saved yet"));
@@ -523,7 +560,8 @@ private Q_SLOTS:
                                  << QStringLiteral("Pay rent") << QStringLiteral("mine\u00A6\u00B6\u00A6Fair");
         QTest::newRow("damaged") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:2004031\r\n"
                                                "SUMMARY:Half\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-                                 << QStringLiteral("damaged; nothing was imported") << QStringLiteral("mine");
+                                 << QStringLiteral("nothing was imported.\n  line 3: \"Half\": its DTSTART cannot be read")
+                                 << QStringLiteral("mine");
     }
 
     void iCalendarImportReportsWhatItCannotKeep()

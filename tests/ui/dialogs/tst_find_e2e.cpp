@@ -164,6 +164,35 @@ private Q_SLOTS:
         m_editors->closeAll();
     }
 
+    // Entries at a later quarter of an hour are found, listed with their
+    // time, and View opens the schedule at their hour.
+    void quarterHourEntriesFound()
+    {
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        QTest::keyClick(m_cal, Qt::Key_F, Qt::ControlModifier);
+        FindWindow *find = nullptr;
+        QTRY_VERIFY((find = TopLevel<FindWindow>("frmFind")));
+        QVERIFY(QTest::qWaitForWindowActive(find));
+        auto *phrase = find->findChild<QLineEdit *>("Text1");
+        QTRY_VERIFY(phrase->hasFocus());
+        phrase->selectAll();
+        QTest::keyClicks(phrase, QStringLiteral("late call"));
+        QTest::keyClick(phrase, Qt::Key_Return);
+        auto *list = find->findChild<QListWidget *>("List1");
+        QTRY_COMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Schedule, 3/19/2004 at 2:30 PM"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Schedule, 3/19/2004 at 11:45 PM"));
+        QCOMPARE(list->item(2)->text(), QStringLiteral("Schedule, 3/19/2004 at 12:15 AM"));
+        list->setCurrentRow(1);
+        QTest::mouseClick(find->findChild<QPushButton *>("cmdView_0"), Qt::LeftButton);
+        QTRY_VERIFY(m_editors->scheduleEditor() && m_editors->scheduleEditor()->isVisible());
+        QCOMPARE(m_editors->scheduleEditor()->selectedDate(), (SelectedDate{2004, 3, 19}));
+        QCOMPARE(m_editors->scheduleEditor()->cursor().hour, 23);
+        find->close();
+        m_editors->closeAll();
+    }
+
     // What is typed in the editor that View or Go To opened is stored at the
     // date found, whether or not the calendar holds its year or month, and
     // activating that editor does not move it back to the calendar's date.

@@ -119,6 +119,37 @@ private Q_SLOTS:
         QVERIFY(m_store.SwitchScheduleMonth(3, 2004));
     }
 
+    // The tips follow the pointer over the controls (a label shows the tip
+    // of the box beside it) and the focus; the bare window clears them.
+    void statusTips()
+    {
+        QPointer<FindWindow> w = openFind();
+        const auto closeAtEnd = qScopeGuard([&w] {
+            if (w)
+                w->close();
+        });
+        const QList<std::pair<const char *, QString>> tips{
+            {"cmdNext", QStringLiteral("Begin searching")},
+            {"Label1_0", QStringLiteral("Word or phrase to find")},
+            {"Combo1", QStringLiteral("Where to look during search")},
+            {"Option1_1", QStringLiteral("Search all dates ")},
+            {"cmdView_1", QStringLiteral("Go to selected date")}};
+        for (const auto &[name, tip] : tips) {
+            QTest::mouseMove(w, QPoint(1, 1));
+            QTRY_COMPARE(m_statusPane->text(), QString());
+            QWidget *control = Child<QWidget>(w, name);
+            QTest::mouseMove(control, QPoint(control->width() / 2, control->height() / 2));
+            QTRY_COMPARE(m_statusPane->text(), tip);
+            // Moving on inside the control keeps its tip.
+            QTest::mouseMove(control, QPoint(control->width() / 2 + 2, control->height() / 2));
+            QTest::qWait(20);
+            QCOMPARE(m_statusPane->text(), tip);
+        }
+        Child<QCheckBox>(w, "Check1")->setFocus();
+        QTRY_COMPARE(m_statusPane->text(),
+                     QStringLiteral("Match only if result has same Capitalization as search phrase"));
+    }
+
     void showsAndWritesItsSettings()
     {
         Settings &s = AppSettings();

@@ -36,7 +36,8 @@ void TestUploadWindows::init()
 {
     AppSettings() = Settings();
     sessionState().activeCalendarName = QStringLiteral("default");
-    QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("TL012027.htm")), "<html></html>\r\n"));
+    QVERIFY(
+        test::writeFile(m_export.filePath(QStringLiteral("TL012027.htm")), "<html></html>\r\n"));
     QVERIFY(test::writeFile(m_export.filePath(QStringLiteral("prev.gif")), "GIF89a"));
 }
 
@@ -55,8 +56,18 @@ void TestUploadWindows::optionsShowAndSave()
     QCOMPARE(server->text(), QStringLiteral("ftp.example.org"));
     QCOMPARE(password->echoMode(), QLineEdit::Password);
     QVERIFY(passive->isChecked());
+    // The clear login is off unless the user allows it, saying what it costs.
+    auto *allowPlain = dlg.findChild<QCheckBox *>(QStringLiteral("chkAllowPlain"));
+    QVERIFY(allowPlain);
+    QVERIFY(!allowPlain->isChecked());
+    QCOMPARE(allowPlain->text(),
+             QStringLiteral("Allow unencrypted login (the password then crosses "
+                            "the network readable)"));
 
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(allowPlain, Qt::LeftButton, {}, QPoint(6, allowPlain->height() / 2));
+    QVERIFY(allowPlain->isChecked());
     server->clear();
     QTest::keyClicks(server, QStringLiteral("127.0.0.1:2121"));
     dlg.findChild<QLineEdit *>(QStringLiteral("txtDir"))->setText(QStringLiteral("web/cal"));
@@ -67,6 +78,7 @@ void TestUploadWindows::optionsShowAndSave()
     QCOMPARE(s.INSftpDir, QStringLiteral("web/cal"));
     QCOMPARE(s.INSPassive, QStringLiteral("0"));
     QCOMPARE(s.INSPass, QStringLiteral("pw"));
+    QVERIFY(s.INSAllowPlain);
 }
 
 void TestUploadWindows::optionsCancelKeepsSettings()
@@ -97,6 +109,7 @@ void TestUploadWindows::progressWindowUploadsAndCloses()
     s.INSftpAddr = server.address();
     s.INSUser = FtpTestServer::user();
     s.INSPass = FtpTestServer::password();
+    s.INSAllowPlain = true; // the test server has no TLS
     UploadProgressWindow w(m_export.path());
     QSignalSpy finished(&w, &UploadProgressWindow::uploadFinished);
     w.show();
@@ -104,7 +117,8 @@ void TestUploadWindows::progressWindowUploadsAndCloses()
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(w.result().text, QStringLiteral("Upload complete"));
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Upload complete"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Upload complete"));
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(test::readFile(server.root() + QStringLiteral("/prev.gif")), QByteArray("GIF89a"));
 }
@@ -116,6 +130,7 @@ void TestUploadWindows::cancelUploadStops()
     s.INSftpAddr = server.address();
     s.INSUser = FtpTestServer::user();
     s.INSPass = FtpTestServer::password();
+    s.INSAllowPlain = true; // the test server has no TLS
     UploadProgressWindow w(m_export.path());
     QSignalSpy finished(&w, &UploadProgressWindow::uploadFinished);
     w.show();

@@ -127,6 +127,8 @@ private:
     test::ScriptedPrompter m_prompter;
     UrlCatcher m_browser;
     FixedClock m_clock{QDateTime(QDate(2004, 3, 15), QTime(9, 30))};
+    QTemporaryDir m_certDir;
+    QString m_certFile;
     CalendarWindow *m_cal = nullptr;
 
     // The calendar window's status-bar pane (Label2(1)).
@@ -166,10 +168,11 @@ private:
         setText(dlg, "txDate_1", to);
         QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
         QTest::mouseClick(child<QPushButton>(dlg, "Command1_0"), Qt::LeftButton);
-        return finished.wait(30000) && finished.first().at(0).toBool();
+        // An upload that waits for a silent server takes its time-out first.
+        return finished.wait(90000) && finished.first().at(0).toBool();
     }
 
-    void useServer(const FtpTestServer &server, const QString &password)
+    void useServer(const FtpTestServer &server, const QString &password, bool allowPlain = true)
     {
         Settings &s = AppSettings();
         s.AutoUpload = QStringLiteral("True");
@@ -178,6 +181,7 @@ private:
         s.INSPass = password;
         s.INSPassive = QStringLiteral("1");
         s.INSftpDir.clear();
+        s.INSAllowPlain = allowPlain;
     }
 
 private Q_SLOTS:
@@ -196,6 +200,9 @@ private Q_SLOTS:
         app.weekdayNames = BuildWeekdayNames();
         app.versionText = VersionText();
         app.paintSuppressed = false;
+        // A throwaway certificate for 127.0.0.1 that nothing here trusts.
+        m_certFile = m_certDir.filePath(QStringLiteral("server.pem"));
+        QVERIFY(test::makeServerCertificate(m_certFile));
     }
 
     void cleanupTestCase()
@@ -322,26 +329,46 @@ private Q_SLOTS:
     void refusals_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("dataDirectory");
+        QTest::addColumn<QString>("place"); // of the export directory; empty: the usual one
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no title") << "" << false << "You must have a title for the page"
+        QTest::newRow("no title") << ""
+                                  << ""
+                                  << "You must have a title for the page"
                                   << "Text1_1";
-        QTest::newRow("data directory")
-            << "Mine" << true
-            << "Sorry, I cannot use my own data directory as an export directory.\n"
-               "Please select a different directory to export html files to."
-            << "Command2";
+        const QString refusal =
+            "Sorry, I cannot use my own data directory as an export directory.\n"
+            "Please select a different directory to export html files to.";
+        QTest::newRow("data directory") << "Mine"
+                                        << "data" << refusal << "Command2";
+        QTest::newRow("link to it") << "Mine"
+                                    << "link" << refusal << "Command2";
+        // Schedules and audio notes, no notes year: still a calendar's, whose
+        // audio notes an export there would remove.
+        QTest::newRow("another calendar") << "Mine"
+                                          << "other" << refusal << "Command2";
     }
 
     void refusals()
     {
         QFETCH(QString, title);
-        QFETCH(bool, dataDirectory);
+        QFETCH(QString, place);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        if (dataDirectory)
+        const QString other = m_tmp.path() + QStringLiteral("/other/");
+        QDir(other).removeRecursively();
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(test::writeFile(other + QStringLiteral("052004.dat"), "\xA6TLS\xA6\r\n"));
+        QVERIFY(test::writeFile(other + QStringLiteral("05012004.wav"), "RIFF"));
+        const QString link = m_tmp.path() + QStringLiteral("/tocalendar");
+        QFile::remove(link);
+        QVERIFY(QFile::link(m_calendar.chopped(1), link));
+        if (place == QLatin1String("data"))
             AppSettings().htmExpDir = m_calendar.chopped(1); // without the slash
+        else if (place == QLatin1String("link"))
+            AppSettings().htmExpDir = link;
+        else if (place == QLatin1String("other"))
+            AppSettings().htmExpDir = other;
         exportFromMenu([&](ExportDialog *dlg) {
             QApplication::setActiveWindow(dlg);
             setText(dlg, "Text1_1", title);
@@ -354,6 +381,8 @@ private Q_SLOTS:
         });
         QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY(!QDir(m_exports).exists());
+        QCOMPARE(QDir(other).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("05012004.wav"), QStringLiteral("052004.dat")}));
     }
 
     // An export without upload: the question names the page to link, and
@@ -383,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(exported);
         QCOMPARE(m_prompter.boxes(),
                  QStringList{QStringLiteral(
-                     "Web calendar finished|You should create a link to \"TL042004.htm on your "
+                     "Web calendar finished|You should create a link to \"TL042004.htm\" on your "
                      "home page and upload the calendar files to your web site.   Do you want to "
                      "view the html calendar now?")});
         QCOMPARE(m_browser.opened,
@@ -405,7 +434,8 @@ private Q_SLOTS:
     // to the server, counts up and closes; the question says where they went.
     void autoUploadSendsTheFiles()
     {
-        FtpTestServer server(QStringLiteral("plain"));
+        // A server that stores the bytes it receives, in ASCII mode too.
+        FtpTestServer server(QStringLiteral("bytes"));
         QVERIFY(server.port() > 0);
         useServer(server, FtpTestServer::password());
         Settings &s = AppSettings();
@@ -448,8 +478,8 @@ private Q_SLOTS:
                                             "copy) now?")});
         QVERIFY(m_browser.opened.isEmpty());
 
-        // Every file of the export arrived: text files in ASCII mode (as the
-        // server stores text), the others in binary mode, byte for byte.
+        // Every file of the export arrived byte for byte: text files in
+        // ASCII mode, the others in binary mode.
         const QStringList local = QDir(m_exports).entryList(QDir::Files, QDir::Name);
         for (const char *name :
              {"TL.htm", "TL03102004.htm", "TL_03102004_.htm", "03102004.wav", "nwwnd.js",
@@ -460,46 +490,137 @@ private Q_SLOTS:
             const QByteArray sent = test::readFile(m_exports + name);
             const QByteArray arrived = test::readFile(server.root() + QLatin1Char('/') + name);
             const QString log = server.log();
-            const qsizetype stor = log.indexOf(QStringLiteral("STOR ") + name);
+            const qsizetype stor = log.indexOf(QStringLiteral("STOR ") + name + QStringLiteral(".part"));
             QVERIFY2(stor >= 0, qPrintable(name));
             const QString type = log.mid(log.lastIndexOf(QLatin1String("TYPE "), stor), 6);
-            if (IsTextTransferName(name)) {
-                QCOMPARE(type, QStringLiteral("TYPE A"));
-                QCOMPARE(QByteArray(arrived).replace("\r\n", "\n"),
-                         QByteArray(sent).replace("\r\n", "\n"));
-            } else {
-                QCOMPARE(type, QStringLiteral("TYPE I"));
-                QCOMPARE(arrived, sent);
-            }
+            QCOMPARE(type, IsTextTransferName(name) ? QStringLiteral("TYPE A") : QStringLiteral("TYPE I"));
+            QVERIFY2(arrived == sent, qPrintable(name));
         }
         QCOMPARE(test::readFile(server.root() + QStringLiteral("/03102004.wav")), wave);
     }
 
-    // A failed upload: the question carries the upload's error, and "&Yes"
+    void failedUploadIsReported_data()
+    {
+        // %1 stands for the server's address.
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("allowPlain");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("wrong password")
+            << "plain" << "wrong" << true
+            << "Err: The FTP server %1 refused the user name or password (the server said: 530 "
+               "Authentication failed)";
+        QTest::newRow("no room on the server")
+            << "full" << FtpTestServer::password() << true
+            << "Err: The FTP server refused the file TL.htm (the server said: 552 Requested file "
+               "action aborted. Exceeded storage allocation)";
+        QTest::newRow("server without TLS")
+            << "plain" << FtpTestServer::password() << false
+            << "Err: The FTP server %1 does not offer an encrypted login (TLS), so the user name "
+               "and password were not sent (the server said: 500 Command \"AUTH\" not "
+               "understood).  Only if this server cannot encrypt, tick \"Allow unencrypted "
+               "login\" in the upload settings: the password then crosses the network readable";
+        QTest::newRow("certificate not trusted")
+            << "tls" << FtpTestServer::password() << true
+            << "Err: The certificate of the FTP server %1 is not trusted, so the user name and "
+               "password were not sent (SSL certificate problem: self-signed certificate)";
+        QTest::newRow("server silent")
+            << "mute" << FtpTestServer::password() << true
+            << "Err: The FTP server %1 did not answer in time (timed out after 30 seconds)";
+    }
+
+    // A failed upload is shown as a failure, naming its cause, and "&Yes"
     // still opens the local copy.
     void failedUploadIsReported()
     {
-        FtpTestServer server(QStringLiteral("plain"));
+        QFETCH(QString, mode);
+        QFETCH(QString, password);
+        QFETCH(bool, allowPlain);
+        QFETCH(QString, error);
+        FtpTestServer server(mode, mode == QLatin1String("tls") ? m_certFile : QString());
         QVERIFY(server.port() > 0);
-        useServer(server, QStringLiteral("wrong"));
+        useServer(server, password, allowPlain);
         m_prompter.answers = {0};
         bool exported = false;
         exportFromMenu([&](ExportDialog *dlg) {
             exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
         });
         QVERIFY(exported);
-        const QString error =
-            QStringLiteral("Err: Unable to connect to FTP server.  Could be "
-                           "invalid/unreachable address, or bad username/password");
+        error = error.arg(server.address());
         QCOMPARE(m_prompter.boxes(),
-                 QStringList{QStringLiteral("Web calendar finished|") + error +
+                 QStringList{QStringLiteral("Web calendar not uploaded|") + error +
                              QStringLiteral(".  You'll need to check your upload settings and try "
                                             "again, or upload the files manually.\n\nDo you want "
                                             "to view the html calendar (local copy) now?")});
+        QCOMPARE(m_prompter.asked.first().icon, PromptIcon::Warning);
+        QCOMPARE(m_prompter.asked.first().kind, PromptKind::SystemBox);
         QCOMPARE(statusText(), error);
         QCOMPARE(m_browser.opened,
                  QList<QUrl>{QUrl::fromLocalFile(m_exports + QStringLiteral("TL.htm"))});
         QCOMPARE(QDir(server.root()).entryList(QDir::Files), QStringList());
+        // Where the refusal came before the login, no login was sent.
+        if (!allowPlain || mode == QLatin1String("tls")) {
+            QVERIFY2(!server.log().contains(QLatin1String("USER")), qPrintable(server.log()));
+            QVERIFY2(!server.log().contains(QLatin1String("PASS")), qPrintable(server.log()));
+        }
+    }
+
+    // The upload settings' check box, ticked in the window the export
+    // window opens, lets a server without TLS get the files.
+    void clearLoginAllowedInTheUploadSettings()
+    {
+        FtpTestServer server(QStringLiteral("plain"));
+        QVERIFY(server.port() > 0);
+        useServer(server, FtpTestServer::password(), false);
+        m_prompter.answers = {1};
+        bool exported = false;
+        exportFromMenu([&](ExportDialog *dlg) {
+            QTimer::singleShot(0, this, [&] {
+                auto *ftp = qobject_cast<UploadOptionsDialog *>(QApplication::activeModalWidget());
+                if (!ftp)
+                    return;
+                auto *allow = ftp->findChild<QCheckBox *>(QStringLiteral("chkAllowPlain"));
+                QTest::mouseClick(allow, Qt::LeftButton, {}, QPoint(6, allow->height() / 2));
+                QTest::mouseClick(ftp->findChild<QPushButton *>(QStringLiteral("cmdSave")),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(child<QPushButton>(dlg, "cmdUOpt"), Qt::LeftButton);
+            QVERIFY(AppSettings().INSAllowPlain);
+            exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
+        });
+        QVERIFY(exported);
+        QCOMPARE(m_prompter.boxes(),
+                 QStringList{QStringLiteral("Web calendar finished|Uploaded calendar to ") +
+                             server.address() +
+                             QStringLiteral("\n\nDo you want to view the html calendar (local "
+                                            "copy) now?")});
+        QVERIFY(server.log().contains(QLatin1String("PASS clear")));
+        QVERIFY(QFile::exists(server.root() + QStringLiteral("/TL.htm")));
+    }
+
+    // A server that does not permit renaming gets the files under their own
+    // names, and the completion says so.
+    void serverWithoutRenamingIsSaidSo()
+    {
+        FtpTestServer server(QStringLiteral("norename"));
+        QVERIFY(server.port() > 0);
+        useServer(server, FtpTestServer::password());
+        m_prompter.answers = {1};
+        bool exported = false;
+        exportFromMenu([&](ExportDialog *dlg) {
+            exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
+        });
+        QVERIFY(exported);
+        QCOMPARE(m_prompter.boxes(),
+                 QStringList{QStringLiteral("Web calendar finished|Uploaded calendar to ") +
+                             server.address() +
+                             QStringLiteral("\n\nThe FTP server does not allow renaming files (the "
+                                            "server said: 550 Not enough privileges), so each file "
+                                            "was written under its own name while it was sent; an "
+                                            "interrupted upload can leave a partial file there."
+                                            "\n\nDo you want to view the html calendar (local "
+                                            "copy) now?")});
+        QVERIFY(QFile::exists(server.root() + QStringLiteral("/TL.htm")));
     }
 
     // A stored password that cannot be read is said so in the upload
@@ -535,7 +656,7 @@ private Q_SLOTS:
         QVERIFY(exported);
         QCOMPARE(m_prompter.boxes().size(), 1);
         QVERIFY2(
-            m_prompter.boxes().first().startsWith(QStringLiteral("Web calendar finished|") + problem),
+            m_prompter.boxes().first().startsWith(QStringLiteral("Web calendar not uploaded|") + problem),
             qPrintable(m_prompter.boxes().first()));
         QVERIFY(!server.log().contains(QLatin1String("PASS")));
     }

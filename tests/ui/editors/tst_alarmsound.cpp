@@ -1,10 +1,8 @@
-#include "ui/editors/alarmtimer.h"
-#include "ui/editors/alarmalertwindow.h"
-#include "ui/widgets/sounds.h"
 #include "core/platform/wavfile.h"
 #include "core/settings/settings.h"
 #include "testenv.h"
-#include "tst_schedfixture.h"
+#include "tst_alarmfixture.h"
+#include "ui/widgets/sounds.h"
 
 #include <QPushButton>
 #include <QtMath>
@@ -38,7 +36,7 @@ struct Heard
     bool stillPlayingLater = false;
 };
 
-// Runs one alarm at 9:00 and reports what the player did while its dialog was up.
+// Runs one alarm at 9:00 and reports what the player did while its window waited.
 Heard runAlarm(SchedFixture &f, const QString &state)
 {
     ScheduleSlot s;
@@ -46,23 +44,20 @@ Heard runAlarm(SchedFixture &f, const QString &state)
     s.message = "Listen";
     f.writeMonth(3, 2004, {{15, 9, 0, s}});
     f.setClock(2004, 3, 15, 8, 59, 59);
-    QWidget calendar;
-    AlarmTimer timer(&f.store, &calendar);
-    Heard heard;
-    QObject::connect(&timer, &AlarmTimer::alarmShowing, &timer, [&](AlarmAlertWindow *d) {
-        QTimer::singleShot(0, d, [&heard, d] {
-            SoundPlayer *player = SoundPlayer::instance();
-            heard.playing = QTest::qWaitFor([player] { return player->isPlaying(); }, 3000);
-            heard.source = player->currentSource().toLocalFile();
-            // Well past the tone's end and the sound system's latency: a
-            // looping sound still plays, a single one has ended.
-            heard.stillPlayingLater =
-                !QTest::qWaitFor([player] { return !player->isPlaying(); }, 3000);
-            d->findChild<QPushButton *>("Command1_0")->click();
-        });
-    });
+    AlarmRig rig(&f.store);
     f.setClock(2004, 3, 15, 9, 0, 0, 300);
-    timer.tick();
+    rig.timer.tick();
+    Heard heard;
+    AlarmAlertWindow *w = rig.window();
+    if (!w)
+        return heard;
+    SoundPlayer *player = SoundPlayer::instance();
+    heard.playing = QTest::qWaitFor([player] { return player->isPlaying(); }, 3000);
+    heard.source = player->currentSource().toLocalFile();
+    // Well past the tone's end and the sound system's latency: a looping
+    // sound still plays, a single one has ended.
+    heard.stillPlayingLater = !QTest::qWaitFor([player] { return !player->isPlaying(); }, 3000);
+    button(w, "Command1_0")->click();
     return heard;
 }
 
@@ -78,6 +73,7 @@ private Q_SLOTS:
     void playsOnceWithoutLoop();
     void silentWhenAlarmsHaveNoSound();
     void missingWavePlaysNothing();
+    void loopGoesOnForTheAlarmStillWaiting();
 };
 
 void TestAlarmSound::initTestCase()
@@ -129,6 +125,39 @@ void TestAlarmSound::missingWavePlaysNothing()
 {
     SchedFixture f;
     QVERIFY(!runAlarm(f, "T" + f.dataDir + "gone.wav").playing);
+}
+
+void TestAlarmSound::loopGoesOnForTheAlarmStillWaiting()
+{
+    SchedFixture f;
+    const QString first = f.dataDir + "first.wav";
+    const QString second = f.dataDir + "second.wav";
+    QVERIFY(writeTone(first, 300));
+    QVERIFY(writeTone(second, 300));
+    AppSettings().LoopAlarm = true;
+    f.writeMonth(
+        3, 2004,
+        {{15, 9, 0, {"", "T" + first, "First"}}, {15, 9, 1, {"", "T" + second, "Second"}}});
+    f.setClock(2004, 3, 15, 8, 59, 59);
+    AlarmRig rig(&f.store);
+    SoundPlayer *player = SoundPlayer::instance();
+    f.setClock(2004, 3, 15, 9, 0, 1);
+    rig.timer.tick();
+    QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 3000);
+    QCOMPARE(player->currentSource().toLocalFile(), first);
+    // The first stays unanswered; the second rings over it.
+    f.setClock(2004, 3, 15, 9, 15, 1);
+    rig.timer.tick();
+    QTRY_COMPARE_WITH_TIMEOUT(player->currentSource().toLocalFile(), second, 3000);
+    const QList<AlarmAlertWindow *> open = rig.alerts.openWindows();
+    QCOMPARE(open.size(), 2);
+    // Answering the second: the first, still waiting, rings on.
+    button(open[1], "Command1_0")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(player->currentSource().toLocalFile(), first, 3000);
+    QVERIFY(QTest::qWaitFor([player] { return player->isPlaying(); }, 3000));
+    QVERIFY(!QTest::qWaitFor([player] { return !player->isPlaying(); }, 2000));
+    button(open[0], "Command1_0")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 3000);
 }
 
 TELLARO_GUI_TEST_MAIN(TestAlarmSound)

@@ -1,7 +1,13 @@
+#include "scriptedprompter.h"
+
+#include "core/store/calendarstore.h"
 #include "ui/widgets/bevel.h"
+#include "ui/widgets/calendarsavefirst.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
+#include "ui/widgets/operationrunner.h"
 #include "ui/widgets/placewindow.h"
+#include "ui/widgets/statushelp.h"
 #include "ui/widgets/statustext.h"
 #include "ui/widgets/transparency.h"
 #include "ui/widgets/windowconventions.h"
@@ -12,7 +18,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QWindow>
@@ -37,6 +47,8 @@ private Q_SLOTS:
     void waitSecondsNesting();
     void waitSecondsNothingToWait();
     void statusText();
+    void statusHelp();
+    void saveCalendarThenRun();
     void bevel_data();
     void bevel();
     void resolveColour();
@@ -194,6 +206,123 @@ void TestCommonUi::statusText()
     delete label;
     QCOMPARE(StatusTextLabel(), nullptr);
     SetStatusText(QStringLiteral("after the window went")); // must not crash
+}
+
+// Help lines follow the mouse and the focus over a window's controls, the
+// bare background clears them, and a busy window leaves the pane to its
+// operation's progress.
+void TestCommonUi::statusHelp()
+{
+    AppSettings() = Settings();
+    QLabel pane;
+    RegisterStatusTextLabel(&pane);
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    box->setGeometry(40, 40, 100, 24);
+    auto *button = new QPushButton(QStringLiteral("Go"), &window);
+    button->setGeometry(40, 100, 100, 24);
+    button->setMouseTracking(true);
+    auto *bare = new QLabel(QStringLiteral("no help"), &window);
+    bare->setGeometry(40, 160, 100, 24);
+    SetStatusHelp(box, QStringLiteral("Type here"));
+    SetStatusHelp(button, QStringLiteral("Press to go"));
+    bool busy = false;
+    WatchStatusHelp(&window, [&busy] { return busy; });
+    window.resize(200, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The pointer's way, through the window system.
+    QTest::mouseMove(box);
+    QTRY_COMPARE(pane.text(), QStringLiteral("Type here"));
+    QTest::mouseMove(&window, QPoint(5, 5));
+    QTRY_COMPARE(pane.text(), QString());
+    QTest::mouseMove(button);
+    QTRY_COMPARE(pane.text(), QStringLiteral("Press to go"));
+    // A move handed on from a control is no move over the bare background.
+    QMouseEvent handedOn(QEvent::MouseMove, QPointF(60, 110), QPointF(60, 110), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &handedOn);
+    QCOMPARE(pane.text(), QStringLiteral("Press to go"));
+    // A control without help clears the line.
+    QTest::mouseMove(bare);
+    QTRY_COMPARE(pane.text(), QString());
+    box->setFocus();
+    QEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(box, &focus);
+    QCOMPARE(pane.text(), QStringLiteral("Type here"));
+
+    // Busy: the progress shown stays, whatever the mouse does.
+    busy = true;
+    SetStatusText(QStringLiteral("Exporting..."));
+    QTest::mouseMove(button);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    QMouseEvent background(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &background);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    QCOMPARE(pane.text(), QStringLiteral("Exporting..."));
+    busy = false;
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(pane.text(), QStringLiteral("Press to go"));
+    RegisterStatusTextLabel(nullptr);
+}
+
+// What the calendar holds goes to its files before an operation reads them;
+// a calendar that cannot be written runs nothing and says why.
+void TestCommonUi::saveCalendarThenRun()
+{
+    AppSettings() = Settings();
+    test::ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CalendarStore store;
+    store.setDataDir(dir.path() + QLatin1Char('/'));
+    QVERIFY(store.SwitchNotesYear(2004));
+    // Another calendar holds the files; a note is typed after that.
+    store.setReadOnly(QStringLiteral("held by another calendar"));
+    store.setNoteEntry(3, 15, QStringLiteral("typed, not saved"));
+    const QString notesFile = dir.filePath(QStringLiteral("TL2004.DAT"));
+    CalendarSaveTexts texts;
+    texts.readOnly = QStringLiteral("Held elsewhere, nothing was done.");
+    texts.failed = QStringLiteral("Not saved, nothing was done.\n%1");
+    texts.title = QStringLiteral("Work");
+
+    OperationRunner runner;
+    QStringList steps;
+    const auto work = [&notesFile](const OperationControl &) {
+        QFile f(notesFile);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("typed, not saved");
+    };
+    QSignalSpy finished(&runner, &OperationRunner::finished);
+
+    QVERIFY(!SaveCalendarThenRun(&store, &runner, texts, work, [&steps] { steps << "before"; }));
+    QCOMPARE(prompter.boxes(), QStringList{QStringLiteral("Work|Held elsewhere, nothing was done.")});
+    QVERIFY(steps.isEmpty());
+    QVERIFY(!QFile::exists(notesFile));
+    QVERIFY(!runner.isRunning());
+
+    // A run that only reads is not refused for the lock, but the edit it
+    // would miss cannot be written.
+    prompter.clear();
+    CalendarSaveTexts reading = texts;
+    reading.readOnly.clear();
+    QVERIFY(!SaveCalendarThenRun(&store, &runner, reading, work, [&steps] { steps << "before"; }));
+    QCOMPARE(prompter.asked.size(), 1);
+    QVERIFY(prompter.asked.first().text.startsWith(QStringLiteral("Not saved, nothing was done.\n")));
+    QVERIFY(prompter.asked.first().text.contains(QStringLiteral("TL2004.DAT")));
+    QVERIFY(steps.isEmpty());
+
+    prompter.clear();
+    store.setReadOnly(QString());
+    QVERIFY(SaveCalendarThenRun(&store, &runner, reading, work, [&steps] { steps << "before"; }));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(0).toBool(), true); // the work found the typed note on disk
+    QCOMPARE(steps, QStringList{QStringLiteral("before")});
+    QVERIFY(prompter.asked.isEmpty());
+    RegisterStatusTextLabel(nullptr);
 }
 
 void TestCommonUi::bevel_data()
