@@ -39,4 +39,7 @@ private:
 // windows being shown or already shown.
 void ApplyTopmost(QWidget *window);
 
+// Gives a dialog being shown a frame without minimise and maximise buttons.
+void ApplyDialogButtons(QWidget *window);
+
 } // namespace tellaro
