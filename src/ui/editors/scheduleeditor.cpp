@@ -1,4 +1,5 @@
 #include "ui/editors/scheduleeditor.h"
+#include "ui/editors/schedulegridaccessible.h"
 
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
@@ -129,6 +130,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     central->installEventFilter(this);
     setCentralWidget(central);
 
+    InstallScheduleGridAccessibility();
     m_grid = new ScheduleGridView(this, central);
     m_scroll = new QScrollBar(Qt::Vertical, central);
     m_scroll->setObjectName(QStringLiteral("VScroll1"));
@@ -474,6 +476,7 @@ void ScheduleEditor::placeEditBox()
         m_edit->setPlainText(text);
     m_filling = false;
     positionEditBox();
+    AnnounceScheduleSlot(m_grid, m_edit, m_editHour, editSlot());
     m_edit->moveCursor(QTextCursor::End);
     m_edit->show();
     m_edit->raise();
