@@ -8,6 +8,7 @@
 #include "core/platform/textpaths.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/store/daydatakinds.h"
 #include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -16,9 +17,11 @@
 #include "x11pointer.h"
 
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -98,13 +101,13 @@ private Q_SLOTS:
         QVERIFY(!grid->cellPicture(10).isNull());
 
         // While the drag runs (in its own loop) a timer looks at the grid.
-        QElapsedTimer clock;
-        clock.start();
+        QElapsedTimer elapsed;
+        elapsed.start();
         qint64 pressedAt = -1;
         qint64 dragStartedAfter = -1;
-        connect(grid, &MonthGridView::pressed, this, [&] { pressedAt = clock.elapsed(); });
+        connect(grid, &MonthGridView::pressed, this, [&] { pressedAt = elapsed.elapsed(); });
         connect(grid, &MonthGridView::dragStarted, this,
-                [&] { dragStartedAfter = clock.elapsed() - pressedAt; });
+                [&] { dragStartedAfter = elapsed.elapsed() - pressedAt; });
         int seenTarget = 0;
         QColor seenEdge;
         QTimer watch;
@@ -136,13 +139,41 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(store.notesYear().entry(3, 12), QStringLiteral("Pulled note"),
                                   20000);
         QVERIFY(QTest::qWaitFor([&pointer] { return pointer.state() == QProcess::NotRunning; }));
-        // Well before the 0.7 s hold would have started it.
-        QVERIFY2(pressedAt >= 0 && dragStartedAfter >= 0 && dragStartedAfter < 600,
-                 qPrintable(QString::number(dragStartedAfter)));
+        QVERIFY(pressedAt >= 0 && dragStartedAfter >= 0);
         QCOMPARE(seenTarget, 12);
         QCOMPARE(seenEdge, grid->palette().color(QPalette::Highlight));
         QCOMPARE(grid->dropTargetDay(), 0); // gone with the drop
         closeCalendar();
+    }
+
+    // The drag starts with the move that pulls the day away, before any
+    // timer could run: not after the hold. A move within the drag distance
+    // starts nothing; on a day without data no move does.
+    void pullingADayStartsItsDragAtOnce()
+    {
+        MonthGridView grid;
+        MonthData data;
+        data.year = 2004;
+        data.month = 3;
+        data.kinds[10] = KindNotes;
+        grid.setDataSource([data] { return data; });
+        grid.resize(700, 500);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.fullRepaint();
+        grid.setInputActive(true);
+        QSignalSpy drags(&grid, &MonthGridView::dragStarted);
+        const int distance = QApplication::startDragDistance();
+        for (int day : {10, 11}) {
+            const QPoint at = grid.cellRect(day).center();
+            QTest::mousePress(&grid, Qt::LeftButton, {}, at);
+            QTest::mouseMove(&grid, at + QPoint(distance / 2, 0));
+            QCOMPARE(drags.count(), 0);
+            QTest::mouseMove(&grid, at + QPoint(distance + 3, 0));
+            QCOMPARE(drags.count(), day == 10 ? 1 : 0);
+            QTest::mouseRelease(&grid, Qt::LeftButton, {}, at + QPoint(distance + 3, 0));
+        }
+        QCOMPARE(drags.first().first().toInt(), 10);
     }
 };
 
