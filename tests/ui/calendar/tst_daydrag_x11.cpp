@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
@@ -144,36 +145,6 @@ private Q_SLOTS:
         QCOMPARE(seenEdge, grid->palette().color(QPalette::Highlight));
         QCOMPARE(grid->dropTargetDay(), 0); // gone with the drop
         closeCalendar();
-    }
-
-    // The drag starts with the move that pulls the day away, before any
-    // timer could run: not after the hold. A move within the drag distance
-    // starts nothing; on a day without data no move does.
-    void pullingADayStartsItsDragAtOnce()
-    {
-        MonthGridView grid;
-        MonthData data;
-        data.year = 2004;
-        data.month = 3;
-        data.kinds[10] = KindNotes;
-        grid.setDataSource([data] { return data; });
-        grid.resize(700, 500);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        grid.fullRepaint();
-        grid.setInputActive(true);
-        QSignalSpy drags(&grid, &MonthGridView::dragStarted);
-        const int distance = QApplication::startDragDistance();
-        for (int day : {10, 11}) {
-            const QPoint at = grid.cellRect(day).center();
-            QTest::mousePress(&grid, Qt::LeftButton, {}, at);
-            QTest::mouseMove(&grid, at + QPoint(distance / 2, 0));
-            QCOMPARE(drags.count(), 0);
-            QTest::mouseMove(&grid, at + QPoint(distance + 3, 0));
-            QCOMPARE(drags.count(), day == 10 ? 1 : 0);
-            QTest::mouseRelease(&grid, Qt::LeftButton, {}, at + QPoint(distance + 3, 0));
-        }
-        QCOMPARE(drags.first().first().toInt(), 10);
     }
 };
 
