@@ -108,7 +108,8 @@ void TestStartup::chooseDataDir_data()
     QTest::newRow("lib64") << "/lib64/" << true;
     QTest::newRow("desktop folder") << "/home/ann/Desktop/cal/" << true;
     QTest::newRow("desktop any case") << "/home/ann/DESKTOP/" << true;
-    QTest::newRow("under usr is fine") << "/usr/local/share/cal/" << false;
+    QTest::newRow("under usr") << "/usr/local/share/cal/" << true;
+    QTest::newRow("var tmp is fine") << "/var/tmp/cal/" << false;
     QTest::newRow("ordinary") << "/home/ann/cal/" << false;
     QTest::newRow("desktopish name") << "/home/ann/Desktops2/" << false;
 }

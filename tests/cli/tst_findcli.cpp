@@ -112,9 +112,10 @@ private Q_SLOTS:
         QVERIFY(r.err.contains("Sorry, the resulting date is out of range."));
         r = cli({"date-add", "2004-03-13", "1", "fortnights"});
         QCOMPARE(r.status, 2);
-        // N as a script writes it, halves to the even neighbour.
+        // Only whole numbers as documented; a fraction is refused, not rounded.
         r = cli({"date-add", "2004-03-01", "2.5", "days"});
-        QCOMPARE(r.out.trimmed(), QByteArray("2004-03-03"));
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
         r = cli({"date-add", "2004-02-30", "1", "days"});
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.contains("bad date \"2004-02-30\""));

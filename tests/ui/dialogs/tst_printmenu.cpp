@@ -14,6 +14,7 @@
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/choosers.h"
 
+#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -83,7 +84,9 @@ void TestPrintMenu::pageSetupFromTheFileMenu()
 void TestPrintMenu::filePrintPrintsTheShownMonthToAChosenPdf()
 {
     m_cal->store().setNoteEntry(3, 15, "Printed from the menu");
-    const QString pdf = m_data.filePath("menu.pdf");
+    // Outside every calendar's folder: a printout there is refused.
+    QTemporaryDir out;
+    const QString pdf = out.filePath("menu.pdf");
     SetFileChooserHook([&](const FileChooserRequest &) { return pdf; });
     QAction *print = m_cal->actions()->action("mnuFPrn");
     QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));

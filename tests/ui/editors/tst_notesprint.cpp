@@ -6,6 +6,7 @@
 #include "testenv.h"
 #include "tst_notesfixture.h"
 
+#include <QTemporaryDir>
 #include <QAction>
 #include <QPrinter>
 #include <QFile>
@@ -155,7 +156,9 @@ void TestNotesPrint::printMenuAsksThenWritesTheChosenPdf()
     NotesFixture f;
     f.store.setNoteEntry(3, 15, "<C2>print me");
     QStringList chooserTitles;
-    const QString target = f.dir.filePath("chosen.pdf");
+    // Outside every calendar's folder: a printout there is refused.
+    QTemporaryDir out;
+    const QString target = out.filePath("chosen.pdf");
     SetFileChooserHook([&](const FileChooserRequest &r) {
         chooserTitles << r.title;
         return target;

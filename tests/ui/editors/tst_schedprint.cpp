@@ -4,6 +4,7 @@
 #include "testenv.h"
 #include "tst_schedfixture.h"
 
+#include <QTemporaryDir>
 #include <QAction>
 #include <QPrinter>
 #include <QFile>
@@ -162,7 +163,9 @@ void TestSchedPrint::filePrintAsksFirst()
     QVERIFY(QDir(f.dataDir).entryList({"*.pdf"}).isEmpty());
 
     QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
-    const QString pdf = f.dir.path() + "/chosen.pdf";
+    // Outside every calendar's folder: a printout there is refused.
+    QTemporaryDir out;
+    const QString pdf = out.filePath("chosen.pdf");
     SetFileChooserHook([&](const FileChooserRequest &) { return pdf; });
     f.prompter.answers = {0}; // Yes
     w->findChild<QAction *>("mnuFPrint")->trigger();
