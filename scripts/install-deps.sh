@@ -6,7 +6,7 @@ SUDO=""
 PKGS="cmake g++ make pkg-config git
 qt6-base-dev qt6-base-dev-tools libical-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
 libgl-dev libsodium-dev libcurl4-openssl-dev qtkeychain-qt6-dev libsecret-1-0
-gnome-keyring dbus-bin strace
+gnome-keyring dbus-bin strace python3-pyatspi at-spi2-core
 xvfb xdotool x11-utils xauth openbox trayer pulseaudio pulseaudio-utils sox
 python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils cups printer-driver-cups-pdf fonts-liberation2 imagemagick tidy
 python3-vobject python3-recurring-ical-events

@@ -654,16 +654,8 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
         result.message = result.error.text();
         return result;
     }
-    if (in.size() > limits.fileBytes) {
-        result.message =
-            QStringLiteral(
-                "%1 is larger than %2 MiB, the most an iCalendar import reads; nothing was "
-                "imported.")
-                .arg(file)
-                .arg(limits.fileBytes >> 20);
-        return result;
-    }
     control.report(QStringLiteral("Reading ") + file);
+    // One byte past the bound tells an oversized file without reading it all.
     QByteArray bytes = in.read(limits.fileBytes + 1);
     if (bytes.size() > limits.fileBytes) {
         result.message =

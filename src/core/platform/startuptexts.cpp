@@ -1,5 +1,7 @@
 #include "core/platform/startuptexts.h"
 
+#include <QCoreApplication>
+
 #include <QDate>
 
 namespace tellaro {
@@ -37,6 +39,17 @@ std::array<std::array<QString, 25>, 4> BuildSlotCaptions()
         captions[3][h] = QStringLiteral(" :45");
     }
     return captions;
+}
+
+QString StartAtLoginCaption()
+{
+    return QCoreApplication::translate("StartupTexts", "Launch Tellaro at login");
+}
+
+QString StartAtLoginHelp()
+{
+    return QCoreApplication::translate(
+        "StartupTexts", "Automatically start Tellaro when you log in to your desktop");
 }
 
 } // namespace tellaro

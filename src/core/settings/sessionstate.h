@@ -25,6 +25,9 @@ struct SessionState
     bool resetWindowPositions = false;
     bool paintSuppressed = false;
     bool helpOpened = false;
+    // The tip of the day showed once this run; a calendar switch does not
+    // show it again.
+    bool tipOfTheDayShown = false;
     bool exitAfterStart = false;                    // the "/X" switch
 };
 

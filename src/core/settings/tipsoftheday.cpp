@@ -65,8 +65,8 @@ const Tip kTips[TipCount] = {
      HelpTopic::CalendarData},
     {{"Tip: When restoring data from a CD backup, be sure to unset the 'read only' file "
       "attribute or the calendar will never save data!",
-      "Do this in Windows Explorer by selecting all files in the Tellaro directory, "
-      "right-clicking and unchecking 'Read-Only'",
+      "Do this in your file manager by selecting all files in the Tellaro folder, "
+      "right-clicking, choosing Properties and allowing the owner to read and write them",
       nullptr},
      HelpTopic::CalendarData},
     {{"Need to remove a lot of data at once?",
@@ -83,8 +83,8 @@ const Tip kTips[TipCount] = {
       "You can change the directory the calendar stores it's data in on the command line using "
       "'/Dfdir [full path]'.  This lets you create multiple shortcuts to as many calendars as you "
       "want.",
-      "Just create a shortcut to the calendar anywhere, then add '/dfdir c:\\[some directory]' to "
-      "the command line."},
+      "Just create a launcher for the calendar on your desktop or in your menu, then add "
+      "'/dfdir ~/[some folder]' to its command."},
      HelpTopic::CalendarData},
     {{"Want to print out blank calendars to fill in later by hand?",
       "Just select \"File -> Print Range\" and you can print blank calendars for any number of "

@@ -166,11 +166,13 @@ void CalendarActions::buildFileMenu()
     addItem(file, "mnuFExportI", tr("Export to iCa&lendar"), false);
     file->addSeparator();
     addItem(file, "mnuFPrn", tr("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P), false);
-    addItem(file, "mnuFPrnMore", tr("Print R&ange"), QKeySequence(Qt::CTRL | Qt::Key_A), false);
-    addItem(file, "mnuFPrnSet", tr("Page Se&tup"), false);
+    // Ctrl+A stays Select All in the text boxes.
+    addItem(file, "mnuFPrnMore", tr("Print R&ange"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+            false);
+    addItem(file, "mnuFPrnSet", tr("Page Set&up"), false);
     file->addSeparator();
     addItem(file, "mnuFPaper", tr("Make &Wallpaper"), false);
-    addItem(file, "mnuFPaperC", tr("&Clear Wallpaper"), false);
+    addItem(file, "mnuFPaperC", tr("Cl&ear Wallpaper"), false);
     file->addSeparator();
     addItem(file, "mnuFExit", tr("E&xit"));
     // Not in the menu, but its shortcut works.
@@ -192,8 +194,8 @@ void CalendarActions::buildEditAndViewMenus()
     addItem(edit, "mnuEPaste", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), false);
     addItem(edit, "mnuEDelete", tr("&Delete"), QKeySequence(Qt::Key_Delete), false);
     edit->addSeparator();
-    addItem(edit, "mnuEDupe", tr("Duplicate"), false);
-    addItem(edit, "mnuERangeDel", tr("Range Delete"), false);
+    addItem(edit, "mnuEDupe", tr("D&uplicate"), false);
+    addItem(edit, "mnuERangeDel", tr("&Range Delete"), false);
 
     QMenu *view = m_window->menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -274,14 +276,14 @@ void CalendarActions::buildDayPopup()
 {
     m_popup = new QMenu(m_window);
     m_popup->setObjectName(QStringLiteral("mnuPopup"));
-    addItem(m_popup, "mnuPShowNotes", tr("Show Notes"), false);
-    addItem(m_popup, "mnuPShowSched", tr("Show Sched"), false);
-    addItem(m_popup, "mnuPShowAudio", tr("Show Audio"), false);
+    addItem(m_popup, "mnuPShowNotes", tr("Show &Notes"), false);
+    addItem(m_popup, "mnuPShowSched", tr("Show Sc&hed"), false);
+    addItem(m_popup, "mnuPShowAudio", tr("Show &Audio"), false);
     m_popup->addSeparator();
-    addItem(m_popup, "mnuPCopy", tr("Copy"), false);
-    addItem(m_popup, "mnuPPaste", tr("Paste"), false);
-    addItem(m_popup, "mnuPDelete", tr("Delete"), false);
-    addItem(m_popup, "mnuPDupe", tr("Duplicate"), false);
+    addItem(m_popup, "mnuPCopy", tr("&Copy"), false);
+    addItem(m_popup, "mnuPPaste", tr("&Paste"), false);
+    addItem(m_popup, "mnuPDelete", tr("&Delete"), false);
+    addItem(m_popup, "mnuPDupe", tr("D&uplicate"), false);
     m_popup->addSeparator();
     m_statusMenu = m_popup->addMenu(tr("&Status"));
     m_statusMenu->setObjectName(QStringLiteral("mnuStat"));
@@ -312,15 +314,15 @@ void CalendarActions::buildDatePopup()
 {
     m_datePopup = new QMenu(m_window);
     m_datePopup->setObjectName(QStringLiteral("mnuDP"));
-    addItem(m_datePopup, "mnuDPToday", tr("Goto Today"));
-    addItem(m_datePopup, "mnuDPFind", tr("Find Date"), false);
-    addItem(m_datePopup, "mnuDPFormat", tr("Format Date"), false);
-    QMenu *displayAs = m_datePopup->addMenu(tr("Display as"));
+    addItem(m_datePopup, "mnuDPToday", tr("&Goto Today"));
+    addItem(m_datePopup, "mnuDPFind", tr("&Find Date"), false);
+    addItem(m_datePopup, "mnuDPFormat", tr("F&ormat Date"), false);
+    QMenu *displayAs = m_datePopup->addMenu(tr("&Display as"));
     displayAs->setObjectName(QStringLiteral("mnuDPF"));
     auto *formats = new QActionGroup(this);
     for (auto [name, caption, format] :
-         {std::tuple{"mnuDPF1", tr("Short Date"), 1}, std::tuple{"mnuDPF2", tr("Month, Year"), 3},
-          std::tuple{"mnuDPF3", tr("Long Date"), 0}}) {
+         {std::tuple{"mnuDPF1", tr("&Short Date"), 1}, std::tuple{"mnuDPF2", tr("&Month, Year"), 3},
+          std::tuple{"mnuDPF3", tr("&Long Date"), 0}}) {
         QAction *a = addItem(displayAs, name, caption);
         a->setCheckable(true);
         formats->addAction(a);
@@ -337,14 +339,14 @@ void CalendarActions::buildWeekdayPopup()
 {
     m_weekdayPopup = new QMenu(m_window);
     m_weekdayPopup->setObjectName(QStringLiteral("mnuWD"));
-    addItem(m_weekdayPopup, "mnuWDF", tr("Format WeekDay"), false);
-    addItem(m_weekdayPopup, "mnuWDH", tr("Hide Weekday"));
-    m_alignMenu = m_weekdayPopup->addMenu(tr("Align Weekday"));
+    addItem(m_weekdayPopup, "mnuWDF", tr("&Format WeekDay"), false);
+    addItem(m_weekdayPopup, "mnuWDH", tr("&Hide Weekday"));
+    m_alignMenu = m_weekdayPopup->addMenu(tr("&Align Weekday"));
     m_alignMenu->setObjectName(QStringLiteral("mnuWDA"));
     auto *aligns = new QActionGroup(this);
     for (auto [name, caption, align] :
-         {std::tuple{"mnuWDA_L", tr("Left"), 0}, std::tuple{"mnuWDA_C", tr("Center"), 2},
-          std::tuple{"mnuWDA_R", tr("Right"), 1}}) {
+         {std::tuple{"mnuWDA_L", tr("&Left"), 0}, std::tuple{"mnuWDA_C", tr("&Center"), 2},
+          std::tuple{"mnuWDA_R", tr("&Right"), 1}}) {
         QAction *a = addItem(m_alignMenu, name, caption);
         a->setCheckable(true);
         aligns->addAction(a);
@@ -371,7 +373,8 @@ void CalendarActions::connectFeatures()
     connect(action(QStringLiteral("mnuDPFormat")), &QAction::triggered, this,
             [this] { Q_EMIT displayPreferencesRequested(QStringLiteral("Calendar Month")); });
     connect(action(QStringLiteral("mnuWDF")), &QAction::triggered, this, [this] {
-        const bool calendar = action(QStringLiteral("mnuWDF"))->text() == tr("Format Calendar");
+        const bool calendar = action(QStringLiteral("mnuWDF"))->text().remove(QLatin1Char('&')) ==
+                              tr("Format Calendar");
         Q_EMIT displayPreferencesRequested(calendar ? QStringLiteral("Calendar dates")
                                                     : QStringLiteral("Calendar weekdays"));
     });
@@ -450,7 +453,7 @@ void CalendarActions::openDayPopup(const QPoint &globalPos, bool hideSched)
 void CalendarActions::openWeekdayPopup(const QPoint &globalPos, bool blankCell)
 {
     action(QStringLiteral("mnuWDF"))
-        ->setText(blankCell ? tr("Format Calendar") : tr("Format Weekday"));
+        ->setText(blankCell ? tr("&Format Calendar") : tr("&Format Weekday"));
     action(QStringLiteral("mnuWDH"))->setVisible(!blankCell);
     m_alignMenu->menuAction()->setVisible(!blankCell);
     m_weekdayPopup->popup(globalPos);

@@ -95,7 +95,7 @@ void AttachCalendarMenu(CalendarWindow *window)
         menu->addSeparator()->setObjectName(kSeparator);
         QAction *add = addItem(menu, kNewItem, tr("&New"), false);
         QObject::connect(add, &QAction::triggered, window, [window] { NewCalendar(window); });
-        QAction *del = addItem(menu, kDeleteItem, tr("&Delete"), false);
+        QAction *del = addItem(menu, kDeleteItem, tr("De&lete"), false);
         QObject::connect(del, &QAction::triggered, window, [window] { DeleteCalendar(window); });
     }
     FillCalendarMenu(window);

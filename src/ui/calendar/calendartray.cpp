@@ -31,11 +31,11 @@ CalendarTray::CalendarTray(QWidget *calendarWindow)
         connect(a, &QAction::triggered, this, signal);
         return a;
     };
-    item("mnuTBRestore", tr("Restore"), &CalendarTray::restoreRequested);
+    item("mnuTBRestore", tr("&Restore"), &CalendarTray::restoreRequested);
     const std::pair<const char *, std::pair<QString, EditorKind>> editors[] = {
-        {"mnuTBNotes", {tr("Show Notes"), EditorKind::Notes}},
-        {"mnuTBSched", {tr("Show Schedule"), EditorKind::Schedule}},
-        {"mnuTBAudio", {tr("Show Audio"), EditorKind::Audio}},
+        {"mnuTBNotes", {tr("Show &Notes"), EditorKind::Notes}},
+        {"mnuTBSched", {tr("Show &Schedule"), EditorKind::Schedule}},
+        {"mnuTBAudio", {tr("Show &Audio"), EditorKind::Audio}},
     };
     for (const auto &[name, what] : editors) {
         QAction *a = m_menu->addAction(what.first);
@@ -43,8 +43,8 @@ CalendarTray::CalendarTray(QWidget *calendarWindow)
         const EditorKind kind = what.second;
         connect(a, &QAction::triggered, this, [this, kind] { Q_EMIT editorRequested(kind); });
     }
-    item("mnuTBAbout", tr("About"), &CalendarTray::aboutRequested)->setEnabled(false);
-    item("mnuTBExit", tr("Exit"), &CalendarTray::exitRequested);
+    item("mnuTBAbout", tr("A&bout"), &CalendarTray::aboutRequested)->setEnabled(false);
+    item("mnuTBExit", tr("E&xit"), &CalendarTray::exitRequested);
 
     m_watch->setInterval(TrayWatchMs);
     connect(m_watch, &QTimer::timeout, this, [this] {

@@ -331,14 +331,11 @@ void CalendarWindow::firstActivation()
     const auto gone = [&self] { return !self || self->m_closing; };
     showSelectedMonth();
 
-    std::array<QImage, 4> pictures;
-    for (int i = 0; i < 4; ++i) {
-        const QImage img(QStringLiteral(":/calendar/indicator%1.png").arg(17 + i));
-        m_indicatorLoader->setPixmap(QPixmap::fromImage(img));
+    for (const QString &file : IndicatorPictureFiles()) {
+        m_indicatorLoader->setPixmap(QPixmap(file));
         m_indicatorLoader->adjustSize();
-        pictures[i] = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    m_grid->monthPainter().setIndicators(pictures);
+    m_grid->monthPainter().setIndicatorFiles(IndicatorPictureFiles());
     QCoreApplication::processEvents();
     if (gone())
         return;
@@ -366,8 +363,11 @@ void CalendarWindow::firstActivation()
     m_opener->openAtStartup();
     // Last, so the tip stays above the editors opened for today; it does not
     // hold the start-up.
-    if (AppSettings().useTips && m_actions->isAvailable(CalendarFeature::TipOfTheDay))
+    if (AppSettings().useTips && !sessionState().tipOfTheDayShown &&
+        m_actions->isAvailable(CalendarFeature::TipOfTheDay)) {
+        sessionState().tipOfTheDayShown = true;
         Q_EMIT m_actions->tipOfTheDayRequested();
+    }
     m_grid->setFocus();
     Q_EMIT startedUp();
 }

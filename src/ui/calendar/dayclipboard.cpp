@@ -14,6 +14,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
@@ -159,12 +160,33 @@ void DayClipboard::startDrag(const SelectedDate &day)
     mime->setData(mimeType(), EncodeDay(m_store->dataDir(), day));
     auto *drag = new QDrag(m_grid);
     drag->setMimeData(mime);
-    const QIcon icon = m_grid->window()->windowIcon();
-    if (!icon.isNull())
-        drag->setPixmap(icon.pixmap(32, 32));
+    // The day's own cell goes with the pointer, from where it was taken.
+    QPixmap picture = m_grid->cellPicture(day.day);
+    const QRect cell = m_grid->cellRect(day.day);
+    if (!picture.isNull()) {
+        QPixmap faded(picture.size());
+        faded.setDevicePixelRatio(picture.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.75);
+        p.drawPixmap(0, 0, picture);
+        p.end();
+        drag->setPixmap(faded);
+        const QPoint at = m_grid->dragOrigin() - cell.topLeft();
+        drag->setHotSpot(QRect(QPoint(0, 0), cell.size()).contains(at)
+                             ? at
+                             : QPoint(cell.width() / 2, cell.height() / 2));
+    } else {
+        const QIcon icon = m_grid->window()->windowIcon();
+        if (!icon.isNull())
+            drag->setPixmap(icon.pixmap(32, 32));
+    }
+    m_dragSource = day.day;
     m_dragging = true;
     drag->exec(Qt::CopyAction);
     m_dragging = false;
+    m_dragSource = 0;
+    m_grid->setDropTargetDay(0);
 }
 
 int DayClipboard::dayAt(const QPoint &pos) const
@@ -206,9 +228,16 @@ bool DayClipboard::eventFilter(QObject *watched, QEvent *e)
         } else {
             d->ignore();
         }
+        // The day it would land on stands out; a day dropped on itself does nothing.
+        const int target = ours || files ? dayAt(d->position().toPoint()) : 0;
+        m_grid->setDropTargetDay(ours && target == m_dragSource ? 0 : target);
         return true;
     }
+    case QEvent::DragLeave:
+        m_grid->setDropTargetDay(0);
+        return QObject::eventFilter(watched, e);
     case QEvent::Drop:
+        m_grid->setDropTargetDay(0);
         return handleDrop(static_cast<QDropEvent *>(e));
     default:
         return QObject::eventFilter(watched, e);

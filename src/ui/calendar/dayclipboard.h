@@ -88,6 +88,7 @@ private:
     MonthGridView *m_grid;
     DayCopy m_copy;
     bool m_dragging = false;
+    int m_dragSource = 0; // the day being dragged from this grid, else 0
 };
 
 } // namespace tellaro

@@ -7,14 +7,17 @@
 #include "core/platform/textpaths.h"
 #include "core/settings/settings.h"
 #include "core/store/daydatakinds.h"
+#include "ui/calendar/monthgridaccessible.h"
 #include "ui/widgets/statustext.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QTimer>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace tellaro {
 
@@ -29,6 +32,11 @@ MonthGridView::MonthGridView(QWidget *parent)
     m_hold->setSingleShot(true);
     m_hold->setInterval(700);
     connect(m_hold, &QTimer::timeout, this, &MonthGridView::holdElapsed);
+    static const bool accessible = [] {
+        QAccessible::installFactory(MonthGridAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 void MonthGridView::setDataSource(DataSource source)
@@ -118,6 +126,12 @@ void MonthGridView::paintCells()
     QPainter p(&m_surface);
     m_metrics = m_painter.paintCells(p, m_geometry, data, request, &m_positions);
     p.end();
+    const int shownMonth = data.year * 12 + data.month;
+    if (m_state.selectedDay != m_announcedDay || shownMonth != m_announcedMonth) {
+        m_announcedDay = m_state.selectedDay;
+        m_announcedMonth = shownMonth;
+        AnnounceGridSelection(this);
+    }
     if (!m_inPaintEvent)
         update();
 }
@@ -159,12 +173,60 @@ void MonthGridView::paintEvent(QPaintEvent *e)
     p.drawImage(
         e->rect(), m_surface,
         QRectF(e->rect().topLeft() * devicePixelRatioF(), e->rect().size() * devicePixelRatioF()));
+    if (m_dropTarget) {
+        const QRect target = cellRect(m_dropTarget);
+        if (!target.isEmpty()) {
+            const int w = std::max(2, target.width() / 30);
+            p.setPen(QPen(palette().color(QPalette::Highlight), w, Qt::SolidLine, Qt::SquareCap,
+                          Qt::MiterJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(target.adjusted(w / 2 + 1, w / 2 + 1, -(w + 1) / 2 - 1, -(w + 1) / 2 - 1));
+        }
+    }
+}
+
+void MonthGridView::setDropTargetDay(int day)
+{
+    if (day == m_dropTarget)
+        return;
+    const QRect old = cellRect(m_dropTarget);
+    m_dropTarget = day;
+    update(old);
+    update(cellRect(day));
+}
+
+QRect MonthGridView::cellRect(int day) const
+{
+    const GridGeometry &g = m_geometry;
+    const MonthData d = data();
+    if (day == 32)
+        return QRect(3 * g.cellW, offset() + 5 * g.cellH, 4 * g.cellW + g.extraW,
+                     height() - (offset() + 5 * g.cellH));
+    if (day < 1 || day > MonthLength(d.year, d.month))
+        return QRect();
+    const int cell =
+        CellOfDay(day, MonthShape(d.year, d.month).firstWeekday, m_painter.look().WeekStartDay);
+    const int column = cell % 7;
+    return QRect(column * g.cellW, offset() + (cell / 7) * g.cellH,
+                 column == 6 ? g.cellW + g.extraW : g.cellW, g.cellH);
+}
+
+QPixmap MonthGridView::cellPicture(int day) const
+{
+    const QRect r = cellRect(day);
+    if (r.isEmpty() || m_surface.isNull())
+        return QPixmap();
+    const qreal dpr = m_surface.devicePixelRatio();
+    const QRect dots((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize());
+    QPixmap picture = QPixmap::fromImage(m_surface.copy(dots));
+    picture.setDevicePixelRatio(dpr);
+    return picture;
 }
 
 // ---------------------------------------------------------------------------
 // Input
 
-MonthData MonthGridView::data() const
+MonthData MonthGridView::shownData() const
 {
     return m_source ? m_source() : MonthData();
 }
@@ -229,8 +291,13 @@ void MonthGridView::hoverAt(const QPoint &pos, bool forceHover)
         if (!m_holdPosKnown) {
             m_holdPos = pos;
             m_holdPosKnown = true;
-        } else if (std::abs(pos.x() - m_holdPos.x()) > 1 || std::abs(pos.y() - m_holdPos.y()) > 1) {
-            cancelHold();
+        } else if ((pos - m_holdPos).manhattanLength() >= QApplication::startDragDistance()) {
+            // Pulling the day away starts its drag at once, as anywhere else
+            // on the desktop; holding still starts it after the hold.
+            m_holdPending = false;
+            m_hold->stop();
+            Q_EMIT dragStarted(m_holdDay);
+            return;
         }
     }
     const MonthData d = data();
@@ -303,7 +370,8 @@ void MonthGridView::mousePressEvent(QMouseEvent *e)
     Q_EMIT dayPressed(day, e->button(), global);
     if (e->button() == Qt::LeftButton && data().kinds[day] != 0) {
         m_holdPending = true;
-        m_holdPosKnown = false;
+        m_holdPos = pos;
+        m_holdPosKnown = true;
         m_holdDay = day;
         m_hold->start();
     }
@@ -347,6 +415,7 @@ void MonthGridView::focusInEvent(QFocusEvent *e)
 {
     QWidget::focusInEvent(e);
     Q_EMIT focusEntered();
+    AnnounceGridSelection(this);
 }
 
 } // namespace tellaro

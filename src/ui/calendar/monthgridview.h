@@ -4,6 +4,7 @@
 #include "ui/calendar/monthpainter.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -58,6 +59,8 @@ public:
     const NotePositionTable &notePositions() const { return m_positions; }
     // The top offset of the cells for hit tests: barH, 0 in mini mode.
     int offset() const { return m_mini ? 0 : m_geometry.barH; }
+    // The shown month's notes, kinds and holiday titles, as painted.
+    MonthData shownData() const;
     // The painted surface as it is shown (for the wallpaper and tests).
     QImage surfaceImage() const { return m_surface; }
 
@@ -74,6 +77,16 @@ public:
     // Stops a pending press-and-hold.
     void cancelHold();
 
+    // The day a drag would drop on, outlined over the grid (0: none).
+    void setDropTargetDay(int day);
+    int dropTargetDay() const { return m_dropTarget; }
+    // The cell of day (32: the month-note area) in grid coordinates, and as
+    // painted: what a drag of the day shows under the pointer.
+    QRect cellRect(int day) const;
+    QPixmap cellPicture(int day) const;
+    // Where the press that started the last drag lay, in grid coordinates.
+    QPoint dragOrigin() const { return m_holdPos; }
+
 Q_SIGNALS:
     // The mouse moved: the note under it and its day (both 0 when none).
     void dayHovered(int day, int note);
@@ -89,7 +102,8 @@ Q_SIGNALS:
     void dayActivated(int day, int indicator);
     // A left double-click on a blank cell.
     void blankCellActivated();
-    // A left press held still for 0.7 seconds on a day with data.
+    // A left press on a day with data that moved the drag distance, or was
+    // held still for 0.7 seconds.
     void dragStarted(int day);
     // Enter or Return, the space bar, an arrow key (Qt::Key_Left ...).
     void enterPressed();
@@ -111,7 +125,7 @@ protected:
 private:
     QImage newImage() const;
     void ensureBackground();
-    MonthData data() const;
+    MonthData data() const { return shownData(); }
     bool isDayOrMonthNote(const MonthData &data, int day) const;
     GridHit hitAt(const MonthData &data, const QPoint &pos) const;
     void hoverAt(const QPoint &pos, bool forceHover);
@@ -143,6 +157,10 @@ private:
     bool m_holdPosKnown = false;
     QPoint m_holdPos;
     int m_holdDay = 0;
+    // The day and month last announced to assistive technology.
+    int m_announcedDay = 0;
+    int m_announcedMonth = 0;
+    int m_dropTarget = 0;
 };
 
 } // namespace tellaro

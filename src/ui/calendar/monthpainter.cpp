@@ -5,6 +5,7 @@
 #include "ui/widgets/lookfont.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -97,6 +98,7 @@ struct MonthPainter::Context
     QFont miniNoteFont; // mini mode indicators
     std::array<QFont, 5> labelFonts;
     PaintMetrics m;
+    QColor back; // the cell's background under its notes
     // Fonts of note text, measured once per paint: the notes font, the five
     // label fonts and the notes font without bold (month note).
     std::array<std::optional<TextFont>, 7> textFonts;
@@ -130,6 +132,24 @@ void MonthPainter::setLook(const MonthLook &look)
 void MonthPainter::setIndicators(const std::array<QImage, 4> &pictures)
 {
     m_indicators = pictures;
+}
+
+void MonthPainter::setIndicatorFiles(const std::array<QString, 4> &files)
+{
+    m_indicatorFiles = files;
+    m_rendered.clear();
+    for (size_t i = 0; i < files.size(); ++i) {
+        QImageReader reader(files[i]);
+        m_indicators[i] = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+}
+
+std::array<QString, 4> IndicatorPictureFiles()
+{
+    std::array<QString, 4> files;
+    for (int i = 0; i < 4; ++i)
+        files[size_t(i)] = QStringLiteral(":/calendar/indicator%1.svg").arg(17 + i);
+    return files;
 }
 
 bool MonthPainter::hasIndicators() const
@@ -335,6 +355,27 @@ void MonthPainter::drawIndicator(Context &c, int which, int x, int y, int letter
         const QRect target(box.x() + (box.width() - size.width()) / 2,
                            box.y() + (box.height() - size.height()) / 2, size.width(),
                            size.height());
+        const QString &file = m_indicatorFiles[which];
+        if (!file.isEmpty()) {
+            // Rendered at the dots the target covers on this device.
+            const QTransform &t = p.worldTransform();
+            const qreal scale =
+                p.device()->devicePixelRatioF() *
+                std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+            const QSize dots = (QSizeF(size) * scale).toSize().expandedTo(QSize(1, 1));
+            const QString key =
+                QStringLiteral("%1:%2x%3").arg(which).arg(dots.width()).arg(dots.height());
+            auto it = m_rendered.constFind(key);
+            if (it == m_rendered.constEnd()) {
+                QImageReader reader(file);
+                reader.setScaledSize(dots);
+                it = m_rendered.insert(key, reader.read());
+            }
+            if (!it->isNull()) {
+                p.drawImage(QRectF(target), *it);
+                return;
+            }
+        }
         p.drawImage(target, img);
         return;
     }
@@ -403,13 +444,16 @@ void MonthPainter::paintDay(Context &c, int d) const
     const bool today = st.today;
     const QColor back = st.back;
     p.fillRect(interior, back);
+    c.back = back;
 
     const QString &holiday = c.data.holidays[d];
     if (!holiday.isEmpty() && (m_look.HolidayShowBorder || m_look.HolidayChangeBack)) {
         const int x2 = lastColumn ? x0 + g.cellW + g.extraW - 1 : x0 + g.cellW - 2;
         const int y2 = y0 + g.cellH - 2;
-        if (m_look.HolidayChangeBack && !(selected && r.partial))
+        if (m_look.HolidayChangeBack && !(selected && r.partial)) {
             p.fillRect(QRect(QPoint(x0 + 1, y0 + 1), QPoint(x2, y2)), m_look.HolBackColor);
+            c.back = m_look.HolBackColor;
+        }
         outlineRect(p, x0 + 1, y0 + 1, x2, y2,
                     m_look.HolidayShowBorder ? m_look.HolBordColor : m_look.HolBackColor);
     }
@@ -505,6 +549,7 @@ void MonthPainter::paintNotes(Context &c, int day, const QString &entry, Cursor 
     }
     const QStringList notes = SplitNotes(entry);
     const int startX = cur.x;
+    int hidden = 0;
     const bool hoverThis = r.partial && r.hover && day == r.hoverDay;
     for (int n = 1; n <= notes.size(); ++n) {
         const QString &note = notes.at(n - 1);
@@ -519,13 +564,30 @@ void MonthPainter::paintNotes(Context &c, int day, const QString &entry, Cursor 
             e.y = cur.y;
             e.height = static_cast<std::int16_t>(std::min(32767, lineCount(text) * lineH));
         }
-        if (cur.y < area.bottom)
+        if (cur.y < area.bottom) {
             layoutLines(p, font, colour, text, cur, area, hoverThis && n == r.hoverNote);
-        else if (n > 10 || !c.positions)
-            break;
+        } else {
+            ++hidden;
+            if (n > 10 || !c.positions) {
+                hidden += notes.size() - n;
+                break;
+            }
+        }
         cur.y += lineH;
         cur.x = startX;
     }
+    c.m.hiddenNotes[size_t(day)] = hidden;
+    if (hidden == 0)
+        return;
+    // The notes that found no room are counted in the cell's corner.
+    TextFont &font = c.textFont(0);
+    const QString more = QStringLiteral("+%1").arg(hidden);
+    const int w = font.width(more) + 2;
+    const QRect mark(area.right - w - 2, area.bottom - font.height + 1, w, font.height);
+    p.fillRect(mark, c.back);
+    p.setFont(font.font);
+    p.setPen(m_look.CalNFontCol);
+    p.drawText(mark.left() + 1, mark.top() + font.ascent, more);
 }
 
 void MonthPainter::layoutLines(QPainter &p, TextFont &font, const QColor &colour,
@@ -648,7 +710,8 @@ void MonthPainter::paintMonthNote(Context &c) const
     const QRect interior(x0 + 1, y0 + 1, 4 * g.cellW + g.extraW - 1, g.cellH + g.extraH - 1);
     p.setClipRect(interior);
     const int label = hasNote ? NoteLabel(entry) : -1;
-    p.fillRect(interior, label >= 0 ? m_look.labels[label].back : m_look.CalBKCol);
+    c.back = label >= 0 ? m_look.labels[label].back : m_look.CalBKCol;
+    p.fillRect(interior, c.back);
 
     Cursor cur{x0 + 2, y0};
     const QFontMetrics letterFm(c.letterFont, p.device());

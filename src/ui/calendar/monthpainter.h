@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,9 @@ struct PaintMetrics
     int indicatorW = 0;
     int halfO = 0;
     CellOrigin selectedCell; // the selected day's cell as last painted
+    // Per day (32: the month note), the notes that found no room in the cell
+    // and are counted as "+N" in its corner instead.
+    std::array<int, 33> hiddenNotes{};
 };
 
 // A printed page: the printer settings, the title line and what to leave out.
@@ -134,6 +138,10 @@ struct PageGeometry
 // marker whose digit names no label reads as label 0.
 int NoteLabel(const QString &note);
 
+// The scalable indicator pictures 17 (notes), 18 (schedule), 19 (audio) and
+// 20 (globe) in the resources.
+std::array<QString, 4> IndicatorPictureFiles();
+
 // Draws the month grid into any paint device: the persistent background (grid
 // lines, weekday bar) and the cells. The same painter serves the window, the
 // wallpaper image and the printed page. Fonts that do not exist fall back to
@@ -148,6 +156,9 @@ public:
     // The indicator pictures 17 (notes), 18 (schedule), 19 (audio) and 20
     // (globe; kept, not drawn). A null picture draws nothing.
     void setIndicators(const std::array<QImage, 4> &pictures);
+    // The same pictures from scalable files: each is drawn rendered afresh at
+    // the device's own resolution (a HiDPI screen, a printer), not stretched.
+    void setIndicatorFiles(const std::array<QString, 4> &files);
     bool hasIndicators() const;
 
     // The geometry of a surface of w x h on device: measures the weekday bar
@@ -231,6 +242,9 @@ private:
 
     MonthLook m_look;
     std::array<QImage, 4> m_indicators;
+    std::array<QString, 4> m_indicatorFiles;
+    // Pictures rendered at the sizes drawn so far, by picture and size.
+    mutable QHash<QString, QImage> m_rendered;
 };
 
 } // namespace tellaro

@@ -14,22 +14,16 @@
 
 namespace tellaro {
 
-std::array<QImage, 4> LoadDayIndicators()
-{
-    std::array<QImage, 4> pictures;
-    for (int i = 0; i < 4; ++i) {
-        const QImage img(QStringLiteral(":/calendar/indicator%1.png").arg(17 + i));
-        if (!img.isNull())
-            pictures[size_t(i)] = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    return pictures;
-}
-
 QImage RenderWallpaperImage(const MonthPainter &painter, const MonthData &data, QSize size,
                             QDate today, int selectedDay)
 {
     size = size.expandedTo(QSize(1, 1));
     QImage picture(size, QImage::Format_RGB32);
+    // Its own resolution, whatever the screen's scale: fonts in points then
+    // take the same share of the picture on every screen.
+    constexpr int dotsPerMeter = 3780; // 96 dots an inch
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
     picture.fill(painter.look().buttonFace);
 
     QPainter p(&picture);
@@ -49,6 +43,8 @@ QImage RenderWallpaperImage(const MonthPainter &painter, const MonthData &data, 
     const QSize gridSize(size.width() - 4, size.height() - titleH - 4);
     if (gridSize.width() > 0 && gridSize.height() > 0) {
         QImage grid(gridSize, QImage::Format_RGB32);
+        grid.setDotsPerMeterX(dotsPerMeter);
+        grid.setDotsPerMeterY(dotsPerMeter);
         const GridGeometry g = painter.geometry(&grid, grid.width(), grid.height(),
                                                 size.width(), size.height(), false);
         QPainter gp(&grid);
@@ -96,7 +92,7 @@ bool MakeWallpaper(const MonthData &data, QSize size, QDate today, int selectedD
                    FileError *error)
 {
     MonthPainter painter(MonthLookFromSettings());
-    painter.setIndicators(LoadDayIndicators());
+    painter.setIndicatorFiles(IndicatorPictureFiles());
     const QImage picture = RenderWallpaperImage(painter, data, size, today, selectedDay);
     const QString path = QDir(appDir).filePath(QLatin1String(WallpaperFileName));
     QDir().mkpath(appDir); // a fresh AppDir may not exist yet; the write reports it then

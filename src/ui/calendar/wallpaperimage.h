@@ -14,10 +14,6 @@ class DesktopWallpaper;
 struct FileError;
 struct Settings;
 
-// The day indicator pictures of the grid (notes, schedule, audio, globe) from
-// the program's resources; null pictures where the resources are missing.
-std::array<QImage, 4> LoadDayIndicators();
-
 // The month as a wallpaper picture of size: a button-face background, the
 // month's name and year ("mmmm  yyyy") in the day-number font at 18 points,
 // bold and black, centred at the top, and under it the month grid painted by

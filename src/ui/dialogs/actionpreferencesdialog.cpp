@@ -1,5 +1,7 @@
 #include "ui/dialogs/actionpreferencesdialog.h"
 
+#include "core/platform/startuptexts.h"
+
 #include "core/platform/autostart.h"
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
@@ -176,8 +178,9 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
     help(box, tr("Things that happen without your intervention."));
     auto *grid = new QGridLayout(box);
 
-    QCheckBox *atLogin = check(tr("Launch Tellaro at Windows startup"), QStringLiteral("Check3"), s.LoadAtStartup == 1, box);
-    help(atLogin, tr("Automatically start Tellaro when you start Windows"));
+    QCheckBox *atLogin =
+        check(StartAtLoginCaption(), QStringLiteral("Check3"), s.LoadAtStartup == 1, box);
+    help(atLogin, StartAtLoginHelp());
     connect(atLogin, &QCheckBox::toggled, this, [](bool on) { AppSettings().LoadAtStartup = on ? 1 : 0; });
 
     m_wallpaper = check(tr("Make wallpaper on"), QStringLiteral("Check2"), s.MakeWallPaper >= 10, box);

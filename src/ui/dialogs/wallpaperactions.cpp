@@ -23,7 +23,9 @@ namespace {
 QSize screenSizeOf(const QWidget *w)
 {
     const QScreen *screen = w->screen();
-    return screen ? screen->size() : QSize(1920, 1080);
+    // The wallpaper fills the screen's real pixels, also at a scale factor.
+    return screen ? (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize()
+                  : QSize(1920, 1080);
 }
 } // namespace
 

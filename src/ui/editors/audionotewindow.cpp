@@ -1,4 +1,5 @@
 #include "ui/editors/audionotewindow.h"
+#include "ui/widgets/paintedbutton.h"
 
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
@@ -246,6 +247,9 @@ void AudioNoteWindow::buildControls()
     for (int i = 1; i <= 9; ++i) {
         auto *b = new AudioButton(this, i, this);
         b->setPixmap(AudioButtonPicture(i, m_recordMode));
+        static const char *const names[] = {"",     "Save",   "Rewind", "Forward", "Play",
+                                            "Stop", "Record", "Delete", "Revert",  "Record mode"};
+        MakeAccessibleButton(b, tr(names[i]), buttonStatusText(i, m_recordMode));
         b->move(14 + (i - 1) * 27, 62);
         b->hide();
         m_buttons[size_t(i)] = b;

@@ -3,6 +3,7 @@
 #include "core/store/outputtarget.h"
 
 #include <QDir>
+#include "ui/widgets/paintedbutton.h"
 
 #include "core/calendar/statuslabel.h"
 #include "core/platform/errorreport.h"
@@ -185,6 +186,7 @@ void NotesEditor::buildControls()
         auto *b = new NoteImageButton(i, m_client);
         b->setPixmap(QPixmap(pictures[i]));
         b->setToolTip(tips[i]);
+        MakeAccessibleButton(b, tips[i]);
         b->onHover = [this](int n) { buttonHover(n); };
         b->onPress = [this](int n) { buttonPress(n); };
         b->onClick = [this](int n) { buttonClick(n); };

@@ -3,6 +3,7 @@
 #include "core/store/outputtarget.h"
 
 #include <QDir>
+#include "ui/editors/schedulegridaccessible.h"
 
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
@@ -70,6 +71,7 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, Q
     central->installEventFilter(this);
     setCentralWidget(central);
 
+    InstallScheduleGridAccessibility();
     m_grid = new ScheduleGridView(central);
     m_grid->setDay(store, date);
     connect(m_grid, &ScheduleGridView::pressed, this, &ScheduleEditor::gridPress);
@@ -369,6 +371,7 @@ void ScheduleEditor::placeEditBox()
         m_edit->setPlainText(text);
     m_filling = false;
     positionEditBox();
+    AnnounceScheduleSlot(m_grid, m_edit, m_editHour, editSlot());
     m_edit->moveCursor(QTextCursor::End);
     m_edit->show();
     m_edit->raise();

@@ -53,11 +53,28 @@ bool WindowConventions::eventFilter(QObject *watched, QEvent *event)
         auto *window = static_cast<QWidget *>(watched);
         if (applies(window)) {
             ApplyTopmost(window);
-            if (type == QEvent::Show)
+            if (type == QEvent::Show) {
                 ApplyDialogTransparency(window);
+                ApplyDialogButtons(window);
+            }
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ApplyDialogButtons(QWidget *window)
+{
+    // A dialog is closed or answered, never minimised or maximised; the
+    // native window takes the frame's buttons before it maps.
+    QWindow *native = window ? window->windowHandle() : nullptr;
+    if (!native || !window->inherits("QDialog"))
+        return;
+    const Qt::WindowFlags minMax = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags flags = (native->flags() & ~minMax) | frame;
+    if (flags != native->flags())
+        native->setFlags(flags);
 }
 
 void ApplyTopmost(QWidget *window)

@@ -42,5 +42,7 @@ void ApplyTopmost(QWidget *window);
 // The owner of an editor or tool window: the calendar window while NSOnTop
 // is set (so the window stays with it), none otherwise.
 QWidget *OwnerWhileOnTop(QWidget *calendarWindow);
+// Gives a dialog being shown a frame without minimise and maximise buttons.
+void ApplyDialogButtons(QWidget *window);
 
 } // namespace tellaro

@@ -8,6 +8,7 @@
 #include "core/platform/textpaths.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/store/daydatakinds.h"
 #include "calendartest.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -15,9 +16,14 @@
 #include "ui/calendar/monthgridview.h"
 #include "x11pointer.h"
 
+#include <QElapsedTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tellaro;
@@ -74,6 +80,70 @@ private Q_SLOTS:
         QVERIFY(store.scheduleMonth().slot(12, 9, 0).isEmpty());
         QVERIFY(!QFile::exists(test::appDir() + "03122004.wav"));
         QCOMPARE(store.notesYear().entry(3, 10), QStringLiteral("Dragged note"));
+        closeCalendar();
+    }
+
+    // Pulling a day away starts its drag at once, without the hold, and the
+    // day under the pointer is outlined until the drop.
+    void aDragShowsAtOnceAndOutlinesItsTarget()
+    {
+        FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
+        Clock::setInstance(&clock);
+        test::ScriptedPrompter prompter;
+        resetSession();
+        sessionState().appDir = test::appDir();
+        sessionState().dataDir = test::appDir();
+        openCalendar(QSize(900, 650), QPoint(0, 0));
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        CalendarStore &store = m_cal->store();
+        store.setNoteEntry(3, 10, QStringLiteral("Pulled note"));
+        MonthGridView *grid = m_cal->grid();
+        QVERIFY(!grid->cellPicture(10).isNull());
+
+        // While the drag runs (in its own loop) a timer looks at the grid.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        qint64 pressedAt = -1;
+        qint64 dragStartedAfter = -1;
+        connect(grid, &MonthGridView::pressed, this, [&] { pressedAt = elapsed.elapsed(); });
+        connect(grid, &MonthGridView::dragStarted, this,
+                [&] { dragStartedAfter = elapsed.elapsed() - pressedAt; });
+        int seenTarget = 0;
+        QColor seenEdge;
+        QTimer watch;
+        watch.setInterval(40);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (grid->dropTargetDay() == 0)
+                return;
+            seenTarget = grid->dropTargetDay();
+            const QRect cell = grid->cellRect(seenTarget);
+            const QImage shown = grid->grab().toImage();
+            seenEdge = shown.pixelColor(cell.center().x(), cell.top() + 3);
+        });
+        watch.start();
+
+        const QPoint from = globalCentre(10);
+        const QPoint to = globalCentre(12);
+        QVERIFY(test::Xdotool(test::MoveTo(from)));
+        QProcess pointer;
+        QStringList drag{"mousedown", "1"};
+        for (int step = 1; step <= 8; ++step)
+            drag << test::MoveTo(from + (to - from) * step / 8) << "sleep"
+                 << "0.05";
+        drag << "sleep"
+             << "0.8"
+             << "mouseup"
+             << "1";
+        pointer.start("xdotool", drag);
+        QVERIFY(pointer.waitForStarted(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(store.notesYear().entry(3, 12), QStringLiteral("Pulled note"),
+                                  20000);
+        QVERIFY(QTest::qWaitFor([&pointer] { return pointer.state() == QProcess::NotRunning; }));
+        QVERIFY(pressedAt >= 0 && dragStartedAfter >= 0);
+        QCOMPARE(seenTarget, 12);
+        QCOMPARE(seenEdge, grid->palette().color(QPalette::Highlight));
+        QCOMPARE(grid->dropTargetDay(), 0); // gone with the drop
         closeCalendar();
     }
 };

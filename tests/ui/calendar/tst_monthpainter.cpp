@@ -136,6 +136,7 @@ private Q_SLOTS:
     void holidayBoxAndTitle();
     void notePositionsOnlyForSeveralNotes();
     void lineLayoutCutsAtTheCellEdge();
+    void notesWithoutRoomAreCounted();
     void wordWrapFlowsOntoLines();
     void selectionRepaintTouchesTwoCells();
     void hoverRepaintUnderlinesOneNote();
@@ -308,6 +309,48 @@ void TestMonthPainter::notePositionsOnlyForSeveralNotes()
     QCOMPARE(e[3].y, e[2].y + 2 * line);
     QCOMPARE(p.positions.entries[9][10].y, p.positions.entries[9][1].y + 9 * line);
     QCOMPARE(p.positions.noteAt(10, e[2].y + line), 2);
+}
+
+// A cell that cannot show all its notes says how many more it holds in its
+// bottom-right corner; a cell whose notes all fit shows no count.
+void TestMonthPainter::notesWithoutRoomAreCounted()
+{
+    MonthData d = month(2004, 3);
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QStringLiteral("n%1").arg(i);
+    d.notes[9] = twelve.join(test::NotesSep);
+    d.kinds[9] = KindNotes;
+    d.notes[10] = "one" + test::NotesSep + "two";
+    d.kinds[10] = KindNotes;
+    const Painted p = paint(testLook(), d, request(1));
+    // Row 1: the 9th is column 2, the 10th column 3.
+    const QRect busy = cellRect(p, 1, 2);
+    const int bottom = busy.top() - 1 + p.g.cellH - 2;
+    int shown = 0;
+    for (int n = 1; n <= 10; ++n)
+        shown += p.positions.entries[9][n].y < bottom ? 1 : 0;
+    QVERIFY2(shown >= 2 && shown < 12, qPrintable(QString::number(shown)));
+    QCOMPARE(p.m.hiddenNotes[9], 12 - shown);
+    QCOMPARE(p.m.hiddenNotes[10], 0);
+    const auto corner = [&p](const QRect &cell) {
+        return QRect(cell.right() - cell.width() / 4, cell.bottom() - p.g.cellH / 5,
+                     cell.width() / 4, p.g.cellH / 5);
+    };
+    // Text is smoothed: its pixels lie near the notes colour.
+    const auto ink = [&p](const QRect &r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = p.image.pixelColor(x, y);
+                n += std::abs(c.red() - NoteFont.red()) + std::abs(c.green() - NoteFont.green()) +
+                         std::abs(c.blue() - NoteFont.blue()) <
+                     120;
+            }
+        return n;
+    };
+    QVERIFY(ink(corner(busy)) > 5);
+    QCOMPARE(ink(corner(cellRect(p, 1, 3))), 0);
 }
 
 void TestMonthPainter::lineLayoutCutsAtTheCellEdge()

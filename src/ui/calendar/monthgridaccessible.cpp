@@ -1,0 +1,371 @@
+#include "ui/calendar/monthgridaccessible.h"
+
+#include "core/calendar/daydescription.h"
+#include "core/calendar/monthgeometry.h"
+#include "core/calendar/selecteddate.h"
+#include "core/platform/clock.h"
+#include "core/platform/textpaths.h"
+#include "ui/calendar/monthgridview.h"
+
+#include <QLocale>
+
+namespace tellaro {
+
+namespace {
+
+constexpr int MonthNoteChild = 38;
+
+// One cell of the grid. Lives in the accessibility cache, created once per
+// grid interface; it reads the grid afresh on every question.
+class MonthCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+{
+public:
+    MonthCellAccessible(MonthGridAccessible *table, int index)
+        : m_table(table)
+        , m_index(index)
+    {}
+
+    bool isValid() const override { return m_table && m_table->isValid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_table->window(); }
+    QAccessibleInterface *parent() const override { return m_table; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
+    }
+
+    int day() const { return m_table->dayOfChild(m_index); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        MonthGridView *grid = m_table->grid();
+        if (!grid || t != QAccessible::Name)
+            return QString();
+        const int d = day();
+        if (d == 0)
+            return QString();
+        const MonthData data = grid->shownData();
+        if (d == 32)
+            return DescribeMonthNote(data.year, data.month, data.notes[32], data.kinds[32]);
+        const QDate date(data.year, data.month, d);
+        return DescribeDay(date, data.notes[d], data.kinds[d], data.holidays[d],
+                           date == Clock::instance()->today());
+    }
+
+    QRect rect() const override
+    {
+        MonthGridView *grid = m_table->grid();
+        if (!grid)
+            return QRect();
+        const GridGeometry &g = grid->geometry();
+        QRect r;
+        if (m_index == MonthNoteChild) {
+            r = QRect(3 * g.cellW, g.barH + 5 * g.cellH, 4 * g.cellW + g.extraW,
+                      g.cellH + g.extraH - g.barH);
+        } else {
+            const int top = grid->offset() + (m_index / 7) * g.cellH;
+            const int width = m_index % 7 == 6 ? g.cellW + g.extraW : g.cellW;
+            r = QRect((m_index % 7) * g.cellW, top, width, g.cellH);
+        }
+        return QRect(grid->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        MonthGridView *grid = m_table->grid();
+        const int d = day();
+        if (!grid || d == 0) {
+            s.disabled = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        if (isSelected()) {
+            s.selected = true;
+            s.focused = grid->hasFocus();
+        }
+        if (!grid->isVisible())
+            s.invisible = true;
+        return s;
+    }
+
+    bool isSelected() const override
+    {
+        MonthGridView *grid = m_table->grid();
+        return grid && day() != 0 && grid->state().selectedDay == day();
+    }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_index == MonthNoteChild ? 3 : m_index % 7; }
+    int rowIndex() const override { return m_index == MonthNoteChild ? 5 : m_index / 7; }
+    int columnExtent() const override { return m_index == MonthNoteChild ? 4 : 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return m_table; }
+
+private:
+    MonthGridAccessible *m_table;
+    int m_index;
+};
+
+} // namespace
+
+MonthGridAccessible::MonthGridAccessible(MonthGridView *grid)
+    : QAccessibleWidget(grid, QAccessible::Table)
+{}
+
+MonthGridAccessible::~MonthGridAccessible()
+{
+    for (QAccessible::Id id : m_cells) {
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+MonthGridView *MonthGridAccessible::grid() const
+{
+    return qobject_cast<MonthGridView *>(object());
+}
+
+int MonthGridAccessible::childOfDay(int day) const
+{
+    MonthGridView *g = grid();
+    if (!g)
+        return -1;
+    if (day == 32)
+        return MonthNoteChild;
+    const MonthData data = g->shownData();
+    if (day < 1 || day > MonthLength(data.year, data.month))
+        return -1;
+    return CellOfDay(day, MonthShape(data.year, data.month).firstWeekday,
+                     g->monthPainter().look().WeekStartDay);
+}
+
+int MonthGridAccessible::dayOfChild(int index) const
+{
+    MonthGridView *g = grid();
+    if (!g || index < 0 || index >= CellCount)
+        return 0;
+    if (index == MonthNoteChild)
+        return 32;
+    const MonthData data = g->shownData();
+    const int day = DayOfCell(index / 7, index % 7, g->monthPainter().look().WeekStartDay,
+                              MonthShape(data.year, data.month).firstWeekday);
+    return day >= 1 && day <= MonthLength(data.year, data.month) ? day : 0;
+}
+
+void *MonthGridAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QAccessible::Role MonthGridAccessible::role() const
+{
+    return QAccessible::Table;
+}
+
+QString MonthGridAccessible::text(QAccessible::Text t) const
+{
+    MonthGridView *g = grid();
+    if (t == QAccessible::Name && g && g->accessibleName().isEmpty()) {
+        const MonthData data = g->shownData();
+        return QLocale().toString(QDate(data.year, data.month, 1), QStringLiteral("MMMM yyyy"));
+    }
+    return QAccessibleWidget::text(t);
+}
+
+int MonthGridAccessible::childCount() const
+{
+    return CellCount;
+}
+
+QAccessibleInterface *MonthGridAccessible::child(int index) const
+{
+    if (index < 0 || index >= CellCount)
+        return nullptr;
+    QAccessible::Id &id = m_cells[index];
+    if (!id) {
+        auto *cell = new MonthCellAccessible(const_cast<MonthGridAccessible *>(this), index);
+        id = QAccessible::registerAccessibleInterface(cell);
+    }
+    return QAccessible::accessibleInterface(id);
+}
+
+int MonthGridAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    for (int i = 0; i < CellCount; ++i) {
+        if (m_cells[i] && QAccessible::accessibleInterface(m_cells[i]) == child)
+            return i;
+    }
+    return -1;
+}
+
+QAccessibleInterface *MonthGridAccessible::childAt(int x, int y) const
+{
+    for (int i = 0; i < CellCount; ++i) {
+        QAccessibleInterface *c = child(i);
+        if (c && c->rect().contains(x, y))
+            return c;
+    }
+    return nullptr;
+}
+
+QAccessibleInterface *MonthGridAccessible::focusChild() const
+{
+    MonthGridView *g = grid();
+    if (!g || !g->hasFocus())
+        return nullptr;
+    return child(childOfDay(g->state().selectedDay));
+}
+
+QAccessibleInterface *MonthGridAccessible::caption() const
+{
+    return nullptr;
+}
+
+QAccessibleInterface *MonthGridAccessible::summary() const
+{
+    return nullptr;
+}
+
+QAccessibleInterface *MonthGridAccessible::cellAt(int row, int column) const
+{
+    if (row < 0 || row > 5 || column < 0 || column > 6)
+        return nullptr;
+    if (row == 5 && column >= 3)
+        return child(MonthNoteChild);
+    return child(row * 7 + column);
+}
+
+int MonthGridAccessible::selectedCellCount() const
+{
+    return selectedCells().size();
+}
+
+QList<QAccessibleInterface *> MonthGridAccessible::selectedCells() const
+{
+    MonthGridView *g = grid();
+    if (!g)
+        return {};
+    const int index = childOfDay(g->state().selectedDay);
+    if (index < 0)
+        return {};
+    return {child(index)};
+}
+
+QString MonthGridAccessible::columnDescription(int column) const
+{
+    MonthGridView *g = grid();
+    if (!g || column < 0 || column > 6)
+        return QString();
+    // Qt counts weekdays from Monday = 1; the grid from Sunday = 0.
+    const int weekday = (g->monthPainter().look().WeekStartDay + column) % 7;
+    return QLocale().dayName(weekday == 0 ? 7 : weekday);
+}
+
+QString MonthGridAccessible::rowDescription(int) const
+{
+    return QString();
+}
+
+int MonthGridAccessible::selectedColumnCount() const
+{
+    return 0;
+}
+
+int MonthGridAccessible::selectedRowCount() const
+{
+    return 0;
+}
+
+int MonthGridAccessible::columnCount() const
+{
+    return 7;
+}
+
+int MonthGridAccessible::rowCount() const
+{
+    return 6;
+}
+
+QList<int> MonthGridAccessible::selectedColumns() const
+{
+    return {};
+}
+
+QList<int> MonthGridAccessible::selectedRows() const
+{
+    return {};
+}
+
+bool MonthGridAccessible::isColumnSelected(int) const
+{
+    return false;
+}
+
+bool MonthGridAccessible::isRowSelected(int) const
+{
+    return false;
+}
+
+bool MonthGridAccessible::selectRow(int)
+{
+    return false;
+}
+
+bool MonthGridAccessible::selectColumn(int)
+{
+    return false;
+}
+
+bool MonthGridAccessible::unselectRow(int)
+{
+    return false;
+}
+
+bool MonthGridAccessible::unselectColumn(int)
+{
+    return false;
+}
+
+void MonthGridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
+{}
+
+QAccessibleInterface *MonthGridAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *grid = qobject_cast<MonthGridView *>(object))
+        return new MonthGridAccessible(grid);
+    return nullptr;
+}
+
+void AnnounceGridSelection(MonthGridView *grid)
+{
+    if (!QAccessible::isActive() || !grid->hasFocus())
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid);
+    auto *table = dynamic_cast<MonthGridAccessible *>(iface);
+    if (!table)
+        return;
+    const int index = table->childOfDay(grid->state().selectedDay);
+    if (index < 0)
+        return;
+    QAccessibleEvent focus(grid, QAccessible::Focus);
+    focus.setChild(index);
+    QAccessible::updateAccessibility(&focus);
+    QAccessibleEvent selection(grid, QAccessible::Selection);
+    selection.setChild(index);
+    QAccessible::updateAccessibility(&selection);
+}
+
+} // namespace tellaro
