@@ -159,7 +159,10 @@ QString PasswordFromStored(const QString &stored, const QString &slot)
         plain.clear();
         state.unreadable = stored;
         qCWarning(lcPassword).noquote() << state.problem;
-    } else if (!plain.isEmpty()) {
+    } else if (!plain.isEmpty() &&
+               (stored.startsWith(kKeyringMarker) || SecretBox::isProtected(stored))) {
+        // Only a protected form may be written back as it is; an old
+        // scrambled one is protected at the next save.
         state.plain = plain;
         state.stored = stored;
     }

@@ -129,7 +129,9 @@ private Q_SLOTS:
     void resultsSayWhatHappened()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
-        FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
+        // Before the 9:00 alarm the last test left in the files, whose window
+        // would take the focus from the menus driven here.
+        FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(8, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
         resetSession();
