@@ -7,7 +7,8 @@
 #    core folder; core never includes ui.
 #  - No two folders include each other.
 #  - Nothing outside app/, cli/ and datapurge/ includes them; they do not
-#    include each other.
+#    include each other, except that app includes cli (the running calendar
+#    runs the commands tellaro-cli hands to it).
 #
 # Every .h and .cpp under src/core and src/ui is read (headers too), plus the
 # leaves for the last rule. Run with
@@ -111,7 +112,7 @@ foreach(f ${_files})
             continue()
         endif()
         list(APPEND _edges "${_from}>${_to}")
-        if(_to IN_LIST _leaves)
+        if(_to IN_LIST _leaves AND NOT (_from STREQUAL "app" AND _to STREQUAL "cli"))
             list(APPEND _bad "${f}: includes \"${hdr}\": nothing may include ${_to}/")
         elseif(_side STREQUAL "core" AND NOT _to MATCHES "^core/")
             list(APPEND _bad "${f}: includes \"${hdr}\": core includes only core")

@@ -2,29 +2,31 @@
 #include "core/platform/filemodes.h"
 #include "core/platform/textpaths.h"
 
+#include "app/commandserver.h"
 #include "app/editorwindows.h"
+#include "app/filewatcher.h"
 #include "app/searchwindows.h"
+#include "core/calendar/alarmservice.h"
 #include "core/platform/twips.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
-#include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/actionpreferencesdialog.h"
+#include "ui/dialogs/calendarprintcommands.h"
 #include "ui/dialogs/dataimportwindow.h"
 #include "ui/dialogs/displaypreferencesdialog.h"
 #include "ui/dialogs/dropoptionsdialog.h"
 #include "ui/dialogs/duplicatedialog.h"
 #include "ui/dialogs/exportdialog.h"
-#include "ui/dialogs/calendarprintcommands.h"
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/tipofthedaydialog.h"
 #include "ui/dialogs/wallpaperactions.h"
-#include "core/calendar/alarmservice.h"
 #include "ui/editors/alarmalerts.h"
 #include "ui/editors/alarmnotifier.h"
 #include "ui/editors/alarmtimer.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/editors/statuslabelsdialog.h"
 #include "ui/widgets/sounds.h"
 
@@ -154,6 +156,31 @@ void wireDuplicate(CalendarWindow *window, EditorWindows *editors)
     actions->setAvailable(CalendarFeature::RangeDelete);
 }
 
+// tellaro-cli's commands on this calendar run here while it is open, and files
+// other programs change under it are shown (both only for a calendar this
+// window holds: one shown read-only is another calendar's to serve).
+void wireOtherWriters(CalendarWindow *window, EditorWindows *editors)
+{
+    if (window->store().isReadOnly())
+        return;
+    auto *server = new CommandServer(window);
+    server->listen();
+    QObject::connect(server, &CommandServer::dataAboutToChange, window, [editors] {
+        if (AudioNoteWindow *audio = editors->audioWindow())
+            audio->releaseDay(audio->shownDate());
+    });
+    QObject::connect(server, &CommandServer::dataChanged, window, [window, editors] {
+        if (AudioNoteWindow *audio = editors->audioWindow())
+            audio->reopenDay(audio->shownDate());
+        window->applyLook(); // the whole month: the command may have changed any day
+    });
+    QObject::connect(server, &CommandServer::settingsChanged, window, [window, editors] {
+        window->applyPreferences();
+        editors->applyLook();
+    });
+    new FileWatcher(window);
+}
+
 // What the settings need to know of the screen, in their units.
 SettingsEnvironment screenEnvironment()
 {
@@ -204,6 +231,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     window->setEditors(editors);
 
     wireClockAndAlarms(window, editors);
+    wireOtherWriters(window, editors);
 
     // A feature is hooked up here: one connect to its CalendarActions signal
     // and setAvailable, which enables its menu items.

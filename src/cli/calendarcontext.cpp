@@ -9,6 +9,9 @@ namespace tellaro::cli {
 QString ResolveCalendar(const Context &ctx, FileError *error)
 {
     SessionState &app = sessionState();
+    // The running calendar's directory and settings are already current.
+    if (ctx.inCalendar)
+        return app.dataDir;
     app.appDir = ctx.home;
     app.dataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
     // An explicit data directory is opened as the default calendar, as "/DFDIR" does.

@@ -26,9 +26,21 @@ struct Context
     QStringList args;  // the command's arguments after its name(s)
     QTextStream &out;
     QTextStream &err;
+    // Set while the running calendar runs the command on tellaro-cli's
+    // behalf: the calendar holds the directory (no lock is taken) and its
+    // settings in memory are the ones read and changed.
+    bool inCalendar = false;
+    // Standard input handed over with the command (null: the process's own).
+    QString *input = nullptr;
 };
 
 using Handler = int (*)(Context &ctx);
+
+// How a command meets a running calendar that holds its data directory.
+enum class InCalendar {
+    Local,  // runs in this process (it reads files the calendar has saved)
+    Handed, // handed to the running calendar, which runs it on its own data
+};
 
 struct Command
 {
@@ -36,6 +48,7 @@ struct Command
     const char *usage;   // one line for --help
     Handler run;
     bool needsGui = false; // paints: runs under a QGuiApplication (offscreen without a display)
+    InCalendar inCalendar = InCalendar::Local;
 };
 
 // The table of commands, in the order --help lists them.
@@ -52,6 +65,15 @@ QString ResolveCalendar(const Context &ctx, FileError *error = nullptr);
 // directory, Failed when another writer kept it too long or the lock file
 // cannot be opened.
 int LockForWriting(Context &ctx, const QString &dataDir, std::unique_ptr<DataDirLock> *lock);
+
+// The command named name with its arguments, as tellaro-cli runs it after its
+// global options; a usage error for an unknown name.
+int RunCommand(Context &ctx, const QString &name, const QStringList &args);
+// The command of that name, or null.
+const Command *FindCommand(const QString &name);
+
+// The command's standard input: ctx.input when handed over, else stdin.
+std::unique_ptr<QTextStream> OpenInput(const Context &ctx);
 
 // Prints "tellaro-cli: " + message to standard error and returns UsageError.
 int Usage(Context &ctx, const QString &message);

@@ -240,7 +240,7 @@ int RunPurge(Context &ctx)
         [&messages](const OperationProgress &p) { messages.append(p.status); });
     PurgeResult result;
     {
-        StopOnSignal stop(control);
+        StopOnSignal stop(control, !ctx.inCalendar);
         result = PurgeOldData(store, cutOff, control);
     }
     for (const QString &e : errors)

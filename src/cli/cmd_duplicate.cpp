@@ -87,7 +87,8 @@ bool ParseWhat(Context &ctx, const QMultiHash<QString, QString> &options, KindCh
 // The question of a date whose data would collide, asked on the terminal.
 MergeOrReplaceAnswer AskOnTerminal(Context &ctx, const QString &caption, const QString &text)
 {
-    QTextStream in(stdin);
+    const std::unique_ptr<QTextStream> input = OpenInput(ctx);
+    QTextStream &in = *input;
     for (;;) {
         ctx.err << caption << ": " << text << Qt::endl
                 << "[m]erge, [r]eplace or [c]ancel? " << Qt::flush;
@@ -225,7 +226,7 @@ int RunDuplicate(Context &ctx)
     const OperationControl control;
     DuplicateResult result;
     {
-        StopOnSignal stop(control);
+        StopOnSignal stop(control, !ctx.inCalendar);
         result = DuplicateDay(
             store, request,
             [&ctx](const QString &caption, const QString &text) {
@@ -293,7 +294,7 @@ int RunRangeDelete(Context &ctx)
     const OperationControl control;
     RangeDeleteResult result;
     {
-        StopOnSignal stop(control);
+        StopOnSignal stop(control, !ctx.inCalendar);
         result = DeleteDateRange(store, request, control);
     }
 

@@ -21,11 +21,13 @@ bool isPassword(const QString &section, const QString &key)
     return section == kPasswordSection && key == kPasswordKey;
 }
 
+} // namespace
+
 // The password from standard input: one line, read without echo when it is
 // a terminal (after a prompt on standard error).
-QString ReadPassword(Context &ctx)
+QString ReadPasswordFromUser(Context &ctx)
 {
-    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    const bool terminal = !ctx.input && ::isatty(STDIN_FILENO) == 1;
     termios saved{};
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
         ctx.err << "FTP password: " << Qt::flush;
@@ -33,16 +35,13 @@ QString ReadPassword(Context &ctx)
         quiet.c_lflag &= ~tcflag_t(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    QTextStream in(stdin);
-    const QString value = in.readLine();
+    const QString value = OpenInput(ctx)->readLine();
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         ctx.err << Qt::endl;
     }
     return value;
 }
-
-} // namespace
 
 // settings get SECTION KEY: the value as the calendar would read it (defaults
 // that depend on the screen are those of a 1920 x 1080 screen).
@@ -67,11 +66,15 @@ int RunSettings(Context &ctx)
     const QString section = a.at(1);
     const QString key = a.at(2);
 
-    SessionState &app = sessionState();
-    app.appDir = ctx.home;
-    app.dataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    // In the running calendar its settings in memory are the ones to read
+    // and change: its later save keeps what is set here.
     FileError error;
-    if (!LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
+    SessionState &app = sessionState();
+    if (!ctx.inCalendar) {
+        app.appDir = ctx.home;
+        app.dataDir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
+    }
+    if (!ctx.inCalendar && !LoadSettings(SettingsEnvironment(), SettingsLoad::StartUp, &error)) {
         ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
@@ -93,7 +96,7 @@ int RunSettings(Context &ctx)
         return Ok;
     }
 
-    const QString value = password ? ReadPassword(ctx) : a.at(3);
+    const QString value = password ? ReadPasswordFromUser(ctx) : a.at(3);
     if (!SetSettingText(s, section, key, value, &error))
         return Usage(ctx, error.text());
     if (!SaveOneSetting(s, section, key, &error)) {

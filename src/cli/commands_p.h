@@ -6,6 +6,8 @@ namespace tellaro::cli {
 
 // One function per command group, each in its own source file.
 int RunSettings(Context &ctx);
+// One line of standard input, read without echo from a terminal (cmd_settings.cpp).
+QString ReadPasswordFromUser(Context &ctx);
 int RunNotes(Context &ctx);  // cmd_data.cpp
 int RunSched(Context &ctx);  // cmd_data.cpp
 int RunKinds(Context &ctx);  // cmd_data.cpp

@@ -1,3 +1,4 @@
+#include "cli/calendarchannel.h"
 #include "cli/cli.h"
 #include "cli/commands_p.h"
 #include "core/platform/startuptexts.h"
@@ -105,11 +106,11 @@ int main(int argc, char **argv)
         qputenv("TELLARO_HOME", ctx.home.toLocal8Bit());
 
     const QString name = args.takeFirst();
-    for (const cli::Command &c : cli::Commands()) {
-        if (name == QLatin1String(c.name)) {
-            ctx.args = args;
-            return c.run(ctx);
-        }
-    }
-    return cli::Usage(ctx, QStringLiteral("unknown command %1 (try --help)").arg(name));
+    // A running calendar that holds the directory runs the command itself, so
+    // what it holds in memory and what the command changes both stay.
+    int status = cli::Ok;
+    if (const cli::Command *c = cli::FindCommand(name);
+        c && cli::HandToRunningCalendar(ctx, *c, args, &status))
+        return status;
+    return cli::RunCommand(ctx, name, args);
 }

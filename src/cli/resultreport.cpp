@@ -22,8 +22,11 @@ extern "C" void StopOperation(int)
 
 } // namespace
 
-StopOnSignal::StopOnSignal(const OperationControl &control)
+StopOnSignal::StopOnSignal(const OperationControl &control, bool active)
+    : m_active(active)
 {
+    if (!m_active)
+        return;
     g_control = &control;
     struct sigaction action
     {
@@ -37,6 +40,8 @@ StopOnSignal::StopOnSignal(const OperationControl &control)
 
 StopOnSignal::~StopOnSignal()
 {
+    if (!m_active)
+        return;
     sigaction(SIGINT, &g_oldInt, nullptr);
     sigaction(SIGTERM, &g_oldTerm, nullptr);
     g_control = nullptr;

@@ -10,14 +10,18 @@ namespace tellaro::cli {
 
 // While it lives, Ctrl+C and SIGTERM set the stop mark of control, so a long
 // operation ends cleanly after the step in hand with what it did written; a
-// second one ends the program at once.
+// second one ends the program at once. Inactive (active false) in the running
+// calendar, whose own signal handling stays.
 class StopOnSignal
 {
 public:
-    explicit StopOnSignal(const OperationControl &control);
+    explicit StopOnSignal(const OperationControl &control, bool active = true);
     ~StopOnSignal();
     StopOnSignal(const StopOnSignal &) = delete;
     StopOnSignal &operator=(const StopOnSignal &) = delete;
+
+private:
+    bool m_active;
 };
 
 // The outcome's word in a command's JSON: "done", "nothing", "stopped",

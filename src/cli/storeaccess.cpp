@@ -147,8 +147,10 @@ void PrintJson(Context &ctx, const QJsonObject &object)
 
 bool OpenDataDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir, int *status)
 {
-    // The store's own warnings would repeat the one line printed here.
-    QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
+    // The store's own warnings would repeat the one line printed here (the
+    // running calendar keeps its own log).
+    if (!ctx.inCalendar)
+        QLoggingCategory::setFilterRules(QStringLiteral("tellaro.store.warning=false"));
     *dir = ResolveDataDir(ctx);
     const QFileInfo info(*dir);
     if (!info.isDir() || !info.isReadable()) {

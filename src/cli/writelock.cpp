@@ -6,6 +6,9 @@ namespace tellaro::cli {
 
 int LockForWriting(Context &ctx, const QString &dataDir, std::unique_ptr<DataDirLock> *lock)
 {
+    // The running calendar that runs the command holds the directory itself.
+    if (ctx.inCalendar)
+        return Ok;
     *lock = std::make_unique<DataDirLock>(dataDir, DataDirLock::Role::Writer);
     if ((*lock)->acquire())
         return Ok;

@@ -3,6 +3,7 @@
 
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
+#include "core/store/outsidemerge.h"
 #include "core/store/storelog_p.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ bool CalendarStore::saveNotesYear(FileError *error)
     FileError e;
     if (!SaveNotesYear(m_notes, &e))
         return report(e, error);
+    m_notesStored = m_notes;
     if (!m_notes.isEmpty())
         Q_EMIT notesYearSaved(m_notes.year());
     return true;
@@ -100,6 +102,7 @@ bool CalendarStore::saveScheduleMonth(FileError *error)
     FileError e;
     if (!SaveScheduleMonth(m_schedule, &e))
         return report(e, error);
+    m_scheduleStored = m_schedule;
     return true;
 }
 
@@ -109,6 +112,7 @@ bool CalendarStore::SwitchNotesYear(int year, FileError *error)
     FileError e;
     m_notesUnreadable = !LoadNotesYear(m_dataDir, year, &m_notes, &e);
     m_notesAsLoaded = isReadOnly() ? m_notes : NotesYear();
+    m_notesStored = m_notes;
     if (m_notesUnreadable) {
         ok = false;
         report(e, error);
@@ -123,6 +127,7 @@ bool CalendarStore::SwitchScheduleMonth(int month, int year, FileError *error)
     FileError e;
     m_scheduleUnreadable = !LoadScheduleMonth(m_dataDir, month, year, &m_schedule, &e);
     m_scheduleAsLoaded = isReadOnly() ? m_schedule : ScheduleMonth();
+    m_scheduleStored = m_schedule;
     if (m_scheduleUnreadable) {
         ok = false;
         report(e, error);
@@ -138,6 +143,7 @@ bool CalendarStore::reloadNotesYear(FileError *error)
     FileError e;
     m_notesUnreadable = !LoadNotesYear(m_dataDir, m_notes.year(), &m_notes, &e);
     m_notesAsLoaded = isReadOnly() ? m_notes : NotesYear();
+    m_notesStored = m_notes;
     Q_EMIT changed();
     if (m_notesUnreadable)
         return report(e, error);
@@ -212,9 +218,46 @@ bool CalendarStore::changeAlarms(int month, int year, const QList<AlarmSlotChang
         return Fail(error, e);
     if (hasScheduleMonth() && m_schedule.month() == month && m_schedule.year() == year) {
         apply(m_schedule);
+        m_scheduleStored = onDisk;
         Q_EMIT changed();
     }
     return true;
+}
+
+CalendarStore::OutsideChange CalendarStore::followOutsideChanges()
+{
+    OutsideChange found;
+    const auto name = [](const QString &path) { return QFileInfo(path).fileName(); };
+    if (hasNotesYear() && !m_notesUnreadable && !isReadOnly()) {
+        NotesYear file;
+        if (LoadNotesYear(m_dataDir, m_notes.year(), &file) && !(file == m_notesStored)) {
+            if (m_notes == m_notesStored) {
+                m_notes = file;
+                found.reloaded << name(file.path());
+            } else {
+                MergeOutsideNotes(m_notesStored, file, &m_notes);
+                found.keptBoth << name(file.path());
+            }
+            m_notesStored = file;
+        }
+    }
+    if (hasScheduleMonth() && !m_scheduleUnreadable && !isReadOnly()) {
+        ScheduleMonth file;
+        if (LoadScheduleMonth(m_dataDir, m_schedule.month(), m_schedule.year(), &file) &&
+            !(file == m_scheduleStored)) {
+            if (m_schedule == m_scheduleStored) {
+                m_schedule = file;
+                found.reloaded << name(file.path());
+            } else {
+                MergeOutsideSchedule(m_scheduleStored, file, &m_schedule);
+                found.keptBoth << name(file.path());
+            }
+            m_scheduleStored = file;
+        }
+    }
+    if (found.any())
+        Q_EMIT changed();
+    return found;
 }
 
 } // namespace tellaro

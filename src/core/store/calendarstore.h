@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace tellaro {
 
@@ -111,6 +112,21 @@ public:
     bool changeAlarms(int month, int year, const QList<AlarmSlotChange> &changes,
                       FileError *error = nullptr);
 
+    // What followOutsideChanges() found.
+    struct OutsideChange
+    {
+        QStringList reloaded; // files loaded again (no unsaved change was held)
+        QStringList keptBoth; // files whose change joined the unsaved changes held
+        bool any() const { return !reloaded.isEmpty() || !keptBoth.isEmpty(); }
+    };
+    // Another program (a restore, a sync tool, a shared folder) may have
+    // changed the loaded year's or month's file: each is compared with what
+    // the store last read or wrote. A changed file is loaded again when the
+    // store holds no unsaved change of it; otherwise both are kept (see
+    // outsidemerge.h) and written with the next save. changed() when anything
+    // moved. A file that cannot be read now is left for a later look.
+    OutsideChange followOutsideChanges();
+
 Q_SIGNALS:
     // The loaded data changed (switched, reloaded, cleared or edited).
     void changed();
@@ -133,6 +149,9 @@ private:
     QString m_readOnlyReason;
     NotesYear m_notesAsLoaded;
     ScheduleMonth m_scheduleAsLoaded;
+    // The year and month as their files held them when last read or written.
+    NotesYear m_notesStored;
+    ScheduleMonth m_scheduleStored;
 };
 
 } // namespace tellaro

@@ -458,9 +458,14 @@ void NotesEditor::parseNotes(int index)
     pal.setColor(QPalette::Text, fore);
     pal.setColor(QPalette::Base, back);
     m_noteText->setPalette(pal);
-    m_filling = true;
-    m_noteText->setPlainText(ToEditText(shown));
-    m_filling = false;
+    // The same text again (another writer changed other notes of the day)
+    // keeps the cursor where the user is typing.
+    const QString text = ToEditText(shown);
+    if (m_noteText->toPlainText() != text) {
+        m_filling = true;
+        m_noteText->setPlainText(text);
+        m_filling = false;
+    }
     m_print->setEnabled(!m_noteText->toPlainText().isEmpty());
     if (m_noteText->isVisible())
         m_noteText->setFocus(Qt::OtherFocusReason);

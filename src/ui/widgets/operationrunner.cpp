@@ -9,6 +9,15 @@
 
 namespace tellaro {
 
+namespace {
+int g_running = 0; // runners of the process that run now (GUI thread only)
+}
+
+bool OperationRunner::anyRunning()
+{
+    return g_running > 0;
+}
+
 OperationRunner::OperationRunner(QObject *parent)
     : QObject(parent)
 {
@@ -16,6 +25,7 @@ OperationRunner::OperationRunner(QObject *parent)
     qRegisterMetaType<tellaro::OperationResult>();
     connect(&m_watcher, &QFutureWatcher<bool>::finished, this, [this] {
         m_running = false;
+        --g_running;
         const bool succeeded = !m_watcher.future().isCanceled() && m_watcher.result();
         const bool cancelled = m_control.isCancelled();
         OperationResult result;
@@ -37,6 +47,7 @@ OperationRunner::OperationRunner(QObject *parent)
 OperationRunner::~OperationRunner()
 {
     if (m_running) {
+        --g_running;
         m_control.cancel();
         m_watcher.disconnect(this);
         m_watcher.waitForFinished();
@@ -59,6 +70,7 @@ bool OperationRunner::start(Work work)
             Qt::QueuedConnection);
     });
     m_running = true;
+    ++g_running;
     const OperationControl control = m_control;
     m_watcher.setFuture(
         QtConcurrent::run([work = std::move(work), control] { return work(control); }));

@@ -42,6 +42,9 @@ public:
     // finished before it goes on. False when another run was going on.
     bool runToEnd(ResultWork work);
     bool isRunning() const;
+    // True while any runner of the process runs (work that others must not
+    // change files under).
+    static bool anyRunning();
     // Blocks until the running operation has ended and finished() was sent.
     void waitForFinished();
 

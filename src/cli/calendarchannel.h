@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cli/cli.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tellaro::cli {
+
+// The channel through which tellaro-cli hands a command to the running
+// calendar that holds its data directory: a local socket beside the lock
+// file, private to the user, found from the directory alone (so cron, ssh
+// and sudo sessions without a desktop bus or runtime directory reach it).
+//
+// One exchange per connection, one compact JSON object per line:
+//   client: {"command", "args", "cwd", "input"?, "deadline"}
+//   server: {"ready": true}   or {"refused": text}
+//   client: {"go": true}      (only before its deadline; else it hangs up)
+//   server: {"status", "out", "err"}
+// The calendar runs nothing before "go", so a client that gave up (a
+// stopped or hung calendar) leaves nothing behind that runs later.
+
+// The socket's path for dataDir (".tellaro.sock" beside ".tellaro.lock").
+QString ChannelPath(const QString &dataDir);
+
+// True when the process at the other end of the connected local socket fd
+// runs as this process's user (SO_PEERCRED); false when it cannot be told.
+bool PeerIsSameUser(qintptr fd);
+
+// What the client hands over.
+struct HandedCommand
+{
+    QString command;
+    QStringList args;
+    QString workDir;       // relative paths in args are read from here
+    bool hasInput = false; // standard input was read and is in input
+    QString input;
+    qint64 deadlineMs = 0; // ms since the epoch; after it the client has gone
+};
+
+QByteArray EncodeCommand(const HandedCommand &command);
+// False for a line that is not a request.
+bool DecodeCommand(const QByteArray &line, HandedCommand *command);
+
+// The longest request line a calendar reads (standard input included).
+inline constexpr qint64 MaxRequestBytes = 16 * 1024 * 1024;
+
+// When the command's data directory is held by a running calendar, hands the
+// command to it and prints its answer: true with *status set (the command's
+// own, or Failed with a message when the calendar did not answer in time or
+// the channel failed). False when no calendar holds the directory, or it
+// offers no channel, and the command is to run here as before (a setting is
+// refused then, since the calendar would overwrite it when it closes).
+bool HandToRunningCalendar(Context &ctx, const Command &command, const QStringList &args,
+                           int *status);
+
+} // namespace tellaro::cli

@@ -1,0 +1,249 @@
+// The open calendar with other writers: tellaro-cli commands handed to it
+// while the user types in the notes editor, and files another program
+// replaces under it. Nothing typed, handed or replaced may be lost.
+#include "app/application.h"
+#include "core/platform/clock.h"
+#include "core/platform/termsignal.h"
+#include "core/settings/sessionstate.h"
+#include "core/store/notesyear.h"
+#include "core/store/schedulemonth.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "ui/calendar/calendarwindow.h"
+#include "ui/calendar/monthgridview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace tellaro;
+
+namespace {
+
+const QString Today = QStringLiteral("2004-01-15");
+
+// tellaro-cli as cron or an ssh login runs it: no session bus, and another
+// runtime directory or none.
+QProcessEnvironment cronEnvironment(const QString &runtimeDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("DISPLAY"));
+    if (runtimeDir.isEmpty())
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    return env;
+}
+
+// Starts tellaro-cli (through sh for a loop of commands) without waiting:
+// the calendar answering it runs in this process's event loop.
+QProcess *startCli(const QString &script, const QProcessEnvironment &env, QObject *parent)
+{
+    auto *p = new QProcess(parent);
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                         QStringLiteral(TELLARO_CLI), sessionState().dataDir});
+    return p;
+}
+
+bool finished(const QList<QProcess *> &processes)
+{
+    for (QProcess *p : processes) {
+        if (p->state() != QProcess::NotRunning)
+            return false;
+    }
+    return true;
+}
+
+// The year's file as another program leaves it: what is on disk now with
+// some days changed, written elsewhere and renamed over it (as a sync tool
+// or a restore does), or written into the file in place (as cp does).
+void rewriteYear(const QList<std::pair<int, QString>> &days, bool inPlace)
+{
+    const QString dir = sessionState().dataDir;
+    NotesYear year;
+    QVERIFY(LoadNotesYear(dir, 2004, &year));
+    QTemporaryDir elsewhere(dir + QStringLiteral(".outside-XXXXXX"));
+    NotesYear copy;
+    QVERIFY(LoadNotesYear(elsewhere.path(), 2004, &copy));
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 32; ++d)
+            copy.setEntry(m, d, year.entry(m, d));
+    for (const auto &[day, entry] : days)
+        copy.setEntry(1, day, entry);
+    QVERIFY(SaveNotesYear(copy));
+    const QString written = elsewhere.path() + QStringLiteral("/TL2004.DAT");
+    const QString target = dir + QStringLiteral("TL2004.DAT");
+    if (inPlace) {
+        QVERIFY(test::writeFile(target, test::readFile(written)));
+    } else {
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::rename(written, target));
+    }
+}
+
+} // namespace
+
+class TestOtherWriters : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void commandsAndOutsideChangesWhileTyping();
+};
+
+void TestOtherWriters::commandsAndOutsideChangesWhileTyping()
+{
+    FixedClock clock(QDateTime(QDate(2004, 1, 15), QTime(10, 0, 0)));
+    Clock::setInstance(&clock);
+    test::ScriptedPrompter prompter;
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
+              QStringLiteral("Tellaro"))
+        .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));
+    Application app({});
+    TermSignal term;
+    QVERIFY(term.install());
+    connect(&term, &TermSignal::terminateRequested, &app, &Application::closeForExit);
+    QVERIFY(app.start());
+    CalendarWindow *cal = app.calendarWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(cal));
+    QTRY_VERIFY(cal->firstActivationDone());
+    const QString dir = sessionState().dataDir;
+    QTRY_VERIFY(QFileInfo::exists(dir + QStringLiteral(".tellaro.sock")));
+
+    // The user opens today's notes from the Window menu and types; nothing
+    // of it is saved yet.
+    cal->action(QStringLiteral("mnuWNotes"))->trigger();
+    QWidget *notes = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmNotes") && w->isVisible())
+                notes = w;
+        return notes != nullptr;
+    }());
+    auto *text = notes->findChild<QPlainTextEdit *>();
+    QVERIFY(text);
+    QTRY_VERIFY(text->isVisible());
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("typed by hand"));
+    NotesYear onDisk;
+    QVERIFY(LoadNotesYear(dir, 2004, &onDisk));
+    QVERIFY(onDisk.entry(1, 15).isEmpty());
+
+    // Four writers of 25 notes each, a slot and a setting, all at once.
+    QTemporaryDir otherRuntime;
+    QList<QProcess *> writers;
+    for (int w = 0; w < 4; ++w)
+        writers << startCli(
+            QStringLiteral("for n in $(seq 1 25); do \"$1\" --data-dir \"$2\" notes "
+                           "add %1 \"writer %2 note $n\" || exit 1; done")
+                .arg(Today)
+                .arg(w),
+            cronEnvironment(w % 2 ? otherRuntime.path() : QString()), this);
+    writers << startCli(QStringLiteral("\"$1\" --data-dir \"$2\" sched set %1 --row 9 --quarter 2 "
+                                       "--text 'from cron'")
+                            .arg(Today),
+                        cronEnvironment(QString()), this);
+    writers << startCli(QStringLiteral("\"$1\" --data-dir \"$2\" settings set Sound ISounds -1"),
+                        cronEnvironment(QString()), this);
+    QTRY_VERIFY_WITH_TIMEOUT(finished(writers), 240000);
+    for (QProcess *p : writers)
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                 p->readAllStandardError().constData());
+
+    // A read meanwhile sees every note, the typed one first.
+    QProcess *read = startCli(QStringLiteral("\"$1\" --data-dir \"$2\" notes get %1").arg(Today),
+                              cronEnvironment(QString()), this);
+    QTRY_VERIFY_WITH_TIMEOUT(read->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(read->exitCode(), 0);
+    const QJsonArray got =
+        QJsonDocument::fromJson(read->readAllStandardOutput()).object().value("notes").toArray();
+    QCOMPARE(got.size(), 101);
+    QCOMPARE(got.first().toString(), QStringLiteral("typed by hand"));
+    for (int w = 0; w < 4; ++w)
+        for (int n = 1; n <= 25; ++n)
+            QVERIFY(got.contains(QStringLiteral("writer %1 note %2").arg(w).arg(n)));
+
+    // The editor follows: the typed text and its cursor stay, the count grew.
+    QCOMPARE(text->toPlainText(), QStringLiteral("typed by hand"));
+    QCOMPARE(text->textCursor().position(), 13);
+    QCOMPARE(notes->findChild<QLabel *>(QStringLiteral("lbNotenum"))->text(),
+             QStringLiteral("of 101"));
+
+    // A note a command adds to another day is painted within a second.
+    QProcess *add = startCli(QStringLiteral("\"$1\" --data-dir \"$2\" notes add 2004-01-20 shown"),
+                             cronEnvironment(QString()), this);
+    QTRY_VERIFY_WITH_TIMEOUT(add->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(add->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(cal->grid()->shownData().notes[20].contains(QStringLiteral("shown")),
+                             1000);
+
+    // A file replaced from outside, with nothing unsaved: shown as it is now.
+    rewriteYear({{22, QStringLiteral("restored from a backup")}}, false);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        cal->grid()->shownData().notes[22].contains(QStringLiteral("restored from a backup")),
+        5000);
+    QVERIFY(prompter.texts().isEmpty());
+
+    // Typing goes on; the file is then written in place by another program
+    // that also changed today: the typed text and the file's notes both stay.
+    QTest::keyClicks(text, QStringLiteral(" and more"));
+    rewriteYear({{23, QStringLiteral("synced from elsewhere")},
+                 {15, QStringLiteral("written on the laptop")}},
+                true);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!prompter.texts().isEmpty(), 5000);
+    QVERIFY2(prompter.texts().first().contains(QStringLiteral("TL2004.DAT")) &&
+                 prompter.texts().first().contains(QStringLiteral("Both were kept")),
+             qPrintable(prompter.texts().first()));
+    QVERIFY(cal->grid()->shownData().notes[23].contains(QStringLiteral("synced from elsewhere")));
+    const QStringList today = SplitNotes(cal->store().notesYear().entry(1, 15));
+    QCOMPARE(today.first(), QStringLiteral("typed by hand and more"));
+    QVERIFY(today.contains(QStringLiteral("written on the laptop")));
+    QCOMPARE(text->toPlainText(), QStringLiteral("typed by hand and more"));
+
+    // The session ends (SIGTERM, as at logout): everything is in the files.
+    QSignalSpy ended(&app, &Application::finished);
+    std::raise(SIGTERM);
+    QVERIFY(ended.wait(20000));
+    NotesYear saved;
+    QVERIFY(LoadNotesYear(dir, 2004, &saved));
+    const QStringList kept = SplitNotes(saved.entry(1, 15));
+    QCOMPARE(kept.first(), QStringLiteral("typed by hand and more"));
+    QVERIFY(kept.contains(QStringLiteral("written on the laptop")));
+    for (int w = 0; w < 4; ++w)
+        for (int n = 1; n <= 25; ++n)
+            QVERIFY(kept.contains(QStringLiteral("writer %1 note %2").arg(w).arg(n)));
+    QCOMPARE(saved.entry(1, 20), QStringLiteral("shown"));
+    QCOMPARE(saved.entry(1, 22), QStringLiteral("restored from a backup"));
+    QCOMPARE(saved.entry(1, 23), QStringLiteral("synced from elsewhere"));
+    ScheduleMonth month;
+    QVERIFY(LoadScheduleMonth(dir, 1, 2004, &month));
+    QCOMPARE(month.slot(15, 9, 2).text, QStringLiteral("from cron"));
+    QProcess setting;
+    setting.start(QStringLiteral(TELLARO_CLI),
+                  {QStringLiteral("--data-dir"), dir, QStringLiteral("settings"),
+                   QStringLiteral("get"), QStringLiteral("Sound"), QStringLiteral("ISounds")});
+    QVERIFY(setting.waitForFinished(30000));
+    QCOMPARE(setting.readAllStandardOutput().trimmed(), QByteArray("-1"));
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral(".tellaro.sock")));
+    Clock::setInstance(nullptr);
+}
+
+TELLARO_GUI_TEST_MAIN(TestOtherWriters)
+#include "tst_otherwriters.moc"
