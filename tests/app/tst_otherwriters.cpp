@@ -78,14 +78,14 @@ void rewriteYear(const QList<std::pair<int, QString>> &days, bool inPlace)
     QVERIFY(LoadNotesYear(dir, 2004, &year));
     QTemporaryDir elsewhere(dir + QStringLiteral(".outside-XXXXXX"));
     NotesYear copy;
-    QVERIFY(LoadNotesYear(elsewhere.path(), 2004, &copy));
+    QVERIFY(LoadNotesYear(elsewhere.path() + QLatin1Char('/'), 2004, &copy));
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= 32; ++d)
             copy.setEntry(m, d, year.entry(m, d));
     for (const auto &[day, entry] : days)
         copy.setEntry(1, day, entry);
     QVERIFY(SaveNotesYear(copy));
-    const QString written = elsewhere.path() + QStringLiteral("/TL2004.DAT");
+    const QString written = copy.path();
     const QString target = dir + QStringLiteral("TL2004.DAT");
     if (inPlace) {
         QVERIFY(test::writeFile(target, test::readFile(written)));

@@ -64,8 +64,8 @@ void TestOutsideChanges::unchangedStoreTakesTheFile()
     store.setDataDir(dir.path());
     QVERIFY(store.SwitchNotesYear(2004));
     QVERIFY(store.SwitchScheduleMonth(3, 2004));
-    writeYear(dir.path(), {{2, QStringLiteral("restored")}});
-    writeSlot(dir.path(), 2, ScheduleSlot{QStringLiteral("synced"), QStringLiteral("T"), {}});
+    writeYear(dir.path() + "/", {{2, QStringLiteral("restored")}});
+    writeSlot(dir.path() + "/", 2, ScheduleSlot{QStringLiteral("synced"), QStringLiteral("T"), {}});
     QSignalSpy changed(&store, &CalendarStore::changed);
     const CalendarStore::OutsideChange found = store.followOutsideChanges();
     QCOMPARE(found.reloaded,
@@ -83,8 +83,8 @@ void TestOutsideChanges::unchangedStoreTakesTheFile()
 void TestOutsideChanges::unsavedChangesAndTheFileBothStay()
 {
     QTemporaryDir dir;
-    writeYear(dir.path(), {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}});
-    writeSlot(dir.path(), 1, ScheduleSlot{QStringLiteral("old"), {}, {}});
+    writeYear(dir.path() + "/", {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}});
+    writeSlot(dir.path() + "/", 1, ScheduleSlot{QStringLiteral("old"), {}, {}});
     CalendarStore store;
     store.setDataDir(dir.path());
     QVERIFY(store.SwitchNotesYear(2004));
@@ -93,9 +93,9 @@ void TestOutsideChanges::unsavedChangesAndTheFileBothStay()
     store.setNoteEntry(3, 1, JoinNotes({QStringLiteral("a"), QStringLiteral("typed")}));
     store.setScheduleSlot(1, 9, 0, ScheduleSlot{QStringLiteral("typed slot"), {}, {}});
     // Outside: day 1 and day 2 changed, and the same slot.
-    writeYear(dir.path(), {{1, JoinNotes({QStringLiteral("a"), QStringLiteral("theirs")})},
+    writeYear(dir.path() + "/", {{1, JoinNotes({QStringLiteral("a"), QStringLiteral("theirs")})},
                            {2, QStringLiteral("b2")}});
-    writeSlot(dir.path(), 1,
+    writeSlot(dir.path() + "/", 1,
               ScheduleSlot{QStringLiteral("their slot"), QStringLiteral("T"), QStringLiteral("m")});
     const CalendarStore::OutsideChange found = store.followOutsideChanges();
     QCOMPARE(found.keptBoth,
@@ -111,7 +111,7 @@ void TestOutsideChanges::unsavedChangesAndTheFileBothStay()
     QVERIFY(store.saveScheduleMonth());
     QVERIFY(!store.followOutsideChanges().any());
     NotesYear file;
-    QVERIFY(LoadNotesYear(dir.path(), 2004, &file));
+    QVERIFY(LoadNotesYear(dir.path() + "/", 2004, &file));
     QCOMPARE(file.entry(3, 1), store.notesYear().entry(3, 1));
 }
 
