@@ -190,6 +190,8 @@ void CommandServer::run(QLocalSocket *socket)
                       << command.workDir << "; the command was not run" << Qt::endl;
         } else {
             Q_EMIT dataAboutToChange();
+            // Never the calendar's own standard input: what the client did
+            // not hand over reads as empty (a question is cancelled).
             QString input = command.input;
             cli::Context ctx{sessionState().appDir,
                              store.dataDir(),
@@ -197,7 +199,7 @@ void CommandServer::run(QLocalSocket *socket)
                              outStream,
                              errStream,
                              true,
-                             command.hasInput ? &input : nullptr};
+                             &input};
             status = cli::RunCommand(ctx, command.command, command.args);
             QDir::setCurrent(workDir);
             // The store held nothing unsaved, so it simply takes what the
