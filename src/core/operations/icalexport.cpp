@@ -3,6 +3,7 @@
 #include "core/calendar/statuslabel.h"
 #include "core/operations/icaltext_p.h"
 #include "core/operations/tldrawfile_p.h"
+#include "core/store/datalayout.h"
 #include "core/store/datafile.h"
 #include "core/store/notesyear.h"
 #include "core/store/outputtarget.h"
@@ -155,27 +156,21 @@ StoredFiles listStored(const QString &dataDir, const QDate &from, const QDate &t
 {
     StoredFiles stored;
     const QDate firstMonth(from.year(), from.month(), 1);
-    const QStringList names = QDir(dataDir).entryList(QDir::Files);
-    for (const QString &name : names) {
-        if (name.size() >= 7 && name.startsWith(QLatin1String("TL")) &&
-            name.endsWith(QLatin1String(".DAT"))) {
-            bool ok = false;
-            const int year = name.mid(2, name.size() - 6).toInt(&ok);
-            if (ok && year >= from.year() && year <= to.year() && name == NotesYearFileName(year))
-                stored.years.insert(year);
-        } else if (name.size() >= 9 && name.endsWith(QLatin1String(".dat"))) {
-            bool okMonth = false, okYear = false;
-            const int month = name.left(2).toInt(&okMonth);
-            const int year = name.mid(2, name.size() - 6).toInt(&okYear);
-            if (!okMonth || !okYear || month < 1 || month > 12 ||
-                name != ScheduleMonthFileName(month, year))
-                continue;
-            const QDate first(year, month, 1);
+    const DataFileListing listing =
+        ListDataFiles(dataDir, {DataFileKind::NotesYear, DataFileKind::ScheduleMonth});
+    for (const DataFileName &file : listing.files) {
+        if (file.kind == DataFileKind::NotesYear) {
+            if (file.year >= from.year() && file.year <= to.year())
+                stored.years.insert(file.year);
+        } else {
+            const QDate first(file.year, file.month, 1);
             if (first >= firstMonth && first <= to)
                 stored.months << first;
         }
     }
     std::sort(stored.months.begin(), stored.months.end());
+    stored.months.erase(std::unique(stored.months.begin(), stored.months.end()),
+                        stored.months.end());
     return stored;
 }
 
