@@ -647,6 +647,13 @@ SyncResult SyncCalendar(const QString &dataDir, const QDate &from, const QDate &
                 QStringLiteral("No CalDAV server is set up for this calendar (sync setup)"));
         return result;
     }
+    return SyncCalendar(dataDir, account, from, to, settings, control);
+}
+
+SyncResult SyncCalendar(const QString &dataDir, const SyncAccount &account, const QDate &from,
+                        const QDate &to, const Settings &settings, const OperationControl &control)
+{
+    SyncResult result;
     CalDavServer server;
     server.collection = QUrl(account.url);
     server.user = account.user;

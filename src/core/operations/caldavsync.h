@@ -53,6 +53,10 @@ struct SyncResult
 // caller holds the directory's write lock and saves/reloads around it.
 SyncResult SyncCalendar(const QString &dataDir, const QDate &from, const QDate &to,
                         const Settings &settings, const OperationControl &control);
+// The same with the account read already (the keyring is read on the
+// application's thread; the pass may run on any).
+SyncResult SyncCalendar(const QString &dataDir, const SyncAccount &account, const QDate &from,
+                        const QDate &to, const Settings &settings, const OperationControl &control);
 
 // The range a pass covers by the settings, around today.
 void SyncRange(const Settings &settings, const QDate &today, QDate *from, QDate *to);
