@@ -13,6 +13,7 @@
 #include "ui/widgets/statustext.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QUuid>
 
 using namespace tellaro;
