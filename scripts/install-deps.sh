@@ -9,7 +9,7 @@ libgl-dev libsodium-dev libcurl4-openssl-dev qtkeychain-qt6-dev libsecret-1-0
 gnome-keyring dbus-bin strace python3-pyatspi at-spi2-core
 xvfb xdotool x11-utils xauth openbox trayer pulseaudio pulseaudio-utils sox
 python3 python3-pyftpdlib python3-openssl openssl chromium nodejs python3-icalendar khal dunst dbus poppler-utils cups printer-driver-cups-pdf fonts-liberation2 imagemagick tidy
-python3-vobject python3-recurring-ical-events
+python3-vobject python3-recurring-ical-events radicale python3-caldav
 desktop-file-utils appstream
 libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
 xfconf libxfconf-0-3 dbus-daemon dbus-bin dbus-session-bus-common file

@@ -7,6 +7,8 @@
 # scheduler of its own (socket, spool and state under DIR) serves one PDF
 # printer made with cups-pdf. Its socket is given as TELLARO_TEST_CUPS_SERVER,
 # not CUPS_SERVER, so only the tests that mean to print see a printer.
+# Radicale serves CalDAV on 127.0.0.1, plainly and over TLS with a
+# certificate made at start.
 set -u
 cmd="$1"; dir="$2"
 mkdir -p "$dir"
@@ -153,13 +155,61 @@ CONF
     } >>"$dir/env"
 }
 
+start_radicale() {
+    # Two CalDAV servers on one storage: plain http and TLS with a
+    # certificate of its own (made here), each with the same htpasswd user.
+    local r="$dir/radicale" kind port pyport
+    mkdir -p "$r/collections"
+    echo "tellaro:caldav-test" >"$r/users"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=localhost" \
+        -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+        -keyout "$r/key.pem" -out "$r/cert.pem" >"$r/openssl.log" 2>&1 || return 1
+    for kind in plain tls; do
+        port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+        {
+            echo "[server]"
+            echo "hosts = 127.0.0.1:$port"
+            if [ $kind = tls ]; then
+                echo "ssl = True"
+                echo "certificate = $r/cert.pem"
+                echo "key = $r/key.pem"
+            fi
+            echo "[auth]"
+            echo "type = htpasswd"
+            echo "htpasswd_filename = $r/users"
+            echo "htpasswd_encryption = plain"
+            echo "[rights]"
+            echo "type = owner_only"
+            echo "[storage]"
+            echo "filesystem_folder = $r/collections"
+            echo "[logging]"
+            echo "level = warning"
+        } >"$r/$kind.conf"
+        /usr/bin/python3 -m radicale --config "$r/$kind.conf" >"$dir/radicale-$kind.log" 2>&1 &
+        echo $! >"$dir/radicale-$kind.pid"
+        pyport=$port
+        wait_for "Radicale ($kind)" "$dir/radicale-$kind.log" \
+            /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $pyport), 1)" || return 1
+        if [ $kind = plain ]; then
+            echo "export TELLARO_TEST_CALDAV_URL=http://127.0.0.1:$port" >>"$dir/env"
+        else
+            echo "export TELLARO_TEST_CALDAV_TLS_URL=https://localhost:$port" >>"$dir/env"
+        fi
+    done
+    {
+        echo "export TELLARO_TEST_CALDAV_USER=tellaro"
+        echo "export TELLARO_TEST_CALDAV_PASSWORD=caldav-test"
+        echo "export TELLARO_TEST_CALDAV_CERT=$r/cert.pem"
+    } >>"$dir/env"
+}
+
 case "$cmd" in
 start)
     : >"$dir/env"
-    start_xvfb && start_pulse && start_ftp && start_cups || exit 1
+    start_xvfb && start_pulse && start_ftp && start_cups && start_radicale || exit 1
     ;;
 stop)
-    for s in cups ftp pulse xvfb; do
+    for s in radicale-tls radicale-plain cups ftp pulse xvfb; do
         if [ -f "$dir/$s.pid" ]; then
             kill "$(cat "$dir/$s.pid")" 2>/dev/null
             rm -f "$dir/$s.pid"

@@ -22,6 +22,7 @@
 #include "ui/dialogs/holidayoptionsdialog.h"
 #include "ui/dialogs/soundpreferencesdialog.h"
 #include "ui/dialogs/tipofthedaydialog.h"
+#include "ui/dialogs/syncactions.h"
 #include "ui/dialogs/wallpaperactions.h"
 #include "ui/editors/alarmalerts.h"
 #include "ui/editors/alarmnotifier.h"
@@ -313,6 +314,13 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(window, &CalendarWindow::closing, wallpaper, &WallpaperActions::atExit);
     connect(&window->store(), &CalendarStore::notesYearSaved, wallpaper,
             &WallpaperActions::notesYearSaved);
+
+    // File > Synchronise and the automatic CalDAV passes.
+    auto *sync = new SyncActions(window);
+    connect(actions, &CalendarActions::synchroniseRequested, sync, &SyncActions::synchronise);
+    actions->setAvailable(CalendarFeature::Synchronise);
+    connect(window, &CalendarWindow::startedUp, sync, &SyncActions::atStartUp);
+    connect(window, &CalendarWindow::closing, sync, &SyncActions::atExit);
 
     // File > Print, Print Range and Page Setup: the shown month's printouts.
     auto *printing = new CalendarPrintCommands(

@@ -71,7 +71,7 @@ bool IsPasswordSet(const QStringList &args)
 bool TakeInput(Context &ctx, const QString &name, const QStringList &args, QString *input)
 {
     if (name == QLatin1String("settings") && IsPasswordSet(args)) {
-        *input = ReadPasswordFromUser(ctx) + QLatin1Char('\n');
+        *input = ReadPassword(ctx, QStringLiteral("FTP password: ")) + QLatin1Char('\n');
         return true;
     }
     if (name == QLatin1String("duplicate") && ::isatty(STDIN_FILENO) != 1) {

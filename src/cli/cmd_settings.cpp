@@ -1,5 +1,5 @@
-#include "core/settings/sessionstate.h"
 #include "cli/commands_p.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/settings/storedpassword.h"
 
@@ -25,12 +25,12 @@ bool isPassword(const QString &section, const QString &key)
 
 // The password from standard input: one line, read without echo when it is
 // a terminal (after a prompt on standard error).
-QString ReadPasswordFromUser(Context &ctx)
+QString ReadPassword(Context &ctx, const QString &prompt)
 {
     const bool terminal = !ctx.input && ::isatty(STDIN_FILENO) == 1;
     termios saved{};
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-        ctx.err << "FTP password: " << Qt::flush;
+        ctx.err << prompt << Qt::flush;
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
@@ -96,7 +96,7 @@ int RunSettings(Context &ctx)
         return Ok;
     }
 
-    const QString value = password ? ReadPasswordFromUser(ctx) : a.at(3);
+    const QString value = password ? ReadPassword(ctx, QStringLiteral("FTP password: ")) : a.at(3);
     if (!SetSettingText(s, section, key, value, &error))
         return Usage(ctx, error.text());
     if (!SaveOneSetting(s, section, key, &error)) {

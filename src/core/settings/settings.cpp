@@ -334,6 +334,9 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("INSTrustedCerts", Kind::Text, &s.INSTrustedCerts, "");
     // 1: a server without TLS gets the login in the clear.
     addS("INSAllowPlain", Kind::Flag10, &s.INSAllowPlain, "0");
+    addS("SyncEvery", Kind::Int16, &s.SyncEvery, "15");
+    addS("SyncMonthsBack", Kind::Int16, &s.SyncMonthsBack, "12");
+    addS("SyncMonthsAhead", Kind::Int16, &s.SyncMonthsAhead, "24");
 
     section = QStringLiteral("Holidays");
     addS("HolidayDisp", Kind::Int16, &s.HolidayDisp, "0");

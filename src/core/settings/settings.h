@@ -209,6 +209,9 @@ struct Settings
     QString AutoUpload = QStringLiteral("False");
     QString INSTrustedCerts; // PEM file trusted for the upload server's TLS (not per calendar)
     bool INSAllowPlain = false; // upload to a server without TLS, password readable (not per calendar)
+    qint16 SyncEvery = 15;        // minutes between CalDAV passes; 0: only by hand
+    qint16 SyncMonthsBack = 12;   // months before today a pass covers
+    qint16 SyncMonthsAhead = 24;  // months after today a pass covers
 
     // --- "Holidays"
     qint16 HolidayDisp = 0;

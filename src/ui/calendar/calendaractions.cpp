@@ -38,6 +38,7 @@ const QHash<CalendarFeature, QStringList> &featureItems()
         {CalendarFeature::PageSetup, {"mnuFPrnSet"}},
         {CalendarFeature::MakeWallpaper, {"mnuFPaper"}},
         {CalendarFeature::ClearWallpaper, {"mnuFPaperC"}},
+        {CalendarFeature::Synchronise, {"mnuFSync"}},
         {CalendarFeature::Copy, {"mnuECopy", "mnuPCopy"}},
         {CalendarFeature::Paste, {"mnuEPaste", "mnuPPaste"}},
         {CalendarFeature::Delete, {"mnuEDelete", "mnuPDelete"}},
@@ -173,6 +174,8 @@ void CalendarActions::buildFileMenu()
     file->addSeparator();
     addItem(file, "mnuFPaper", tr("Make &Wallpaper"), false);
     addItem(file, "mnuFPaperC", tr("Cl&ear Wallpaper"), false);
+    file->addSeparator();
+    addItem(file, "mnuFSync", tr("Sy&nchronise"), QKeySequence(Qt::Key_F5), false);
     file->addSeparator();
     addItem(file, "mnuFExit", tr("E&xit"));
     // Not in the menu, but its shortcut works.
@@ -393,6 +396,7 @@ void CalendarActions::connectFeatures()
     emitOn("mnuFPrnSet", &CalendarActions::pageSetupRequested);
     emitOn("mnuFPaper", &CalendarActions::makeWallpaperRequested);
     emitOn("mnuFPaperC", &CalendarActions::clearWallpaperRequested);
+    emitOn("mnuFSync", &CalendarActions::synchroniseRequested);
     for (const char *name : {"mnuECopy", "mnuPCopy"})
         emitOn(name, &CalendarActions::copyRequested);
     for (const char *name : {"mnuEPaste", "mnuPPaste"})

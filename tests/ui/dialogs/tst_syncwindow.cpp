@@ -1,0 +1,122 @@
+// The calendar window's CalDAV sync against the Radicale of the test
+// services, on a real X display: a pass at start-up sends a note; a note
+// another calendar put on the server arrives by File > Synchronise (Alt+F,
+// N), with the Synchronise window showing the outcome, the status bar
+// telling the counts and the calendar showing the note.
+#include "calendartest.h"
+#include "core/operations/caldavsync.h"
+#include "core/store/calendarstore.h"
+#include "testenv.h"
+#include "ui/dialogs/syncactions.h"
+#include "ui/dialogs/syncwindow.h"
+#include "ui/widgets/operationprogressview.h"
+#include "ui/widgets/statustext.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QUuid>
+
+using namespace tellaro;
+
+class TestSyncWindow : public QObject, public tellaro::test::CalendarTest
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fileSynchroniseRunsAPassBothWays();
+};
+
+namespace {
+
+bool addNote(const QString &dir, const QDate &date, const QString &text, FileError *error)
+{
+    CalendarStore store;
+    store.setDataDir(dir);
+    if (!store.SwitchNotesYear(date.year(), error))
+        return false;
+    QStringList notes = SplitNotes(store.notesYear().entry(date.month(), date.day()));
+    notes << text;
+    store.setNoteEntry(date.month(), date.day(), JoinNotes(notes));
+    return store.saveNotesYear(error);
+}
+
+} // namespace
+
+void TestSyncWindow::fileSynchroniseRunsAPassBothWays()
+{
+    const QByteArray base = qgetenv("TELLARO_TEST_CALDAV_URL");
+    if (base.isEmpty())
+        QFAIL("TELLARO_TEST_CALDAV_URL is not set: start scripts/services.sh and source its env");
+    resetSession();
+    AppSettings().SyncEvery = 0;
+    SyncAccount account;
+    account.url = QString::fromLatin1(base) + QStringLiteral("/tellaro/win-") +
+                  QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');
+    account.user = QStringLiteral("tellaro");
+    account.password = QString::fromLatin1(qgetenv("TELLARO_TEST_CALDAV_PASSWORD"));
+    if (account.password.isEmpty())
+        account.password = QStringLiteral("caldav-test");
+    FileError error;
+    QVERIFY2(SetUpSync(dataDir(), account, OperationControl(), &error), qPrintable(error.text()));
+    const QDate day = QDate::currentDate().addDays(2);
+    QVERIFY2(addNote(dataDir(), day, QStringLiteral("From the window"), &error),
+             qPrintable(error.text()));
+
+    openCalendar();
+    auto *sync = m_cal->findChild<SyncActions *>();
+    QVERIFY(sync);
+    // The pass at start-up sends the note.
+    QTRY_VERIFY_WITH_TIMEOUT(sync->lastResult().startsWith(QStringLiteral("Synchronised")), 30000);
+    QCOMPARE(sync->lastResult(),
+             QStringLiteral("Synchronised: 1 sent, 0 received, 0 deleted, 0 conflicts"));
+    QVERIFY(StatusTextLabel());
+    QCOMPARE(StatusTextLabel()->text(), sync->lastResult());
+
+    // Another calendar on the same collection adds a note.
+    QTemporaryDir other;
+    const QString otherDir = other.path() + QLatin1Char('/');
+    QVERIFY2(SetUpSync(otherDir, account, OperationControl(), &error), qPrintable(error.text()));
+    QVERIFY2(addNote(otherDir, day, QStringLiteral("From the other machine"), &error),
+             qPrintable(error.text()));
+    QDate from, to;
+    SyncRange(AppSettings(), QDate::currentDate(), &from, &to);
+    const SyncResult there = SyncCalendar(otherDir, from, to, AppSettings(), OperationControl());
+    QVERIFY2(there.succeeded, qPrintable(there.error.text()));
+    QCOMPARE(there.received, 1);
+    QCOMPARE(there.sent, 1);
+
+    // File > Synchronise by its keys.
+    m_cal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_cal));
+    QTest::keyClick(m_cal, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
+    QTRY_VERIFY(m_cal->findChild<SyncWindow *>());
+    auto *window = m_cal->findChild<SyncWindow *>();
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        sync->lastResult(),
+        QStringLiteral("Synchronised: 0 sent, 1 received, 0 deleted, 0 conflicts"), 30000);
+    QCOMPARE(window->progress()->statusText(), sync->lastResult());
+    QCOMPARE(StatusTextLabel()->text(), sync->lastResult());
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("txtSyncUrl"))->text(), account.url);
+
+    // The calendar reads the files again: its store holds both notes.
+    m_cal->store().SwitchNotesYear(day.year());
+    const QStringList notes = SplitNotes(m_cal->store().notesYear().entry(day.month(), day.day()));
+    QCOMPARE(notes.size(), 2);
+    QVERIFY(notes.contains(QStringLiteral("From the other machine")));
+    QVERIFY(notes.contains(QStringLiteral("From the window")));
+
+    // F5 runs a pass too; nothing is left to do.
+    window->close();
+    m_cal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_cal));
+    QTest::keyClick(m_cal, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        StatusTextLabel()->text(),
+        QStringLiteral("Synchronised: 0 sent, 0 received, 0 deleted, 0 conflicts"), 30000);
+    closeCalendar();
+}
+
+TELLARO_GUI_TEST_MAIN(TestSyncWindow)
+#include "tst_syncwindow.moc"
