@@ -2,7 +2,9 @@
 
 #include "core/operations/caldavsync.h"
 #include "core/platform/clock.h"
+#include "core/platform/prompter.h"
 #include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/syncwindow.h"
 #include "ui/widgets/calendarsavefirst.h"
@@ -86,7 +88,14 @@ void SyncActions::finished(bool succeeded, bool cancelled)
         return;
     CalendarStore &store = m_window->store();
     store.setReadOnly(QString());
-    store.reloadFromFiles();
+    // An edit made during the pass could not be saved: it joins what the
+    // pass wrote rather than being dropped by a reload.
+    const CalendarStore::OutsideChange change = store.followOutsideChanges();
+    if (!change.keptBoth.isEmpty())
+        ShowMessage(tr("%1 was changed by the synchronisation while you had unsaved changes "
+                       "in it. Both were kept, and the next save writes them together.")
+                        .arg(change.keptBoth.join(QLatin1String(", "))),
+                    AppSettings().CalendarTitle, PromptIcon::Information);
     m_last = cancelled && !succeeded ? *m_summary + tr(" (cancelled)") : *m_summary;
     SetStatusText(m_last);
     if (m_dialog)
