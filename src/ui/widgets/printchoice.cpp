@@ -1,11 +1,12 @@
 #include "ui/widgets/printchoice.h"
 
+#include "core/platform/exportdirectory.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,18 +16,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace tellaro {
-
-QString DocumentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QFileInfo(documents).isDir())
-        return documents;
-    return QDir::homePath();
-}
 
 void HideSystemMargins(QWidget *window)
 {
@@ -106,7 +98,7 @@ public:
         QPrintDialog::setVisible(visible);
         if (visible && printer()->outputFileName().isEmpty()) {
             if (auto *file = findChild<QLineEdit *>(QStringLiteral("filename")))
-                file->setText(QDir(DocumentsFolder()).filePath(m_pdfName));
+                file->setText(QDir(ExistingDocumentsDirectory()).filePath(m_pdfName));
         }
     }
 

@@ -9,10 +9,6 @@ class QWidget;
 
 namespace tellaro {
 
-// The user's documents folder, or home where there is none: where a printout
-// to a file starts, never a calendar's own folder.
-QString DocumentsFolder();
-
 // Hides the page margins (and their unit) of the system's page setup inside
 // window: the calendar's page setup holds the one set of margins.
 void HideSystemMargins(QWidget *window);

@@ -15,7 +15,7 @@
 #include "core/settings/settings.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/calendarwindow.h"
-#include "ui/widgets/printchoice.h"
+#include "core/platform/exportdirectory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,8 +172,8 @@ void TestPrintMenu::ctrlPOffersThePrintDialogInTheDocuments()
 {
     m_cal->store().setNoteEntry(3, 15, "Printed from the menu");
     QVERIFY(QDir().mkpath(QDir::homePath() + "/Documents"));
-    QCOMPARE(DocumentsFolder(), QDir::homePath() + "/Documents");
-    QVERIFY(!DocumentsFolder().startsWith(dataDir()));
+    QCOMPARE(ExistingDocumentsDirectory(), QDir::homePath() + "/Documents");
+    QVERIFY(!ExistingDocumentsDirectory().startsWith(dataDir()));
     QAction *print = m_cal->actions()->action("mnuFPrn");
     QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 
@@ -187,7 +187,7 @@ void TestPrintMenu::ctrlPOffersThePrintDialogInTheDocuments()
     QTRY_VERIFY(cancel.seen);
     QCOMPARE(cancel.title, QStringLiteral("Print Calendar"));
     QCOMPARE(cancel.printers, QStringList{"Print to File (PDF)"});
-    QCOMPARE(QFileInfo(cancel.offeredFile).absolutePath(), DocumentsFolder());
+    QCOMPARE(QFileInfo(cancel.offeredFile).absolutePath(), ExistingDocumentsDirectory());
     QVERIFY2(cancel.offeredFile.endsWith(" 2004-03.pdf"), qPrintable(cancel.offeredFile));
 
     // Outside every calendar's folder: a printout there is refused.

@@ -1,6 +1,6 @@
 // Printing the shown note: title, " (continued)" pages, every word once,
 // words wider than the line, and the File menu's way to a PDF file.
-#include "ui/widgets/printchoice.h"
+#include "core/platform/exportdirectory.h"
 #include "printdialoganswer.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/noteprint.h"
@@ -178,7 +178,7 @@ void TestNotesPrint::printMenuAsksThenWritesTheChosenPdf()
     print->trigger();
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Print Notes"));
-    QCOMPARE(QFileInfo(answer.offeredFile).absolutePath(), DocumentsFolder());
+    QCOMPARE(QFileInfo(answer.offeredFile).absolutePath(), ExistingDocumentsDirectory());
     QVERIFY(QFile::exists(target));
     const QStringList pages = pdfPages(target);
     QCOMPARE(pages.size(), 1);
