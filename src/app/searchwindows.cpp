@@ -36,6 +36,7 @@ void SearchWindows::showFind()
     m_find->show();
     m_find->raise();
     m_find->activateWindow();
+    m_find->selectPhrase();
 }
 
 void SearchWindows::showDateFinder()

@@ -23,7 +23,8 @@ namespace tellaro::cli {
 
 namespace {
 
-const char *const UsageText = "usage: wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear";
+const char *const UsageText =
+    "usage: wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear";
 
 // The calendar's settings, holidays and weekday names, and the desktop setter.
 std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
@@ -108,7 +109,8 @@ int make(Context &ctx)
     const int selectedDay =
         (today.year() == month.year() && today.month() == month.month()) ? today.day() : 1;
     FileError error;
-    if (!MakeWallpaper(data, size, today, selectedDay, sessionState().appDir, *desktop, s, &error)) {
+    if (!MakeWallpaper(data, size, today, selectedDay, sessionState().appDir, *desktop, s,
+                       &error)) {
         ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
         return Failed;
     }
@@ -128,12 +130,21 @@ int clear(Context &ctx)
     Settings &s = AppSettings();
     const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
     FileError error;
-    switch (ClearOwnWallpaper(*desktop, file, s, &error)) {
+    QString said;
+    switch (ClearOwnWallpaper(*desktop, file, s, &error, &said)) {
     case ClearOutcome::Restored:
         ctx.out << "restored " << s.oldPaper << Qt::endl;
+        if (!desktop->lastResult().isEmpty())
+            ctx.out << said << Qt::endl;
         return Ok;
     case ClearOutcome::NotShown:
-        ctx.out << "the desktop shows another wallpaper; nothing changed" << Qt::endl;
+        ctx.out << (desktop->canRead()
+                        ? QStringLiteral("the desktop shows another wallpaper; nothing changed")
+                        : said)
+                << Qt::endl;
+        return Ok;
+    case ClearOutcome::NothingToPutBack:
+        ctx.out << said << Qt::endl;
         return Ok;
     case ClearOutcome::Failed:
         break;

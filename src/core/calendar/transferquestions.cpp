@@ -34,7 +34,8 @@ TransferChoice ByDropAction(const QString &caption, const QString &text)
 TransferChoice AskMergeOrReplace(const QString &caption, const QString &text, bool showCheckBox,
                                  int defaultButton, bool plainText)
 {
-    return AskMergeOrReplaceRemembered(caption, text, showCheckBox, defaultButton, plainText).choice;
+    return AskMergeOrReplaceRemembered(caption, text, showCheckBox, defaultButton, plainText)
+        .choice;
 }
 
 MergeOrReplaceAnswer AskMergeOrReplaceRemembered(const QString &caption, const QString &text,
@@ -96,14 +97,19 @@ TransferChoice ChooseDayDropMode(CalendarStore &store, int day, int month, int y
                                "moving data to this new date."));
 }
 
-bool ConfirmDeleteDay()
+QString QuestionDateText(int day, int month, int year)
+{
+    return QLocale().toString(QDate(year, month, day), QStringLiteral("d MMM yyyy"));
+}
+
+bool ConfirmDeleteDay(int day, int month, int year)
 {
     if (!AppSettings().confD)
         return true;
     PromptRequest r;
     r.kind = PromptKind::OwnYesNo;
     r.title = Tr("Delete calendar items");
-    r.text = Tr("Remove all data from this date?");
+    r.text = Tr("Remove all data from %1?").arg(QuestionDateText(day, month, year));
     r.buttons = {Tr("&Yes"), Tr("&No")};
     r.defaultButton = 0;
     r.escapeButton = 1;

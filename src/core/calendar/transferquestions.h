@@ -42,8 +42,11 @@ TransferChoice ChoosePasteMode(CalendarStore &store, int day, int month, int yea
 // plays no part.
 TransferChoice ChooseDayDropMode(CalendarStore &store, int day, int month, int year);
 
-// The delete question, asked only while confD is on. True when the day is to
-// be deleted.
-bool ConfirmDeleteDay();
+// A day as every question about it names it: "17 Dec 2026".
+QString QuestionDateText(int day, int month, int year);
+
+// The delete question for the day, asked only while confD is on. True when
+// the day is to be deleted.
+bool ConfirmDeleteDay(int day, int month, int year);
 
 } // namespace tellaro

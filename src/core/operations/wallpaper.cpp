@@ -23,10 +23,11 @@ QString &remembered(Settings &s, int memory)
 bool explain(FileError *error, const char *what, const DesktopWallpaper &desktop,
              const FileError &reason)
 {
-    return Fail(error, FileError::make(reason.kind,
-                                       QCoreApplication::translate("Wallpaper", what)
-                                           .arg(desktop.desktopName()),
-                                       QString(), reason.text()));
+    return Fail(
+        error,
+        FileError::make(reason.kind,
+                        QCoreApplication::translate("Wallpaper", what).arg(desktop.desktopName()),
+                        QString(), reason.text()));
 }
 
 QString rememberedKey(int memory)
@@ -115,11 +116,16 @@ bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &
     return true;
 }
 
-ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
-                               Settings &settings, FileError *error)
+ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &settings,
+                               FileError *error, QString *said)
 {
     const char *failed =
         QT_TRANSLATE_NOOP("Wallpaper", "Putting back the earlier wallpaper through %1 failed");
+    const auto say = [said](const QString &text) {
+        if (said)
+            *said = text;
+    };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("Wallpaper", text); };
     FileError why;
     QList<WallpaperPlace> ours;
     if (desktop.canRead()) {
@@ -135,9 +141,16 @@ ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
     } else if (QFile::exists(file)) {
         ours.append({QStringLiteral("command"), 0, file});
     }
-    if (ours.isEmpty())
+    if (ours.isEmpty()) {
+        say(desktop.canRead()
+                ? tr("The desktop shows another wallpaper; nothing was changed.")
+                : tr("The calendar's wallpaper picture is not there, so %1 was not run; nothing "
+                     "was changed.")
+                      .arg(desktop.desktopName()));
         return ClearOutcome::NotShown;
+    }
 
+    QStringList results;
     for (int m = 0; m < 2; ++m) {
         QList<WallpaperPlace> group;
         std::copy_if(ours.cbegin(), ours.cend(), std::back_inserter(group),
@@ -147,10 +160,19 @@ ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
         QString back = remembered(settings, m);
         if (back == NoWallpaper)
             back.clear();
+        if (back.isEmpty() && !desktop.canRead()) {
+            // The command has no "no picture": running it would change nothing.
+            say(tr("No earlier wallpaper is remembered, so %1 was not run; the calendar's "
+                   "picture stays on the desktop.")
+                    .arg(desktop.desktopName()));
+            return ClearOutcome::NothingToPutBack;
+        }
         if (!desktop.show(group, back, &why)) {
             explain(error, failed, desktop, why);
             return ClearOutcome::Failed;
         }
+        if (!desktop.lastResult().isEmpty())
+            results.append(desktop.lastResult());
     }
     QFile f(file);
     if (f.exists() && !f.remove()) {
@@ -162,6 +184,7 @@ ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
                                     QString(), f.errorString()));
         return ClearOutcome::Failed;
     }
+    say(results.isEmpty() ? tr("The earlier wallpaper is back.") : results.join(QLatin1Char(' ')));
     return ClearOutcome::Restored;
 }
 

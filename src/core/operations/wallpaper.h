@@ -43,16 +43,18 @@ bool ShowOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &
                       FileError *error);
 
 enum class ClearOutcome {
-    Restored,  // our picture was shown and the remembered one is back; file removed
-    NotShown,  // the desktop shows another wallpaper: nothing was changed
-    Failed,    // *error says what; the file stays when the desktop could not be set
+    Restored,         // our picture was shown and the remembered one is back; file removed
+    NotShown,         // the desktop shows another wallpaper: nothing was changed
+    NothingToPutBack, // a desktop with no "no picture" and none remembered: nothing changed
+    Failed,           // *error says what; the file stays when the desktop could not be set
 };
 
 // Puts back the remembered wallpaper in every place that shows file (both of
 // GNOME's when both are ours) and removes file. A remembered "(None)" removes
 // the picture where the desktop has a way to. A desktop that cannot be read
-// counts as showing ours while file exists.
-ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file,
-                               Settings &settings, FileError *error);
+// counts as showing ours while file exists. *said (when given) says what was
+// really done, in words: for the user's own command, what it ran and answered.
+ClearOutcome ClearOwnWallpaper(DesktopWallpaper &desktop, const QString &file, Settings &settings,
+                               FileError *error, QString *said = nullptr);
 
 } // namespace tellaro

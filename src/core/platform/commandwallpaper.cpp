@@ -41,19 +41,33 @@ bool CommandWallpaper::read(QList<WallpaperPlace> *places, FileError *error)
                                        QString()));
 }
 
-bool CommandWallpaper::show(const QList<WallpaperPlace> &, const QString &path,
-                            FileError *error)
+bool CommandWallpaper::show(const QList<WallpaperPlace> &, const QString &path, FileError *error)
 {
     if (path.isEmpty())
         return true;
     QStringList words = commandLineFor(path);
     if (words.isEmpty())
-        return Fail(error, FileError::make(FileError::Failed,
-                                           QCoreApplication::translate(
-                                               "DesktopWallpaper", "The wallpaper command is empty."),
-                                           QString()));
+        return Fail(error,
+                    FileError::make(FileError::Failed,
+                                    QCoreApplication::translate("DesktopWallpaper",
+                                                                "The wallpaper command is empty."),
+                                    QString()));
+    m_lastResult.clear();
+    const QString shown = words.join(QLatin1Char(' '));
     const QString program = words.takeFirst();
-    return RunDesktopProgram(program, words, nullptr, error);
+    QString output;
+    if (!RunDesktopProgram(program, words, &output, error))
+        return false;
+    m_lastResult = QCoreApplication::translate("DesktopWallpaper",
+                                               "The wallpaper command \"%1\" ran and finished "
+                                               "without error.")
+                       .arg(shown);
+    output = output.trimmed();
+    if (!output.isEmpty())
+        m_lastResult +=
+            QLatin1Char(' ') + QCoreApplication::translate("DesktopWallpaper", "It answered: %1")
+                                   .arg(output.left(300));
+    return true;
 }
 
 } // namespace tellaro

@@ -19,12 +19,14 @@ public:
     bool canRead() const override { return false; }
     bool read(QList<WallpaperPlace> *places, FileError *error) override;
     bool show(const QList<WallpaperPlace> &places, const QString &path, FileError *error) override;
+    QString lastResult() const override { return m_lastResult; }
 
     // The program and arguments the command runs for path; empty for an empty command.
     QStringList commandLineFor(const QString &path) const;
 
 private:
     QString m_command;
+    QString m_lastResult;
 };
 
 } // namespace tellaro

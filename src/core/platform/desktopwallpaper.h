@@ -19,7 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWallpaper)
 // remembered wallpaper belongs to it: 0 the ordinary one, 1 the dark one.
 struct WallpaperPlace
 {
-    QString id;   // the key or property, for messages
+    QString id; // the key or property, for messages
     int memory = 0;
     QString path; // the picture as a plain path; empty for none
 };
@@ -45,14 +45,16 @@ public:
     // A desktop with no way to show no picture does nothing for an empty path.
     virtual bool show(const QList<WallpaperPlace> &places, const QString &path,
                       FileError *error) = 0;
+    // What the last successful show() ran and what it answered, where the
+    // user should hear it (their own command); empty otherwise.
+    virtual QString lastResult() const { return {}; }
 };
 
 // Which setter to use: the user's own command when one is set, else the
 // desktop named in XDG_CURRENT_DESKTOP (GNOME and its relatives, Cinnamon,
 // MATE, Xfce, KDE Plasma). Null with *error for a desktop we do not know.
-std::unique_ptr<DesktopWallpaper> MakeDesktopWallpaper(const QString &userCommand,
-                                                       const QProcessEnvironment &env,
-                                                       FileError *error);
+std::unique_ptr<DesktopWallpaper>
+MakeDesktopWallpaper(const QString &userCommand, const QProcessEnvironment &env, FileError *error);
 
 // Runs program with args (no shell) and waits up to 30 seconds. Standard
 // output lands in *output. False with *error ("program: reason", the reason

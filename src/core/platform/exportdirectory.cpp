@@ -1,6 +1,7 @@
 #include "core/platform/exportdirectory.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tellaro {
@@ -20,6 +21,14 @@ QString documentsFolder(const QString &name)
 QString DefaultExportDirectory()
 {
     return documentsFolder(QStringLiteral("Tellaro export"));
+}
+
+QString ExistingDocumentsDirectory()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 QString DefaultWebCalendarDirectory()

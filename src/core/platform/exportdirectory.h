@@ -15,4 +15,8 @@ QString DefaultExportDirectory();
 // directory is refused, so a first export must not start there).
 QString DefaultWebCalendarDirectory();
 
+// The user's documents directory when it exists, else the home directory:
+// where a printout to a file starts.
+QString ExistingDocumentsDirectory();
+
 } // namespace tellaro

@@ -153,12 +153,12 @@ PrintOutcome PrintCalendar(QPagedPaintDevice &device, const PrintSnapshot &snaps
         MonthData data;
         FileError error;
         if (!reader.read(month, &data, &error))
-            return stop(failed(tr("The calendar's data could not be read for printing.\n\n%1")
-                                   .arg(error.text()),
-                               page));
+            return stop(failed(
+                tr("The calendar's data could not be read for printing.\n\n%1").arg(error.text()),
+                page));
         if (page > 0 && !device.newPage())
-            return stop(failed(tr("Page %1 of the printout could not be started.").arg(page + 1),
-                               page));
+            return stop(
+                failed(tr("Page %1 of the printout could not be started.").arg(page + 1), page));
         request.title = PrintTitle(snapshot.calendarTitle, month.year, month.month);
         painter.paintPage(p, g, request, data);
     }
@@ -171,7 +171,8 @@ PrintOutcome PrintCalendar(QPagedPaintDevice &device, const PrintSnapshot &snaps
 }
 
 PrintOutcome PrintCalendarToPdf(const QString &path, const PrintSnapshot &snapshot,
-                                const PrintJob &job, const OperationControl &control)
+                                const PrintJob &job, const OperationControl &control,
+                                const QPageSize *paper)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -183,8 +184,8 @@ PrintOutcome PrintCalendarToPdf(const QString &path, const PrintSnapshot &snapsh
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Tellaro"));
         writer.setTitle(snapshot.calendarTitle);
-        writer.setPageLayout(
-            QPageLayout(PdfPaperSize(), orientationOf(o), QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+        writer.setPageLayout(QPageLayout(paper ? *paper : PdfPaperSize(), orientationOf(o),
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
         outcome = PrintCalendar(writer, snapshot, job, control);
     }
     if (!outcome.printed()) {
@@ -196,9 +197,9 @@ PrintOutcome PrintCalendarToPdf(const QString &path, const PrintSnapshot &snapsh
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return failed(tr("The file %1 could not be written: %2")
-                          .arg(QDir::toNativeSeparators(path), reason),
-                      outcome.pages);
+        return failed(
+            tr("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), reason),
+            outcome.pages);
     }
     if (!file.commit())
         return failed(tr("The file %1 could not be written: %2")

@@ -30,10 +30,10 @@ struct PrintSnapshot
     QString dataDir;
     NotesYear notes;
     ScheduleMonth schedule;
-    PrintMonth shown;        // the month the calendar shows
-    PrintOptions single;     // options of a single-month print
-    PrintOptions range;      // options of a range print
-    QDateTime now;           // for the date stamp
+    PrintMonth shown;    // the month the calendar shows
+    PrintOptions single; // options of a single-month print
+    PrintOptions range;  // options of a range print
+    QDateTime now;       // for the date stamp
 
     // From the settings, the session's data directory and the store.
     static PrintSnapshot take(const CalendarStore &store, const QDate &shown);
@@ -79,11 +79,13 @@ bool ReadPrintMonth(const PrintSnapshot &snapshot, const PrintMonth &month, Mont
 PrintOutcome PrintCalendar(QPagedPaintDevice &device, const PrintSnapshot &snapshot,
                            const PrintJob &job, const OperationControl &control);
 
-// Prints to a PDF file at path (portrait or landscape as the settings say, the
-// locale's paper size). The file appears whole or not at all: it is written
-// beside its place and moved there only when every page was written.
+// Prints to a PDF file at path (portrait or landscape as the settings say, on
+// paper, by default the locale's paper size). The file appears whole or not
+// at all: it is written beside its place and moved there only when every page
+// was written.
 PrintOutcome PrintCalendarToPdf(const QString &path, const PrintSnapshot &snapshot,
-                                const PrintJob &job, const OperationControl &control);
+                                const PrintJob &job, const OperationControl &control,
+                                const QPageSize *paper = nullptr);
 
 // Prints through a printer of the system's print service (CUPS), set up with
 // the job's copies and the settings' orientation.

@@ -94,7 +94,7 @@ bool DayClipboard::paste(const SelectedDate &day)
 bool DayClipboard::deleteDay(const SelectedDate &day)
 {
     PlaySound(Sound::Click);
-    if (!ConfirmDeleteDay())
+    if (!ConfirmDeleteDay(day.day, day.month, day.year))
         return false;
     Q_EMIT audioAboutToChange(day);
     FileError error;
@@ -192,10 +192,9 @@ void DayClipboard::startDrag(const SelectedDate &day)
 int DayClipboard::dayAt(const QPoint &pos) const
 {
     const SelectedDate shown = shownMonthDay(1);
-    const GridHit hit =
-        HitTest(m_grid->geometry(), m_grid->offset(), pos.x(), pos.y(),
-                m_grid->monthPainter().look().WeekStartDay,
-                MonthShape(shown.year, shown.month).firstWeekday);
+    const GridHit hit = HitTest(m_grid->geometry(), m_grid->offset(), pos.x(), pos.y(),
+                                m_grid->monthPainter().look().WeekStartDay,
+                                MonthShape(shown.year, shown.month).firstWeekday);
     if (hit.inBar)
         return 0;
     if (hit.day == 32 || (hit.day >= 1 && hit.day <= MonthLength(shown.year, shown.month)))

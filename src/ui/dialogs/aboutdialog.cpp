@@ -57,11 +57,21 @@ AboutDialog::AboutDialog(QWidget *calendarWindow, bool fromMenu)
     m_visit = new QPushButton(tr("Visit Norvale web site"), this);
     m_visit->setObjectName(QStringLiteral("Command1"));
     m_visit->setAutoDefault(false);
+    auto *version = new QLabel(VersionText(), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setAlignment(Qt::AlignCenter);
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *close = new QPushButton(tr("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &AboutDialog::accept);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_madeBy);
     layout->addWidget(m_logo, 1);
+    layout->addWidget(version);
     layout->addWidget(m_visit);
+    layout->addWidget(close);
     for (QWidget *w : {static_cast<QWidget *>(m_madeBy), static_cast<QWidget *>(m_logo),
                        static_cast<QWidget *>(m_visit)}) {
         w->setMouseTracking(true);

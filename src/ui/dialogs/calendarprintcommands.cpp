@@ -3,15 +3,12 @@
 #include "core/platform/errorreport.h"
 #include "core/store/outputtarget.h"
 
-#include <QDir>
-
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/pagesetupdialog.h"
 #include "ui/dialogs/printersetup.h"
 #include "ui/dialogs/printrangedialog.h"
-#include "ui/widgets/choosers.h"
 #include "ui/widgets/operationrunner.h"
 #include "ui/widgets/sounds.h"
 #include "ui/widgets/statustext.h"
@@ -71,30 +68,29 @@ void CalendarPrintCommands::print(PrintJob job)
 {
     const QDate shown = m_shownMonth();
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    const QString name = QStringLiteral("%1 %2.pdf")
+                             .arg(AppSettings().CalendarTitle.trimmed().isEmpty()
+                                      ? QStringLiteral("Calendar")
+                                      : AppSettings().CalendarTitle.trimmed(),
+                                  shown.toString(QStringLiteral("yyyy-MM")));
+    const auto preview = [this, shown, &job](QPrinter *p) {
+        PrintCalendarToPrinter(*p, PrintSnapshot::take(*m_store, shown), job, {});
+    };
+    const int copies = ShowPrintDialog(m_window, *printer, tr("Print Calendar"), name, preview);
+    if (copies <= 0)
+        return;
+    job.copies = copies;
     QString pdfPath;
-    if (SystemPrinterNames().isEmpty()) {
-        // No printer installed: the printout goes to a PDF file of the user's choice.
-        const QString name = QStringLiteral("%1 %2.pdf")
-                                 .arg(AppSettings().CalendarTitle.trimmed().isEmpty()
-                                          ? QStringLiteral("Calendar")
-                                          : AppSettings().CalendarTitle.trimmed(),
-                                      shown.toString(QStringLiteral("yyyy-MM")));
-        pdfPath = ChooseSaveFile(m_window, tr("Print Calendar"), tr("PDF file (*.pdf)"), name,
-                                 QDir::homePath(), QStringLiteral("pdf"));
-        if (pdfPath.isEmpty())
-            return;
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        pdfPath = printer->outputFileName();
         FileError refused;
         if (RefuseOutputTarget(pdfPath, OutputTarget::File, KnownCalendarDirectories(), &refused)) {
             ReportError(tr("Print Calendar"), refused);
             return;
         }
         job.copies = 1;
-    } else {
-        const int copies = ShowPrintDialog(m_window, *printer, PrintDialogKind::Print);
-        if (copies <= 0)
-            return;
-        job.copies = copies;
     }
+    const QPageSize paper = printer->pageLayout().pageSize();
 
     const PrintSnapshot snapshot = PrintSnapshot::take(*m_store, shown);
     SetStatusText(tr("Printing Calendar ..."));
@@ -117,9 +113,8 @@ void CalendarPrintCommands::print(PrintJob job)
     QEventLoop loop;
     connect(&runner, &OperationRunner::finished, &loop, &QEventLoop::quit);
     runner.start([=](const OperationControl &control) {
-        *outcome = pdfPath.isEmpty()
-                       ? PrintCalendarToPrinter(*printer, snapshot, job, control)
-                       : PrintCalendarToPdf(pdfPath, snapshot, job, control);
+        *outcome = pdfPath.isEmpty() ? PrintCalendarToPrinter(*printer, snapshot, job, control)
+                                     : PrintCalendarToPdf(pdfPath, snapshot, job, control, &paper);
         return outcome->printed();
     });
     if (runner.isRunning())

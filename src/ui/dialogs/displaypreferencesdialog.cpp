@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,7 +75,8 @@ DisplayPreferencesDialog::DisplayPreferencesDialog(int item, QWidget *calendarWi
     help(ok, tr("Close and save changes"));
     help(cancel, tr("Close and undo changes"));
     help(m_apply, tr("Immediately update the calendar display to reflect selected options."));
-    help(reset, tr("Reset calendar colors and fonts to default values.  Colors will match your Windows theme "
+    help(reset, tr("Reset calendar colors and fonts to default values.  Colors will match your "
+                   "Windows theme "
                    "settings."));
 
     auto *right = new QVBoxLayout;
@@ -171,6 +173,10 @@ QWidget *DisplayPreferencesDialog::buildItemControls()
     colours->addWidget(m_back);
     colours->addStretch();
     grid->addLayout(colours, 3, 0, 1, 5);
+    m_currentFont = new QLabel(box);
+    m_currentFont->setObjectName(QStringLiteral("lblCurrentFont"));
+    m_currentFont->setWordWrap(true);
+    grid->addWidget(m_currentFont, 4, 0, 1, 5);
     return box;
 }
 
@@ -207,13 +213,16 @@ QWidget *DisplayPreferencesDialog::buildOptions()
     m_transparency = new QLineEdit(QString::number(s.TranspLevel), box);
     m_transparency->setObjectName(QStringLiteral("txTransp"));
     m_transparency->installEventFilter(this);
-    help(m_transparency, tr("This controls the level of transparency applied to the calendar.  Zero is not "
-                            "transparent."));
+    help(m_transparency,
+         tr("This controls the level of transparency applied to the calendar.  Zero is not "
+            "transparent."));
     connect(m_transparency, &QLineEdit::textEdited, this, [this] { changed(); });
     auto *transpCaption = new QLabel(tr("percent transparency for"), box);
     transpCaption->setObjectName(QStringLiteral("lbTransp"));
-    help(transpCaption, tr("Transparency allows your desktop or other programs to be visible behind the calendar.  "
-                           "This uses a LOT of video memory and will slow down calendar refresh speed."));
+    help(
+        transpCaption,
+        tr("Transparency allows your desktop or other programs to be visible behind the calendar.  "
+           "This uses a LOT of video memory and will slow down calendar refresh speed."));
     auto *which = new QButtonGroup(this);
     auto *calendarOnly = new QRadioButton(tr("Calendar"), box);
     calendarOnly->setObjectName(QStringLiteral("optTrans_0"));
@@ -229,12 +238,14 @@ QWidget *DisplayPreferencesDialog::buildOptions()
         changed();
     });
     const bool layered = sessionState().layeredWindowsAvailable;
-    for (QWidget *w : {static_cast<QWidget *>(m_transparency), static_cast<QWidget *>(transpCaption),
-                       static_cast<QWidget *>(calendarOnly), static_cast<QWidget *>(allWindows)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_transparency), static_cast<QWidget *>(transpCaption),
+          static_cast<QWidget *>(calendarOnly), static_cast<QWidget *>(allWindows)})
         w->setEnabled(layered);
 
     auto *indicatorCaption = new QLabel(tr("Indicate notes, schedules, audio with"), box);
-    help(indicatorCaption, tr("How to indicate that there's data (notes, schedule, audio) for a given day."));
+    help(indicatorCaption,
+         tr("How to indicate that there's data (notes, schedule, audio) for a given day."));
     m_indicator = new QButtonGroup(this);
     auto *icon = new QRadioButton(tr("Icon"), box);
     icon->setObjectName(QStringLiteral("optInd_0"));
@@ -248,19 +259,31 @@ QWidget *DisplayPreferencesDialog::buildOptions()
         changed();
     });
 
-    struct Option { const char *name; QString caption; bool *setting; QString tip; bool enablesApply; };
+    struct Option
+    {
+        const char *name;
+        QString caption;
+        bool *setting;
+        QString tip;
+        bool enablesApply;
+    };
     const Option options[] = {
         {"chkDispNote", tr("Show notes in calendar"), &s.DispNote,
-         tr("Drawing notes in the calendar can significantly slow display speed.  Uncheck this option to speed "
-            "redraw."), true},
-        {"chkOnTop", tr("Editors always on top"), &s.NSOnTop, tr("Makes data windows \"float\" above calendar window"),
+         tr("Drawing notes in the calendar can significantly slow display speed.  Uncheck this "
+            "option to speed "
+            "redraw."),
          true},
+        {"chkOnTop", tr("Editors always on top"), &s.NSOnTop,
+         tr("Makes data windows \"float\" above calendar window"), true},
         {"chkWordWrap", tr("Wordwrap notes"), &s.DoWordWrap,
-         tr("If you use carriage returns in notes, turning wordwrap off can display more lines (though lines will "
-            "be clipped)"), true},
+         tr("If you use carriage returns in notes, turning wordwrap off can display more lines "
+            "(though lines will "
+            "be clipped)"),
+         true},
         {"ChkTaskBar", tr("Minimize to TaskBar"), &s.DoTBar, QString(), false},
         {"chkDrwBox", tr("Box around dates"), &s.cDrwBox, tr("Makes dates easier to read."), true},
-        {"chkDrwLine", tr("Use 3D calendar lines"), &s.cDrw3DL, tr("Drawing style of the calendar grid."), true},
+        {"chkDrwLine", tr("Use 3D calendar lines"), &s.cDrw3DL,
+         tr("Drawing style of the calendar grid."), true},
     };
     auto *checks = new QGridLayout;
     int row = 0;
@@ -372,7 +395,12 @@ void DisplayPreferencesDialog::selectItem(int item)
     m_bold->setChecked(f.bold && *f.bold);
     m_italic->setChecked(f.italic && *f.italic);
     if (f.fontName) {
-        const int at = m_fonts->findText(*f.fontName, Qt::MatchFixedString);
+        int at = m_fonts->findText(*f.fontName, Qt::MatchFixedString);
+        if (at < 0 && !f.fontName->isEmpty()) {
+            // A family this system lacks still shows as the one chosen.
+            m_fonts->insertItem(0, *f.fontName);
+            at = 0;
+        }
         m_fonts->setCurrentIndex(at);
     }
     m_sizes->clear();
@@ -381,11 +409,14 @@ void DisplayPreferencesDialog::selectItem(int item)
     if (f.fontSize)
         m_sizes->setCurrentIndex(m_sizes->findText(QString::number(int(std::lround(*f.fontSize)))));
     showColours();
+    showCurrentFont();
     const QString name = m_items->itemText(item);
     m_help[m_colour] = tr("Set foreground color for ") + name;
     m_help[m_back] = tr("Set background color for ") + name;
-    m_help[m_bold] = tr("Set ") + name + tr(" font to ") + (m_bold->isChecked() ? tr("regular") : tr("bold"));
-    m_help[m_italic] = tr("Set ") + name + tr(" font to ") + (m_italic->isChecked() ? tr("regular") : tr("italic"));
+    m_help[m_bold] =
+        tr("Set ") + name + tr(" font to ") + (m_bold->isChecked() ? tr("regular") : tr("bold"));
+    m_help[m_italic] = tr("Set ") + name + tr(" font to ") +
+                       (m_italic->isChecked() ? tr("regular") : tr("italic"));
 }
 
 void DisplayPreferencesDialog::showColours()
@@ -396,8 +427,32 @@ void DisplayPreferencesDialog::showColours()
         paintBox(m_back, *f.back);
 }
 
+void DisplayPreferencesDialog::showCurrentFont()
+{
+    if (!m_currentFont)
+        return;
+    const DisplayItemFields f = FieldsOf(AppSettings(), DisplayItem(m_item));
+    if (!f.fontName) {
+        m_currentFont->setText(tr("This item has no font."));
+        return;
+    }
+    const double size = f.fontSize ? *f.fontSize : 0;
+    const bool bold = f.bold && *f.bold;
+    const bool italic = f.italic && *f.italic;
+    QString text = tr("Current font: %1, %2 pt").arg(*f.fontName, QString::number(size));
+    if (bold)
+        text += tr(", bold");
+    if (italic)
+        text += tr(", italic");
+    const QString shownIn = QFontInfo(LookFont(*f.fontName, size, bold, italic)).family();
+    if (shownIn.compare(*f.fontName, Qt::CaseInsensitive) != 0)
+        text += tr(" (not on this system: shown in %1)").arg(shownIn);
+    m_currentFont->setText(text);
+}
+
 void DisplayPreferencesDialog::changed()
 {
+    showCurrentFont();
     if (m_loading)
         return;
     m_changed = true;
@@ -408,14 +463,17 @@ void DisplayPreferencesDialog::changed()
 void DisplayPreferencesDialog::updateLabels()
 {
     const Settings &s = AppSettings();
-    m_weekday->setFont(LookFont(s.WdayFontName, s.WdayFontSize / 1.5, s.WdayFontBold, s.WdayFontItal));
+    m_weekday->setFont(
+        LookFont(s.WdayFontName, s.WdayFontSize / 1.5, s.WdayFontBold, s.WdayFontItal));
     m_weekday->setStyleSheet(QStringLiteral("color: %1").arg(ResolveColour(s.WdayFontCol).name()));
     m_weekday->setAlignment(weekdayAlignment(s.WdayAlign) | Qt::AlignVCenter);
     m_editorText->setFont(LookFont(s.EditFontName, s.EditFontSize, s.EditFontBold, s.EditFontItal));
-    m_editorText->setStyleSheet(QStringLiteral("color: %1").arg(ResolveColour(s.EditFontCol).name()));
+    m_editorText->setStyleSheet(
+        QStringLiteral("color: %1").arg(ResolveColour(s.EditFontCol).name()));
     m_preview->refit();
     const QDate today = Clock::instance()->today();
-    const QDate day(today.year(), today.month(), std::min(m_preview->shownDay(), today.daysInMonth()));
+    const QDate day(today.year(), today.month(),
+                    std::min(m_preview->shownDay(), today.daysInMonth()));
     m_weekday->setText(sessionState().weekdayNames.value(day.dayOfWeek() % 7));
 }
 
@@ -469,8 +527,9 @@ bool DisplayPreferencesDialog::checkTransparency()
         return true;
     }
     const QString start = tr("Please set the transparency percentage to a value ");
-    ShowMessage(start + (range == TransparencyRange::BelowZero ? tr("greater than or equal to zero.")
-                                                                : tr("less than or equal to eighty five.")),
+    ShowMessage(start + (range == TransparencyRange::BelowZero
+                             ? tr("greater than or equal to zero.")
+                             : tr("less than or equal to eighty five.")),
                 tr("Invalid value"));
     m_transparency->clear();
     m_transparency->setFocus();

@@ -57,6 +57,8 @@ private:
     QWidget *buildLabels();
     void help(QWidget *w, const QString &text);
     void changed();
+    // Names the selected item's font as stored, and the family it shows in.
+    void showCurrentFont();
     void chooseColour(bool back);
     void toggleStyle(bool italic);
     void updateLabels();
@@ -70,6 +72,7 @@ private:
     QComboBox *m_items = nullptr;
     QComboBox *m_fonts = nullptr;
     QComboBox *m_sizes = nullptr;
+    QLabel *m_currentFont = nullptr;
     QPushButton *m_colour = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_bold = nullptr;

@@ -203,6 +203,12 @@ void FindWindow::showSettings()
     scopeChanged(m_scope->currentIndex());
 }
 
+void FindWindow::selectPhrase()
+{
+    m_phrase->setFocus(Qt::OtherFocusReason);
+    m_phrase->selectAll();
+}
+
 void FindWindow::scopeChanged(int index)
 {
     if (!m_filling && index >= 0)

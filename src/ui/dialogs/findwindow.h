@@ -47,6 +47,9 @@ public:
     // empty phrase, or one still runs).
     bool startSearch();
     bool isSearching() const;
+    // Puts the focus on the phrase with all of it selected, so what is typed
+    // next replaces it (each time the window is called up).
+    void selectPhrase();
     // Blocks until a running search has finished and its results are listed.
     void waitForSearch();
 

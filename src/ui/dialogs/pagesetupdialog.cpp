@@ -1,8 +1,8 @@
 #include "ui/dialogs/pagesetupdialog.h"
 
 #include "core/operations/printoptions.h"
-#include "core/platform/leadingnumber.h"
 #include "core/platform/clock.h"
+#include "core/platform/leadingnumber.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "ui/calendar/monthlook.h"
@@ -12,12 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -55,6 +57,21 @@ public:
     {
         m_inches = inches;
         update();
+    }
+    // Whether a page with settings' margins leaves room for the calendar.
+    bool fits(const Settings &settings) const
+    {
+        if (m_inches.width() <= 0 || m_inches.height() <= 0)
+            return true;
+        QImage image(qRound(m_inches.width() * 100), qRound(m_inches.height() * 100),
+                     QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(100 / 0.0254));
+        image.setDotsPerMeterY(qRound(100 / 0.0254));
+        const MonthPainter painter(MonthLookFromSettings());
+        PageRequest request;
+        request.options = PrintOptions::fromSettings(settings, false);
+        request.title = m_title;
+        return painter.pageGeometry(&image, image.size(), request).printable();
     }
     // The miniature as last painted (for tests and for the paint event).
     QImage render() const
@@ -130,17 +147,30 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
         auto *caption = new QLabel(sides[i], margins);
         m_margins[i] = new QLineEdit(QString::number(s.*fields[i]), margins);
         m_margins[i]->setObjectName(QStringLiteral("txtMarg_%1").arg(i));
+        // Plain numbers only, as the settings keep them; no sign, no letters.
+        auto *validator = new QDoubleValidator(0.0, 99.99, 3, m_margins[i]);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        validator->setLocale(QLocale::c());
+        m_margins[i]->setValidator(validator);
+        caption->setBuddy(m_margins[i]);
+        auto *unit = new QLabel(tr("in"), margins);
+        unit->setObjectName(QStringLiteral("lblMargUnit_%1").arg(i));
         const QString help = tr("Printer %1 margin in inches").arg(sides[i]);
         SetStatusHelp(caption, help);
         SetStatusHelp(m_margins[i], help);
-        marginGrid->addWidget(caption, i / 2, (i % 2) * 2);
-        marginGrid->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
-        double Settings::*field = fields[i];
-        connect(m_margins[i], &QLineEdit::textEdited, this, [this, field](const QString &text) {
-            AppSettings().*field = LeadingNumber(text);
-            refreshPreview();
-        });
+        marginGrid->addWidget(caption, i / 2, (i % 2) * 3);
+        marginGrid->addWidget(m_margins[i], i / 2, (i % 2) * 3 + 1);
+        marginGrid->addWidget(unit, i / 2, (i % 2) * 3 + 2);
+        connect(m_margins[i], &QLineEdit::textEdited, this, &PageSetupDialog::marginsTyped);
     }
+    m_marginProblem = new QLabel(margins);
+    m_marginProblem->setObjectName(QStringLiteral("lblMarginProblem"));
+    m_marginProblem->setWordWrap(true);
+    QPalette warn = m_marginProblem->palette();
+    warn.setColor(QPalette::WindowText, Qt::darkRed);
+    m_marginProblem->setPalette(warn);
+    m_marginProblem->hide();
+    marginGrid->addWidget(m_marginProblem, 2, 0, 1, 6);
 
     m_scale = new QLineEdit(QString::number(s.xPrintScale), this);
     m_scale->setObjectName(QStringLiteral("Text1"));
@@ -180,6 +210,8 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     }
     button[0]->setDefault(true);
     buttons->addStretch(1);
+    m_ok = button[0];
+    m_printButton = button[3];
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_printers);
@@ -236,6 +268,52 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
 
 PageSetupDialog::~PageSetupDialog() = default;
 
+QString PageSetupDialog::marginProblem() const
+{
+    return m_marginProblem->isHidden() ? QString() : m_marginProblem->text();
+}
+
+void PageSetupDialog::marginsTyped()
+{
+    double value[4];
+    for (int i = 0; i < 4; ++i)
+        value[i] = LeadingNumber(m_margins[i]->text());
+    // The paper without the printer's own unprintable edges.
+    const QSizeF page = PrintableInches();
+    QString problem;
+    const auto text = [](double v) { return QString::number(v, 'g', 4); };
+    if (value[0] + value[1] >= page.width()) {
+        problem = tr("No room is left for the page: the left and right margins add up to "
+                     "%1 in, and the page is %2 in wide.")
+                      .arg(text(value[0] + value[1]), text(page.width()));
+    } else if (value[2] + value[3] >= page.height()) {
+        problem = tr("No room is left for the page: the top and bottom margins add up to "
+                     "%1 in, and the page is %2 in high.")
+                      .arg(text(value[2] + value[3]), text(page.height()));
+    } else {
+        Settings trial = AppSettings();
+        trial.pMarginL = value[0];
+        trial.pMarginR = value[1];
+        trial.pMarginT = value[2];
+        trial.pMarginB = value[3];
+        if (!m_preview->fits(trial))
+            problem = tr("No room is left for the calendar on the page: please make the "
+                         "margins smaller.");
+    }
+    m_marginProblem->setText(problem);
+    m_marginProblem->setVisible(!problem.isEmpty());
+    m_ok->setEnabled(problem.isEmpty());
+    m_printButton->setEnabled(problem.isEmpty());
+    if (!problem.isEmpty())
+        return; // the settings keep the last margins that fit
+    Settings &s = AppSettings();
+    s.pMarginL = value[0];
+    s.pMarginR = value[1];
+    s.pMarginT = value[2];
+    s.pMarginB = value[3];
+    refreshPreview();
+}
+
 void PageSetupDialog::fillPrinters()
 {
     const QStringList names = SystemPrinterNames();
@@ -252,6 +330,7 @@ void PageSetupDialog::orientationChosen(bool portrait)
     m_preview->setGeometry(box);
     m_shadow->setGeometry(box.translated(5, 5));
     refreshPreview();
+    marginsTyped(); // the other way round the same margins may not fit
 }
 
 void PageSetupDialog::refreshPreview()
@@ -291,10 +370,13 @@ void PageSetupDialog::checkScale()
 
 void PageSetupDialog::setup()
 {
-    if (SystemPrinterNames().isEmpty())
-        return; // nothing to set up: printouts go to PDF files
-    QPrinter printer(QPrinter::HighResolution);
-    ShowPrintDialog(this, printer, PrintDialogKind::Setup);
+    if (SystemPrinterNames().isEmpty()) {
+        ShowMessage(tr("No printer is installed: printouts go to PDF files, whose paper you "
+                       "choose in the print dialog."),
+                    tr("Page Setup"));
+        return;
+    }
+    ShowPaperSetup(this);
     fillPrinters();
     (AppSettings().pOrientation == 1 ? m_portrait : m_landscape)->setChecked(true);
     refreshPreview();

@@ -8,7 +8,9 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
@@ -22,8 +24,10 @@ class PagePreview;
 // (Picture1) painted by the month painter. OK keeps everything; Cancel puts
 // back pDeviceName and xPrintScale as they were on opening (margins,
 // orientation and date stamp keep their changes); "&Setup" shows the system's
-// page setup; "&Print" closes the dialog with printRequested() true. A scale
-// outside 10 to 500 is refused when its box loses the focus.
+// paper setup without margins of its own; "&Print" closes the dialog with
+// printRequested() true. A scale outside 10 to 500 is refused when its box
+// loses the focus. Margins take plain numbers of inches; margins that leave
+// no room for the page are named as typed and disable OK and Print.
 class PageSetupDialog : public QDialog
 {
     Q_OBJECT
@@ -33,11 +37,13 @@ public:
     ~PageSetupDialog() override;
 
     bool printRequested() const { return m_print; }
+    // Why the margins as typed leave no room for the page; empty when they fit.
+    QString marginProblem() const;
     void reject() override;
-
 
 private:
     void fillPrinters();
+    void marginsTyped();
     void orientationChosen(bool portrait);
     void scaleTyped(const QString &text);
     void checkScale();
@@ -53,6 +59,9 @@ private:
     QRadioButton *m_portrait;
     QRadioButton *m_landscape;
     QLineEdit *m_margins[4];
+    QLabel *m_marginProblem;
+    QPushButton *m_ok;
+    QPushButton *m_printButton;
     QLineEdit *m_scale;
     QScrollBar *m_scaleBar;
     QCheckBox *m_dateStamp;

@@ -3,6 +3,7 @@
 #include "core/operations/printoptions.h"
 #include "core/settings/settings.h"
 #include "ui/calendar/calendarprint.h"
+#include "ui/widgets/printchoice.h"
 
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -41,34 +42,19 @@ QSizeF PrintableInches()
     const Settings &s = AppSettings();
     const auto orientation = s.pOrientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
     if (SystemPrinterNames().isEmpty())
-        return QPageLayout(PdfPaperSize(), orientation, QMarginsF()).paintRect(QPageLayout::Inch).size();
+        return QPageLayout(PdfPaperSize(), orientation, QMarginsF())
+            .paintRect(QPageLayout::Inch)
+            .size();
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer);
     return printer.pageRect(QPrinter::Inch).size();
 }
 
-int ShowPrintDialog(QWidget *owner, QPrinter &printer, PrintDialogKind kind)
+namespace {
+void storeChoice(const QPrinter &printer)
 {
     Settings &s = AppSettings();
-    const QStringList names = SystemPrinterNames();
-    if (s.pDeviceName.trimmed().isEmpty() && !names.isEmpty())
-        s.pDeviceName = DeviceNameField(names.first());
-    ConfigurePrinter(printer);
-
-    if (kind == PrintDialogKind::Setup) {
-        QPageSetupDialog dialog(&printer, owner);
-        if (dialog.exec() != QDialog::Accepted)
-            return 0;
-    } else {
-        QPrintDialog dialog(&printer, owner);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (dialog.exec() != QDialog::Accepted)
-            return 0;
-    }
-    if (!printer.printerName().isEmpty())
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         s.pDeviceName = DeviceNameField(printer.printerName());
     s.pOrientation = printer.pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
     s.pCopies = qint16(std::max(1, printer.copyCount()));
@@ -76,7 +62,41 @@ int ShowPrintDialog(QWidget *owner, QPrinter &printer, PrintDialogKind kind)
     s.pDuplex = printer.duplex() == QPrinter::DuplexLongSide    ? 2
                 : printer.duplex() == QPrinter::DuplexShortSide ? 3
                                                                 : 1;
-    return s.pCopies;
+}
+
+void prepare(QPrinter &printer)
+{
+    Settings &s = AppSettings();
+    const QStringList names = SystemPrinterNames();
+    if (s.pDeviceName.trimmed().isEmpty() && !names.isEmpty())
+        s.pDeviceName = DeviceNameField(names.first());
+    ConfigurePrinter(printer);
+}
+} // namespace
+
+int ShowPrintDialog(QWidget *owner, QPrinter &printer, const QString &title, const QString &pdfName,
+                    const std::function<void(QPrinter *)> &paint)
+{
+    prepare(printer);
+    if (ChoosePrinter(owner, printer, title, pdfName, paint) != PrintChoice::Print)
+        return 0;
+    storeChoice(printer);
+    // Margins come from the calendar's page setup alone.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+    return AppSettings().pCopies;
+}
+
+bool ShowPaperSetup(QWidget *owner)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer);
+    QPageSetupDialog dialog(&printer, owner);
+    HideSystemMargins(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    AppSettings().pOrientation =
+        printer.pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
+    return true;
 }
 
 } // namespace tellaro

@@ -3,6 +3,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -21,15 +23,19 @@ void ConfigurePrinter(QPrinter &printer);
 // orientation of pOrientation; the PDF paper when no printer is installed.
 QSizeF PrintableInches();
 
-// How the system's print dialog is shown: to print (no print-to-file, no page
-// numbers, no selection) or to set the printer and paper up.
-enum class PrintDialogKind { Print, Setup };
+// The system's print dialog (ChoosePrinter: its printers, a PDF file, a
+// preview painted by paint) over owner, set up from the settings. Returns the
+// copies chosen, or 0 when it was cancelled. On Print a chosen printer goes
+// into pDeviceName, and orientation, copies, colour mode and duplex into
+// their settings; printer keeps the choice for the print that follows (a PDF
+// file when its outputFormat() is PdfFormat). When pDeviceName names no
+// printer the first printer's name is stored first.
+int ShowPrintDialog(QWidget *owner, QPrinter &printer, const QString &title, const QString &pdfName,
+                    const std::function<void(QPrinter *)> &paint);
 
-// The system's print dialog over owner, set up from the settings. Returns
-// the copies chosen, or 0 when it was cancelled. On OK the chosen printer
-// goes into pDeviceName and its orientation, copies, colour mode and duplex
-// into their settings; printer keeps the choice for the print that follows.
-// When pDeviceName names no printer the first printer's name is stored first.
-int ShowPrintDialog(QWidget *owner, QPrinter &printer, PrintDialogKind kind);
+// The system's paper setup for the chosen printer, without margins of its own
+// (the calendar's are the one set). On OK its orientation goes into
+// pOrientation. False when cancelled.
+bool ShowPaperSetup(QWidget *owner);
 
 } // namespace tellaro

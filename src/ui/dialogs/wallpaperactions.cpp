@@ -48,8 +48,8 @@ bool WallpaperActions::make(FileError *error)
             const QSize size = WallpaperImageSize(s.wpRes, screenSizeOf(m_window), client->size());
             const SelectedDate sel = m_window->selectedDate();
             const MonthData data = MonthDataFromStore(m_window->store(), sel.year, sel.month);
-            ok = MakeWallpaper(data, size, Clock::instance()->today(), sel.day, sessionState().appDir,
-                               *desktop, s, &why);
+            ok = MakeWallpaper(data, size, Clock::instance()->today(), sel.day,
+                               sessionState().appDir, *desktop, s, &why);
         }
     }
     if (ok) {
@@ -83,9 +83,10 @@ void WallpaperActions::clear()
     const auto desktop =
         MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &error);
     ClearOutcome outcome = ClearOutcome::Failed;
+    QString said;
     if (desktop) {
         const QString file = QDir(sessionState().appDir).filePath(QLatin1String(WallpaperFileName));
-        outcome = ClearOwnWallpaper(*desktop, file, s, &error);
+        outcome = ClearOwnWallpaper(*desktop, file, s, &error, &said);
     }
     if (outcome == ClearOutcome::Failed) {
         qCWarning(lcWallpaper) << error.text();
@@ -94,10 +95,13 @@ void WallpaperActions::clear()
         ShowMessage(error.text(), tr("Clear Wallpaper"), PromptIcon::Warning);
         return;
     }
-    SetStatusText(outcome == ClearOutcome::Restored
-                      ? tr("The earlier wallpaper is back.")
-                      : tr("The desktop shows another wallpaper; nothing was changed."));
+    SetStatusText(said);
     Q_EMIT wallpaperDone(true, QString());
+    // The user's own command: what it did is worth more than a passing status.
+    if (!s.wpCommand.trimmed().isEmpty())
+        ShowMessage(said, tr("Clear Wallpaper"),
+                    outcome == ClearOutcome::Restored ? PromptIcon::Information
+                                                      : PromptIcon::Warning);
 }
 
 void WallpaperActions::atStartUp()

@@ -1,6 +1,7 @@
 #include "ui/editors/alarmalertwindow.h"
 
 #include "core/calendar/alarmservice.h"
+#include "core/calendar/transferquestions.h"
 #include "core/platform/errorreport.h"
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
@@ -198,7 +199,11 @@ void AlarmAlertWindow::ignoreAlarm()
 void AlarmAlertWindow::removeAlarm()
 {
     buttonPressed();
-    if (!AskSystemYesNo(tr("Are you sure?"), tr("Delete ") + windowTitle() + tr(" alarm."))) {
+    const QDate day = m_alarm.quarter.rowDate;
+    if (!AskSystemYesNo(
+            tr("Are you sure?"),
+            tr("Delete ") + windowTitle() +
+                tr(" alarm of %1.").arg(QuestionDateText(day.day(), day.month(), day.year())))) {
         enableButtons(true);
         return;
     }
@@ -240,7 +245,9 @@ void AlarmAlertWindow::moveAlarm()
         return;
     }
     if (m_alarms && m_alarms->slotTaken(m_alarm, m_targetDay, m_targetHour)) {
-        if (!AskSystemYesNo(tr("Delete existing alarm?"),
+        const QDate month = m_alarm.quarter.rowDate;
+        if (!AskSystemYesNo(tr("Delete the existing alarm of %1?")
+                                .arg(QuestionDateText(m_targetDay, month.month(), month.year())),
                             tr("There is already an alarm at the selected day and hour."))) {
             enableButtons(true);
             return;

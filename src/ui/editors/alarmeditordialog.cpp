@@ -1,16 +1,17 @@
 #include "ui/editors/alarmeditordialog.h"
 
-#include "core/settings/sessionstate.h"
-#include "ui/widgets/choosers.h"
-#include "ui/widgets/placewindow.h"
-#include "ui/widgets/statustext.h"
-#include "core/platform/textpaths.h"
 #include "core/calendar/alarmcheck.h"
-#include "ui/editors/scheduleeditor.h"
-#include "ui/widgets/sounds.h"
+#include "core/calendar/transferquestions.h"
 #include "core/platform/prompter.h"
+#include "core/platform/textpaths.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "ui/editors/scheduleeditor.h"
+#include "ui/widgets/choosers.h"
+#include "ui/widgets/placewindow.h"
+#include "ui/widgets/sounds.h"
+#include "ui/widgets/statustext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -153,6 +154,12 @@ int AlarmEditorDialog::slot() const
     return m_sched->editSlot();
 }
 
+QString AlarmEditorDialog::dayText() const
+{
+    const SelectedDate d = m_sched->selectedDate();
+    return QuestionDateText(d.day, d.month, d.year);
+}
+
 QString AlarmEditorDialog::timeLabel() const
 {
     return AlarmEditorTimeLabel(hour(), slot());
@@ -234,7 +241,8 @@ void AlarmEditorDialog::save()
 
 void AlarmEditorDialog::deleteAlarm()
 {
-    if (!AskSystemYesNo(tr("Are you sure?"), tr("Delete ") + timeLabel() + tr(" alarm.")))
+    if (!AskSystemYesNo(tr("Are you sure?"),
+                        tr("Delete ") + timeLabel() + tr(" alarm of %1.").arg(dayText())))
         return;
     ScheduleSlot s =
         m_sched->store()->scheduleMonth().slot(m_sched->selectedDate().day, hour(), slot());
@@ -254,7 +262,7 @@ void AlarmEditorDialog::askSaveChanges()
     if (!changed())
         return;
     if (AskSystemYesNo(tr("The alarm has been changed.") + tr("  Do you want to save the changes?"),
-                       tr("Save ") + timeLabel() + tr(" alarm?")))
+                       tr("Save ") + timeLabel() + tr(" alarm of %1?").arg(dayText())))
         save();
 }
 

@@ -49,6 +49,8 @@ private:
     void clearWave();
     void checkClicked();
     QString timeLabel() const;
+    // The day the alarm belongs to, as questions name it.
+    QString dayText() const;
     int hour() const;
     int slot() const;
     bool writeMonth();

@@ -1,21 +1,22 @@
 #include "ui/editors/audionotewindow.h"
 #include "ui/widgets/paintedbutton.h"
 
+#include "core/calendar/transferquestions.h"
+#include "core/platform/textpaths.h"
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
-#include "ui/widgets/bevel.h"
-#include "ui/widgets/colours.h"
-#include "ui/widgets/ownboxes.h"
-#include "ui/widgets/statustext.h"
-#include "ui/widgets/windowconventions.h"
-#include "core/platform/textpaths.h"
-#include "ui/editors/audiobuttons.h"
-#include "ui/editors/scheduleeditor.h"
-#include "ui/widgets/sounds.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
+#include "ui/editors/audiobuttons.h"
+#include "ui/editors/scheduleeditor.h"
+#include "ui/widgets/bevel.h"
+#include "ui/widgets/colours.h"
+#include "ui/widgets/ownboxes.h"
+#include "ui/widgets/sounds.h"
+#include "ui/widgets/statustext.h"
+#include "ui/widgets/windowconventions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,7 +88,8 @@ protected:
         }
         // The marker's rows are cleared by these bands on every paint.
         p.fillRect(QRect(0, 0, w, TwipsToPixels(150)), Qt::black);
-        p.fillRect(QRect(0, TwipsToPixels(450), w, TwipsToPixels(600) - TwipsToPixels(450)), Qt::black);
+        p.fillRect(QRect(0, TwipsToPixels(450), w, TwipsToPixels(600) - TwipsToPixels(450)),
+                   Qt::black);
         p.setPen(kMarker);
         const int at = m_window->m_insertionX;
         for (int o = 0; o <= 60; o += 15) {
@@ -106,8 +108,8 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent *) override
     {
-        SetStatusText(
-            AudioNoteWindow::tr("Audio playback, record position.  Click to set record insertion point."));
+        SetStatusText(AudioNoteWindow::tr(
+            "Audio playback, record position.  Click to set record insertion point."));
     }
     void keyPressEvent(QKeyEvent *e) override
     {
@@ -164,11 +166,12 @@ private:
 
 // ---------------------------------------------------------------- window
 
-AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
-    : QWidget(OwnerWhileOnTop(calendarWindow),
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint)
+AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
+                                 QWidget *calendarWindow)
+    : QWidget(OwnerWhileOnTop(calendarWindow), Qt::Window | Qt::CustomizeWindowHint |
+                                                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowMinimizeButtonHint |
+                                                   Qt::WindowCloseButtonHint)
     , m_store(store)
     , m_calendarWindow(calendarWindow)
     , m_date(date)
@@ -574,7 +577,9 @@ void AudioNoteWindow::report(const FileError &error)
 
 void AudioNoteWindow::eraseFile()
 {
-    if (!AskYesNo(tr("Erase Audio File"), tr("Are you sure you want to erase this Audio File?")))
+    if (!AskYesNo(tr("Erase Audio File"),
+                  tr("Are you sure you want to erase the Audio File of %1?")
+                      .arg(QuestionDateText(m_openDate.day, m_openDate.month, m_openDate.year))))
         return;
     m_device->close();
     if (QFileInfo::exists(m_openPath)) {
@@ -582,8 +587,8 @@ void AudioNoteWindow::eraseFile()
         if (file.remove()) {
             notifyFileChanged();
         } else {
-            report(
-                FileError::make(FileError::Failed, {}, {}, tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
+            report(FileError::make(FileError::Failed, {}, {},
+                                   tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
         }
     }
     activateWindow();

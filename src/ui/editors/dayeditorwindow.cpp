@@ -5,7 +5,7 @@
 #include "core/settings/sessionstate.h"
 #include "core/store/calendarstore.h"
 #include "core/store/outputtarget.h"
-#include "ui/widgets/choosers.h"
+#include "ui/widgets/printchoice.h"
 #include "ui/widgets/windowconventions.h"
 
 #include <QCloseEvent>
@@ -61,22 +61,19 @@ void DayEditorWindow::runLoad(Load how)
 }
 
 bool DayEditorWindow::preparePrinter(QPrinter *printer, const QString &title,
-                                     const QString &pdfName)
+                                     const QString &pdfName,
+                                     const std::function<void(QPrinter *)> &paint)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        return true;
-    // Never offer the calendar's own folder: an output there is refused.
-    const QString path = ChooseSaveFile(this, title, tr("PDF file (*.pdf)"), pdfName,
-                                        QDir::homePath(), QStringLiteral("pdf"));
-    if (path.isEmpty())
+    if (ChoosePrinter(this, *printer, title, pdfName, paint) != PrintChoice::Print)
         return false;
+    if (printer->outputFormat() != QPrinter::PdfFormat)
+        return true;
     FileError refused;
-    if (RefuseOutputTarget(path, OutputTarget::File, KnownCalendarDirectories(), &refused)) {
+    if (RefuseOutputTarget(printer->outputFileName(), OutputTarget::File,
+                           KnownCalendarDirectories(), &refused)) {
         ReportError(title, refused);
         return false;
     }
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/calendar/calendarselection.h"
 #include "core/calendar/selecteddate.h"
 
@@ -62,9 +64,11 @@ protected:
     virtual void unload() = 0;
     // Runs a load unless the window is unloading.
     void runLoad(Load how);
-    // With no printer installed the printout goes to a PDF file, chosen in
-    // the data directory under pdfName; false when that was cancelled.
-    bool preparePrinter(QPrinter *printer, const QString &title, const QString &pdfName);
+    // The system's print dialog (a printer, or a PDF file starting as pdfName
+    // in the user's documents) with a preview that paint draws; false when
+    // cancelled or when the file would land in a calendar's folder.
+    bool preparePrinter(QPrinter *printer, const QString &title, const QString &pdfName,
+                        const std::function<void(QPrinter *)> &paint);
 
     bool wasActivated() const { return m_activated; }
     bool isUnloading() const { return m_unloading; }

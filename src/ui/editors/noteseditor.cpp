@@ -1,9 +1,10 @@
 #include "ui/editors/noteseditor.h"
+#include "core/calendar/transferquestions.h"
 #include "core/operations/tldformat.h"
 #include "core/store/outputtarget.h"
 
-#include <QDir>
 #include "ui/widgets/paintedbutton.h"
+#include <QDir>
 
 #include "core/calendar/statuslabel.h"
 #include "core/platform/errorreport.h"
@@ -141,7 +142,8 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
     const Settings &s = AppSettings();
     if (s.NotPosW > 0 && s.NotPosH > 0) {
         move(TwipsToPixels(s.NotPosX), TwipsToPixels(s.NotPosY));
-        resize(std::max(TwipsToPixels(s.NotPosW), TwipsToPixels(2500)), std::max(TwipsToPixels(s.NotPosH), TwipsToPixels(1500)));
+        resize(std::max(TwipsToPixels(s.NotPosW), TwipsToPixels(2500)),
+               std::max(TwipsToPixels(s.NotPosH), TwipsToPixels(1500)));
         m_placed = true;
     } else {
         resize(420, 300);
@@ -197,12 +199,12 @@ void NotesEditor::buildControls()
         m_enabledArrows[i] = new QLabel(m_client);
         m_enabledArrows[i]->setObjectName(QStringLiteral("ImgOn_%1").arg(i));
         m_enabledArrows[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevon.xpm")
-                                             : QStringLiteral(":/notes/nexton.xpm")));
+                                                     : QStringLiteral(":/notes/nexton.xpm")));
         m_enabledArrows[i]->hide();
         m_disabledArrows[i] = new QLabel(m_client);
         m_disabledArrows[i]->setObjectName(QStringLiteral("ImgDis_%1").arg(i));
         m_disabledArrows[i]->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/notes/prevdis.xpm")
-                                              : QStringLiteral(":/notes/nextdis.xpm")));
+                                                      : QStringLiteral(":/notes/nextdis.xpm")));
         m_disabledArrows[i]->hide();
     }
 
@@ -215,7 +217,8 @@ void NotesEditor::buildControls()
     m_noteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_noteText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_noteText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_noteText->setToolTip(tr("Notes for selected day.  Notes you type will be automatically saved."));
+    m_noteText->setToolTip(
+        tr("Notes for selected day.  Notes you type will be automatically saved."));
     m_noteText->installEventFilter(this);
     ModifiedKeyGuard::install(m_noteText);
     m_noteText->viewport()->installEventFilter(this);
@@ -393,7 +396,8 @@ void NotesEditor::layoutToolbar()
     m_buttons[3]->move(x, centreY(16));
     x += 16 + TwipsToPixels(75);
     m_statusCaption->move(x, centreY(m_statusCaption->height()));
-    m_statusChooser->move(m_statusCaption->geometry().right() + 1, centreY(m_statusChooser->height()));
+    m_statusChooser->move(m_statusCaption->geometry().right() + 1,
+                          centreY(m_statusChooser->height()));
 }
 
 void NotesEditor::relayout(int textTopTwips)
@@ -403,12 +407,16 @@ void NotesEditor::relayout(int textTopTwips)
     const int cw = m_client->width();
     const int ch = m_client->height();
     m_noteText->hide();
-    m_noteText->setGeometry(TwipsToPixels(50), TwipsToPixels(textTopTwips), std::max(0, cw - TwipsToPixels(100)),
-                        std::max(0, ch - TwipsToPixels(400)));
-    m_toolbarLine->setGeometry(TwipsToPixels(50), TwipsToPixels(350) - 3, std::max(0, cw - TwipsToPixels(60) - TwipsToPixels(50)), 1);
-    const int chooserW = std::min(m_noteText->width() / 3 - TwipsToPixels(333), TwipsToPixels(2500));
+    m_noteText->setGeometry(TwipsToPixels(50), TwipsToPixels(textTopTwips),
+                            std::max(0, cw - TwipsToPixels(100)),
+                            std::max(0, ch - TwipsToPixels(400)));
+    m_toolbarLine->setGeometry(TwipsToPixels(50), TwipsToPixels(350) - 3,
+                               std::max(0, cw - TwipsToPixels(60) - TwipsToPixels(50)), 1);
+    const int chooserW =
+        std::min(m_noteText->width() / 3 - TwipsToPixels(333), TwipsToPixels(2500));
     m_statusChooser->resize(std::max(0, chooserW), m_statusChooser->height());
-    const bool fits = chooserW > 0 && m_statusChooser->geometry().right() <= m_noteText->geometry().right();
+    const bool fits =
+        chooserW > 0 && m_statusChooser->geometry().right() <= m_noteText->geometry().right();
     m_statusCaption->setVisible(fits);
     m_statusChooser->setVisible(fits);
     m_noteText->show();
@@ -492,7 +500,8 @@ void NotesEditor::updateEditable()
     m_new->setEnabled(on);
     m_del->setEnabled(on);
     m_statusChooser->setEnabled(on);
-    m_format->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&NotesEditor::formatTextRequested)));
+    m_format->setEnabled(
+        isSignalConnected(QMetaMethod::fromSignal(&NotesEditor::formatTextRequested)));
 }
 
 void NotesEditor::save()
@@ -692,13 +701,16 @@ void NotesEditor::applyEditorLook()
 void NotesEditor::filePrint()
 {
     PlaySound(Sound::Click);
-    if (!AskYesNo(tr("Print"), tr("Print Notes?")))
+    if (!AskYesNo(
+            tr("Print"),
+            tr("Print Notes of %1?").arg(QuestionDateText(m_date.day, m_date.month, m_date.year))))
         return;
 
     QPrinter printer(QPrinter::HighResolution);
     QString name = windowTitle().mid(tr("Notes - ").size());
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    if (!preparePrinter(&printer, tr("Print Notes"), tr("Notes %1.pdf").arg(name)))
+    if (!preparePrinter(&printer, tr("Print Notes"), tr("Notes %1.pdf").arg(name),
+                        [this](QPrinter *p) { printNote(p, nullptr); }))
         return;
     FileError error;
     if (!printNote(&printer, &error))

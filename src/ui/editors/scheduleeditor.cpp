@@ -1,28 +1,29 @@
 #include "ui/editors/scheduleeditor.h"
+#include "core/calendar/transferquestions.h"
 #include "core/operations/tldformat.h"
 #include "core/store/outputtarget.h"
 
-#include <QDir>
 #include "ui/editors/schedulegridaccessible.h"
+#include <QDir>
 
+#include "core/platform/clock.h"
+#include "core/platform/errorreport.h"
+#include "core/platform/prompter.h"
+#include "core/platform/startuptexts.h"
+#include "core/platform/textpaths.h"
 #include "core/platform/twips.h"
 #include "core/settings/sessionstate.h"
-#include "core/platform/startuptexts.h"
+#include "core/settings/settings.h"
+#include "core/store/calendarstore.h"
+#include "ui/editors/alarmeditordialog.h"
+#include "ui/editors/scheduleprint.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
-#include "core/platform/errorreport.h"
 #include "ui/widgets/modifiedkeyguard.h"
 #include "ui/widgets/ownboxes.h"
 #include "ui/widgets/placewindow.h"
-#include "ui/widgets/statustext.h"
-#include "core/platform/textpaths.h"
-#include "ui/editors/alarmeditordialog.h"
-#include "ui/editors/scheduleprint.h"
 #include "ui/widgets/sounds.h"
-#include "core/platform/clock.h"
-#include "core/platform/prompter.h"
-#include "core/settings/settings.h"
-#include "core/store/calendarstore.h"
+#include "ui/widgets/statustext.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
@@ -59,7 +60,8 @@ const std::array<std::array<QString, 25>, 4> &ScheduleSlotCaptions()
 
 // ---------------------------------------------------------------- window
 
-ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date, QWidget *calendarWindow)
+ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date,
+                               QWidget *calendarWindow)
     : DayEditorWindow(store, date, calendarWindow)
     , m_pendingDate(date)
 {
@@ -334,7 +336,8 @@ void ScheduleEditor::relayout()
         return;
     const int sbw = m_scroll->sizeHint().width();
     m_scroll->setGeometry(c->width() - sbw - TwipsToPixels(30), 0, sbw, c->height());
-    m_grid->setGeometry(TwipsToPixels(30), TwipsToPixels(15), qMax(10, c->width() - sbw - TwipsToPixels(90)), c->height());
+    m_grid->setGeometry(TwipsToPixels(30), TwipsToPixels(15),
+                        qMax(10, c->width() - sbw - TwipsToPixels(90)), c->height());
     // Small windows still reach hour 24.
     const int perHour = slotsPerHour();
     const int specMax = perHour == 4 ? 22 : (perHour == 2 ? 16 : 8);
@@ -699,13 +702,15 @@ void ScheduleEditor::filePrint()
     PlaySound(Sound::Click);
     if (!canEdit())
         return;
-    if (!AskYesNo(tr("Print"), tr("Print Schedule?")))
+    if (!AskYesNo(tr("Print"), tr("Print Schedule of %1?")
+                                   .arg(QuestionDateText(m_date.day, m_date.month, m_date.year))))
         return;
 
     QPrinter printer(QPrinter::HighResolution);
     const QDate d(m_date.year, m_date.month, m_date.day);
     if (!preparePrinter(&printer, tr("Print Schedule"),
-                        QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate))))
+                        QStringLiteral("Schedule %1.pdf").arg(d.toString(Qt::ISODate)),
+                        [this](QPrinter *p) { printSchedule(p, nullptr); }))
         return;
     FileError error;
     if (!printSchedule(&printer, &error))
@@ -722,8 +727,9 @@ bool ScheduleEditor::printSchedule(QPagedPaintDevice *device, FileError *error)
     // No column tips over the printout's status texts meanwhile.
     m_printing = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = PrintSchedule(device, windowTitle(), m_store->scheduleMonth(), m_date.day,
-                                  [](const QString &status) { SetStatusText(status); }, error);
+    const bool ok = PrintSchedule(
+        device, windowTitle(), m_store->scheduleMonth(), m_date.day,
+        [](const QString &status) { SetStatusText(status); }, error);
     QApplication::restoreOverrideCursor();
     m_printing = false;
     SetStatusText(QString());

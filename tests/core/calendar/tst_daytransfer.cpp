@@ -315,11 +315,11 @@ private Q_SLOTS:
     {
         test::ScriptedPrompter prompter;
         prompter.answer(1);
-        QVERIFY(!ConfirmDeleteDay());
+        QVERIFY(!ConfirmDeleteDay(17, 12, 2026));
         QCOMPARE(prompter.asked.first().title, QStringLiteral("Delete calendar items"));
-        QCOMPARE(prompter.asked.first().text, QStringLiteral("Remove all data from this date?"));
+        QCOMPARE(prompter.asked.first().text, QStringLiteral("Remove all data from 17 Dec 2026?"));
         AppSettings().confD = false;
-        QVERIFY(ConfirmDeleteDay());
+        QVERIFY(ConfirmDeleteDay(17, 12, 2026));
         QCOMPARE(prompter.asked.size(), 1);
     }
 };

@@ -444,13 +444,31 @@ void TestWallpaper::userCommandWithoutShell()
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
 
-    // It cannot read the desktop: our file stands for "ours is shown".
-    m_settings.oldPaper = QStringLiteral("/home/ann/old.png");
+    // It cannot read the desktop: our file stands for "ours is shown". With
+    // nothing remembered to put back it has nothing to run: nothing changes.
     QFile::remove(recordFile());
-    QCOMPARE(ClearOwnWallpaper(desktop, ownFile(), m_settings, &error), ClearOutcome::Restored);
+    QString said;
+    QCOMPARE(ClearOwnWallpaper(desktop, ownFile(), m_settings, &error, &said),
+             ClearOutcome::NothingToPutBack);
+    QVERIFY(!QFile::exists(recordFile()));
+    QVERIFY(QFile::exists(ownFile()));
+    QVERIFY2(said.startsWith("No earlier wallpaper is remembered, so the wallpaper command was "
+                             "not run"),
+             qPrintable(said));
+
+    // What it ran, and what it answered, is what it says.
+    writeRecorder(QStringLiteral("setbg"), QStringLiteral("echo 'set on 2 screens'\n"));
+    m_settings.oldPaper = QStringLiteral("/home/ann/old.png");
+    QCOMPARE(ClearOwnWallpaper(desktop, ownFile(), m_settings, &error, &said),
+             ClearOutcome::Restored);
     QCOMPARE(recorded(), (QStringList{"setbg", "[--mode]", "[fill]", "[--file=/home/ann/old.png]",
                                       "[$(touch pwned)]"}));
-    QCOMPARE(ClearOwnWallpaper(desktop, ownFile(), m_settings, &error), ClearOutcome::NotShown);
+    QCOMPARE(said, QStringLiteral("The wallpaper command \"setbg --mode fill "
+                                  "--file=/home/ann/old.png $(touch pwned)\" ran and finished "
+                                  "without error. It answered: set on 2 screens"));
+    QCOMPARE(ClearOwnWallpaper(desktop, ownFile(), m_settings, &error, &said),
+             ClearOutcome::NotShown);
+    QVERIFY2(said.contains("was not run; nothing was changed"), qPrintable(said));
 
     // Without %f the picture goes last.
     QCOMPARE(CommandWallpaper(QStringLiteral("setbg -x")).commandLineFor(QStringLiteral("/p q.bmp")),

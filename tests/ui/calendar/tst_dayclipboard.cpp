@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(notes(11), QStringLiteral("<C1>copied"));
         prompter.answer(0);
         QTest::keyClick(m_cal->grid(), Qt::Key_Delete);
-        QCOMPARE(prompter.asked.last().text, QStringLiteral("Remove all data from this date?"));
+        QCOMPARE(prompter.asked.last().text, QStringLiteral("Remove all data from 11 Mar 2004?"));
         QCOMPARE(notes(11), QString());
         QVERIFY(m_cal->store().scheduleMonth().slot(11, 9, 2).isEmpty());
         QVERIFY(!QFile::exists(dataDir() + "03112004.wav"));

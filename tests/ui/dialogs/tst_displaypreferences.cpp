@@ -9,6 +9,7 @@
 #include "app/editorwindows.h"
 #include "core/platform/clock.h"
 #include "core/platform/startuptexts.h"
+#include "core/settings/displaylook.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "ui/calendar/calendarwindow.h"
@@ -111,6 +112,15 @@ void TestDisplayPreferences::openers()
         for (int i = 0; i < sizeList->count(); ++i)
             offered << sizeList->itemText(i);
         QCOMPARE(offered.join(','), sizes);
+        // The item's font shows by name and size, even one this system lacks.
+        const DisplayItemFields f =
+            FieldsOf(AppSettings(), DisplayItem(child<QComboBox>(d, "Combo1")->currentIndex()));
+        auto *current = child<QLabel>(d, "lblCurrentFont");
+        QVERIFY(current->isVisible());
+        QVERIFY2(current->text().contains(*f.fontName) &&
+                     current->text().contains(QString::number(*f.fontSize) + " pt"),
+                 qPrintable(current->text()));
+        QCOMPARE(child<QComboBox>(d, "Combo2")->currentText().toLower(), f.fontName->toLower());
         QVERIFY(!child<QPushButton>(d, "Command1_2")->isEnabled());
         // The week's item: choose another item to be remembered.
         child<QComboBox>(d, "Combo1")->setCurrentIndex(4);

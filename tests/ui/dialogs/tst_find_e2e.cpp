@@ -26,7 +26,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -176,8 +178,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(find));
         auto *phrase = find->findChild<QLineEdit *>("Text1");
         QTRY_VERIFY(phrase->hasFocus());
-        phrase->selectAll();
+        // The last phrase comes back selected: what is typed replaces it.
+        QCOMPARE(phrase->selectedText(), QStringLiteral("dentist"));
         QTest::keyClicks(phrase, QStringLiteral("late call"));
+        QCOMPARE(phrase->text(), QStringLiteral("late call"));
         QTest::keyClick(phrase, Qt::Key_Return);
         auto *list = find->findChild<QListWidget *>("List1");
         QTRY_COMPARE(list->count(), 3);
@@ -305,8 +309,28 @@ private Q_SLOTS:
         QTest::mouseClick(tip->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
         QTRY_VERIFY(tip.isNull());
 
+        // About shows the project's version and closes by its Close button.
+        QFile project(qEnvironmentVariable("TELLARO_SOURCE_DIR") + "/CMakeLists.txt");
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch v =
+            QRegularExpression(R"(project\(Tellaro VERSION (\d+)\.(\d+)\.(\d+))")
+                .match(QString::fromUtf8(project.readAll()));
+        QVERIFY(v.hasMatch());
+        const QString expected = QStringLiteral("Tellaro vs %1.%2.%3")
+                                     .arg(v.captured(1), v.captured(2))
+                                     .arg(v.captured(3).toInt(), 2, 10, QChar('0'));
+        bool closed = false;
         QVERIFY(test::InDialog(m_cal->actions()->action(QStringLiteral("mnuHAbout")), "frmAbout",
-                               [](QDialog *) {}));
+                               [&](QDialog *about) {
+                                   auto *version = about->findChild<QLabel *>("lblVersion");
+                                   QVERIFY(version && version->isVisible());
+                                   QCOMPARE(version->text(), expected);
+                                   auto *close = about->findChild<QPushButton *>("cmdClose");
+                                   QVERIFY(close && close->isVisible());
+                                   QTest::mouseClick(close, Qt::LeftButton);
+                                   closed = !about->isVisible();
+                               }));
+        QVERIFY(closed);
     }
 };
 

@@ -1,6 +1,7 @@
 // Printing through the system's print service: the CUPS scheduler of the
 // test services with its cups-pdf printer. The printout is read back from
 // the PDF the printer writes.
+#include "printdialoganswer.h"
 #include "testenv.h"
 
 #include "core/operations/printoptions.h"
@@ -19,6 +20,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -67,8 +70,8 @@ double difference(const QImage &arrived, const QImage &reference)
 {
     double best = sameSizeDifference(arrived, reference);
     for (int angle : {90, 270})
-        best = std::min(best, sameSizeDifference(arrived.transformed(QTransform().rotate(angle)),
-                                                 reference));
+        best = std::min(
+            best, sameSizeDifference(arrived.transformed(QTransform().rotate(angle)), reference));
     return best;
 }
 
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void printerIsListedAndChosen();
     void monthArrivesAsPdf();
     void printDialogStoresThePrinter();
+    void setupShowsNoSecondMargins();
 
 private:
     // Waits for the next PDF the printer writes; empty after a minute.
@@ -192,22 +196,68 @@ void TestPrintCups::printDialogStoresThePrinter()
 {
     CalendarStore store;
     store.setDataDir(sessionState().dataDir);
-    CalendarPrintCommands commands(&store, [] { return QDate(2027, 1, 1); }, nullptr);
-    bool dialogSeen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        dialogSeen = dialog != nullptr;
-        if (dialog)
-            dialog->accept();
-    });
+    CalendarPrintCommands commands(
+        &store, [] { return QDate(2027, 1, 1); }, nullptr);
+    test::PrintDialogAnswer answer;
+    answer.printer = m_printer;
+    test::AnswerPrintDialog(&answer);
     commands.printShownMonth();
-    QVERIFY(dialogSeen);
+    QVERIFY(answer.seen);
+    // The printer and a PDF file are both on offer.
+    QVERIFY2(answer.printers.contains(m_printer) &&
+                 answer.printers.contains(QStringLiteral("Print to File (PDF)")),
+             qPrintable(answer.printers.join(',')));
     QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
     QCOMPARE(AppSettings().pDeviceName.trimmed(), m_printer);
     QCOMPARE(AppSettings().pDeviceName.size(), 32);
     const QString pdf = nextPrintout();
     QVERIFY2(!pdf.isEmpty(), "no printout arrived from the printer");
     QVERIFY(tool({"pdfinfo", pdf}).contains("Pages:           1"));
+
+    // With the printer there, a PDF file of one's own: written, the printer
+    // and its setting left alone.
+    QTemporaryDir out;
+    test::PrintDialogAnswer toFile;
+    toFile.pdf = out.filePath("own.pdf");
+    test::AnswerPrintDialog(&toFile);
+    commands.printShownMonth();
+    QVERIFY(toFile.seen);
+    QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
+    QVERIFY(tool({"pdftotext", toFile.pdf, "-"}).contains("January 2027"));
+    QCOMPARE(AppSettings().pDeviceName.trimmed(), m_printer);
+}
+
+void TestPrintCups::setupShowsNoSecondMargins()
+{
+    // Page Setup's Setup shows the printer's paper setup without margins of
+    // its own: the calendar's margins are the one set.
+    AppSettings().pDeviceName = DeviceNameField(m_printer);
+    PageSetupDialog dlg(MonthData(), "x");
+    dlg.show();
+    bool seen = false;
+    int visibleMargins = -1;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *setup = nullptr;
+        (void)QTest::qWaitFor([&] {
+            setup = QApplication::activeModalWidget();
+            return setup && setup->inherits("QPageSetupDialog");
+        });
+        if (!setup || !setup->inherits("QPageSetupDialog"))
+            return;
+        seen = true;
+        visibleMargins = 0;
+        for (const char *name : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"}) {
+            auto *field = setup->findChild<QWidget *>(name);
+            QVERIFY(field); // the form still has them, hidden
+            if (field->isVisibleTo(setup))
+                ++visibleMargins;
+        }
+        static_cast<QDialog *>(setup)->reject();
+    });
+    dlg.findChild<QPushButton *>("Command1_2")->click(); // Setup
+    QVERIFY(seen);
+    QCOMPARE(visibleMargins, 0);
+    dlg.reject();
 }
 
 TELLARO_GUI_TEST_MAIN(TestPrintCups)

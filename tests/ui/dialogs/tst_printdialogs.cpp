@@ -1,5 +1,6 @@
 #include "scriptedprompter.h"
 // The print dialogs and the print commands, without a printer installed.
+#include "printdialoganswer.h"
 #include "testenv.h"
 
 #include "core/platform/clock.h"
@@ -84,7 +85,6 @@ void TestPrintDialogs::initTestCase()
     sessionState().weekdayNames = BuildWeekdayNames();
     Prompter::setInstance(&m_prompter);
     Clock::setInstance(&m_clock);
-    SetFileChooserHook([this](const FileChooserRequest &) { return m_chosen; });
     // These tests print to PDF files: no print service may answer here.
     qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath("no-cups.sock")));
 }
@@ -308,6 +308,9 @@ void TestPrintDialogs::rangePrintLeavesShownMonthAlone()
             if (w->objectName() == "frmPrMore")
                 w->findChild<QPushButton *>("Command1_1")->click();
     });
+    test::PrintDialogAnswer answer;
+    answer.pdf = m_chosen;
+    test::AnswerPrintDialog(&answer);
     commands.printRange();
     QCOMPARE(done.size(), 1);
     QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
@@ -327,6 +330,9 @@ void TestPrintDialogs::unprintableMarginsGiveNoFile()
     CalendarStore store;
     store.setDataDir(sessionState().dataDir);
     CalendarPrintCommands commands(&store, [] { return QDate(2026, 3, 1); }, nullptr);
+    test::PrintDialogAnswer answer;
+    answer.pdf = m_chosen;
+    test::AnswerPrintDialog(&answer);
     commands.printShownMonth();
     QCOMPARE(commands.lastOutcome().status, PrintOutcome::Unprintable);
     QCOMPARE(m_prompter.asked.size(), 1);
@@ -346,6 +352,9 @@ void TestPrintDialogs::pageSetupPrintButtonPrints()
             if (w->objectName() == "frmPageSetup")
                 w->findChild<QPushButton *>("Command1_3")->click();
     });
+    test::PrintDialogAnswer answer;
+    answer.pdf = m_chosen;
+    test::AnswerPrintDialog(&answer);
     commands.pageSetup();
     QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
     QCOMPARE(pdfPages(m_chosen), 1);

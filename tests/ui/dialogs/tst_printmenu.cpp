@@ -1,6 +1,9 @@
 // The print commands reached as a user reaches them: from the calendar
-// window's File menu, wired by the application object.
+// window's File menu and keys on the X display, wired by the application
+// object. No print service answers here: the system's print dialog offers its
+// PDF file alone.
 #include "calendartest.h"
+#include "printdialoganswer.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -12,16 +15,18 @@
 #include "core/settings/settings.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/calendarwindow.h"
-#include "ui/widgets/choosers.h"
+#include "core/platform/exportdirectory.h"
 
-#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,7 +38,10 @@ class TestPrintMenu : public QObject, public test::CalendarTest
 private Q_SLOTS:
     void initTestCase();
     void pageSetupFromTheFileMenu();
-    void filePrintPrintsTheShownMonthToAChosenPdf();
+    void marginsShowTheirUnitAndRefuseNoRoom();
+    void setupWithoutAPrinterSaysSo();
+    void ctrlPOffersThePrintDialogInTheDocuments();
+    void previewThenPrint();
     void cleanupTestCase();
 
 private:
@@ -81,25 +89,145 @@ void TestPrintMenu::pageSetupFromTheFileMenu()
     QCOMPARE(preview, QSize(132, 102));
 }
 
-void TestPrintMenu::filePrintPrintsTheShownMonthToAChosenPdf()
+namespace {
+QString pdfText(const QString &pdf)
 {
-    m_cal->store().setNoteEntry(3, 15, "Printed from the menu");
-    // Outside every calendar's folder: a printout there is refused.
-    QTemporaryDir out;
-    const QString pdf = out.filePath("menu.pdf");
-    SetFileChooserHook([&](const FileChooserRequest &) { return pdf; });
-    QAction *print = m_cal->actions()->action("mnuFPrn");
-    QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    print->trigger();
-    SetFileChooserHook({});
-    QTRY_VERIFY(QFileInfo(pdf).size() > 0);
     QProcess p;
     p.start("pdftotext", {pdf, "-"});
     p.waitForFinished();
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// Runs check on the Page Setup dialog opened from the File menu, then cancels it.
+template <typename Check>
+void inPageSetup(QObject *context, tellaro::CalendarWindow *cal, Check check)
+{
+    bool ran = false;
+    QTimer::singleShot(0, context, [&] {
+        QWidget *dialog = nullptr;
+        (void)QTest::qWaitFor([&] {
+            dialog = QApplication::activeModalWidget();
+            return dialog && dialog->objectName() == QLatin1String("frmPageSetup");
+        });
+        if (!dialog)
+            return;
+        ran = true;
+        check(dialog);
+        if (dialog->isVisible())
+            dialog->findChild<QPushButton *>("Command1_1")->click(); // Cancel
+    });
+    cal->actions()->action("mnuFPrnSet")->trigger();
+    QVERIFY(ran);
+}
+} // namespace
+
+void TestPrintMenu::marginsShowTheirUnitAndRefuseNoRoom()
+{
+    AppSettings().pMarginL = AppSettings().pMarginR = 0.25;
+    inPageSetup(this, m_cal, [](QWidget *d) {
+        auto *left = d->findChild<QLineEdit *>("txtMarg_0");
+        auto *right = d->findChild<QLineEdit *>("txtMarg_1");
+        auto *problem = d->findChild<QLabel *>("lblMarginProblem");
+        auto *ok = d->findChild<QPushButton *>("Command1_0");
+        auto *print = d->findChild<QPushButton *>("Command1_3");
+        QCOMPARE(d->findChild<QLabel *>("lblMargUnit_0")->text(), QStringLiteral("in"));
+        QVERIFY(d->findChild<QLabel *>("lblMargUnit_0")->isVisible());
+        QVERIFY(!problem->isVisible());
+        // Letters and signs do not go in at all.
+        left->selectAll();
+        QTest::keyClicks(left, "-x1");
+        QCOMPARE(left->text(), QStringLiteral("1"));
+        QCOMPARE(AppSettings().pMarginL, 1.0);
+        // Left and right that meet across the page: named as typed, refused.
+        right->selectAll();
+        QTest::keyClicks(right, "20");
+        QVERIFY(problem->isVisible());
+        QVERIFY2(problem->text().contains("left and right margins add up to 21 in"),
+                 qPrintable(problem->text()));
+        QVERIFY(!ok->isEnabled() && !print->isEnabled());
+        QCOMPARE(AppSettings().pMarginR, 2.0);     // the last that fit (typed on the way) stays
+        QTest::keyClick(right, Qt::Key_Backspace); // 2 in fits again
+        QVERIFY(!problem->isVisible());
+        QVERIFY(ok->isEnabled() && print->isEnabled());
+        QCOMPARE(AppSettings().pMarginR, 2.0);
+    });
+    AppSettings().pMarginL = AppSettings().pMarginR = 0.25;
+}
+
+void TestPrintMenu::setupWithoutAPrinterSaysSo()
+{
+    // No printer to set up: Setup says where printouts go instead of
+    // opening a second page setup.
+    m_prompter.clear();
+    inPageSetup(this, m_cal, [](QWidget *d) {
+        d->findChild<QPushButton *>("Command1_2")->click(); // Setup
+    });
+    QCOMPARE(m_prompter.texts().size(), 1);
+    QVERIFY2(m_prompter.texts().first().startsWith("No printer is installed"),
+             qPrintable(m_prompter.texts().first()));
+    m_prompter.clear();
+}
+
+void TestPrintMenu::ctrlPOffersThePrintDialogInTheDocuments()
+{
+    m_cal->store().setNoteEntry(3, 15, "Printed from the menu");
+    QVERIFY(QDir().mkpath(QDir::homePath() + "/Documents"));
+    QCOMPARE(ExistingDocumentsDirectory(), QDir::homePath() + "/Documents");
+    QVERIFY(!ExistingDocumentsDirectory().startsWith(dataDir()));
+    QAction *print = m_cal->actions()->action("mnuFPrn");
+    QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // Cancel prints nothing.
+    test::PrintDialogAnswer cancel;
+    cancel.cancel = true;
+    test::AnswerPrintDialog(&cancel);
+    m_cal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_cal));
+    QTest::keyClick(m_cal, Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(cancel.seen);
+    QCOMPARE(cancel.title, QStringLiteral("Print Calendar"));
+    QCOMPARE(cancel.printers, QStringList{"Print to File (PDF)"});
+    QCOMPARE(QFileInfo(cancel.offeredFile).absolutePath(), ExistingDocumentsDirectory());
+    QVERIFY2(cancel.offeredFile.endsWith(" 2004-03.pdf"), qPrintable(cancel.offeredFile));
+
+    // Outside every calendar's folder: a printout there is refused.
+    QTemporaryDir out;
+    test::PrintDialogAnswer answer;
+    answer.pdf = out.filePath("menu.pdf");
+    test::AnswerPrintDialog(&answer);
+    m_cal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_cal));
+    QTest::keyClick(m_cal, Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo(answer.pdf).size() > 0);
+    const QString text = pdfText(answer.pdf);
     QVERIFY2(text.contains("March 2004") && text.contains("Printed from the menu"),
              qPrintable(text));
     QVERIFY(m_prompter.texts().isEmpty());
+
+    // Into the calendar's own folder: refused with a reason, no file.
+    m_prompter.clear();
+    test::PrintDialogAnswer inData;
+    inData.pdf = dataDir() + "inside.pdf";
+    test::AnswerPrintDialog(&inData);
+    print->trigger();
+    QVERIFY(inData.seen);
+    QVERIFY(!QFile::exists(inData.pdf));
+    QCOMPARE(m_prompter.texts().size(), 1);
+}
+
+void TestPrintMenu::previewThenPrint()
+{
+    // The preview shows the shown month's page; its Print writes it.
+    QTemporaryDir out;
+    test::PrintDialogAnswer answer;
+    answer.pdf = out.filePath("preview.pdf");
+    answer.preview = true;
+    test::AnswerPrintDialog(&answer);
+    m_cal->actions()->action("mnuFPrn")->trigger();
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.previewPages, 1);
+    QTRY_VERIFY(QFileInfo(answer.pdf).size() > 0);
+    QVERIFY2(pdfText(answer.pdf).contains("March 2004"), qPrintable(pdfText(answer.pdf)));
 }
 
 TELLARO_GUI_TEST_MAIN(TestPrintMenu)

@@ -189,11 +189,37 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
     m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
     QCOMPARE(QImage(picture()).size(), QSize(640, 480));
 
-    // Clear: the command cannot read the desktop, so our file counts; the
-    // remembered "(None)" has no command to run, the file goes.
+    // Clear: the command cannot read the desktop, so our file counts. With
+    // "(None)" remembered there is nothing to run it with: it says so, and
+    // the picture the desktop shows stays.
+    QCOMPARE(AppSettings().oldPaper, QStringLiteral("(None)"));
     m_cal->action(QStringLiteral("mnuFPaperC"))->trigger();
-    QVERIFY(!QFile::exists(picture()));
+    QVERIFY(QFile::exists(picture()));
     QCOMPARE(recorded().size(), 2);
+    QCOMPARE(m_prompter.texts(),
+             QStringList{"No earlier wallpaper is remembered, so the wallpaper command was not "
+                         "run; the calendar's picture stays on the desktop."});
+
+    // With an earlier picture it runs the command and reports what it ran.
+    m_prompter.clear();
+    const QString earlier = m_dir.filePath(QStringLiteral("lake.png"));
+    AppSettings().oldPaper = earlier;
+    m_cal->action(QStringLiteral("mnuFPaperC"))->trigger();
+    QCOMPARE(recorded().size(), 3);
+    QCOMPARE(recorded().last(), earlier);
+    QVERIFY(!QFile::exists(picture()));
+    QCOMPARE(m_prompter.texts(),
+             QStringList{QStringLiteral("The wallpaper command \"setbg %1\" ran and finished "
+                                        "without error.")
+                             .arg(earlier)});
+
+    // Nothing of ours left: the command is not run, and it says why.
+    m_prompter.clear();
+    m_cal->action(QStringLiteral("mnuFPaperC"))->trigger();
+    QCOMPARE(recorded().size(), 3);
+    QCOMPARE(m_prompter.texts(),
+             QStringList{"The calendar's wallpaper picture is not there, so the wallpaper "
+                         "command was not run; nothing was changed."});
 }
 
 void TestWallpaperDialog::failureIsShown()

@@ -205,7 +205,7 @@ void TestAlarmEditor::changesQuestionOnMove()
     e.get<QPushButton>("cmdTime_1")->click();
     QCOMPARE(f.prompter.texts(),
              QStringList{"The alarm has been changed.  Do you want to save the changes?"});
-    QCOMPARE(f.prompter.asked[0].title, QStringLiteral("Save 12:00 P.M. alarm?"));
+    QCOMPARE(f.prompter.asked[0].title, QStringLiteral("Save 12:00 P.M. alarm of 15 Mar 2004?"));
     QCOMPARE(f.fileSlot(3, 2004, 15, 12, 0).alarm, QStringLiteral("T"));
     QCOMPARE(e.label(), QStringLiteral("1:00 P.M."));
 
@@ -214,7 +214,7 @@ void TestAlarmEditor::changesQuestionOnMove()
     f.prompter.answers = {1};
     e.get<QPushButton>("Command1_0")->click();
     QCOMPARE(f.prompter.asked.size(), 2);
-    QCOMPARE(f.prompter.asked[1].title, QStringLiteral("Save 1:00 P.M. alarm?"));
+    QCOMPARE(f.prompter.asked[1].title, QStringLiteral("Save 1:00 P.M. alarm of 15 Mar 2004?"));
     QVERIFY(!e.editor->isVisible());
     QCOMPARE(f.fileSlot(3, 2004, 15, 13, 0).alarm, QString());
 }
@@ -233,7 +233,7 @@ void TestAlarmEditor::deleteEmptiesTheSlot()
     e.del()->click();
     QCOMPARE(f.prompter.asked.size(), 2);
     QCOMPARE(f.prompter.asked[1].text, QStringLiteral("Are you sure?"));
-    QCOMPARE(f.prompter.asked[1].title, QStringLiteral("Delete 12:00 A.M. alarm."));
+    QCOMPARE(f.prompter.asked[1].title, QStringLiteral("Delete 12:00 A.M. alarm of 15 Mar 2004."));
     QCOMPARE(f.store.scheduleMonth().slot(15, 24, 0), ScheduleSlot{});
     QVERIFY(!QFile::exists(path)); // the month became empty
     QVERIFY(!e.del()->isEnabled());

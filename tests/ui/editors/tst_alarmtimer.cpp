@@ -201,7 +201,7 @@ void TestAlarmTimer::removeKeepsUnsavedText()
     QVERIFY(rig.alerts.openWindows().isEmpty());
     QCOMPARE(f.prompter.asked.size(), 2);
     QCOMPARE(f.prompter.asked[1].text, QStringLiteral("Are you sure?"));
-    QCOMPARE(f.prompter.asked[1].title, QStringLiteral("Delete 10:15:00  A.M. alarm."));
+    QCOMPARE(f.prompter.asked[1].title, QStringLiteral("Delete 10:15:00  A.M. alarm of 15 Mar 2004."));
     QCOMPARE(f.fileSlot(3, 2004, 15, 10, 1), ScheduleSlot{});
     QVERIFY(!QFile::exists(path)); // the month held nothing else
     QCOMPARE(f.store.scheduleMonth().slot(15, 10, 1), ScheduleSlot{});
@@ -225,7 +225,7 @@ void TestAlarmTimer::rescheduleOntoExistingAsks()
     f.prompter.answers = {1}; // No
     moveTo(w, 20, 11);
 
-    QCOMPARE(f.prompter.texts(), QStringList{"Delete existing alarm?"});
+    QCOMPARE(f.prompter.texts(), QStringList{"Delete the existing alarm of 20 Mar 2004?"});
     QCOMPARE(f.prompter.asked[0].title,
              QStringLiteral("There is already an alarm at the selected day and hour."));
     QVERIFY(w->isVisible()); // still waiting, its buttons back

@@ -465,7 +465,7 @@ void TestAudioNoteWindow::eraseAndRevert()
     click(w, 7);
     QCOMPARE(m_prompter.asked.last().title, QStringLiteral("Erase Audio File"));
     QCOMPARE(m_prompter.asked.last().text,
-             QStringLiteral("Are you sure you want to erase this Audio File?"));
+             QStringLiteral("Are you sure you want to erase the Audio File of 15 Mar 2004?"));
     QVERIFY(QFile::exists(path));
     QCOMPARE(w->lengthMs(), 800);
 

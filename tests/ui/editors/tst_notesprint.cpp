@@ -1,6 +1,7 @@
 // Printing the shown note: title, " (continued)" pages, every word once,
 // words wider than the line, and the File menu's way to a PDF file.
-#include "ui/widgets/choosers.h"
+#include "core/platform/exportdirectory.h"
+#include "printdialoganswer.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/editors/noteprint.h"
 #include "testenv.h"
@@ -155,14 +156,11 @@ void TestNotesPrint::printMenuAsksThenWritesTheChosenPdf()
     QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
     NotesFixture f;
     f.store.setNoteEntry(3, 15, "<C2>print me");
-    QStringList chooserTitles;
     // Outside every calendar's folder: a printout there is refused.
     QTemporaryDir out;
     const QString target = out.filePath("chosen.pdf");
-    SetFileChooserHook([&](const FileChooserRequest &r) {
-        chooserTitles << r.title;
-        return target;
-    });
+    test::PrintDialogAnswer answer;
+    answer.pdf = target;
     auto *w = new NotesEditor(&f.store, March15);
     QVERIFY(showNotes(w));
     QAction *print = w->findChild<QAction *>("mnuPrint");
@@ -172,20 +170,21 @@ void TestNotesPrint::printMenuAsksThenWritesTheChosenPdf()
     print->trigger();
     QCOMPARE(f.prompter.asked.size(), 1);
     QCOMPARE(f.prompter.asked[0].title, QString("Print"));
-    QCOMPARE(f.prompter.asked[0].text, QString("Print Notes?"));
-    QVERIFY(chooserTitles.isEmpty());
+    QCOMPARE(f.prompter.asked[0].text, QString("Print Notes of 15 Mar 2004?"));
     QVERIFY(!QFile::exists(target));
 
     f.prompter.answers = {0}; // Yes
+    test::AnswerPrintDialog(&answer);
     print->trigger();
-    QCOMPARE(chooserTitles, QStringList{"Print Notes"});
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.title, QStringLiteral("Print Notes"));
+    QCOMPARE(QFileInfo(answer.offeredFile).absolutePath(), ExistingDocumentsDirectory());
     QVERIFY(QFile::exists(target));
     const QStringList pages = pdfPages(target);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages[0].contains("Notes - 3/15/04"));
     QVERIFY(pages[0].contains("print me"));
     QVERIFY(!pages[0].contains("<C2>"));
-    SetFileChooserHook({});
     delete w;
 }
 

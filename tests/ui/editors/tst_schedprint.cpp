@@ -1,4 +1,4 @@
-#include "ui/widgets/choosers.h"
+#include "printdialoganswer.h"
 #include "ui/editors/scheduleeditor.h"
 #include "core/settings/settings.h"
 #include "testenv.h"
@@ -159,17 +159,23 @@ void TestSchedPrint::filePrintAsksFirst()
     QCOMPARE(f.prompter.asked.size(), 1);
     QCOMPARE(f.prompter.asked[0].kind, PromptKind::OwnYesNo);
     QCOMPARE(f.prompter.asked[0].title, QStringLiteral("Print"));
-    QCOMPARE(f.prompter.asked[0].text, QStringLiteral("Print Schedule?"));
+    QCOMPARE(f.prompter.asked[0].text, QStringLiteral("Print Schedule of 15 Mar 2004?"));
     QVERIFY(QDir(f.dataDir).entryList({"*.pdf"}).isEmpty());
 
     QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
     // Outside every calendar's folder: a printout there is refused.
     QTemporaryDir out;
     const QString pdf = out.filePath("chosen.pdf");
-    SetFileChooserHook([&](const FileChooserRequest &) { return pdf; });
+    // Through the preview: it shows the page, and its Print writes it.
+    test::PrintDialogAnswer answer;
+    answer.pdf = pdf;
+    answer.preview = true;
+    test::AnswerPrintDialog(&answer);
     f.prompter.answers = {0}; // Yes
     w->findChild<QAction *>("mnuFPrint")->trigger();
-    SetFileChooserHook({});
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.title, QStringLiteral("Print Schedule"));
+    QCOMPARE(answer.previewPages, 1);
     QVERIFY(QFileInfo(pdf).size() > 0);
     w->close();
 }
