@@ -1,3 +1,4 @@
+#include "core/calendar/alarmservice.h"
 #include "../../core/operations/searchfixture.h"
 #include "calendartest.h"
 #include "scriptedprompter.h"
@@ -120,6 +121,10 @@ private Q_SLOTS:
         AppSettings().autoN = false;
         AppSettings().useTips = false;
         m_clock.set(QDateTime(QDate(2004, 3, 20), QTime(10, 0)));
+        // The calendar saw its clock jump five days ahead, past the fixture's
+        // 9:00 alarm of the 19th; that alarm is not what these tests are about.
+        for (AlarmService *alarms : m_cal->findChildren<AlarmService *>())
+            alarms->setLastCheck(QDateTime(QDate(2004, 3, 20), QTime(10, 0)));
     }
 
     void cleanupTestCase() { closeCalendar(); }
