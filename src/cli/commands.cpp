@@ -32,6 +32,9 @@ const QList<Command> &Commands()
         {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld},
         {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper, true},
         {"print", "print --pdf FILE (--month YYYY-MM | --from YYYY-MM --to YYYY-MM) [--blank] [--yes]", &RunPrint, true},
+        {"undo", "undo", &RunUndo},
+        {"redo", "redo", &RunRedo},
+        {"history", "history", &RunHistory},
     };
     return commands;
 }

@@ -26,5 +26,8 @@ int RunExportTld(Context &ctx); // cmd_exchange.cpp
 int RunImportTld(Context &ctx); // cmd_exchange.cpp
 int RunWallpaper(Context &ctx); // cmd_wallpaper.cpp
 int RunPrint(Context &ctx);     // cmd_print.cpp
+int RunUndo(Context &ctx);      // cmd_undo.cpp
+int RunRedo(Context &ctx);      // cmd_undo.cpp
+int RunHistory(Context &ctx);   // cmd_undo.cpp
 
 } // namespace tellaro::cli

@@ -1,6 +1,7 @@
 #include "core/store/calendarstore.h"
 #include "core/platform/textpaths.h"
 
+#include "core/store/changejournal.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
 #include "core/store/storelog_p.h"
@@ -77,6 +78,10 @@ bool CalendarStore::saveNotesYear(FileError *error)
                       error);
     }
     FileError e;
+    // Joins the step under way, or is a step of its own (a committed edit).
+    const JournalStep step(
+        m_dataDir,
+        QCoreApplication::translate("tellaro::CalendarStore", "Edit notes %1").arg(m_notes.year()));
     if (!SaveNotesYear(m_notes, &e))
         return report(e, error);
     if (!m_notes.isEmpty())
@@ -98,6 +103,9 @@ bool CalendarStore::saveScheduleMonth(FileError *error)
                       error);
     }
     FileError e;
+    const JournalStep step(m_dataDir,
+                           QCoreApplication::translate("tellaro::CalendarStore", "Edit schedule %1")
+                               .arg(JournalMonthText(m_schedule.month(), m_schedule.year())));
     if (!SaveScheduleMonth(m_schedule, &e))
         return report(e, error);
     return true;
@@ -208,6 +216,9 @@ bool CalendarStore::changeAlarms(int month, int year, const QList<AlarmSlotChang
         }
     };
     apply(onDisk);
+    const JournalStep step(m_dataDir,
+                           QCoreApplication::translate("tellaro::CalendarStore", "Change alarms %1")
+                               .arg(JournalMonthText(month, year)));
     if (!SaveScheduleMonth(onDisk, &e))
         return Fail(error, e);
     if (hasScheduleMonth() && m_schedule.month() == month && m_schedule.year() == year) {

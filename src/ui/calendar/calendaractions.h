@@ -52,7 +52,8 @@ enum class CalendarFeature {
     Paste,              // mnuEPaste, mnuPPaste
     Delete,             // mnuEDelete, mnuPDelete (day data)
     Duplicate,          // mnuEDupe, mnuPDupe (day data)
-    RangeDelete         // mnuERangeDel
+    RangeDelete,        // mnuERangeDel
+    Undo                // mnuEUndo, mnuERedo
 };
 
 class CalendarActions : public QObject
@@ -138,6 +139,8 @@ Q_SIGNALS:
     void deleteRequested();
     void duplicateRequested();
     void rangeDeleteRequested();
+    void undoRequested();
+    void redoRequested();
 
 private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,
