@@ -129,10 +129,15 @@ bool writeSynced(const QString &path, const QByteArray &bytes, FileError *error)
               file.setPermissions(PrivateFilePermissions()) && file.write(bytes) == bytes.size() &&
               file.flush() && ::fsync(file.handle()) == 0;
     if (!ok) {
-        qCWarning(lcStore) << "cannot write the undo journal" << path << file.errorString();
-        return Fail(error,
-                    FileError::make(FileError::kindFor(file.error(), path),
-                                    tr("Cannot write the undo history"), path, file.errorString()));
+        const int code = errno;
+        // A short write leaves Qt without the system's reason.
+        const QString reason = file.error() == QFileDevice::NoError ||
+                                       file.errorString() == QLatin1String("Unknown error")
+                                   ? QString::fromLocal8Bit(std::strerror(code))
+                                   : file.errorString();
+        qCWarning(lcStore) << "cannot write the undo journal" << path << reason;
+        return Fail(error, FileError::make(FileError::kindFor(file.error(), path),
+                                           tr("Cannot write the undo history"), path, reason));
     }
     return true;
 }
@@ -701,19 +706,27 @@ bool JournalBeforeChange(const QString &path, FileError *error)
     if (open.recorded.contains(file) || info.isSymLink())
         return true; // a link is refused by the writer itself
     const QString dataDir = dataDirOfKey(key);
-    if (open.stepDir.isEmpty() && !startStep(dataDir, &open, error))
-        return false;
+    // The change goes ahead only once what it replaces is kept.
+    const auto refuse = [&](const FileError &why) {
+        return Fail(error, FileError::make(why.kind, {}, path,
+                                           tr("its present state could not be kept for undo "
+                                              "(%1), so it was not changed")
+                                               .arg(why.text())));
+    };
+    FileError why;
+    if (open.stepDir.isEmpty() && !startStep(dataDir, &open, &why))
+        return refuse(why);
     QByteArray bytes;
     bool exists = false;
     if (!readFile(path, &bytes, &exists, error))
         return false;
     const int index = int(open.recorded.size());
     const QString base = open.stepDir + QString::number(index);
-    if ((exists && !writeSynced(base + QStringLiteral(".before"), bytes, error)) ||
+    if ((exists && !writeSynced(base + QStringLiteral(".before"), bytes, &why)) ||
         !writeSynced(base + QStringLiteral(".path"),
-                     (exists ? "1\n" : "0\n") + file.toUtf8() + '\n', error) ||
-        !syncDir(QDir::cleanPath(open.stepDir), error))
-        return false;
+                     (exists ? "1\n" : "0\n") + file.toUtf8() + '\n', &why) ||
+        !syncDir(QDir::cleanPath(open.stepDir), &why))
+        return refuse(why);
     open.recorded.insert(file, index);
     return true;
 }
