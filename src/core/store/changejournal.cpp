@@ -120,14 +120,14 @@ bool syncDir(const QString &dir, FileError *error)
 }
 
 // A journal file, written and synced before anything relies on it.
-bool writeSynced(const QString &path, const QByteArray &bytes, FileError *error)
+bool writeSynced(const QString &path, const QByteArray &bytes, FileError *error, bool sync = true)
 {
     QFile file(path);
     if (QFileInfo(path).isSymLink())
         QFile::remove(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
               file.setPermissions(PrivateFilePermissions()) && file.write(bytes) == bytes.size() &&
-              file.flush() && ::fsync(file.handle()) == 0;
+              file.flush() && (!sync || ::fsync(file.handle()) == 0);
     if (!ok) {
         const int code = errno;
         // A short write leaves Qt without the system's reason.
@@ -281,8 +281,10 @@ bool sealStep(const QString &dataDir, const StepOnDisk &step, bool interrupted, 
     }
     if (interrupted && !writeSynced(step.dir + QStringLiteral("interrupted"), {}, error))
         return false;
-    return writeSynced(step.dir + QStringLiteral("done"), done, error) &&
-           syncDir(QDir::cleanPath(step.dir), error);
+    // A "done" lost in a power cut leaves the step open, which the next
+    // run seals with the files as they are: the same hashes.
+    return writeSynced(step.dir + QStringLiteral("done"), done, error, interrupted) &&
+           (!interrupted || syncDir(QDir::cleanPath(step.dir), error));
 }
 
 // Recording stays off for a directory while the journal itself writes it.
@@ -439,7 +441,6 @@ void prune(const QString &dataDir)
         --count;
         total -= sizes.at(i);
     }
-    syncDir(QDir::cleanPath(JournalDirectory(dataDir)), nullptr);
 }
 
 // Creates the folder of an open step at its first change: settles the
@@ -469,7 +470,8 @@ bool startStep(const QString &dataDir, OpenStep *open, FileError *error)
     }
     const QByteArray head = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() +
                             '\n' + open->name.toUtf8() + '\n';
-    return writeSynced(open->stepDir + QStringLiteral("name"), head, error) &&
+    // Its loss in a power cut leaves the step nameless, never wrong: no sync of its own.
+    return writeSynced(open->stepDir + QStringLiteral("name"), head, error, false) &&
            syncDir(QDir::cleanPath(root), error);
 }
 
