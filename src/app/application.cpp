@@ -11,6 +11,8 @@
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/dayclipboard.h"
 #include "ui/calendar/monthgridview.h"
+#include "ui/calendar/undocommands.h"
+#include "ui/editors/audionotewindow.h"
 #include "ui/dialogs/aboutdialog.h"
 #include "ui/dialogs/actionpreferencesdialog.h"
 #include "ui/dialogs/calendarprintcommands.h"
@@ -43,6 +45,7 @@
 #include "core/platform/prompter.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/settings.h"
+#include "core/store/changejournal.h"
 #include "core/platform/systemdirs.h"
 
 #include <QApplication>
@@ -182,6 +185,23 @@ void wireOtherWriters(CalendarWindow *window, EditorWindows *editors)
     new FileWatcher(window);
 }
 
+// Edit > Undo and Redo over the calendar's undo history.
+void wireUndo(CalendarWindow *window, EditorWindows *editors)
+{
+    CalendarActions *actions = window->actions();
+    actions->setAvailable(CalendarFeature::Undo);
+    auto *undo = new UndoCommands(&window->store(), actions, window);
+    QObject::connect(undo, &UndoCommands::dataAboutToChange, window, [editors] {
+        if (AudioNoteWindow *audio = editors->audioWindow())
+            audio->releaseDay(audio->shownDate());
+    });
+    QObject::connect(undo, &UndoCommands::dataChanged, window, [window, editors] {
+        if (AudioNoteWindow *audio = editors->audioWindow())
+            audio->reopenDay(audio->shownDate());
+        window->showSelectedMonth();
+    });
+}
+
 // What the settings need to know of the screen, in their units.
 SettingsEnvironment screenEnvironment()
 {
@@ -301,6 +321,7 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     });
     actions->setAvailable(CalendarFeature::Import);
     wireDuplicate(window, editors);
+    wireUndo(window, editors);
 
     // The wallpaper: the two File menu items and the automatic moments.
     auto *wallpaper = new WallpaperActions(window);
@@ -497,6 +518,8 @@ void Application::removeDeletedCalendar()
         return;
     // Only the calendar's own files go; a directory that still holds
     // subdirectories stays, as does anything we cannot remove.
+    // Its undo history holds earlier copies of those files: it goes too.
+    ClearJournal(target);
     QDir dir(target);
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &f : files)

@@ -3,6 +3,8 @@
 // calendar window uses.
 #include "cli/commands_p.h"
 #include "cli/storeaccess_p.h"
+#include "core/calendar/transfersteps.h"
+#include "core/store/storestep.h"
 
 #include "core/calendar/daytransfer.h"
 #include "core/calendar/textfiledrop.h"
@@ -144,9 +146,11 @@ int RunPaste(Context &ctx)
 
     TransferOutcome outcome;
     FileError transferError;
+    StoreStep step(store,
+                   PasteStepName(from.day, from.month, from.year, to.day, to.month, to.year));
     const bool transferred =
         TransferDay(store, copy, to.day, to.month, to.year, mode, &outcome, &transferError);
-    if (!SaveBoth(store, &error))
+    if (!SaveBoth(store, &error) || !step.finish(&error))
         return SaveFailed(ctx, error);
     QJsonObject json = OutcomeJson(outcome);
     json.insert(QStringLiteral("from"), from.text);
@@ -177,9 +181,10 @@ int RunDeleteDay(Context &ctx)
         return LoadFailed(ctx, error);
     TransferOutcome outcome;
     FileError deleteError;
+    StoreStep step(store, DeleteDayStepName(date.day, date.month, date.year));
     const bool deleted =
         DeleteDayData(store, date.day, date.month, date.year, {}, &outcome, &deleteError);
-    if (!SaveBoth(store, &error))
+    if (!SaveBoth(store, &error) || !step.finish(&error))
         return SaveFailed(ctx, error);
     QJsonObject json = OutcomeJson(outcome);
     json.insert(QStringLiteral("date"), date.text);
@@ -225,8 +230,9 @@ int RunDropFiles(Context &ctx)
     for (const QString &p : positional.mid(1))
         paths << QDir::current().absoluteFilePath(p);
     CommandLinePrompter prompter;
+    StoreStep step(store, DropFilesStepName(paths, date.day, date.month, date.year));
     const TextDropReport report = DropTextFiles(store, date.day, date.month, paths, dropOptions);
-    if (!store.saveNotesYear(&error))
+    if (!store.saveNotesYear(&error) || !step.finish(&error))
         return SaveFailed(ctx, error);
 
     QJsonArray files;

@@ -33,6 +33,9 @@ const QList<Command> &Commands()
         {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper, true},
         {"sync", "sync | sync setup --url URL --user USER [--cert PEM] [--allow-plain] (password on standard input)", &RunSync},
         {"print", "print --pdf FILE (--month YYYY-MM | --from YYYY-MM --to YYYY-MM) [--blank] [--yes]", &RunPrint, true},
+        {"undo", "undo", &RunUndo},
+        {"redo", "redo", &RunRedo},
+        {"history", "history", &RunHistory},
     };
     return commands;
 }

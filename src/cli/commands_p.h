@@ -27,6 +27,9 @@ int RunImportTld(Context &ctx);   // cmd_exchange.cpp
 int RunWallpaper(Context &ctx);   // cmd_wallpaper.cpp
 int RunPrint(Context &ctx);       // cmd_print.cpp
 int RunSync(Context &ctx);        // cmd_sync.cpp
+int RunUndo(Context &ctx);        // cmd_undo.cpp
+int RunRedo(Context &ctx);        // cmd_undo.cpp
+int RunHistory(Context &ctx);     // cmd_undo.cpp
 
 // One line from standard input, read without echo on a terminal after the
 // prompt on standard error (cmd_settings.cpp).

@@ -160,9 +160,33 @@ DataFileRemover::removeAll(const std::function<void(const QString &path)> &annou
         removeOne(path, &failures, announce, settled);
     }
 
+    removeUndoHistory(&failures, announce, settled);
+
     for (const Failure &f : std::as_const(failures))
         qCWarning(lcDataPurge) << "kept" << f.path << f.reason;
     return failures;
+}
+
+void DataFileRemover::removeUndoHistory(QList<Failure> *failures,
+                                        const std::function<void(const QString &)> &announce,
+                                        const std::function<void()> &settled)
+{
+    // It holds earlier copies of the data files: it goes with them.
+    const QString path = m_directory + UndoHistoryFolderName();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (announce)
+        announce(path);
+    // A link is removed as a link; what it points to is not ours.
+    const bool ok =
+        info.isSymLink() || !info.isDir() ? QFile::remove(path) : QDir(path).removeRecursively();
+    if (ok)
+        qCInfo(lcDataPurge) << "removed" << path;
+    else
+        failures->append({path, tr("The undo history could not be removed.")});
+    if (settled)
+        settled();
 }
 
 bool DataFileRemover::removeOne(const QString &path, QList<Failure> *failures,

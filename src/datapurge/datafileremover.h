@@ -19,7 +19,8 @@ QString InstallDirectory();
 // Removes the default calendar's data files from one directory and nothing
 // else: notes year and schedule month files (six characters + ".DAT", any case,
 // whose first line begins with a data header) and audio note files (eight
-// digits + ".wav", any case). Subdirectories are never entered.
+// digits + ".wav", any case), and the calendar's undo history folder, which
+// holds earlier copies of those files. Other subdirectories are never entered.
 class DataFileRemover
 {
 public:
@@ -59,6 +60,9 @@ public:
     static bool hasDataHeader(const QByteArray &firstLine);
 
 private:
+    void removeUndoHistory(QList<Failure> *failures,
+                           const std::function<void(const QString &)> &announce,
+                           const std::function<void()> &settled);
     bool removeOne(const QString &path, QList<Failure> *failures,
                    const std::function<void(const QString &)> &announce,
                    const std::function<void()> &settled);

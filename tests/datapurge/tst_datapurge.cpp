@@ -26,6 +26,7 @@ private Q_SLOTS:
     void otherCommandLinesEndAtOnce_data();
     void otherCommandLinesEndAtOnce();
     void wipeWaitsForTheAnswer();
+    void removesTheUndoHistory();
 
 private:
     QString prepare();
@@ -270,6 +271,29 @@ void TestDataPurge::wipeWaitsForTheAnswer()
     p.kill();
     QVERIFY(p.waitForFinished());
     QCOMPARE(test::listTree(dir), before);
+}
+
+// The undo history holds earlier copies of the data files: it goes with them;
+// a history folder that is a link goes as a link, what it points to stays.
+void TestDataPurge::removesTheUndoHistory()
+{
+    const QString dir = prepare();
+    QVERIFY(!dir.isEmpty());
+    const QString history = dir + QStringLiteral("/.tellaro-undo");
+    QVERIFY(QDir().mkpath(history + QStringLiteral("/000000000001")));
+    QVERIFY(test::writeFile(history + QStringLiteral("/000000000001/0.before"), "old notes"));
+    QStringList announced;
+    QVERIFY(DataFileRemover(dir).removeAll([&](const QString &p) { announced << p; }).isEmpty());
+    QVERIFY(!QFileInfo::exists(history));
+    QVERIFY(announced.contains(history));
+
+    const QString elsewhere = m_tmp->path() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(test::writeFile(elsewhere + QStringLiteral("/keep"), "mine"));
+    QVERIFY(QFile::link(elsewhere, history));
+    QVERIFY(DataFileRemover(dir).removeAll().isEmpty());
+    QVERIFY(!QFileInfo(history).isSymLink());
+    QCOMPARE(test::readFile(elsewhere + QStringLiteral("/keep")), QByteArray("mine"));
 }
 
 TELLARO_CORE_TEST_MAIN(TestDataPurge)

@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "core/store/calendarstore.h"
+#include "core/store/changejournal.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -98,6 +99,9 @@ bool AlarmService::removeAlarm(const DueAlarm &alarm, FileError *error)
         return Fail(error,
                     FileError::make(FileError::Failed, {}, {}, tr("the calendar is closed")));
     const AlarmQuarter &q = alarm.quarter;
+    const JournalStep step(m_store->dataDir(), tr("Remove alarm %1 %2")
+                                                   .arg(JournalDayText(q.rowDate),
+                                                        AlarmEditorTimeLabel(q.hour, q.slot)));
     return m_store->changeAlarms(q.rowDate.month(), q.rowDate.year(),
                                  {{q.rowDate.day(), q.hour, q.slot, {}, {}}}, error);
 }
@@ -126,6 +130,12 @@ bool AlarmService::moveAlarm(const DueAlarm &alarm, int day, int hour, FileError
     if (readSlot(q.rowDate, q.hour, q.slot, &now) &&
         (!now.alarm.isEmpty() || !now.message.isEmpty()))
         moved = {now.alarm, now.message};
+    const JournalStep step(
+        m_store->dataDir(),
+        tr("Reschedule alarm %1 %2 \u2192 %3 %4")
+            .arg(JournalDayText(q.rowDate, false), AlarmEditorTimeLabel(q.hour, q.slot),
+                 JournalDayText(QDate(q.rowDate.year(), q.rowDate.month(), day), false),
+                 AlarmEditorTimeLabel(hour, q.slot)));
     return m_store->changeAlarms(q.rowDate.month(), q.rowDate.year(),
                                  {{day, hour, q.slot, moved.state, moved.message},
                                   {q.rowDate.day(), q.hour, q.slot, {}, {}}},

@@ -1,4 +1,5 @@
 #include "core/operations/duplicateday.h"
+#include "core/store/storestep.h"
 
 #include "core/operations/storewalk_p.h"
 #include "core/store/calendarstore.h"
@@ -173,6 +174,16 @@ DuplicateResult::DuplicateResult()
     verb = Tr("duplicate");
 }
 
+namespace {
+
+QString SourceText(const DuplicateRequest &request, const QDate &date)
+{
+    return request.day == NotesYear::MonthNote ? JournalMonthText(date.month(), date.year())
+                                               : JournalDayText(date);
+}
+
+} // namespace
+
 DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &request,
                              const DuplicateQuestion &ask, const OperationControl &control)
 {
@@ -195,6 +206,11 @@ DuplicateResult DuplicateDay(CalendarStore &store, const DuplicateRequest &reque
 
     const DuplicateUnit unit = monthNote ? DuplicateUnit::Months : request.unit;
     const bool byWeekday = !monthNote && unit == DuplicateUnit::Months && request.byWeekday;
+    StoreStep step(store, request.count == 1
+                              ? QStringLiteral("Duplicate %1").arg(SourceText(request, sourceDate))
+                              : QStringLiteral("Duplicate %1, %2 copies")
+                                    .arg(SourceText(request, sourceDate))
+                                    .arg(request.count));
     StoreWalk walk(store);
     bool ended = false; // by a failure, a stop or a "&Cancel"
     auto fail = [&result, &ended](const FileError &error) {

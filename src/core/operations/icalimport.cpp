@@ -1,4 +1,6 @@
 #include "core/operations/icalexchange.h"
+#include "core/store/changejournal.h"
+#include <QFileInfo>
 
 #include "core/calendar/statuslabel.h"
 #include "core/operations/icalplan_p.h"
@@ -774,6 +776,7 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
         return result;
     }
     control.report(QStringLiteral("Importing %1 items").arg(planner.items.size()));
+    const JournalStep step(dataDir, QStringLiteral("Import %1").arg(QFileInfo(file).fileName()));
     if (!ApplyIcsItems(dataDir, planner.items, mode, limits, &result))
         return result;
     result.succeeded = true;

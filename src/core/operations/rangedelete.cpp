@@ -1,4 +1,5 @@
 #include "core/operations/rangedelete.h"
+#include "core/store/storestep.h"
 
 #include "core/calendar/daytransfer.h"
 #include "core/operations/storewalk_p.h"
@@ -411,6 +412,10 @@ RangeDeleteResult DeleteDateRange(CalendarStore &store, const RangeDeleteRequest
         refused.setRefused(Tr("Nothing was deleted: the range is not valid."));
         return refused;
     }
+    if (request.dryRun)
+        return RangeDelete(store, request, control).run();
+    StoreStep step(store, QStringLiteral("Range delete %1 \u2013 %2")
+                              .arg(JournalDayText(request.from), JournalDayText(request.to)));
     return RangeDelete(store, request, control).run();
 }
 

@@ -1,4 +1,5 @@
 #include "core/operations/tldimport.h"
+#include "core/store/changejournal.h"
 #include "core/platform/textpaths.h"
 
 #include "core/calendar/daytransfer.h"
@@ -328,6 +329,7 @@ TldImportResult ImportTLD(const QString &dataDir, const QString &filePath,
     }
 
     const QString dir = WithTrailingSlash(dataDir);
+    const JournalStep step(dir, QStringLiteral("Import %1").arg(QFileInfo(filePath).fileName()));
     TldReader reader(dir, file, result.mode, control);
     reader.m_result = result;
     const bool applied = reader.apply();

@@ -1,4 +1,5 @@
 #include "core/settings/settings.h"
+#include "core/store/changejournal.h"
 
 #include "core/platform/filemodes.h"
 
@@ -191,6 +192,8 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     addS("oldPaperDark", Kind::Text, &s.oldPaperDark, "(None)");
     t.last().anyLength = true;
     addS("wpCommand", Kind::Text, &s.wpCommand, "");
+    addS("UndoSteps", Kind::Int32, &s.UndoSteps, "100");
+    addS("UndoMB", Kind::Int32, &s.UndoMB, "200");
 
     section = QStringLiteral("Sound");
     addS("ISounds", Kind::Flag, &s.ISounds, "0");
@@ -637,11 +640,22 @@ DefaultRects ComputeDefaultRects(qint32 screenWidthTwips, qint32 screenHeightTwi
     return d;
 }
 
+void ApplyUndoBounds(const Settings &s)
+{
+    JournalBounds b;
+    if (s.UndoSteps > 0)
+        b.steps = qMin(s.UndoSteps, 100000);
+    if (s.UndoMB > 0)
+        b.bytes = qint64(qMin(s.UndoMB, 1000000)) * 1024 * 1024;
+    SetJournalBounds(b);
+}
+
 bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, FileError *error)
 {
     SessionState &app = sessionState();
     Settings &s = AppSettings();
     const bool ok = loadInto(s, env, app.appDir, app.dataDir, app.resetWindowPositions, error);
+    ApplyUndoBounds(s);
     if (kind == SettingsLoad::StartUp) {
         app.activeCalendarName = s.ActiveCalendar;
         if (app.dataDirFromCommandLine)

@@ -104,6 +104,8 @@ struct Settings
     QString oldPaper = QStringLiteral("(None)");
     QString oldPaperDark = QStringLiteral("(None)"); // the dark-style twin, where a desktop keeps one
     QString wpCommand; // the user's own wallpaper command, %f for the picture
+    qint32 UndoSteps = 100; // the undo history keeps at most this many steps
+    qint32 UndoMB = 200;    // and at most this many megabytes
 
     // --- "Sound"
     bool ISounds = false;
@@ -267,6 +269,10 @@ bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, FileError *
 // password only in protected form. Goes on past a value that cannot be written
 // and returns false with *error describing the first failure.
 bool SaveSettings(FileError *error = nullptr);
+
+// Hands UndoSteps and UndoMB to the undo history (LoadSettings does this;
+// a value of 0 or less keeps the default).
+void ApplyUndoBounds(const Settings &s);
 
 // The section names, in load order.
 QStringList SettingsSections();

@@ -1,6 +1,7 @@
 #include "core/store/calendarstore.h"
 #include "core/platform/textpaths.h"
 
+#include "core/store/changejournal.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
 #include "core/store/outsidemerge.h"
@@ -78,6 +79,10 @@ bool CalendarStore::saveNotesYear(FileError *error)
                       error);
     }
     FileError e;
+    // Joins the step under way, or is a step of its own (a committed edit).
+    const JournalStep step(
+        m_dataDir,
+        QCoreApplication::translate("tellaro::CalendarStore", "Edit notes %1").arg(m_notes.year()));
     if (!SaveNotesYear(m_notes, &e))
         return report(e, error);
     m_notesStored = m_notes;
@@ -100,6 +105,9 @@ bool CalendarStore::saveScheduleMonth(FileError *error)
                       error);
     }
     FileError e;
+    const JournalStep step(m_dataDir,
+                           QCoreApplication::translate("tellaro::CalendarStore", "Edit schedule %1")
+                               .arg(JournalMonthText(m_schedule.month(), m_schedule.year())));
     if (!SaveScheduleMonth(m_schedule, &e))
         return report(e, error);
     m_scheduleStored = m_schedule;
@@ -214,6 +222,9 @@ bool CalendarStore::changeAlarms(int month, int year, const QList<AlarmSlotChang
         }
     };
     apply(onDisk);
+    const JournalStep step(m_dataDir,
+                           QCoreApplication::translate("tellaro::CalendarStore", "Change alarms %1")
+                               .arg(JournalMonthText(month, year)));
     if (!SaveScheduleMonth(onDisk, &e))
         return Fail(error, e);
     if (hasScheduleMonth() && m_schedule.month() == month && m_schedule.year() == year) {

@@ -2,6 +2,7 @@
 
 #include "core/platform/filemodes.h"
 
+#include "core/store/changejournal.h"
 #include "core/store/datalayout.h"
 #include "core/store/storelog_p.h"
 #include "core/store/windows1252.h"
@@ -208,7 +209,7 @@ bool WriteDataFileLines(const QString &path, const QStringList &lines, FileError
 
 bool WriteDataFileBytes(const QString &path, const QByteArray &bytes, FileError *error)
 {
-    if (RefuseLink(path, error))
+    if (RefuseLink(path, error) || !JournalBeforeChange(path, error))
         return false;
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
@@ -269,6 +270,8 @@ bool CopyDataFile(const QString &from, const QString &to, FileSharing sharing, F
         return Fail(
             error, FileError::make(FileError::kindFor(out.error(), to), {}, to, out.errorString()));
     out.close();
+    if (!JournalBeforeChange(to, error))
+        return false;
     if (std::rename(QFile::encodeName(out.fileName()).constData(),
                     QFile::encodeName(to).constData()) != 0)
         return Fail(error, FileError::make(FileError::Failed, {}, to,
@@ -282,6 +285,8 @@ bool RemoveDataFile(const QString &path, FileError *error)
     QFile file(path);
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
+    if (!JournalBeforeChange(path, error))
+        return false;
     if (file.remove())
         return true;
     if (error)

@@ -122,4 +122,9 @@ QString DataFileLinkReason()
                                        "be plain files, so it is not read or written");
 }
 
+QString UndoHistoryFolderName()
+{
+    return QStringLiteral(".tellaro-undo");
+}
+
 } // namespace tellaro

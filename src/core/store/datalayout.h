@@ -73,4 +73,8 @@ DataFileListing ListDataFiles(const QString &dir, const QList<DataFileKind> &kin
 // written, in the user's words.
 QString DataFileLinkReason();
 
+// The hidden folder inside a calendar's directory that holds its undo
+// history (".tellaro-undo").
+QString UndoHistoryFolderName();
+
 } // namespace tellaro

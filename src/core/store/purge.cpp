@@ -1,4 +1,5 @@
 #include "core/store/purge.h"
+#include "core/store/changejournal.h"
 
 #include "core/store/calendarstore.h"
 #include "core/store/datafile.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -258,6 +260,22 @@ PurgeResult Purge::run()
 
 } // namespace
 
+namespace {
+
+// Names, sizes and times of the data files, to tell whether a purge changed any.
+QStringList DataFileStamps(const QString &dir)
+{
+    QStringList stamps;
+    for (const DataFileName &f : ListDataFiles(dir).files) {
+        const QFileInfo info(dir + f.name);
+        stamps << f.name + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ') +
+                      QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    return stamps;
+}
+
+} // namespace
+
 QString PurgeSplashText()
 {
     return Tr("Purging old data...");
@@ -283,7 +301,25 @@ PurgeResult PurgeOldData(CalendarStore &store, const QDate &cutOff, const Operat
         result.setRefused(Tr("Nothing was purged: the cut-off day is not valid."));
         return result;
     }
-    return Purge(store, cutOff, control).run();
+    // Purged data is gone for good: the undo history keeps no copy of it,
+    // and steps from before the purge are dropped with it. Edits not yet
+    // written are a step of their own first, as ever.
+    const QString dir = store.dataDir();
+    store.saveNotesYear();
+    store.saveScheduleMonth();
+    const QStringList before = DataFileStamps(dir);
+    {
+        const JournalPause pause(dir);
+        result = Purge(store, cutOff, control).run();
+    }
+    if (DataFileStamps(dir) != before && !JournalHistory(dir).isEmpty()) {
+        FileError error;
+        if (ClearJournal(dir, &error))
+            control.report(Tr("Purged data cannot be undone; the undo history was cleared."));
+        else
+            qCWarning(lcStore).noquote() << error.text();
+    }
+    return result;
 }
 
 } // namespace tellaro

@@ -44,6 +44,7 @@ const QHash<CalendarFeature, QStringList> &featureItems()
         {CalendarFeature::Delete, {"mnuEDelete", "mnuPDelete"}},
         {CalendarFeature::Duplicate, {"mnuEDupe", "mnuPDupe"}},
         {CalendarFeature::RangeDelete, {"mnuERangeDel"}},
+        {CalendarFeature::Undo, {"mnuEUndo", "mnuERedo"}},
     };
     return items;
 }
@@ -193,6 +194,10 @@ void CalendarActions::buildEditAndViewMenus()
     QMenu *edit = m_window->menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     m_topMenus << edit;
+    // "&Undo" would share its key with "D&uplicate".
+    addItem(edit, "mnuEUndo", tr("U&ndo"), QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    addItem(edit, "mnuERedo", tr("R&edo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
+    edit->addSeparator();
     addItem(edit, "mnuECopy", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), false);
     addItem(edit, "mnuEPaste", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), false);
     addItem(edit, "mnuEDelete", tr("&Delete"), QKeySequence(Qt::Key_Delete), false);
@@ -406,6 +411,8 @@ void CalendarActions::connectFeatures()
     for (const char *name : {"mnuEDupe", "mnuPDupe"})
         emitOn(name, &CalendarActions::duplicateRequested);
     emitOn("mnuERangeDel", &CalendarActions::rangeDeleteRequested);
+    emitOn("mnuEUndo", &CalendarActions::undoRequested);
+    emitOn("mnuERedo", &CalendarActions::redoRequested);
 }
 
 // ---------------------------------------------------------------------------

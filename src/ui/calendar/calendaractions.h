@@ -53,7 +53,8 @@ enum class CalendarFeature {
     Delete,             // mnuEDelete, mnuPDelete (day data)
     Duplicate,          // mnuEDupe, mnuPDupe (day data)
     RangeDelete,        // mnuERangeDel
-    Synchronise         // mnuFSync (F5)
+    Synchronise,        // mnuFSync (F5)
+    Undo                // mnuEUndo, mnuERedo
 };
 
 class CalendarActions : public QObject
@@ -140,6 +141,8 @@ Q_SIGNALS:
     void duplicateRequested();
     void rangeDeleteRequested();
     void synchroniseRequested();
+    void undoRequested();
+    void redoRequested();
 
 private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,

@@ -1,4 +1,6 @@
 #include "ui/calendar/dayclipboard.h"
+#include "core/calendar/transfersteps.h"
+#include "core/store/storestep.h"
 
 #include "core/calendar/monthgeometry.h"
 #include "core/calendar/textfiledrop.h"
@@ -81,10 +83,13 @@ bool DayClipboard::paste(const SelectedDate &day)
     Q_EMIT audioAboutToChange(day);
     TransferOutcome outcome;
     FileError error;
+    StoreStep step(*m_store, PasteStepName(m_copy.day, m_copy.month, m_copy.year, day.day,
+                                           day.month, day.year));
     const bool ok = TransferDay(
         *m_store, m_copy, day.day, day.month, day.year,
         choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace, &outcome,
         &error);
+    step.finish();
     Q_EMIT audioChanged(day);
     if (!ok)
         showError(tr("Paste"), error);
@@ -98,10 +103,12 @@ bool DayClipboard::deleteDay(const SelectedDate &day)
         return false;
     Q_EMIT audioAboutToChange(day);
     FileError error;
+    StoreStep step(*m_store, DeleteDayStepName(day.day, day.month, day.year));
     const bool ok = DeleteDayData(
         *m_store, day.day, day.month, day.year,
         // A note being played lets its file go before it is deleted.
         [](const QString &) { PlaySound(Sound::Stop); }, nullptr, &error);
+    step.finish();
     Q_EMIT audioChanged(day);
     m_copy = DayCopy();
     Q_EMIT pasteAvailableChanged(false);
@@ -124,10 +131,13 @@ bool DayClipboard::dropDay(const SelectedDate &source, const SelectedDate &targe
     m_grid->state().previousDay = target.day;
     TransferOutcome outcome;
     FileError error;
+    StoreStep step(*m_store, DragStepName(source.day, source.month, source.year, target.day,
+                                          target.month, target.year));
     const bool ok = TransferDay(
         *m_store, copy, target.day, target.month, target.year,
         choice == TransferChoice::Merge ? TransferMode::Merge : TransferMode::Replace, &outcome,
         &error);
+    step.finish();
     Q_EMIT audioChanged(target);
     PlaySound(Sound::Drop);
     if (!ok)
@@ -147,8 +157,10 @@ bool DayClipboard::dropFiles(const QList<QUrl> &urls, const SelectedDate &day)
     if (paths.isEmpty())
         return false;
     m_grid->state().previousDay = day.day;
+    StoreStep step(*m_store, DropFilesStepName(paths, day.day, day.month, day.year));
     const TextDropReport report =
         DropTextFiles(*m_store, day.day, day.month, paths, TextDropOptions::fromSettings());
+    step.finish();
     for (const FileError &error : report.errors)
         showError(tr("Drag and drop"), error);
     return report.changed;

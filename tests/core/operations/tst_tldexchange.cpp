@@ -26,6 +26,9 @@ QMap<QString, QByteArray> DirectoryHashes(const QString &dir)
     QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // The undo history is no data of the calendar's.
+        if (QDir(dir).relativeFilePath(path).startsWith(QLatin1String(".tellaro-undo/")))
+            continue;
         hashes.insert(QDir(dir).relativeFilePath(path),
                       QCryptographicHash::hash(test::readFile(path), QCryptographicHash::Sha256));
     }
