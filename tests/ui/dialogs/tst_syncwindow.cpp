@@ -6,6 +6,7 @@
 #include "calendartest.h"
 #include "core/operations/caldavsync.h"
 #include "core/store/calendarstore.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 #include "ui/dialogs/syncactions.h"
 #include "ui/dialogs/syncwindow.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/statustext.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QUuid>
 
@@ -107,14 +109,35 @@ void TestSyncWindow::fileSynchroniseRunsAPassBothWays()
     QVERIFY(notes.contains(QStringLiteral("From the other machine")));
     QVERIFY(notes.contains(QStringLiteral("From the window")));
 
-    // F5 runs a pass too; nothing is left to do.
+    // A note typed while a pass runs (it cannot be saved meanwhile) stays,
+    // beside what the pass brought down.
+    QVERIFY2(addNote(otherDir, day, QStringLiteral("Later from the other machine"), &error),
+             qPrintable(error.text()));
+    QVERIFY(SyncCalendar(otherDir, from, to, AppSettings(), OperationControl()).succeeded);
+    test::ScriptedPrompter prompter;
+    QSignalSpy passes(sync, &SyncActions::passFinished);
+    QVERIFY(sync->runPass(true));
+    QVERIFY(sync->runner()->isRunning());
+    QStringList typed = SplitNotes(m_cal->store().notesYear().entry(day.month(), day.day()));
+    typed << QStringLiteral("Typed during the pass");
+    m_cal->store().setNoteEntry(day.month(), day.day(), JoinNotes(typed));
+    QTRY_COMPARE_WITH_TIMEOUT(passes.count(), 1, 30000);
+    const QStringList joined =
+        SplitNotes(m_cal->store().notesYear().entry(day.month(), day.day()));
+    QVERIFY2(joined.contains(QStringLiteral("Typed during the pass")), qPrintable(joined.join('|')));
+    QVERIFY2(joined.contains(QStringLiteral("Later from the other machine")),
+             qPrintable(joined.join('|')));
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(m_cal->store().saveNotesYear());
+
+    // F5 runs a pass too; it sends the note typed meanwhile.
     window->close();
     m_cal->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_cal));
     QTest::keyClick(m_cal, Qt::Key_F5);
     QTRY_COMPARE_WITH_TIMEOUT(
         StatusTextLabel()->text(),
-        QStringLiteral("Synchronised: 0 sent, 0 received, 0 deleted, 0 conflicts"), 30000);
+        QStringLiteral("Synchronised: 1 sent, 0 received, 0 deleted, 0 conflicts"), 30000);
     closeCalendar();
 }
 
