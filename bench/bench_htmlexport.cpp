@@ -70,8 +70,8 @@ int main(int argc, char **argv)
     job.end = QDate(2004, 12, 31);
     job.dataDir = data.path() + QLatin1Char('/');
     job.exportDir = out.path();
-    job.settings.htmISched = true;
-    job.settings.htmNoteChars = 40;
+    job.settings.exchange.includeSchedules = true;
+    job.settings.exchange.noteCharsPerDay = 40;
     job.weekdayNames = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
                         QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
     job.versionText = QStringLiteral("Tellaro vs 1.81.00");

@@ -263,14 +263,10 @@ EditorWindows *Application::wireCalendarWindow(CalendarWindow *window, SplashWin
     connect(actions, &CalendarActions::statusLabelsRequested, window, [window] {
         StatusLabelsDialog dialog(window);
         dialog.exec();
-        // OK keeps new names and styles, Cancel restores them: repaint either way.
-        window->applyLook();
     });
     actions->setAvailable(CalendarFeature::StatusLabels);
     connect(actions, &CalendarActions::holidaysRequested, window, [window] {
         HolidayOptionsDialog dialog(window);
-        connect(&dialog, &HolidayOptionsDialog::holidaysChanged, window,
-                &CalendarWindow::holidaysChanged);
         dialog.exec();
     });
     actions->setAvailable(CalendarFeature::Holidays);
@@ -363,12 +359,8 @@ void Application::wirePreferences(CalendarWindow *window, EditorWindows *editors
     CalendarActions *actions = window->actions();
     // Options > Display opens on the item last chosen there.
     auto lastItem = std::make_shared<int>(0);
-    auto showDisplay = [window, editors, lastItem](int item) {
+    auto showDisplay = [window, lastItem](int item) {
         DisplayPreferencesDialog dialog(item, window);
-        connect(&dialog, &DisplayPreferencesDialog::lookApplied, window, [window, editors] {
-            window->applyPreferences();
-            editors->applyLook();
-        });
         dialog.exec();
         *lastItem = dialog.currentItem();
     };

@@ -1,6 +1,7 @@
 #include "app/editorwindows.h"
 
 #include "core/settings/settings.h"
+#include "core/settings/settingsnotifier.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/editors/audionotewindow.h"
 #include "ui/editors/noteseditor.h"
@@ -18,7 +19,7 @@ void minimiseWindow(QWidget *window, bool minimise)
         return;
     if (minimise)
         window->showMinimized();
-    else if (window->isMinimized() && AppSettings().NSOnTop)
+    else if (window->isMinimized() && AppSettings().display.windowsOnTop)
         window->showNormal();
 }
 
@@ -38,6 +39,11 @@ EditorWindows::EditorWindows(CalendarWindow *calendar)
     : QObject(calendar)
     , m_calendar(calendar)
 {
+    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this,
+            [this](const QStringList &sections) {
+                if (sections.contains(QLatin1String("Display")))
+                    applyLook();
+            });
 }
 
 EditorWindows::~EditorWindows()

@@ -42,7 +42,8 @@ public:
     NotesEditor *notesEditor() const { return m_notes; }
     ScheduleEditor *scheduleEditor() const { return m_schedule; }
     AudioNoteWindow *audioWindow() const { return m_audio; }
-    // Open editors show the stored editor font and transparency.
+    // Open editors show the stored editor font and transparency (done at
+    // every change of the "Display" settings).
     void applyLook();
 
 Q_SIGNALS:

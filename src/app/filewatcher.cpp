@@ -71,7 +71,7 @@ void FileWatcher::look()
                        "it. Both were kept: its new content now shows beside your changes, "
                        "and the next save writes them together.")
                         .arg(found.keptBoth.join(QLatin1String(", "))),
-                    AppSettings().CalendarTitle, PromptIcon::Information);
+                    AppSettings().display.calendarTitle, PromptIcon::Information);
 }
 
 } // namespace tellaro

@@ -168,7 +168,7 @@ bool ChooseMethod(Context &ctx, const QMultiHash<QString, QString> &options,
                   : mode == QLatin1String("merge") ? DuplicateMethod::Merge
                                                    : DuplicateMethod::Ask;
     else
-        *method = DuplicateMethod(qBound(0, int(AppSettings().dropAction), 2));
+        *method = DuplicateMethod(qBound(0, int(AppSettings().actions.existingDataChoice), 2));
     if (*method != DuplicateMethod::Ask || ::isatty(STDIN_FILENO) == 1)
         return true;
     *status = Usage(ctx, given ? QStringLiteral("--mode ask needs a terminal to answer on; give "

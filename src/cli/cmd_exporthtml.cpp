@@ -71,11 +71,11 @@ int RunExportHtml(Context &ctx)
     job.exportDir = dir;
     job.imagesDir = app.appDir;
     job.settings = AppSettings();
-    job.settings.htmISched = sched;
-    job.settings.htmIAudio = audio;
-    job.settings.htmIJavascript = js;
+    job.settings.exchange.includeSchedules = sched;
+    job.settings.exchange.includeAudio = audio;
+    job.settings.exchange.scriptPopups = js;
     if (noteChars >= 0)
-        job.settings.htmNoteChars = qint16(noteChars);
+        job.settings.exchange.noteCharsPerDay = qint16(noteChars);
     job.holidays = CurrentHolidayRules();
     job.weekdayNames = app.weekdayNames;
     job.versionText = VersionText();

@@ -32,7 +32,7 @@ int load(Context &ctx, const QString &setName)
         const qsizetype index = names.indexOf(setName, 1);
         if (index < 0)
             return Usage(ctx, QStringLiteral("holidays: no set named \"%1\"").arg(setName));
-        AppSettings().HolidayDisp = qint16(index);
+        AppSettings().holidays.display = qint16(index);
     }
     // A broken rule is reported, and the other rules still count, as in the calendar.
     const QString warning = LoadHolidayRules();
@@ -50,7 +50,7 @@ int list(Context &ctx)
         return status;
     QJsonObject o;
     o.insert(QStringLiteral("file"), CurrentHolidayRules().filePath());
-    o.insert(QStringLiteral("chosen"), AppSettings().HolidayDisp);
+    o.insert(QStringLiteral("chosen"), AppSettings().holidays.display);
     o.insert(QStringLiteral("sets"), QJsonArray::fromStringList(HolidaySetNames()));
     PrintJson(ctx, o);
     return Ok;
@@ -77,7 +77,7 @@ int show(Context &ctx)
         return status;
 
     const QStringList names = HolidaySetNames();
-    const int disp = AppSettings().HolidayDisp;
+    const int disp = AppSettings().holidays.display;
     const QDate first(year, month, 1);
     QJsonArray days;
     for (int d = 1; d <= first.daysInMonth(); ++d) {

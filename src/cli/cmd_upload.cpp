@@ -30,9 +30,9 @@ int RunUpload(Context &ctx)
         return Failed;
     }
     if (dir.isEmpty())
-        dir = AppSettings().htmExpDir;
+        dir = AppSettings().exchange.webDir;
     // A stored password that cannot be read is said so, not sent as empty.
-    if (AppSettings().INSPass.isEmpty()) {
+    if (AppSettings().exchange.ftpPassword.isEmpty()) {
         const SessionState &app = sessionState();
         const QString problem = CalendarPasswordReadProblem(app.dataDir, app.activeCalendarName);
         if (!problem.isEmpty()) {

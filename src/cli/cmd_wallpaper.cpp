@@ -36,7 +36,7 @@ std::unique_ptr<DesktopWallpaper> prepare(Context &ctx, int *status)
         return nullptr;
     }
     FileError error;
-    auto desktop = MakeDesktopWallpaper(AppSettings().wpCommand,
+    auto desktop = MakeDesktopWallpaper(AppSettings().actions.wallpaperCommand,
                                         QProcessEnvironment::systemEnvironment(), &error);
     if (!desktop)
         ctx.err << "tellaro-cli: " << error.text() << Qt::endl;
@@ -94,7 +94,7 @@ int make(Context &ctx)
         // Without a window, "As is" is the calendar window's remembered size.
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QSize screenSize = screen ? screen->size() : QSize(1920, 1080);
-        size = WallpaperImageSize(s.wpRes, screenSize, TwipsToPixels(s.CalPosW, s.CalPosH));
+        size = WallpaperImageSize(s.actions.wallpaperSizeIndex, screenSize, TwipsToPixels(s.interface.calendarRect.width, s.interface.calendarRect.height));
     }
 
     CalendarStore store;
@@ -133,7 +133,7 @@ int clear(Context &ctx)
     QString said;
     switch (ClearOwnWallpaper(*desktop, file, s, &error, &said)) {
     case ClearOutcome::Restored:
-        ctx.out << "restored " << s.oldPaper << Qt::endl;
+        ctx.out << "restored " << s.actions.previousWallpaper << Qt::endl;
         if (!desktop->lastResult().isEmpty())
             ctx.out << said << Qt::endl;
         return Ok;

@@ -88,7 +88,7 @@ void TestAlarmNotification::init()
     QDir(app.dataDir).removeRecursively();
     QDir().mkpath(app.dataDir);
     AppSettings() = Settings();
-    AppSettings().useTips = false; // the start-up tip is tested with the find window
+    AppSettings().interface.showTips = false; // the start-up tip is tested with the find window
     NotificationDesktop::control({QStringLiteral("history-clear")});
 }
 
@@ -141,8 +141,8 @@ void TestAlarmNotification::alarmReachesTheDesktopAndOpensTheSchedule()
 {
     // The schedule would open at 8 o'clock in the hour view: the alarm's
     // quarter has to be the notification's doing.
-    AppSettings().OpenSchedHour = 8;
-    AppSettings().SchedInt = 15;
+    AppSettings().interface.scheduleOpenHour = 8;
+    AppSettings().display.scheduleInterval = 15;
     // Markup in the user's text is shown as text, not read as markup.
     openCalendarWithAlarm(QStringLiteral("Dentist <b>now</b> & the card"), QStringLiteral("Dentist"));
     auto *notifier = m_cal->findChild<DesktopNotifier *>(QStringLiteral("DesktopNotifier"));
@@ -195,7 +195,7 @@ void TestAlarmNotification::alarmReachesTheDesktopAndOpensTheSchedule()
 
 void TestAlarmNotification::turnedOffSendsNothing()
 {
-    AppSettings().AlarmNotify = false;
+    AppSettings().sound.desktopNotification = false;
     openCalendarWithAlarm(QStringLiteral("Standup"), QString());
     auto *notifier = m_cal->findChild<DesktopNotifier *>(QStringLiteral("DesktopNotifier"));
     QVERIFY(notifier);

@@ -27,6 +27,6 @@ int main(int argc, char **argv)
         QTextStream(stderr) << PasswordReadProblem() << Qt::endl;
         return 1;
     }
-    out << AppSettings().INSPass << Qt::endl;
+    out << AppSettings().exchange.ftpPassword << Qt::endl;
     return 0;
 }

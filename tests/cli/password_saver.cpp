@@ -36,7 +36,7 @@ int main(int argc, char **argv)
             closing = true;
             continue;
         }
-        AppSettings().INSPass = arg;
+        AppSettings().exchange.ftpPassword = arg;
         QElapsedTimer took;
         took.start();
         bool saved = false;

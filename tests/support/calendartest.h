@@ -34,7 +34,7 @@ protected:
     void resetSession()
     {
         AppSettings() = Settings();
-        AppSettings().useTips = false;
+        AppSettings().interface.showTips = false;
         sessionState().dataDir = dataDir();
     }
 
@@ -69,8 +69,8 @@ protected:
         const SelectedDate s = m_cal->selectedDate();
         if (day == 32)
             return {3 * g.cellW, g.barH + 5 * g.cellH};
-        const int cell =
-            CellOfDay(day, MonthShape(s.year, s.month).firstWeekday, AppSettings().WeekStartDay);
+        const int cell = CellOfDay(day, MonthShape(s.year, s.month).firstWeekday,
+                                   AppSettings().display.weekStartDay);
         const CellOrigin o = CellOriginOf(g, cell);
         return {o.x0, o.y0};
     }

@@ -45,7 +45,8 @@ QStringList HolidaySetNames()
 
 QString LoadHolidayRules()
 {
-    table() = HolidayTable::load(sessionState().dataDir, sessionState().appDir, AppSettings().HolidayDisp);
+    table() = HolidayTable::load(sessionState().dataDir, sessionState().appDir,
+                                 AppSettings().holidays.display);
     const QString error = table().error();
     if (!error.isEmpty())
         ShowMessage(error, QString(), PromptIcon::Critical);
@@ -54,7 +55,7 @@ QString LoadHolidayRules()
 
 QString HolidayTitleFor(int day, int month, int year)
 {
-    return tellaro::HolidayTitleFor(table(), AppSettings().HolidayDisp, day, month, year,
+    return tellaro::HolidayTitleFor(table(), AppSettings().holidays.display, day, month, year,
                                     weekdayNames());
 }
 

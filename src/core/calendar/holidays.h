@@ -16,14 +16,14 @@ const HolidayTable &CurrentHolidayRules();
 QStringList HolidaySetNames();
 
 // Reads the holidays file from sessionState().dataDir, else sessionState().appDir, keeping the
-// rules of the set AppSettings().HolidayDisp, and makes it the process-wide
+// rules of the set AppSettings().holidays.display, and makes it the process-wide
 // table. A failure while reading is shown once per load through ShowMessage
 // (the other rules still load); a missing file gives only "None". Returns the
 // message that was shown, or empty.
 QString LoadHolidayRules();
 
 // The title of the holiday on that date under the process-wide rules, or
-// empty; empty at once while AppSettings().HolidayDisp is 0 or less. Cheap
+// empty; empty at once while AppSettings().holidays.display is 0 or less. Cheap
 // enough for every cell of every repaint.
 QString HolidayTitleFor(int day, int month, int year);
 

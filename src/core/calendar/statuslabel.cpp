@@ -30,14 +30,14 @@ StatusLabel StatusLabelOf(const Settings &settings, int index)
     StatusLabel l;
     if (!ValidIndex(index))
         return l;
-    l.name = settings.StatLab[index];
-    l.fontName = settings.StatFont[index];
-    l.foreColour = settings.StatCol[index];
-    l.backColour = settings.StatbkCol[index];
-    l.size = settings.StatSize[index];
-    l.bold = settings.StatBold[index];
-    l.italic = settings.StatItalic[index];
-    l.underline = settings.StatUnderline[index];
+    l.name = settings.statusLabels[index].name;
+    l.fontName = settings.statusLabels[index].fontName;
+    l.foreColour = settings.statusLabels[index].colour;
+    l.backColour = settings.statusLabels[index].background;
+    l.size = settings.statusLabels[index].size;
+    l.bold = settings.statusLabels[index].bold;
+    l.italic = settings.statusLabels[index].italic;
+    l.underline = settings.statusLabels[index].underline;
     return l;
 }
 
@@ -53,14 +53,14 @@ void SetStatusLabel(Settings &settings, int index, const StatusLabel &label)
 {
     if (!ValidIndex(index))
         return;
-    settings.StatLab[index] = label.name;
-    settings.StatFont[index] = label.fontName;
-    settings.StatCol[index] = label.foreColour;
-    settings.StatbkCol[index] = label.backColour;
-    settings.StatSize[index] = qint16(qBound(-32768, label.size, 32767));
-    settings.StatBold[index] = label.bold;
-    settings.StatItalic[index] = label.italic;
-    settings.StatUnderline[index] = label.underline;
+    settings.statusLabels[index].name = label.name;
+    settings.statusLabels[index].fontName = label.fontName;
+    settings.statusLabels[index].colour = label.foreColour;
+    settings.statusLabels[index].background = label.backColour;
+    settings.statusLabels[index].size = qint16(qBound(-32768, label.size, 32767));
+    settings.statusLabels[index].bold = label.bold;
+    settings.statusLabels[index].italic = label.italic;
+    settings.statusLabels[index].underline = label.underline;
 }
 
 void SetStatusLabels(Settings &settings, const StatusLabelTable &labels)
@@ -73,7 +73,7 @@ QStringList StatusChooserItems(const Settings &settings)
 {
     QStringList items;
     for (int i = 0; i < StatusLabelCount; ++i)
-        items << settings.StatLab[i];
+        items << settings.statusLabels[i].name;
     items << QCoreApplication::translate("tellaro::StatusLabel", "None");
     return items;
 }

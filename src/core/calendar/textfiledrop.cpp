@@ -48,11 +48,11 @@ TextDropOptions TextDropOptions::fromSettings()
 {
     const Settings &s = AppSettings();
     TextDropOptions o;
-    o.textExtensions = s.ddTextExt;
-    o.sizeWarning = s.ddSizeWarn;
-    o.warnSize = s.ddWarnSize;
-    o.paragraphNotes = s.ddParaNote;
-    o.dropAction = s.dropAction;
+    o.textExtensions = s.actions.dropTextExtensions;
+    o.sizeWarning = s.actions.dropSizeWarning;
+    o.warnSize = s.actions.dropWarnSizeK;
+    o.paragraphNotes = s.actions.dropNotePerParagraph;
+    o.dropAction = s.actions.existingDataChoice;
     return o;
 }
 

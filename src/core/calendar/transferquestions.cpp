@@ -19,7 +19,7 @@ QString Tr(const char *text)
 
 TransferChoice ByDropAction(const QString &caption, const QString &text)
 {
-    switch (AppSettings().dropAction) {
+    switch (AppSettings().actions.existingDataChoice) {
     case 2:
         return TransferChoice::Replace;
     case 1:
@@ -57,7 +57,7 @@ MergeOrReplaceAnswer AskMergeOrReplaceRemembered(const QString &caption, const Q
     if (answer.button != 0 && answer.button != 1)
         return result;
     if (showCheckBox && answer.checked) {
-        AppSettings().dropAction = answer.button == 0 ? 1 : 2;
+        AppSettings().actions.existingDataChoice = answer.button == 0 ? 1 : 2;
         result.remembered = true;
     }
     result.choice = answer.button == 0 ? TransferChoice::Merge : TransferChoice::Replace;
@@ -81,7 +81,7 @@ TransferChoice ChoosePasteMode(CalendarStore &store, int day, int month, int yea
     const QString text = Tr("There is data ") + store.keptKindsText() +
                          Tr(" in the date you are copying to.  Please select how to move data "
                             "to this new date.");
-    if (AppSettings().confP)
+    if (AppSettings().actions.confirmPaste)
         return AskMergeOrReplace(caption, text, true, 2);
     return ByDropAction(caption, text);
 }
@@ -104,7 +104,7 @@ QString QuestionDateText(int day, int month, int year)
 
 bool ConfirmDeleteDay(int day, int month, int year)
 {
-    if (!AppSettings().confD)
+    if (!AppSettings().actions.confirmDelete)
         return true;
     PromptRequest r;
     r.kind = PromptKind::OwnYesNo;

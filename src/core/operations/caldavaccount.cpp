@@ -38,8 +38,8 @@ QString SyncStateFileName()
 
 void SyncRange(const Settings &settings, const QDate &today, QDate *from, QDate *to)
 {
-    *from = today.addMonths(-qMax(0, int(settings.SyncMonthsBack)));
-    *to = today.addMonths(qMax(0, int(settings.SyncMonthsAhead)));
+    *from = today.addMonths(-qMax(0, int(settings.exchange.syncMonthsBack)));
+    *to = today.addMonths(qMax(0, int(settings.exchange.syncMonthsAhead)));
 }
 
 bool LoadSyncAccount(const QString &dataDir, SyncAccount *account, FileError *error)

@@ -142,14 +142,14 @@ QByteArray ftpName(const QString &name)
 UploadSettings UploadSettingsFrom(const Settings &s)
 {
     UploadSettings u;
-    u.server = s.INSftpAddr;
-    u.directory = s.INSftpDir;
-    u.user = s.INSUser;
-    u.password = s.INSPass;
-    u.proxy = s.INSProxy;
-    u.passive = s.INSPassive == QLatin1String("1");
-    u.trustedCertificates = s.INSTrustedCerts;
-    u.allowPlain = s.INSAllowPlain;
+    u.server = s.exchange.ftpServer;
+    u.directory = s.exchange.ftpDir;
+    u.user = s.exchange.ftpUser;
+    u.password = s.exchange.ftpPassword;
+    u.proxy = s.exchange.ftpProxy;
+    u.passive = s.exchange.ftpPassive == QLatin1String("1");
+    u.trustedCertificates = s.exchange.trustedCertificates;
+    u.allowPlain = s.exchange.allowPlainLogin;
     return u;
 }
 

@@ -106,8 +106,8 @@ public:
         , m_s(job.settings)
         , m_control(control)
         , m_dir(QDir(job.exportDir).absolutePath() + QLatin1Char('/'))
-        , m_stem(job.settings.htmFileName)
-        , m_title(escaped(job.settings.htmDocTitle))
+        , m_stem(job.settings.exchange.webFileStem)
+        , m_title(escaped(job.settings.exchange.webTitle))
     {
     }
 
@@ -255,19 +255,22 @@ QStringList HtmlWriter::monthHead(const QDate &first, const QString &previous, c
         QStringLiteral("<META NAME=\"date\" CONTENT=\"") +
             QLocale::c().toString(m_job.now, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral("\">"),
         QStringLiteral("<META NAME=\"Keywords\" CONTENT=") + m_title + QStringLiteral(", calendar, schedule >")};
-    if (m_s.htmIJavascript)
+    if (m_s.exchange.scriptPopups)
         lines << QStringLiteral("<script language='JavaScript' SRC='nwwnd.js'></script>");
     lines << QStringLiteral("<STYLE TYPE=text/css>");
-    lines << fontLines("cdayfont", m_s.CdayFontName, m_s.CdayFontSize, m_s.CdayFontCol, m_s.CdayFontBold,
-                       m_s.CdayFontItal);
-    lines << fontLines("wkdayfont", m_s.WdayFontName, m_s.WdayFontSize, m_s.WdayFontCol, m_s.WdayFontBold,
-                       m_s.WdayFontItal);
+    lines << fontLines("cdayfont", m_s.display.dayNumberFont.name, m_s.display.dayNumberFont.size,
+                       m_s.display.dayNumberFont.colour, m_s.display.dayNumberFont.bold,
+                       m_s.display.dayNumberFont.italic);
+    lines << fontLines("wkdayfont", m_s.display.weekdayFont.name, m_s.display.weekdayFont.size,
+                       m_s.display.weekdayFont.colour, m_s.display.weekdayFont.bold,
+                       m_s.display.weekdayFont.italic);
     lines << QStringLiteral("}") << QStringLiteral("</STYLE>") << QStringLiteral("</HEAD>");
     lines << QStringLiteral("<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">") << QStringLiteral("<CENTER><BR>")
           << QStringLiteral("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=1 Width=95% RULES=\"basic\"><TR ALIGN=\"CENTER\">");
 
-    const QString font = QStringLiteral("<FONT Size=4 COLOR=\"#") + hex(m_s.MonthFontCol) +
-                         QStringLiteral("\" Face=\"") + m_s.MonthFontName + QStringLiteral("\" >");
+    const QString font = QStringLiteral("<FONT Size=4 COLOR=\"#") +
+                         hex(m_s.display.monthTitleFont.colour) + QStringLiteral("\" Face=\"") +
+                         m_s.display.monthTitleFont.name + QStringLiteral("\" >");
     const QString back = previous.isEmpty() ? QString()
                                             : QStringLiteral(" <a href=") + previous +
                                                   QStringLiteral("><img src=tl_mb.gif border=0 align=absmiddle></a> ");
@@ -287,30 +290,35 @@ bool HtmlWriter::writeMonth(int month, int year, const QString &previous, const 
 {
     const QDate first(year, month, 1);
     QStringList lines = monthHead(first, previous, next);
-    if (m_s.UseWeekBar) {
+    if (m_s.interface.showWeekdayBar) {
         static const char *const aligns[] = {"left", "right", "center"};
-        const int align = m_s.WdayAlign >= 0 && m_s.WdayAlign <= 2 ? m_s.WdayAlign : 0;
+        const int align = m_s.display.weekdayAlignment >= 0 && m_s.display.weekdayAlignment <= 2
+                              ? m_s.display.weekdayAlignment
+                              : 0;
         lines << QStringLiteral(" <TR BGCOLOR=\"#C0C0C0\"><td colspan=7><table border=0 cellspacing=0 cellpadding=0 align=center width=100%><tr>");
         for (int column = 0; column < 7; ++column) {
             lines << QStringLiteral("  <TD width=14% ALIGN=") + QLatin1String(aligns[align]) +
                          QStringLiteral("><FONT class=wkdayfont>") +
-                         m_job.weekdayNames.value((column + m_s.WeekStartDay) % 7) + QStringLiteral("</FONT></TD>");
+                         m_job.weekdayNames.value((column + m_s.display.weekStartDay) % 7) +
+                         QStringLiteral("</FONT></TD>");
             step();
         }
         lines << QStringLiteral(" </tr></table></td></TR>");
     }
     const int w = first.dayOfWeek() % 7 + 1; // 1 = Sunday
     for (int row = 0; row < 6; ++row) {
-        lines << QStringLiteral(" <TR BGCOLOR=\"#") + hex(m_s.CalBKCol) + QStringLiteral("\" VALIGN=\"top\" Height=15%>");
+        lines << QStringLiteral(" <TR BGCOLOR=\"#") + hex(m_s.display.gridBackground) +
+                     QStringLiteral("\" VALIGN=\"top\" Height=15%>");
         for (int col = 1; col <= 7; ++col) {
             if (m_control.isCancelled())
                 return fail(m_dir + monthPageName(month, year), QStringLiteral("Export cancelled"));
             const int c = row * 7 + col;
-            int day = c + m_s.WeekStartDay - w + 1;
-            if (w - m_s.WeekStartDay < 1)
+            int day = c + m_s.display.weekStartDay - w + 1;
+            if (w - m_s.display.weekStartDay < 1)
                 day -= 7;
             if (day < 1 || day > first.daysInMonth()) {
-                lines << QStringLiteral("  <TD WIDTH=13% HEIGHT=75 BGCOLOR = \"#") + hex(m_s.CalBKCol) +
+                lines << QStringLiteral("  <TD WIDTH=13% HEIGHT=75 BGCOLOR = \"#") +
+                             hex(m_s.display.gridBackground) +
                              QStringLiteral("\" ALIGN=\"left\"> <BR> </TD>");
             } else {
                 const QDate date(year, month, day);
@@ -334,7 +342,7 @@ bool HtmlWriter::writeMonth(int month, int year, const QString &previous, const 
 
 QString HtmlWriter::dayCell(const QDate &date, bool inRange)
 {
-    QString background = hex(m_s.CalBKCol);
+    QString background = hex(m_s.display.gridBackground);
     bool ok = true;
     QString schedule, audio, notes;
     if (inRange) {
@@ -351,18 +359,21 @@ QString HtmlWriter::dayCell(const QDate &date, bool inRange)
     if (!ok)
         return QString();
     QString holiday;
-    const QString title = m_s.htmIHoliday && m_s.HolidayDisp > 0
-        ? m_job.holidays.titleFor(date.day(), date.month(), date.year(), m_job.weekdayNames)
-        : QString();
+    const QString title =
+        m_s.exchange.includeHolidays && m_s.holidays.display > 0
+            ? m_job.holidays.titleFor(date.day(), date.month(), date.year(), m_job.weekdayNames)
+            : QString();
     if (!title.isEmpty()) {
-        if (m_s.HolidayShowTitle) {
-            holiday = QStringLiteral("<br>") + (m_s.HolidayUL ? QStringLiteral("<u>") : QString()) +
-                      QStringLiteral("<font face=\"") + m_s.CalNFontName + QStringLiteral("\" size=1 color=#") +
-                      hex(m_s.HolTitlColor) + QLatin1Char('>') + escaped(title) + QStringLiteral("</font>") +
-                      (m_s.HolidayUL ? QStringLiteral("</u>") : QString());
+        if (m_s.holidays.showTitle) {
+            holiday = QStringLiteral("<br>") +
+                      (m_s.holidays.underlineTitle ? QStringLiteral("<u>") : QString()) +
+                      QStringLiteral("<font face=\"") + m_s.display.gridNoteFont.name +
+                      QStringLiteral("\" size=1 color=#") + hex(m_s.holidays.titleColour) +
+                      QLatin1Char('>') + escaped(title) + QStringLiteral("</font>") +
+                      (m_s.holidays.underlineTitle ? QStringLiteral("</u>") : QString());
         }
-        if (m_s.HolidayChangeBack)
-            background = hex(m_s.HolBackColor);
+        if (m_s.holidays.changeBackground)
+            background = hex(m_s.holidays.backgroundColour);
     }
     return QStringLiteral("  <TD WIDTH=13% HEIGHT=75 BGCOLOR = \"") + background + QStringLiteral("\" ALIGN=\"left\">") +
            QStringLiteral("<FONT class=cdayfont>") + QString::number(date.day()) + QStringLiteral("</FONT>") + schedule +
@@ -378,18 +389,21 @@ QString HtmlWriter::schedulePart(const QDate &date, bool *ok)
         for (int quarter = 0; quarter < ScheduleMonth::Quarters && !has; ++quarter)
             has = !m_schedule.field(date.day(), hour, quarter, 1).isEmpty();
     }
-    if (!m_s.htmISched || !has) {
+    if (!m_s.exchange.includeSchedules || !has) {
         *ok = removeIfThere(name);
         return QString();
     }
     *ok = writeSchedulePage(date, name);
     m_anySchedule = true;
-    const QString link = m_s.htmIJavascript
-        ? QStringLiteral("<a href=javascript:go('") + name + QStringLiteral("','sched_wnd','height=600,width=450,scrollbars=yes')>")
-        : QStringLiteral("<A HREF=\"") + name + QStringLiteral("\" target=cal_sched>");
-    const QString icon = m_s.ShowIcon
-        ? QStringLiteral("<IMG SRC=\"tl_sched.gif\" WIDTH=26 HEIGHT=26 ALIGN=\"top\" border=0 ALT=\"Open Schedule\"></IMG>")
-        : QStringLiteral("<B> S </B>");
+    const QString link =
+        m_s.exchange.scriptPopups
+            ? QStringLiteral("<a href=javascript:go('") + name +
+                  QStringLiteral("','sched_wnd','height=600,width=450,scrollbars=yes')>")
+            : QStringLiteral("<A HREF=\"") + name + QStringLiteral("\" target=cal_sched>");
+    const QString icon = m_s.display.indicatorIcons
+                             ? QStringLiteral("<IMG SRC=\"tl_sched.gif\" WIDTH=26 HEIGHT=26 "
+                                              "ALIGN=\"top\" border=0 ALT=\"Open Schedule\"></IMG>")
+                             : QStringLiteral("<B> S </B>");
     return QStringLiteral("<IMG SRC=\"tl_spac.gif\" WIDTH=4 HEIGHT=4 BORDER=0></IMG>") + link + icon + QStringLiteral("</A>");
 }
 
@@ -397,13 +411,13 @@ QString HtmlWriter::audioPart(const QDate &date, bool *ok)
 {
     const QString wave = AudioNoteFileName(date.month(), date.day(), date.year());
     const QString source = QDir(m_job.dataDir).filePath(wave);
-    if (!m_s.htmIAudio || !QFileInfo(source).isFile()) {
+    if (!m_s.exchange.includeAudio || !QFileInfo(source).isFile()) {
         *ok = removeIfThere(wave);
         return QString();
     }
     *ok = copyInto(source, wave);
     m_anyAudio = true;
-    if (!m_s.ShowIcon)
+    if (!m_s.display.indicatorIcons)
         return QStringLiteral("<A HREF=\"") + wave + QStringLiteral("\"><B> A </B></A>");
     return QStringLiteral("<A HREF=\"") + wave +
            QStringLiteral("\"><IMG SRC=\"tl_spkr.gif\" WIDTH=26 HEIGHT=26 ALIGN=\"top\" border=0 ALT=\"Play Audio Note\"></IMG></A>");
@@ -413,7 +427,8 @@ NoteStyle HtmlWriter::styleOf(const QString &note) const
 {
     const int label = NoteStatus(note);
     if (label < 0 || label >= StatusLabelCount)
-        return NoteStyle{m_s.CalNFontName, QStringLiteral("#000000"), m_s.CalNFontBold, m_s.CalNFontItal, QString()};
+        return NoteStyle{m_s.display.gridNoteFont.name, QStringLiteral("#000000"),
+                         m_s.display.gridNoteFont.bold, m_s.display.gridNoteFont.italic, QString()};
     const StatusLabel l = StatusLabelOf(m_s, label);
     return NoteStyle{l.fontName, QLatin1Char('#') + hex(l.foreColour), l.bold, l.italic,
                      QLatin1Char('#') + hex(l.backColour)};
@@ -432,7 +447,9 @@ QString HtmlWriter::notesPart(const QDate &date, QString *background, bool *ok)
         notes.removeLast();
     // Excluded notes get neither a line nor a page, and are not counted, so
     // every previous and next link leads to a page that exists.
-    const int excluded = m_s.htmXStatL >= 1 && m_s.htmXStatL <= 5 ? m_s.htmXStatL - 1 : -1;
+    const int excluded = m_s.exchange.excludedLabel >= 1 && m_s.exchange.excludedLabel <= 5
+                             ? m_s.exchange.excludedLabel - 1
+                             : -1;
     notes.removeIf([excluded](const QString &note) { return excluded >= 0 && NoteStatus(note) == excluded; });
     if (notes.isEmpty())
         return QString();
@@ -440,10 +457,13 @@ QString HtmlWriter::notesPart(const QDate &date, QString *background, bool *ok)
     const int n = int(notes.size());
     const auto link = [this, &date, n](int k) -> QString {
         const QString page = notePageName(date, k, n);
-        return m_s.htmIJavascript
-            ? QStringLiteral("<a href=javascript:go('") + page + QStringLiteral("','note_wnd','height=200,width=420,scrollbars=yes')>")
-            : (n >= 2 ? QStringLiteral("<a href=\"") + page + QStringLiteral("\" target=cal_note>")
-                      : QStringLiteral("<a href=") + page + QStringLiteral(" target=cal_note>"));
+        return m_s.exchange.scriptPopups
+                   ? QStringLiteral("<a href=javascript:go('") + page +
+                         QStringLiteral("','note_wnd','height=200,width=420,scrollbars=yes')>")
+                   : (n >= 2 ? QStringLiteral("<a href=\"") + page +
+                                   QStringLiteral("\" target=cal_note>")
+                             : QStringLiteral("<a href=") + page +
+                                   QStringLiteral(" target=cal_note>"));
     };
     QString part;
     for (int k = 1; k <= n; ++k) {
@@ -456,10 +476,11 @@ QString HtmlWriter::notesPart(const QDate &date, QString *background, bool *ok)
                              style.colour + QStringLiteral("\">");
         if (n == 1) {
             QString text = convertedBreaks(escaped(plain));
-            if (m_s.htmNoteChars > 0 && text.size() > m_s.htmNoteChars) {
+            if (m_s.exchange.noteCharsPerDay > 0 && text.size() > m_s.exchange.noteCharsPerDay) {
                 if (!(*ok = writeNotePage(date, 1, 1, text, style, *background)))
                     return QString();
-                text = link(1) + cutAtSpace(text, m_s.htmNoteChars) + QStringLiteral("</a>");
+                text = link(1) + cutAtSpace(text, m_s.exchange.noteCharsPerDay) +
+                       QStringLiteral("</a>");
             }
             return QStringLiteral("<BR>") + font + style.open() + text + style.close() + QStringLiteral("</FONT>");
         }
@@ -531,36 +552,45 @@ QString HtmlWriter::hourEntries(int day, int hour) const
 bool HtmlWriter::writeSchedulePage(const QDate &date, const QString &name)
 {
     const QString day = QLocale().toString(date, QLocale::ShortFormat);
-    const QString gap = m_s.htmIJavascript ? QString() : QStringLiteral("<td WIDTH=5></td>");
+    const QString gap = m_s.exchange.scriptPopups ? QString() : QStringLiteral("<td WIDTH=5></td>");
     QStringList lines{
         QStringLiteral("<!DOCTYPE HTML PUBLIC><HTML><HEAD>"),
         QStringLiteral("<TITLE>") + m_title + QStringLiteral(" Schedule</TITLE>"),
         QStringLiteral("<META NAME=\"Generator\" CONTENT=") + m_job.versionText + QLatin1Char('>'),
         QStringLiteral("</HEAD>"),
-        QStringLiteral("<BODY ") + (m_s.htmIJavascript ? QStringLiteral(" topmargin=0 leftmargin=0 rightmargin=0 ") : QString()) +
+        QStringLiteral("<BODY ") +
+            (m_s.exchange.scriptPopups ? QStringLiteral(" topmargin=0 leftmargin=0 rightmargin=0 ")
+                                       : QString()) +
             QStringLiteral("BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"),
-        QStringLiteral("<table border=0 width=100%><tr>") + gap + QStringLiteral("<td Width=* align=left><CENTER>"),
+        QStringLiteral("<table border=0 width=100%><tr>") + gap +
+            QStringLiteral("<td Width=* align=left><CENTER>"),
         QStringLiteral("<TABLE BORDER=1 CELLSPACING=1 CELLPADDING=1 width=100% RULES=\"basic\">"),
         QStringLiteral(" <TH COLSPAN=\"2\" ALIGN=\"LEFT\" BGCOLOR=\"#000080\">"),
-        QStringLiteral("  <IMG SRC=\"tl_sched.gif\" WIDTH=28 HEIGHT=26 ALIGN=\"left\" border=0></IMG>"),
-        QStringLiteral("  <FONT Size=4 COLOR=\"#FFFFFF\">&nbsp;<B>") + m_title + QStringLiteral(" Schedule - ") + day +
-            QStringLiteral("</B></FONT>"),
+        QStringLiteral(
+            "  <IMG SRC=\"tl_sched.gif\" WIDTH=28 HEIGHT=26 ALIGN=\"left\" border=0></IMG>"),
+        QStringLiteral("  <FONT Size=4 COLOR=\"#FFFFFF\">&nbsp;<B>") + m_title +
+            QStringLiteral(" Schedule - ") + day + QStringLiteral("</B></FONT>"),
         QStringLiteral(" </TH>"),
         QStringLiteral(" <TR ALIGN=\"CENTER\" BGCOLOR=\"#C0C0C0\">"),
         QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=3 face=Arial>Hour</FONT></TD>"),
-        QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 face=Arial>Notes...</FONT></TD>"),
+        QStringLiteral(
+            "  <TD ALIGN=\"left\" Width=85%><FONT Size=3 face=Arial>Notes...</FONT></TD>"),
         QStringLiteral(" </TR>")};
-    const QString open = QString(m_s.EditFontBold ? QStringLiteral("<B>") : QString()) +
-                         (m_s.EditFontItal ? QStringLiteral("<I>") : QString());
-    const QString close = QString(m_s.EditFontItal ? QStringLiteral("</I>") : QString()) +
-                          (m_s.EditFontBold ? QStringLiteral("</B>") : QString());
+    const QString open = QString(m_s.display.editorFont.bold ? QStringLiteral("<B>") : QString()) +
+                         (m_s.display.editorFont.italic ? QStringLiteral("<I>") : QString());
+    const QString close =
+        QString(m_s.display.editorFont.italic ? QStringLiteral("</I>") : QString()) +
+        (m_s.display.editorFont.bold ? QStringLiteral("</B>") : QString());
     for (int h = 1; h <= 24; ++h) {
         lines << QStringLiteral(" <TR ALIGN=\"top\" BGCOLOR=\"#FFFFFF\">")
-              << QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=2 Face=\"Arial\" & COLOR=\"#000000\">") +
-                     QString::number(h > 12 ? h - 12 : h) + (h >= 12 && h <= 23 ? QStringLiteral(" PM") : QStringLiteral(" AM")) +
+              << QStringLiteral("  <TD ALIGN=\"left\" Width=15%><FONT Size=2 Face=\"Arial\" & "
+                                "COLOR=\"#000000\">") +
+                     QString::number(h > 12 ? h - 12 : h) +
+                     (h >= 12 && h <= 23 ? QStringLiteral(" PM") : QStringLiteral(" AM")) +
                      QStringLiteral("</FONT></TD>")
-              << QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 Face=\"") + m_s.EditFontName +
-                     QStringLiteral("\" COLOR=\"#") + hex(m_s.EditFontCol) + QStringLiteral("\">") + open +
+              << QStringLiteral("  <TD ALIGN=\"left\" Width=85%><FONT Size=3 Face=\"") +
+                     m_s.display.editorFont.name + QStringLiteral("\" COLOR=\"#") +
+                     hex(m_s.display.editorFont.colour) + QStringLiteral("\">") + open +
                      QStringLiteral("&nbsp;") + hourEntries(date.day(), h) + close +
                      QStringLiteral("</FONT></TD>");
     }
@@ -570,7 +600,7 @@ bool HtmlWriter::writeSchedulePage(const QDate &date, const QString &name)
 
 bool HtmlWriter::copyPicturesAndScript()
 {
-    if (m_s.htmIJavascript) {
+    if (m_s.exchange.scriptPopups) {
         const QStringList script = {
             QStringLiteral("<!--"), QStringLiteral("var _sWnd"), QStringLiteral("var _nWnd"),
             QStringLiteral("function closeWin(name){"), QStringLiteral("  if(name == 'sched_wnd') {"),
@@ -619,7 +649,7 @@ bool HtmlWriter::run()
     if (!QDir().mkpath(m_dir))
         return fail(m_dir, QStringLiteral("The directory cannot be created"));
     const int months = (m_job.end.year() - m_job.start.year()) * 12 + m_job.end.month() - m_job.start.month() + 1;
-    m_cellsTotal = qint64(months) * (42 + (m_s.UseWeekBar ? 7 : 0));
+    m_cellsTotal = qint64(months) * (42 + (m_s.interface.showWeekdayBar ? 7 : 0));
     m_control.report(QStringLiteral("Exporting Calendar to HTML..."), 0, m_cellsTotal);
     int loadedYear = 0;
     QString previous;

@@ -9,18 +9,20 @@ namespace tellaro {
 PrintOptions PrintOptions::fromSettings(const Settings &s, bool range)
 {
     PrintOptions o;
-    o.marginLeft = s.pMarginL;
-    o.marginRight = s.pMarginR;
-    o.marginTop = s.pMarginT;
-    o.marginBottom = s.pMarginB;
-    o.scale = s.xPrintScale;
-    o.landscape = s.pOrientation != 1;
-    o.dateStamp = s.pDateStamp;
-    o.copies = s.pCopies > 0 ? s.pCopies : 1;
+    o.marginLeft = s.printer.marginLeft;
+    o.marginRight = s.printer.marginRight;
+    o.marginTop = s.printer.marginTop;
+    o.marginBottom = s.printer.marginBottom;
+    o.scale = s.printer.scalePercent;
+    o.landscape = s.printer.orientation != 1;
+    o.dateStamp = s.printer.dateStamp;
+    o.copies = s.printer.copies > 0 ? s.printer.copies : 1;
     if (range) {
-        o.excludedLabel = s.pmXStatL >= 1 && s.pmXStatL <= 5 ? s.pmXStatL - 1 : -1;
-        o.scheduleMarks = s.pmISched;
-        o.audioMarks = s.pmIAudio;
+        o.excludedLabel = s.printer.rangeExcludedLabel >= 1 && s.printer.rangeExcludedLabel <= 5
+                              ? s.printer.rangeExcludedLabel - 1
+                              : -1;
+        o.scheduleMarks = s.printer.rangeSchedules;
+        o.audioMarks = s.printer.rangeAudio;
     }
     return o;
 }

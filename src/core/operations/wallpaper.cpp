@@ -16,7 +16,7 @@ const QString Actions = QStringLiteral("Actions");
 
 QString &remembered(Settings &s, int memory)
 {
-    return memory == 1 ? s.oldPaperDark : s.oldPaper;
+    return memory == 1 ? s.actions.previousDarkWallpaper : s.actions.previousWallpaper;
 }
 
 // The desktop's own reason, put in words a user can place.

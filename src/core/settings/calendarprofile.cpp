@@ -27,30 +27,30 @@ constexpr qsizetype kProfileValueMax = 127;
 struct ProfileKey
 {
     const char *key;
-    QString Settings::*field;
+    QString &(*field)(Settings &);
 };
 
 const ProfileKey kKeys[] = {
-    {"CalendarTitle", &Settings::CalendarTitle},
-    {"htmExpDir", &Settings::htmExpDir},
-    {"htmDocTitle", &Settings::htmDocTitle},
-    {"htmFileName", &Settings::htmFileName},
-    {"tldExpDir", &Settings::tldExpDir},
-    {"tldTitle", &Settings::tldTitle},
-    {"txtExpDir", &Settings::txtExpDir},
-    {"txtFileName", &Settings::txtFileName},
-    {"INSftpAddr", &Settings::INSftpAddr},
-    {"INSftpDir", &Settings::INSftpDir},
-    {"INSUser", &Settings::INSUser},
-    {"INSPass", &Settings::INSPass},
-    {"INSProxy", &Settings::INSProxy},
-    {"INSPassive", &Settings::INSPassive},
-    {"AutoUpload", &Settings::AutoUpload},
+    {"CalendarTitle", [](Settings &s) -> QString & { return s.display.calendarTitle; }},
+    {"htmExpDir", [](Settings &s) -> QString & { return s.exchange.webDir; }},
+    {"htmDocTitle", [](Settings &s) -> QString & { return s.exchange.webTitle; }},
+    {"htmFileName", [](Settings &s) -> QString & { return s.exchange.webFileStem; }},
+    {"tldExpDir", [](Settings &s) -> QString & { return s.exchange.exportFileDir; }},
+    {"tldTitle", [](Settings &s) -> QString & { return s.exchange.exportFileName; }},
+    {"txtExpDir", [](Settings &s) -> QString & { return s.exchange.textDir; }},
+    {"txtFileName", [](Settings &s) -> QString & { return s.exchange.textFileName; }},
+    {"INSftpAddr", [](Settings &s) -> QString & { return s.exchange.ftpServer; }},
+    {"INSftpDir", [](Settings &s) -> QString & { return s.exchange.ftpDir; }},
+    {"INSUser", [](Settings &s) -> QString & { return s.exchange.ftpUser; }},
+    {"INSPass", [](Settings &s) -> QString & { return s.exchange.ftpPassword; }},
+    {"INSProxy", [](Settings &s) -> QString & { return s.exchange.ftpProxy; }},
+    {"INSPassive", [](Settings &s) -> QString & { return s.exchange.ftpPassive; }},
+    {"AutoUpload", [](Settings &s) -> QString & { return s.exchange.autoUpload; }},
 };
 
 bool isPasswordKey(const ProfileKey &k)
 {
-    return k.field == &Settings::INSPass;
+    return qstrcmp(k.key, "INSPass") == 0;
 }
 
 // A file in dir named like `name` but for case, or dir + name.
@@ -121,7 +121,7 @@ bool ReadCalendarProfile(Settings &s, const QString &dataDir, const QString &nam
         // be destroyed by the cut, so it is taken whole.
         if (!(isPasswordKey(k) && SecretBox::isProtected(v)))
             v.truncate(kProfileValueMax);
-        s.*k.field =
+        k.field(s) =
             isPasswordKey(k) ? PasswordFromStored(v, ProfilePasswordSlot(dataDir, name)) : v;
     }
     return true;
@@ -138,9 +138,11 @@ bool WriteCalendarProfile(const Settings &s, const QString &dataDir, const QStri
         return false; // never replace a profile we could not read
     FileError passwordError;
     for (const ProfileKey &k : kKeys) {
-        QString v = s.*k.field;
-        if (isPasswordKey(k) && !PasswordToStored(s.*k.field, &v, &passwordError,
-                                                  ProfilePasswordSlot(dataDir, name))) {
+        // The accessor only reads here.
+        const QString &field = k.field(const_cast<Settings &>(s));
+        QString v = field;
+        if (isPasswordKey(k) &&
+            !PasswordToStored(field, &v, &passwordError, ProfilePasswordSlot(dataDir, name))) {
             qCWarning(lcProfile) << "password not written to" << path << ":" << passwordError.text();
             continue;
         }

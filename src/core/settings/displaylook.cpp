@@ -6,21 +6,37 @@ DisplayItemFields FieldsOf(Settings &s, DisplayItem item)
 {
     switch (item) {
     case DisplayItem::Month:
-        return {&s.MonthFontName, &s.MonthFontSize, &s.MonthFontBold, &s.MonthFontItal, &s.MonthFontCol, nullptr};
+        return {&s.display.monthTitleFont.name,   &s.display.monthTitleFont.size,
+                &s.display.monthTitleFont.bold,   &s.display.monthTitleFont.italic,
+                &s.display.monthTitleFont.colour, nullptr};
     case DisplayItem::Weekdays:
-        return {&s.WdayFontName, &s.WdayFontSize, &s.WdayFontBold, &s.WdayFontItal, &s.WdayFontCol, nullptr};
+        return {&s.display.weekdayFont.name,   &s.display.weekdayFont.size,
+                &s.display.weekdayFont.bold,   &s.display.weekdayFont.italic,
+                &s.display.weekdayFont.colour, nullptr};
     case DisplayItem::Dates:
-        return {&s.CdayFontName, &s.CdayFontSize, &s.CdayFontBold, &s.CdayFontItal, &s.CdayFontCol, nullptr};
+        return {&s.display.dayNumberFont.name,   &s.display.dayNumberFont.size,
+                &s.display.dayNumberFont.bold,   &s.display.dayNumberFont.italic,
+                &s.display.dayNumberFont.colour, nullptr};
     case DisplayItem::Highlights:
-        return {nullptr, nullptr, nullptr, nullptr, &s.CdayHilitCol, &s.CdayBKCol};
+        return {nullptr,
+                nullptr,
+                nullptr,
+                nullptr,
+                &s.display.selectedDayText,
+                &s.display.selectedDayBackground};
     case DisplayItem::Notes:
-        return {&s.CalNFontName, &s.CalNFontSize, &s.CalNFontBold, &s.CalNFontItal, &s.CalNFontCol, nullptr};
+        return {&s.display.gridNoteFont.name,   &s.display.gridNoteFont.size,
+                &s.display.gridNoteFont.bold,   &s.display.gridNoteFont.italic,
+                &s.display.gridNoteFont.colour, nullptr};
     case DisplayItem::Background:
-        return {nullptr, nullptr, nullptr, nullptr, &s.CalBKCol, nullptr};
+        return {nullptr, nullptr, nullptr, nullptr, &s.display.gridBackground, nullptr};
     case DisplayItem::Editor:
-        return {&s.EditFontName, &s.EditFontSize, &s.EditFontBold, &s.EditFontItal, &s.EditFontCol, nullptr};
+        return {&s.display.editorFont.name,   &s.display.editorFont.size,
+                &s.display.editorFont.bold,   &s.display.editorFont.italic,
+                &s.display.editorFont.colour, nullptr};
     case DisplayItem::Today:
-        return {nullptr, nullptr, nullptr, nullptr, &s.TodayFontCol, &s.TodayBKCol};
+        return {
+            nullptr, nullptr, nullptr, nullptr, &s.display.todayText, &s.display.todayBackground};
     }
     return {};
 }
@@ -63,34 +79,43 @@ void RestoreDisplayLook(Settings &s, const DisplayLook &look)
         if (to.back)
             *to.back = *was.back;
     }
-    s.WdayAlign = from.WdayAlign;
-    s.CalendarTitle = from.CalendarTitle;
-    s.WeekStartDay = from.WeekStartDay;
-    s.TranspLevel = from.TranspLevel;
-    s.TranspWind = from.TranspWind;
-    s.ShowIcon = from.ShowIcon;
-    s.DispNote = from.DispNote;
-    s.NSOnTop = from.NSOnTop;
-    s.DoWordWrap = from.DoWordWrap;
-    s.DoTBar = from.DoTBar;
-    s.cDrwBox = from.cDrwBox;
-    s.cDrw3DL = from.cDrw3DL;
+    s.display.weekdayAlignment = from.display.weekdayAlignment;
+    s.display.calendarTitle = from.display.calendarTitle;
+    s.display.weekStartDay = from.display.weekStartDay;
+    s.display.transparencyPercent = from.display.transparencyPercent;
+    s.display.transparentWindows = from.display.transparentWindows;
+    s.display.indicatorIcons = from.display.indicatorIcons;
+    s.display.showGridNotes = from.display.showGridNotes;
+    s.display.windowsOnTop = from.display.windowsOnTop;
+    s.display.wrapGridNotes = from.display.wrapGridNotes;
+    s.interface.hideInTray = from.interface.hideInTray;
+    s.display.boxDayNumbers = from.display.boxDayNumbers;
+    s.display.raisedGridLines = from.display.raisedGridLines;
 }
 
 void ResetDisplayFonts(Settings &s, Colour windowColour)
 {
-    for (QString *name : {&s.MonthFontName, &s.WdayFontName, &s.CdayFontName, &s.CalNFontName, &s.EditFontName})
+    for (QString *name :
+         {&s.display.monthTitleFont.name, &s.display.weekdayFont.name,
+          &s.display.dayNumberFont.name, &s.display.gridNoteFont.name, &s.display.editorFont.name})
         *name = QStringLiteral("Arial");
-    for (Colour *c : {&s.CdayFontCol, &s.MonthFontCol, &s.TodayFontCol, &s.CalNFontCol, &s.EditFontCol})
+    for (Colour *c :
+         {&s.display.dayNumberFont.colour, &s.display.monthTitleFont.colour, &s.display.todayText,
+          &s.display.gridNoteFont.colour, &s.display.editorFont.colour})
         *c = SystemWindowTextColour;
-    s.WdayFontCol = 0;
-    s.CdayHilitCol = SystemHighlightTextColour;
-    s.CalBKCol = s.CdayBKCol = s.TodayBKCol = windowColour;
-    s.CalNFontSize = s.EditFontSize = s.CdayFontSize = s.WdayFontSize = 12;
-    s.MonthFontSize = 10;
-    s.WdayFontBold = s.MonthFontBold = s.CdayFontBold = true;
-    s.CalNFontBold = s.EditFontBold = false;
-    s.WdayFontItal = s.MonthFontItal = s.CdayFontItal = s.CalNFontItal = s.EditFontItal = false;
+    s.display.weekdayFont.colour = 0;
+    s.display.selectedDayText = SystemHighlightTextColour;
+    s.display.gridBackground = s.display.selectedDayBackground = s.display.todayBackground =
+        windowColour;
+    s.display.gridNoteFont.size = s.display.editorFont.size = s.display.dayNumberFont.size =
+        s.display.weekdayFont.size = 12;
+    s.display.monthTitleFont.size = 10;
+    s.display.weekdayFont.bold = s.display.monthTitleFont.bold = s.display.dayNumberFont.bold =
+        true;
+    s.display.gridNoteFont.bold = s.display.editorFont.bold = false;
+    s.display.weekdayFont.italic = s.display.monthTitleFont.italic =
+        s.display.dayNumberFont.italic = s.display.gridNoteFont.italic =
+            s.display.editorFont.italic = false;
 }
 
 TransparencyRange CheckTransparency(int percent)

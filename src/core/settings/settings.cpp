@@ -93,10 +93,20 @@ bool isDefaultCalendar(const QString &name)
     return name.isEmpty() || name.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
 }
 
+// What the defaults that are not fixed come from. Without it (a plain record,
+// or a table used only to read and write fields) they are neutral: no window
+// rectangles, no directories, no date, a white window colour.
+struct Surroundings
+{
+    QString appDir;
+    QString dataDir;
+    SettingsEnvironment env;
+};
+
 // The table of every stored value, in load order, bound to the fields of one
-// record. Defaults that depend on earlier values are evaluated when read.
-QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataDir,
-                        const SettingsEnvironment &env)
+// record: the one place that names each key, its field, its text form and its
+// default. Defaults that depend on earlier values are evaluated when read.
+QList<Entry> buildTable(Settings &s, const Surroundings *around)
 {
     QList<Entry> t;
     QString section;
@@ -108,180 +118,187 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     const auto addS = [&](const char *key, Kind kind, FieldPtr field, const char *def) {
         add(QLatin1String(key), kind, field, fixed(QLatin1String(def)));
     };
+    const SettingsEnvironment env = around ? around->env : SettingsEnvironment();
     const QString windowColour = QString::number(env.systemWindowColour);
-    const DefaultRects r = ComputeDefaultRects(env.screenWidthTwips, env.screenHeightTwips);
+    const DefaultRects r =
+        around ? ComputeDefaultRects(env.screenWidthTwips, env.screenHeightTwips) : DefaultRects();
+    const QString appDir = around ? around->appDir : QString();
+    const QString dataDir = around ? around->dataDir : QString();
 
     section = QStringLiteral("Display");
-    addS("TranspLevel", Kind::Int16, &s.TranspLevel, "0");
-    addS("TranspWind", Kind::Text, &s.TranspWind, "Cal");
-    addS("WdayFontName", Kind::Text, &s.WdayFontName, "Arial");
-    addS("CdayFontName", Kind::Text, &s.CdayFontName, "Arial");
-    addS("CalNFontName", Kind::Text, &s.CalNFontName, "Arial");
-    addS("EditFontName", Kind::Text, &s.EditFontName, "Arial");
-    addS("MonthFontName", Kind::Text, &s.MonthFontName, "Arial");
-    addS("WdayFontCol", Kind::Int32, &s.WdayFontCol, "&H0");
-    addS("CdayFontCol", Kind::Int32, &s.CdayFontCol, "&H0");
-    addS("CalNFontCol", Kind::Int32, &s.CalNFontCol, "&H0");
-    addS("EditFontCol", Kind::Int32, &s.EditFontCol, "&H0");
-    addS("MonthFontCol", Kind::Int32, &s.MonthFontCol, "&H0");
-    addS("WdayAlign", Kind::Int16, &s.WdayAlign, "0");
-    add(QStringLiteral("CdayHilitCol"), Kind::Int32, &s.CdayHilitCol,
+    addS("TranspLevel", Kind::Int16, &s.display.transparencyPercent, "0");
+    addS("TranspWind", Kind::Text, &s.display.transparentWindows, "Cal");
+    addS("WdayFontName", Kind::Text, &s.display.weekdayFont.name, "Arial");
+    addS("CdayFontName", Kind::Text, &s.display.dayNumberFont.name, "Arial");
+    addS("CalNFontName", Kind::Text, &s.display.gridNoteFont.name, "Arial");
+    addS("EditFontName", Kind::Text, &s.display.editorFont.name, "Arial");
+    addS("MonthFontName", Kind::Text, &s.display.monthTitleFont.name, "Arial");
+    addS("WdayFontCol", Kind::Int32, &s.display.weekdayFont.colour, "&H0");
+    addS("CdayFontCol", Kind::Int32, &s.display.dayNumberFont.colour, "&H0");
+    addS("CalNFontCol", Kind::Int32, &s.display.gridNoteFont.colour, "&H0");
+    addS("EditFontCol", Kind::Int32, &s.display.editorFont.colour, "&H0");
+    addS("MonthFontCol", Kind::Int32, &s.display.monthTitleFont.colour, "&H0");
+    addS("WdayAlign", Kind::Int16, &s.display.weekdayAlignment, "0");
+    add(QStringLiteral("CdayHilitCol"), Kind::Int32, &s.display.selectedDayText,
         fixed(QString::number(SystemHighlightTextColour)));
-    add(QStringLiteral("TodayFontCol"), Kind::Int32, &s.TodayFontCol,
+    add(QStringLiteral("TodayFontCol"), Kind::Int32, &s.display.todayText,
         fixed(QString::number(SystemWindowTextColour)));
-    add(QStringLiteral("CalBKCol"), Kind::Int32, &s.CalBKCol, fixed(windowColour));
-    add(QStringLiteral("CdayBKCol"), Kind::Int32, &s.CdayBKCol, fixed(windowColour));
-    add(QStringLiteral("TodayBKCol"), Kind::Int32, &s.TodayBKCol, fixed(windowColour));
-    addS("CalNFontSize", Kind::FontSize, &s.CalNFontSize, "12");
-    addS("EditFontSize", Kind::FontSize, &s.EditFontSize, "12");
-    addS("CdayFontSize", Kind::FontSize, &s.CdayFontSize, "12");
-    addS("MonthFontSize", Kind::FontSize, &s.MonthFontSize, "10");
-    addS("WdayFontSize", Kind::FontSize, &s.WdayFontSize, "20");
-    addS("CdayFontBold", Kind::Flag, &s.CdayFontBold, "-1");
-    addS("WdayFontBold", Kind::Flag, &s.WdayFontBold, "-1");
-    addS("CalNFontBold", Kind::Flag, &s.CalNFontBold, "0");
-    addS("EditFontBold", Kind::Flag, &s.EditFontBold, "0");
-    addS("MonthFontBold", Kind::Flag, &s.MonthFontBold, "0");
-    addS("CalNFontItal", Kind::Flag, &s.CalNFontItal, "0");
-    addS("CdayFontItal", Kind::Flag, &s.CdayFontItal, "0");
-    addS("WdayFontItal", Kind::Flag, &s.WdayFontItal, "0");
-    addS("EditFontItal", Kind::Flag, &s.EditFontItal, "0");
-    addS("MonthFontItal", Kind::Flag, &s.MonthFontItal, "0");
-    addS("ShowIcon", Kind::Flag, &s.ShowIcon, "-1");
-    addS("DispNote", Kind::Flag, &s.DispNote, "-1");
-    addS("NSOnTop", Kind::Flag, &s.NSOnTop, "-1");
-    addS("cDrwBox", Kind::Flag, &s.cDrwBox, "-1");
-    addS("cDrw3DL", Kind::Flag, &s.cDrw3DL, "-1");
-    addS("DoWordWrap", Kind::Flag, &s.DoWordWrap, "-1");
-    addS("SchedInt", Kind::Int16, &s.SchedInt, "60");
-    addS("DatePickFormat", Kind::Int16, &s.DatePickFormat, "0");
-    addS("WeekStartDay", Kind::Int16, &s.WeekStartDay, "0");
-    addS("CalendarTitle", Kind::Text, &s.CalendarTitle, "Tellaro");
+    add(QStringLiteral("CalBKCol"), Kind::Int32, &s.display.gridBackground, fixed(windowColour));
+    add(QStringLiteral("CdayBKCol"), Kind::Int32, &s.display.selectedDayBackground,
+        fixed(windowColour));
+    add(QStringLiteral("TodayBKCol"), Kind::Int32, &s.display.todayBackground, fixed(windowColour));
+    addS("CalNFontSize", Kind::FontSize, &s.display.gridNoteFont.size, "12");
+    addS("EditFontSize", Kind::FontSize, &s.display.editorFont.size, "12");
+    addS("CdayFontSize", Kind::FontSize, &s.display.dayNumberFont.size, "12");
+    addS("MonthFontSize", Kind::FontSize, &s.display.monthTitleFont.size, "10");
+    addS("WdayFontSize", Kind::FontSize, &s.display.weekdayFont.size, "20");
+    addS("CdayFontBold", Kind::Flag, &s.display.dayNumberFont.bold, "-1");
+    addS("WdayFontBold", Kind::Flag, &s.display.weekdayFont.bold, "-1");
+    addS("CalNFontBold", Kind::Flag, &s.display.gridNoteFont.bold, "0");
+    addS("EditFontBold", Kind::Flag, &s.display.editorFont.bold, "0");
+    addS("MonthFontBold", Kind::Flag, &s.display.monthTitleFont.bold, "0");
+    addS("CalNFontItal", Kind::Flag, &s.display.gridNoteFont.italic, "0");
+    addS("CdayFontItal", Kind::Flag, &s.display.dayNumberFont.italic, "0");
+    addS("WdayFontItal", Kind::Flag, &s.display.weekdayFont.italic, "0");
+    addS("EditFontItal", Kind::Flag, &s.display.editorFont.italic, "0");
+    addS("MonthFontItal", Kind::Flag, &s.display.monthTitleFont.italic, "0");
+    addS("ShowIcon", Kind::Flag, &s.display.indicatorIcons, "-1");
+    addS("DispNote", Kind::Flag, &s.display.showGridNotes, "-1");
+    addS("NSOnTop", Kind::Flag, &s.display.windowsOnTop, "-1");
+    addS("cDrwBox", Kind::Flag, &s.display.boxDayNumbers, "-1");
+    addS("cDrw3DL", Kind::Flag, &s.display.raisedGridLines, "-1");
+    addS("DoWordWrap", Kind::Flag, &s.display.wrapGridNotes, "-1");
+    addS("SchedInt", Kind::Int16, &s.display.scheduleInterval, "60");
+    addS("DatePickFormat", Kind::Int16, &s.display.dateHeaderFormat, "0");
+    addS("WeekStartDay", Kind::Int16, &s.display.weekStartDay, "0");
+    addS("CalendarTitle", Kind::Text, &s.display.calendarTitle, "Tellaro");
     t.last().perCalendar = true;
 
     section = QStringLiteral("Custom Colors");
     for (int i = 0; i < 16; ++i)
-        add(QStringLiteral("cColor_%1").arg(i), Kind::Int32, &s.cColor[size_t(i)],
+        add(QStringLiteral("cColor_%1").arg(i), Kind::Int32, &s.customColours[size_t(i)],
             fixed(QStringLiteral("&HFFFFFF")));
 
     section = QStringLiteral("Actions");
-    addS("dcAction", Kind::Int32, &s.dcAction, "0");
-    addS("dropAction", Kind::Int32, &s.dropAction, "0");
-    addS("confP", Kind::Flag10, &s.confP, "1");
-    addS("confD", Kind::Flag10, &s.confD, "1");
-    addS("confPR", Kind::Flag10, &s.confPR, "1");
-    addS("autoN", Kind::Flag10, &s.autoN, "0");
-    addS("autoS", Kind::Flag10, &s.autoS, "0");
-    addS("autoA", Kind::Flag10, &s.autoA, "0");
-    addS("purge", Kind::Flag10, &s.purge, "0");
-    addS("purgeN", Kind::Int32, &s.purgeN, "1");
-    addS("purgeI", Kind::Int32, &s.purgeI, "1");
-    addS("purgeW", Kind::Int32, &s.purgeW, "1");
-    addS("MakeWallPaper", Kind::Int32, &s.MakeWallPaper, "0");
-    addS("wpRes", Kind::Int32, &s.wpRes, "0");
-    addS("LoadAtStartup", Kind::Int32, &s.LoadAtStartup, "0");
-    addS("doDragDrop", Kind::Flag, &s.doDragDrop, "0");
-    addS("ddTextExt", Kind::Text, &s.ddTextExt, "txt,asc,log,dic,wp");
-    addS("ddWarnSize", Kind::Text, &s.ddWarnSize, "100");
-    addS("ddParaNote", Kind::Flag, &s.ddParaNote, "0");
-    addS("ddParseDates", Kind::Flag, &s.ddParseDates, "0");
-    addS("ddURLLinks", Kind::Flag, &s.ddURLLinks, "0");
-    addS("ddSizeWarn", Kind::Flag, &s.ddSizeWarn, "0");
-    addS("oldPaper", Kind::Text, &s.oldPaper, "(None)");
+    addS("dcAction", Kind::Int32, &s.actions.doubleClickOpens, "0");
+    addS("dropAction", Kind::Int32, &s.actions.existingDataChoice, "0");
+    addS("confP", Kind::Flag10, &s.actions.confirmPaste, "1");
+    addS("confD", Kind::Flag10, &s.actions.confirmDelete, "1");
+    addS("confPR", Kind::Flag10, &s.actions.confirmPrint, "1");
+    addS("autoN", Kind::Flag10, &s.actions.openNotesAtStart, "0");
+    addS("autoS", Kind::Flag10, &s.actions.openScheduleAtStart, "0");
+    addS("autoA", Kind::Flag10, &s.actions.openAudioAtStart, "0");
+    addS("purge", Kind::Flag10, &s.actions.purgeOldData, "0");
+    addS("purgeN", Kind::Int32, &s.actions.purgeAge, "1");
+    addS("purgeI", Kind::Int32, &s.actions.purgeAgeUnit, "1");
+    addS("purgeW", Kind::Int32, &s.actions.purgeWhen, "1");
+    addS("MakeWallPaper", Kind::Int32, &s.actions.wallpaperMode, "0");
+    addS("wpRes", Kind::Int32, &s.actions.wallpaperSizeIndex, "0");
+    addS("LoadAtStartup", Kind::Int32, &s.actions.startWithDesktop, "0");
+    addS("doDragDrop", Kind::Flag, &s.actions.acceptDrops, "0");
+    addS("ddTextExt", Kind::Text, &s.actions.dropTextExtensions, "txt,asc,log,dic,wp");
+    addS("ddWarnSize", Kind::Text, &s.actions.dropWarnSizeK, "100");
+    addS("ddParaNote", Kind::Flag, &s.actions.dropNotePerParagraph, "0");
+    addS("ddParseDates", Kind::Flag, &s.actions.dropParseDates, "0");
+    addS("ddURLLinks", Kind::Flag, &s.actions.dropUrlLinks, "0");
+    addS("ddSizeWarn", Kind::Flag, &s.actions.dropSizeWarning, "0");
+    addS("oldPaper", Kind::Text, &s.actions.previousWallpaper, "(None)");
     t.last().anyLength = true;
-    addS("oldPaperDark", Kind::Text, &s.oldPaperDark, "(None)");
+    addS("oldPaperDark", Kind::Text, &s.actions.previousDarkWallpaper, "(None)");
     t.last().anyLength = true;
-    addS("wpCommand", Kind::Text, &s.wpCommand, "");
-    addS("UndoSteps", Kind::Int32, &s.UndoSteps, "100");
-    addS("UndoMB", Kind::Int32, &s.UndoMB, "200");
+    addS("wpCommand", Kind::Text, &s.actions.wallpaperCommand, "");
+    addS("UndoSteps", Kind::Int32, &s.actions.undoSteps, "100");
+    addS("UndoMB", Kind::Int32, &s.actions.undoMegabytes, "200");
 
     section = QStringLiteral("Sound");
-    addS("ISounds", Kind::Flag, &s.ISounds, "0");
-    addS("LoopAlarm", Kind::Flag, &s.LoopAlarm, "0");
-    addS("AudFmt", Kind::Int16, &s.AudFmt, "0");
-    addS("AlarmSnd", Kind::Int16, &s.AlarmSnd, "6");
-    addS("AlrmFile", Kind::Text, &s.AlrmFile, "");
-    add(QStringLiteral("AlarmPath"), Kind::Text, &s.AlarmPath, fixed(appDir));
-    addS("AlrmSnd", Kind::Text, &s.AlrmSnd, "F");
-    addS("AudPlay", Kind::Text, &s.AudPlay, "F");
+    addS("ISounds", Kind::Flag, &s.sound.interfaceSounds, "0");
+    addS("LoopAlarm", Kind::Flag, &s.sound.loopAlarm, "0");
+    addS("AudFmt", Kind::Int16, &s.sound.recordingQuality, "0");
+    addS("AlarmSnd", Kind::Int16, &s.sound.alarmSoundNumber, "6");
+    addS("AlrmFile", Kind::Text, &s.sound.alarmWaveFile, "");
+    add(QStringLiteral("AlarmPath"), Kind::Text, &s.sound.alarmWaveDir, fixed(appDir));
+    addS("AlrmSnd", Kind::Text, &s.sound.alarmsPlaySound, "F");
+    addS("AudPlay", Kind::Text, &s.sound.autoplayAudioNotes, "F");
     // A desktop notification beside the alarm window (on unless turned off).
-    addS("AlarmNotify", Kind::Flag, &s.AlarmNotify, "1");
+    addS("AlarmNotify", Kind::Flag, &s.sound.desktopNotification, "1");
     // The alarm window's last snooze choice in minutes.
-    addS("SnoozeMin", Kind::Int16, &s.SnoozeMin, "5");
+    addS("SnoozeMin", Kind::Int16, &s.sound.snoozeMinutes, "5");
 
     section = QStringLiteral("Interface");
-    addS("useTips", Kind::TrueFalse, &s.useTips, "True");
-    addS("TipNum", Kind::Int16, &s.TipNum, "1");
-    addS("UseStatusBar", Kind::Flag, &s.UseStatusBar, "-1");
-    addS("UseWeekBar", Kind::Flag, &s.UseWeekBar, "-1");
-    addS("mWState", Kind::Int16, &s.mWState, "0");
-    addS("isMini", Kind::Flag, &s.isMini, "0");
+    addS("useTips", Kind::TrueFalse, &s.interface.showTips, "True");
+    addS("TipNum", Kind::Int16, &s.interface.lastTip, "1");
+    addS("UseStatusBar", Kind::Flag, &s.interface.showStatusBar, "-1");
+    addS("UseWeekBar", Kind::Flag, &s.interface.showWeekdayBar, "-1");
+    addS("mWState", Kind::Int16, &s.interface.windowState, "0");
+    addS("isMini", Kind::Flag, &s.interface.closedMini, "0");
     const auto rect = [&](const char *key, qint32 *field, qint32 def) {
         add(QLatin1String(key), Kind::Int32, field, fixed(QString::number(def)));
         t.last().windowRect = true;
     };
-    rect("CalPosX", &s.CalPosX, r.CalX);
-    rect("CalPosY", &s.CalPosY, r.CalY);
-    rect("CalPosW", &s.CalPosW, r.CalW);
-    rect("CalPosH", &s.CalPosH, r.CalH);
-    rect("DinkPosX", &s.DinkPosX, r.CalX);
-    rect("DinkPosY", &s.DinkPosY, r.CalY);
-    rect("DinkPosW", &s.DinkPosW, qint32(std::nearbyint(r.CalW / 3.0)));
-    rect("DinkPosH", &s.DinkPosH, qint32(std::nearbyint(r.CalH / 3.0)));
-    rect("NotPosX", &s.NotPosX, r.NotX);
-    rect("NotPosY", &s.NotPosY, r.NotY);
-    rect("NotPosW", &s.NotPosW, r.NotW);
-    rect("NotPosH", &s.NotPosH, r.NotH);
-    rect("ScdPosX", &s.ScdPosX, r.ScdX);
-    rect("ScdPosY", &s.ScdPosY, r.ScdY);
-    rect("ScdPosW", &s.ScdPosW, r.ScdW);
-    rect("ScdPosH", &s.ScdPosH, r.ScdH);
-    rect("AudPosX", &s.AudPosX, r.AudX);
-    rect("AudPosY", &s.AudPosY, r.AudY);
-    rect("FindPosX", &s.FindPosX, r.FindX);
-    rect("FindPosY", &s.FindPosY, r.FindY);
-    addS("DoTBar", Kind::Flag10, &s.DoTBar, "1");
-    addS("TBarFS", Kind::Flag10, &s.TBarFS, "0");
-    addS("OpenSchedHour", Kind::Int16, &s.OpenSchedHour, "0");
+    rect("CalPosX", &s.interface.calendarRect.x, r.CalX);
+    rect("CalPosY", &s.interface.calendarRect.y, r.CalY);
+    rect("CalPosW", &s.interface.calendarRect.width, r.CalW);
+    rect("CalPosH", &s.interface.calendarRect.height, r.CalH);
+    rect("DinkPosX", &s.interface.miniRect.x, r.CalX);
+    rect("DinkPosY", &s.interface.miniRect.y, r.CalY);
+    rect("DinkPosW", &s.interface.miniRect.width, qint32(std::nearbyint(r.CalW / 3.0)));
+    rect("DinkPosH", &s.interface.miniRect.height, qint32(std::nearbyint(r.CalH / 3.0)));
+    rect("NotPosX", &s.interface.notesRect.x, r.NotX);
+    rect("NotPosY", &s.interface.notesRect.y, r.NotY);
+    rect("NotPosW", &s.interface.notesRect.width, r.NotW);
+    rect("NotPosH", &s.interface.notesRect.height, r.NotH);
+    rect("ScdPosX", &s.interface.scheduleRect.x, r.ScdX);
+    rect("ScdPosY", &s.interface.scheduleRect.y, r.ScdY);
+    rect("ScdPosW", &s.interface.scheduleRect.width, r.ScdW);
+    rect("ScdPosH", &s.interface.scheduleRect.height, r.ScdH);
+    rect("AudPosX", &s.interface.audioPosition.x, r.AudX);
+    rect("AudPosY", &s.interface.audioPosition.y, r.AudY);
+    rect("FindPosX", &s.interface.findPosition.x, r.FindX);
+    rect("FindPosY", &s.interface.findPosition.y, r.FindY);
+    addS("DoTBar", Kind::Flag10, &s.interface.hideInTray, "1");
+    addS("TBarFS", Kind::Flag10, &s.interface.trayOpensMaximised, "0");
+    addS("OpenSchedHour", Kind::Int16, &s.interface.scheduleOpenHour, "0");
 
     section = QStringLiteral("Printer");
-    addS("pDeviceName", Kind::DeviceName, &s.pDeviceName, "");
-    addS("pDateStamp", Kind::Flag, &s.pDateStamp, "0");
-    addS("pOrientation", Kind::Int16, &s.pOrientation, "2");
-    addS("pColorMode", Kind::Int16, &s.pColorMode, "2");
-    addS("pCopies", Kind::Int16, &s.pCopies, "1");
-    addS("pDuplex", Kind::Int16, &s.pDuplex, "1");
-    addS("pPrintQuality", Kind::Int16, &s.pPrintQuality, "-3");
-    addS("xPrintScale", Kind::Int16, &s.xPrintScale, "100");
-    addS("pMarginL", Kind::Real, &s.pMarginL, ".25");
-    addS("pMarginR", Kind::Real, &s.pMarginR, ".25");
-    addS("pMarginT", Kind::Real, &s.pMarginT, ".25");
-    addS("pMarginB", Kind::Real, &s.pMarginB, ".25");
-    addS("pmBlank", Kind::Flag, &s.pmBlank, "0");
-    addS("pmXStatL", Kind::Int16, &s.pmXStatL, "0");
-    addS("pmISched", Kind::Flag, &s.pmISched, "0");
-    addS("pmIAudio", Kind::Flag, &s.pmIAudio, "0");
+    addS("pDeviceName", Kind::DeviceName, &s.printer.deviceName, "");
+    addS("pDateStamp", Kind::Flag, &s.printer.dateStamp, "0");
+    addS("pOrientation", Kind::Int16, &s.printer.orientation, "2");
+    addS("pColorMode", Kind::Int16, &s.printer.colourMode, "2");
+    addS("pCopies", Kind::Int16, &s.printer.copies, "1");
+    addS("pDuplex", Kind::Int16, &s.printer.duplex, "1");
+    addS("pPrintQuality", Kind::Int16, &s.printer.quality, "-3");
+    addS("xPrintScale", Kind::Int16, &s.printer.scalePercent, "100");
+    addS("pMarginL", Kind::Real, &s.printer.marginLeft, ".25");
+    addS("pMarginR", Kind::Real, &s.printer.marginRight, ".25");
+    addS("pMarginT", Kind::Real, &s.printer.marginTop, ".25");
+    addS("pMarginB", Kind::Real, &s.printer.marginBottom, ".25");
+    addS("pmBlank", Kind::Flag, &s.printer.rangeBlankPages, "0");
+    addS("pmXStatL", Kind::Int16, &s.printer.rangeExcludedLabel, "0");
+    addS("pmISched", Kind::Flag, &s.printer.rangeSchedules, "0");
+    addS("pmIAudio", Kind::Flag, &s.printer.rangeAudio, "0");
 
     section = QStringLiteral("Dialogs");
-    addS("DelSel", Kind::Text, &s.DelSel, "");
-    addS("DW", Kind::Text, &s.DW, "");
-    addS("DN", Kind::Text, &s.DN, "10");
-    addS("DI", Kind::Text, &s.DI, "10");
-    addS("DV", Kind::Text, &s.DV, "1");
-    addS("DupeDOW", Kind::Int16, &s.DupeDOW, "1");
+    addS("DelSel", Kind::Text, &s.dialogs.rangeDeleteKinds, "");
+    addS("DW", Kind::Text, &s.dialogs.duplicateKinds, "");
+    addS("DN", Kind::Text, &s.dialogs.duplicateCount, "10");
+    addS("DI", Kind::Text, &s.dialogs.duplicateInterval, "10");
+    addS("DV", Kind::Text, &s.dialogs.duplicateUnit, "1");
+    addS("DupeDOW", Kind::Int16, &s.dialogs.duplicateByWeekday, "1");
 
     section = QStringLiteral("Search");
-    addS("SearchWhat", Kind::Int16, &s.SearchWhat, "0");
-    addS("SearchOpt2", Kind::Int16, &s.SearchOpt2, "0");
-    addS("SearchOpt3", Kind::Int16, &s.SearchOpt3, "0");
-    addS("SearchOpt4", Kind::Int16, &s.SearchOpt4, "0");
-    addS("FindFilt_op", Kind::Int16, &s.FindFilt_op, "0");
-    addS("FindFilt_on", Kind::TrueFalseTrim, &s.FindFilt_on, "False");
-    addS("FindString", Kind::Text, &s.FindString, "Search Word(s)");
-    add(QStringLiteral("fndDate"), Kind::Text, &s.fndDate,
-        [] { return QLocale().toString(Clock::instance()->today(), QLocale::ShortFormat); });
-    addS("interval", Kind::Text, &s.interval, "1");
-    addS("increment", Kind::Text, &s.increment, "0");
+    addS("SearchWhat", Kind::Int16, &s.search.searchIn, "0");
+    addS("SearchOpt2", Kind::Int16, &s.search.matchCase, "0");
+    addS("SearchOpt3", Kind::Int16, &s.search.unusedOption3, "0");
+    addS("SearchOpt4", Kind::Int16, &s.search.currentMonthOnly, "0");
+    addS("FindFilt_op", Kind::Int16, &s.search.labelFilter, "0");
+    addS("FindFilt_on", Kind::TrueFalseTrim, &s.search.labelFilterOn, "False");
+    addS("FindString", Kind::Text, &s.search.lastText, "Search Word(s)");
+    add(QStringLiteral("fndDate"), Kind::Text, &s.search.dateFinderStart, [around] {
+        return around ? QLocale().toString(Clock::instance()->today(), QLocale::ShortFormat)
+                      : QString();
+    });
+    addS("interval", Kind::Text, &s.search.dateFinderInterval, "1");
+    addS("increment", Kind::Text, &s.search.dateFinderUnit, "0");
 
     section = QStringLiteral("Status Labels");
     static const char *const labelNames[5] = {"Standard", "Important", "Priority", "Unimportant",
@@ -290,69 +307,72 @@ QList<Entry> buildTable(Settings &s, const QString &appDir, const QString &dataD
     static const char *const labelSizes[5] = {"12", "14", "16", "8", "12"};
     for (size_t i = 0; i < 5; ++i) {
         const QString n = QString::number(i);
-        add(QLatin1String("StatLab") + n, Kind::Text, &s.StatLab[i],
+        add(QLatin1String("StatLab") + n, Kind::Text, &s.statusLabels[i].name,
             fixed(QLatin1String(labelNames[i])));
-        add(QLatin1String("StatCol") + n, Kind::Int32, &s.StatCol[i],
+        add(QLatin1String("StatCol") + n, Kind::Int32, &s.statusLabels[i].colour,
             fixed(QLatin1String(labelColours[i])));
-        add(QLatin1String("StatFont") + n, Kind::Text, &s.StatFont[i],
+        add(QLatin1String("StatFont") + n, Kind::Text, &s.statusLabels[i].fontName,
             fixed(QStringLiteral("Arial")));
-        add(QLatin1String("StatbkCol") + n, Kind::Int32, &s.StatbkCol[i],
-            [&s] { return QString::number(s.CalBKCol); });
-        add(QLatin1String("StatSize") + n, Kind::Int16, &s.StatSize[i],
+        add(QLatin1String("StatbkCol") + n, Kind::Int32, &s.statusLabels[i].background,
+            [&s] { return QString::number(s.display.gridBackground); });
+        add(QLatin1String("StatSize") + n, Kind::Int16, &s.statusLabels[i].size,
             fixed(QLatin1String(labelSizes[i])));
-        add(QLatin1String("StatBold") + n, Kind::Flag, &s.StatBold[i], fixed(QStringLiteral("0")));
-        add(QLatin1String("StatItalic") + n, Kind::Flag, &s.StatItalic[i],
+        add(QLatin1String("StatBold") + n, Kind::Flag, &s.statusLabels[i].bold,
             fixed(QStringLiteral("0")));
-        add(QLatin1String("StatUnderline") + n, Kind::Flag, &s.StatUnderline[i],
+        add(QLatin1String("StatItalic") + n, Kind::Flag, &s.statusLabels[i].italic,
+            fixed(QStringLiteral("0")));
+        add(QLatin1String("StatUnderline") + n, Kind::Flag, &s.statusLabels[i].underline,
             fixed(QStringLiteral("0")));
     }
 
     section = QStringLiteral("Import Export");
-    addS("htmXStatL", Kind::Int16, &s.htmXStatL, "0");
-    addS("htmISched", Kind::Flag10, &s.htmISched, "0");
-    addS("htmIAudio", Kind::Flag10, &s.htmIAudio, "0");
-    addS("htmIHoliday", Kind::Flag10, &s.htmIHoliday, "0");
-    addS("htmIJavascript", Kind::Flag10, &s.htmIJavascript, "0");
-    addS("htmNoteChars", Kind::Int16, &s.htmNoteChars, "150");
+    addS("htmXStatL", Kind::Int16, &s.exchange.excludedLabel, "0");
+    addS("htmISched", Kind::Flag10, &s.exchange.includeSchedules, "0");
+    addS("htmIAudio", Kind::Flag10, &s.exchange.includeAudio, "0");
+    addS("htmIHoliday", Kind::Flag10, &s.exchange.includeHolidays, "0");
+    addS("htmIJavascript", Kind::Flag10, &s.exchange.scriptPopups, "0");
+    addS("htmNoteChars", Kind::Int16, &s.exchange.noteCharsPerDay, "150");
     const qsizetype firstPerCalendar = t.size();
-    add(QStringLiteral("htmExpDir"), Kind::Text, &s.htmExpDir, fixed(DefaultWebCalendarDirectory()));
+    add(QStringLiteral("htmExpDir"), Kind::Text, &s.exchange.webDir,
+        fixed(around ? DefaultWebCalendarDirectory() : QString()));
     // Exports go beside the calendar's data, never into it.
-    add(QStringLiteral("tldExpDir"), Kind::Text, &s.tldExpDir, fixed(DefaultExportDirectory()));
-    add(QStringLiteral("txtExpDir"), Kind::Text, &s.txtExpDir, fixed(dataDir));
-    addS("htmDocTitle", Kind::Text, &s.htmDocTitle, "Tellaro's");
-    addS("htmFileName", Kind::Text, &s.htmFileName, "TL");
-    addS("txtFileName", Kind::Text, &s.txtFileName, "TL");
-    addS("tldTitle", Kind::Text, &s.tldTitle, "TLExport");
-    addS("INSftpAddr", Kind::Text, &s.INSftpAddr, "ftp.example.com");
-    addS("INSftpDir", Kind::Text, &s.INSftpDir, "");
-    addS("INSUser", Kind::Text, &s.INSUser, "");
-    addS("INSPass", Kind::Password, &s.INSPass, "");
-    addS("INSProxy", Kind::Text, &s.INSProxy, "");
-    addS("INSPassive", Kind::Text, &s.INSPassive, "0");
-    addS("AutoUpload", Kind::Text, &s.AutoUpload, "False");
+    add(QStringLiteral("tldExpDir"), Kind::Text, &s.exchange.exportFileDir,
+        fixed(around ? DefaultExportDirectory() : QString()));
+    add(QStringLiteral("txtExpDir"), Kind::Text, &s.exchange.textDir, fixed(dataDir));
+    addS("htmDocTitle", Kind::Text, &s.exchange.webTitle, "Tellaro's");
+    addS("htmFileName", Kind::Text, &s.exchange.webFileStem, "TL");
+    addS("txtFileName", Kind::Text, &s.exchange.textFileName, "TL");
+    addS("tldTitle", Kind::Text, &s.exchange.exportFileName, "TLExport");
+    addS("INSftpAddr", Kind::Text, &s.exchange.ftpServer, "ftp.example.com");
+    addS("INSftpDir", Kind::Text, &s.exchange.ftpDir, "");
+    addS("INSUser", Kind::Text, &s.exchange.ftpUser, "");
+    addS("INSPass", Kind::Password, &s.exchange.ftpPassword, "");
+    addS("INSProxy", Kind::Text, &s.exchange.ftpProxy, "");
+    addS("INSPassive", Kind::Text, &s.exchange.ftpPassive, "0");
+    addS("AutoUpload", Kind::Text, &s.exchange.autoUpload, "False");
     for (qsizetype i = firstPerCalendar; i < t.size(); ++i)
         t[i].perCalendar = true;
     // Certificates trusted for an upload server's TLS besides the system's (a
     // server with its own certificate); empty: the system's only.
-    addS("INSTrustedCerts", Kind::Text, &s.INSTrustedCerts, "");
+    addS("INSTrustedCerts", Kind::Text, &s.exchange.trustedCertificates, "");
     // 1: a server without TLS gets the login in the clear.
-    addS("INSAllowPlain", Kind::Flag10, &s.INSAllowPlain, "0");
-    addS("SyncEvery", Kind::Int16, &s.SyncEvery, "15");
-    addS("SyncMonthsBack", Kind::Int16, &s.SyncMonthsBack, "12");
-    addS("SyncMonthsAhead", Kind::Int16, &s.SyncMonthsAhead, "24");
+    addS("INSAllowPlain", Kind::Flag10, &s.exchange.allowPlainLogin, "0");
+    addS("SyncEvery", Kind::Int16, &s.exchange.syncEveryMinutes, "15");
+    addS("SyncMonthsBack", Kind::Int16, &s.exchange.syncMonthsBack, "12");
+    addS("SyncMonthsAhead", Kind::Int16, &s.exchange.syncMonthsAhead, "24");
 
     section = QStringLiteral("Holidays");
-    addS("HolidayDisp", Kind::Int16, &s.HolidayDisp, "0");
-    addS("HolidayShowTitle", Kind::Flag, &s.HolidayShowTitle, "0");
-    addS("HolidayUL", Kind::Flag, &s.HolidayUL, "0");
-    addS("HolTitlColor", Kind::Int32, &s.HolTitlColor, "0");
-    addS("HolidayShowBorder", Kind::Flag, &s.HolidayShowBorder, "0");
-    addS("HolidayChangeBack", Kind::Flag, &s.HolidayChangeBack, "0");
-    addS("HolBordColor", Kind::Int32, &s.HolBordColor, "&H00FFFFFF&");
-    addS("HolBackColor", Kind::Int32, &s.HolBackColor, "&H00FFFFFF&");
+    addS("HolidayDisp", Kind::Int16, &s.holidays.display, "0");
+    addS("HolidayShowTitle", Kind::Flag, &s.holidays.showTitle, "0");
+    addS("HolidayUL", Kind::Flag, &s.holidays.underlineTitle, "0");
+    addS("HolTitlColor", Kind::Int32, &s.holidays.titleColour, "0");
+    addS("HolidayShowBorder", Kind::Flag, &s.holidays.showBorder, "0");
+    addS("HolidayChangeBack", Kind::Flag, &s.holidays.changeBackground, "0");
+    addS("HolBordColor", Kind::Int32, &s.holidays.borderColour, "&H00FFFFFF&");
+    addS("HolBackColor", Kind::Int32, &s.holidays.backgroundColour, "&H00FFFFFF&");
 
     section = QStringLiteral("Calendars");
-    addS("ActiveCalendar", Kind::Text, &s.ActiveCalendar, "");
+    addS("ActiveCalendar", Kind::Text, &s.calendars.active, "");
     return t;
 }
 
@@ -496,7 +516,8 @@ bool loadInto(Settings &s, const SettingsEnvironment &env, const QString &appDir
               const QString &dataDir, bool resetWindowPositions, FileError *error)
 {
     SettingsStore store;
-    const QList<Entry> table = buildTable(s, appDir, dataDir, env);
+    const Surroundings around{appDir, dataDir, env};
+    const QList<Entry> table = buildTable(s, &around);
     for (const Entry &e : table) {
         if (e.windowRect && resetWindowPositions) {
             applyRead(e, e.defaultText());
@@ -609,6 +630,33 @@ bool SettingsStore::ok() const
     return m_settings.status() == QSettings::NoError;
 }
 
+// Zeroed first, so no field is ever read unset; then the table's defaults.
+Settings::Settings()
+    : display()
+    , customColours()
+    , actions()
+    , sound()
+    , interface()
+    , printer()
+    , dialogs()
+    , search()
+    , statusLabels()
+    , exchange()
+    , holidays()
+    , calendars()
+{
+    for (const Entry &e : buildTable(*this, nullptr))
+        applyRead(e, e.defaultText());
+}
+
+QStringList Settings::statusLabelNames() const
+{
+    QStringList names;
+    for (const StatusLabelStyle &label : statusLabels)
+        names.append(label.name);
+    return names;
+}
+
 Settings &AppSettings()
 {
     static Settings settings;
@@ -643,10 +691,10 @@ DefaultRects ComputeDefaultRects(qint32 screenWidthTwips, qint32 screenHeightTwi
 void ApplyUndoBounds(const Settings &s)
 {
     JournalBounds b;
-    if (s.UndoSteps > 0)
-        b.steps = qMin(s.UndoSteps, 100000);
-    if (s.UndoMB > 0)
-        b.bytes = qint64(qMin(s.UndoMB, 1000000)) * 1024 * 1024;
+    if (s.actions.undoSteps > 0)
+        b.steps = qMin(s.actions.undoSteps, 100000);
+    if (s.actions.undoMegabytes > 0)
+        b.bytes = qint64(qMin(s.actions.undoMegabytes, 1000000)) * 1024 * 1024;
     SetJournalBounds(b);
 }
 
@@ -657,7 +705,7 @@ bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, FileError *
     const bool ok = loadInto(s, env, app.appDir, app.dataDir, app.resetWindowPositions, error);
     ApplyUndoBounds(s);
     if (kind == SettingsLoad::StartUp) {
-        app.activeCalendarName = s.ActiveCalendar;
+        app.activeCalendarName = s.calendars.active;
         if (app.dataDirFromCommandLine)
             app.activeCalendarName = QStringLiteral("default");
     }
@@ -671,7 +719,7 @@ bool SaveSettings(FileError *error)
     const bool defaultActive = isDefaultCalendar(app.activeCalendarName);
     SettingsStore store;
     FileError firstError;
-    const QList<Entry> table = buildTable(s, app.appDir, app.dataDir, SettingsEnvironment());
+    const QList<Entry> table = buildTable(s, nullptr);
     for (const Entry &e : table) {
         if (e.perCalendar && !defaultActive)
             continue;
@@ -698,7 +746,7 @@ QStringList SettingsSections()
 {
     Settings s;
     QStringList out;
-    for (const Entry &e : buildTable(s, QString(), QString(), SettingsEnvironment())) {
+    for (const Entry &e : buildTable(s, nullptr)) {
         if (!out.contains(e.section))
             out.append(e.section);
     }
@@ -709,7 +757,7 @@ QStringList SettingsKeys(const QString &section)
 {
     Settings s;
     QStringList out;
-    for (const Entry &e : buildTable(s, QString(), QString(), SettingsEnvironment())) {
+    for (const Entry &e : buildTable(s, nullptr)) {
         if (e.section == section)
             out.append(e.key);
     }
@@ -720,8 +768,7 @@ bool SettingText(const Settings &s, const QString &section, const QString &key, 
                  FileError *error)
 {
     // The table only reads through its pointers here.
-    const QList<Entry> table =
-        buildTable(const_cast<Settings &>(s), QString(), QString(), SettingsEnvironment());
+    const QList<Entry> table = buildTable(const_cast<Settings &>(s), nullptr);
     const Entry *e = nullptr;
     if (!lookUp(table, section, key, &e, error))
         return false;
@@ -732,7 +779,7 @@ bool SettingText(const Settings &s, const QString &section, const QString &key, 
 bool SetSettingText(Settings &s, const QString &section, const QString &key, const QString &value,
                     FileError *error)
 {
-    const QList<Entry> table = buildTable(s, QString(), QString(), SettingsEnvironment());
+    const QList<Entry> table = buildTable(s, nullptr);
     const Entry *e = nullptr;
     if (!lookUp(table, section, key, &e, error))
         return false;
@@ -812,8 +859,7 @@ bool SetSettingText(Settings &s, const QString &section, const QString &key, con
 bool SaveOneSetting(const Settings &s, const QString &section, const QString &key,
                     FileError *error)
 {
-    const QList<Entry> table =
-        buildTable(const_cast<Settings &>(s), QString(), QString(), SettingsEnvironment());
+    const QList<Entry> table = buildTable(const_cast<Settings &>(s), nullptr);
     const Entry *e = nullptr;
     if (!lookUp(table, section, key, &e, error))
         return false;

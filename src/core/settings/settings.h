@@ -13,220 +13,237 @@ namespace tellaro {
 inline constexpr Colour SystemWindowTextColour = SystemColour(8);     // -2147483640
 inline constexpr Colour SystemHighlightTextColour = SystemColour(14); // -2147483634
 
-namespace detail {
-template <std::size_t N> constexpr std::array<Colour, N> filledColours(Colour c)
+// One font of the display preferences: its five stored values.
+struct FontChoice
 {
-    std::array<Colour, N> a{};
-    for (Colour &x : a)
-        x = c;
-    return a;
-}
-} // namespace detail
+    QString name;
+    Colour colour = 0;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
 
-// The user's preferences: one field per stored value, named like its key and in
-// load order. Flags are bool; small numbers are 16-bit and colours, rectangles
-// (twips) and the action numbers 32-bit, as stored; font sizes and margins are
-// reals. A default-constructed record holds the fixed defaults; the defaults that
-// depend on the screen, the directories or today are filled in by LoadSettings.
+// A window rectangle or position in twips, as stored.
+struct WindowRect
+{
+    qint32 x = 0, y = 0, width = 0, height = 0;
+};
+struct WindowPosition
+{
+    qint32 x = 0, y = 0;
+};
+
+// The style of one status label (keys StatLab0, StatCol0, ... StatUnderline4).
+struct StatusLabelStyle
+{
+    QString name;           // StatLab
+    Colour colour = 0;      // StatCol
+    QString fontName;       // StatFont
+    Colour background = 0;  // StatbkCol
+    qint16 size = 0;        // StatSize
+    bool bold = false;      // StatBold
+    bool italic = false;    // StatItalic
+    bool underline = false; // StatUnderline
+};
+
+// The user's preferences, one member per section of the settings file and one
+// field per stored value; the comment names the key the value is stored under
+// (keys and their text forms never change: older files must keep reading).
+// The defaults live only in the key table of settings.cpp: a default-constructed
+// record gets the fixed ones from there; those that depend on the screen, the
+// directories or today are filled in by LoadSettings.
 struct Settings
 {
-    // --- "Display"
-    qint16 TranspLevel = 0;
-    QString TranspWind = QStringLiteral("Cal");
-    QString WdayFontName = QStringLiteral("Arial");
-    QString CdayFontName = QStringLiteral("Arial");
-    QString CalNFontName = QStringLiteral("Arial");
-    QString EditFontName = QStringLiteral("Arial");
-    QString MonthFontName = QStringLiteral("Arial");
-    Colour WdayFontCol = 0;
-    Colour CdayFontCol = 0;
-    Colour CalNFontCol = 0;
-    Colour EditFontCol = 0;
-    Colour MonthFontCol = 0;
-    qint16 WdayAlign = 0;
-    Colour CdayHilitCol = SystemHighlightTextColour;
-    Colour TodayFontCol = SystemWindowTextColour;
-    Colour CalBKCol = 0xFFFFFF;
-    Colour CdayBKCol = 0xFFFFFF;
-    Colour TodayBKCol = 0xFFFFFF;
-    double CalNFontSize = 12;
-    double EditFontSize = 12;
-    double CdayFontSize = 12;
-    double MonthFontSize = 10;
-    double WdayFontSize = 20;
-    bool CdayFontBold = true;
-    bool WdayFontBold = true;
-    bool CalNFontBold = false;
-    bool EditFontBold = false;
-    bool MonthFontBold = false;
-    bool CalNFontItal = false;
-    bool CdayFontItal = false;
-    bool WdayFontItal = false;
-    bool EditFontItal = false;
-    bool MonthFontItal = false;
-    bool ShowIcon = true;
-    bool DispNote = true;
-    bool NSOnTop = true;
-    bool cDrwBox = true;
-    bool cDrw3DL = true;
-    bool DoWordWrap = true;
-    qint16 SchedInt = 60;
-    qint16 DatePickFormat = 0;
-    qint16 WeekStartDay = 0;
-    QString CalendarTitle = QStringLiteral("Tellaro"); // per calendar
+    Settings();
 
-    // --- "Custom Colors": keys cColor_0 .. cColor_15
-    std::array<Colour, 16> cColor = detail::filledColours<16>(0xFFFFFF);
+    struct Display // "Display"
+    {
+        qint16 transparencyPercent;   // TranspLevel, 0 opaque .. 85
+        QString transparentWindows;   // TranspWind: "Cal" the calendar only, "All"
+        FontChoice weekdayFont;       // WdayFontName, WdayFontCol, WdayFontSize, ...
+        FontChoice dayNumberFont;     // CdayFont...
+        FontChoice gridNoteFont;      // CalNFont...
+        FontChoice editorFont;        // EditFont...
+        FontChoice monthTitleFont;    // MonthFont...
+        qint16 weekdayAlignment;      // WdayAlign: 0 left, 1 right, 2 centre
+        Colour selectedDayText;       // CdayHilitCol
+        Colour todayText;             // TodayFontCol
+        Colour gridBackground;        // CalBKCol
+        Colour selectedDayBackground; // CdayBKCol
+        Colour todayBackground;       // TodayBKCol
+        bool indicatorIcons;          // ShowIcon: icons, else letters
+        bool showGridNotes;           // DispNote
+        bool windowsOnTop;            // NSOnTop
+        bool boxDayNumbers;           // cDrwBox
+        bool raisedGridLines;         // cDrw3DL
+        bool wrapGridNotes;           // DoWordWrap
+        qint16 scheduleInterval;      // SchedInt: 60, 30 or 15 minutes
+        qint16 dateHeaderFormat;      // DatePickFormat
+        qint16 weekStartDay;          // WeekStartDay: 0 Sunday
+        QString calendarTitle;        // CalendarTitle (per calendar)
+    } display;
 
-    // --- "Actions"
-    qint32 dcAction = 0;
-    qint32 dropAction = 0;
-    bool confP = true; // stored 1/0, like the other flags of this section
-    bool confD = true;
-    bool confPR = true;
-    bool autoN = false;
-    bool autoS = false;
-    bool autoA = false;
-    bool purge = false;
-    qint32 purgeN = 1;
-    qint32 purgeI = 1;
-    qint32 purgeW = 1;
-    qint32 MakeWallPaper = 0;
-    qint32 wpRes = 0;
-    qint32 LoadAtStartup = 0;
-    bool doDragDrop = false; // stored -1/0
-    QString ddTextExt = QStringLiteral("txt,asc,log,dic,wp");
-    QString ddWarnSize = QStringLiteral("100");
-    bool ddParaNote = false;
-    bool ddParseDates = false;
-    bool ddURLLinks = false;
-    bool ddSizeWarn = false;
-    QString oldPaper = QStringLiteral("(None)");
-    QString oldPaperDark = QStringLiteral("(None)"); // the dark-style twin, where a desktop keeps one
-    QString wpCommand; // the user's own wallpaper command, %f for the picture
-    qint32 UndoSteps = 100; // the undo history keeps at most this many steps
-    qint32 UndoMB = 200;    // and at most this many megabytes
+    std::array<Colour, 16> customColours; // "Custom Colors": cColor_0 .. cColor_15
 
-    // --- "Sound"
-    bool ISounds = false;
-    bool LoopAlarm = false;
-    qint16 AudFmt = 0;
-    qint16 AlarmSnd = 6;
-    QString AlrmFile;
-    QString AlarmPath; // default AppDir
-    QString AlrmSnd = QStringLiteral("F");
-    QString AudPlay = QStringLiteral("F");
-    bool AlarmNotify = true; // also tell the desktop's notification service
-    qint16 SnoozeMin = 5;    // the alarm window's snooze time: 5, 10 or 15 minutes
+    struct Actions // "Actions"
+    {
+        qint32 doubleClickOpens;    // dcAction: 0 notes, 1 schedule, 2 audio
+        qint32 existingDataChoice;  // dropAction: 0 ask, 1 merge, 2 replace
+        bool confirmPaste;          // confP (stored 1/0, like the other flags up to purge)
+        bool confirmDelete;         // confD
+        bool confirmPrint;          // confPR
+        bool openNotesAtStart;      // autoN
+        bool openScheduleAtStart;   // autoS
+        bool openAudioAtStart;      // autoA
+        bool purgeOldData;          // purge
+        qint32 purgeAge;            // purgeN
+        qint32 purgeAgeUnit;        // purgeI: 0 days, 1 weeks, 2 months
+        qint32 purgeWhen;           // purgeW: 0 at start-up, 1 at exit
+        qint32 wallpaperMode;       // MakeWallPaper: 10 x on + moment
+        qint32 wallpaperSizeIndex;  // wpRes
+        qint32 startWithDesktop;    // LoadAtStartup
+        bool acceptDrops;           // doDragDrop (stored -1/0)
+        QString dropTextExtensions; // ddTextExt
+        QString dropWarnSizeK;      // ddWarnSize, thousands of bytes
+        bool dropNotePerParagraph;  // ddParaNote
+        bool dropParseDates;        // ddParseDates
+        bool dropUrlLinks;          // ddURLLinks
+        bool dropSizeWarning;       // ddSizeWarn
+        QString previousWallpaper;  // oldPaper
+        QString
+            previousDarkWallpaper; // oldPaperDark: the dark-style twin, where a desktop keeps one
+        QString wallpaperCommand;  // wpCommand: the user's own command, %f for the picture
+        qint32 undoSteps;          // UndoSteps: the undo history keeps at most this many steps
+        qint32 undoMegabytes;      // UndoMB: and at most this many megabytes
+    } actions;
 
-    // --- "Interface"
-    bool useTips = true; // stored "True"/"False"
-    qint16 TipNum = 1;
-    bool UseStatusBar = true;
-    bool UseWeekBar = true;
-    qint16 mWState = 0;
-    bool isMini = false;
-    qint32 CalPosX = 0, CalPosY = 0, CalPosW = 0, CalPosH = 0;
-    qint32 DinkPosX = 0, DinkPosY = 0, DinkPosW = 0, DinkPosH = 0;
-    qint32 NotPosX = 0, NotPosY = 0, NotPosW = 0, NotPosH = 0;
-    qint32 ScdPosX = 0, ScdPosY = 0, ScdPosW = 0, ScdPosH = 0;
-    qint32 AudPosX = 0, AudPosY = 0;
-    qint32 FindPosX = 0, FindPosY = 0;
-    bool DoTBar = true;  // stored 1/0
-    bool TBarFS = false; // stored 1/0
-    qint16 OpenSchedHour = 0;
+    struct Sound // "Sound"
+    {
+        bool interfaceSounds;       // ISounds
+        bool loopAlarm;             // LoopAlarm
+        qint16 recordingQuality;    // AudFmt: 0 low, 1 high
+        qint16 alarmSoundNumber;    // AlarmSnd: 1, 3, 6 or 99 the user's wave
+        QString alarmWaveFile;      // AlrmFile
+        QString alarmWaveDir;       // AlarmPath
+        QString alarmsPlaySound;    // AlrmSnd: "T" or "F"
+        QString autoplayAudioNotes; // AudPlay: "T" or "F"
+        bool desktopNotification;   // AlarmNotify
+        qint16 snoozeMinutes;       // SnoozeMin: 5, 10 or 15
+    } sound;
 
-    // --- "Printer"
-    QString pDeviceName = QString(32, QLatin1Char(' ')); // always exactly 32 characters
-    bool pDateStamp = false;
-    qint16 pOrientation = 2;
-    qint16 pColorMode = 2;
-    qint16 pCopies = 1;
-    qint16 pDuplex = 1;
-    qint16 pPrintQuality = -3;
-    qint16 xPrintScale = 100;
-    double pMarginL = 0.25;
-    double pMarginR = 0.25;
-    double pMarginT = 0.25;
-    double pMarginB = 0.25;
-    bool pmBlank = false;
-    qint16 pmXStatL = 0;
-    bool pmISched = false;
-    bool pmIAudio = false;
+    struct Interface // "Interface"
+    {
+        bool showTips;                // useTips (stored "True"/"False")
+        qint16 lastTip;               // TipNum
+        bool showStatusBar;           // UseStatusBar
+        bool showWeekdayBar;          // UseWeekBar
+        qint16 windowState;           // mWState: 0 normal, 1 minimised, 2 maximised
+        bool closedMini;              // isMini
+        WindowRect calendarRect;      // CalPosX, CalPosY, CalPosW, CalPosH
+        WindowRect miniRect;          // DinkPosX .. DinkPosH
+        WindowRect notesRect;         // NotPosX .. NotPosH
+        WindowRect scheduleRect;      // ScdPosX .. ScdPosH
+        WindowPosition audioPosition; // AudPosX, AudPosY
+        WindowPosition findPosition;  // FindPosX, FindPosY
+        bool hideInTray;              // DoTBar (stored 1/0)
+        bool trayOpensMaximised;      // TBarFS (stored 1/0)
+        qint16 scheduleOpenHour;      // OpenSchedHour: 0 the current hour
+    } interface;
 
-    // --- "Dialogs"
-    QString DelSel;
-    QString DW;
-    QString DN = QStringLiteral("10");
-    QString DI = QStringLiteral("10");
-    QString DV = QStringLiteral("1");
-    qint16 DupeDOW = 1;
+    struct Printer // "Printer"
+    {
+        QString deviceName;        // pDeviceName: always exactly 32 characters
+        bool dateStamp;            // pDateStamp
+        qint16 orientation;        // pOrientation: 1 portrait, 2 landscape
+        qint16 colourMode;         // pColorMode
+        qint16 copies;             // pCopies
+        qint16 duplex;             // pDuplex
+        qint16 quality;            // pPrintQuality
+        qint16 scalePercent;       // xPrintScale
+        double marginLeft;         // pMarginL, inches
+        double marginRight;        // pMarginR
+        double marginTop;          // pMarginT
+        double marginBottom;       // pMarginB
+        bool rangeBlankPages;      // pmBlank
+        qint16 rangeExcludedLabel; // pmXStatL
+        bool rangeSchedules;       // pmISched
+        bool rangeAudio;           // pmIAudio
+    } printer;
 
-    // --- "Search"
-    qint16 SearchWhat = 0;
-    qint16 SearchOpt2 = 0;
-    qint16 SearchOpt3 = 0;
-    qint16 SearchOpt4 = 0;
-    qint16 FindFilt_op = 0;
-    bool FindFilt_on = false; // stored "True"/"False"
-    QString FindString = QStringLiteral("Search Word(s)");
-    QString fndDate; // default today's date as short date text
-    QString interval = QStringLiteral("1");
-    QString increment = QStringLiteral("0");
+    struct Dialogs // "Dialogs": the duplicate and range-delete dialog's last choices
+    {
+        QString rangeDeleteKinds;  // DelSel: digits 0 to 3
+        QString duplicateKinds;    // DW
+        QString duplicateCount;    // DN
+        QString duplicateInterval; // DI
+        QString duplicateUnit;     // DV
+        qint16 duplicateByWeekday; // DupeDOW: 0 by date, 1 by weekday
+    } dialogs;
 
-    // --- "Status Labels": keys StatLab0 .. StatLab4 and so on
-    std::array<QString, 5> StatLab = {QStringLiteral("Standard"), QStringLiteral("Important"),
-                                      QStringLiteral("Priority"), QStringLiteral("Unimportant"),
-                                      QStringLiteral("Grayed")};
-    std::array<Colour, 5> StatCol = {0, 16711680, 255, 8421504, 12632256};
-    std::array<QString, 5> StatFont = {QStringLiteral("Arial"), QStringLiteral("Arial"),
-                                       QStringLiteral("Arial"), QStringLiteral("Arial"),
-                                       QStringLiteral("Arial")};
-    std::array<Colour, 5> StatbkCol = detail::filledColours<5>(0xFFFFFF); // default CalBKCol
-    std::array<qint16, 5> StatSize = {12, 14, 16, 8, 12};
-    std::array<bool, 5> StatBold = {};
-    std::array<bool, 5> StatItalic = {};
-    std::array<bool, 5> StatUnderline = {};
+    struct Search // "Search"
+    {
+        qint16 searchIn;            // SearchWhat: 0 all, 1 notes, 2 schedules
+        qint16 matchCase;           // SearchOpt2
+        qint16 unusedOption3;       // SearchOpt3: stored, not used
+        qint16 currentMonthOnly;    // SearchOpt4
+        qint16 labelFilter;         // FindFilt_op
+        bool labelFilterOn;         // FindFilt_on (stored "True"/"False")
+        QString lastText;           // FindString
+        QString dateFinderStart;    // fndDate
+        QString dateFinderInterval; // interval
+        QString dateFinderUnit;     // increment
+    } search;
 
-    // --- "Import Export" (htmExpDir to AutoUpload are per calendar)
-    qint16 htmXStatL = 0;
-    bool htmISched = false; // stored 1/0
-    bool htmIAudio = false;
-    bool htmIHoliday = false;
-    bool htmIJavascript = false;
-    qint16 htmNoteChars = 150;
-    QString htmExpDir; // default DefaultWebCalendarDirectory()
-    QString tldExpDir; // default DefaultExportDirectory()
-    QString txtExpDir; // default DataDir
-    QString htmDocTitle = QStringLiteral("Tellaro's");
-    QString htmFileName = QStringLiteral("TL");
-    QString txtFileName = QStringLiteral("TL");
-    QString tldTitle = QStringLiteral("TLExport");
-    QString INSftpAddr = QStringLiteral("ftp.example.com");
-    QString INSftpDir;
-    QString INSUser;
-    QString INSPass; // the plain password; stored only protected
-    QString INSProxy;
-    QString INSPassive = QStringLiteral("0");
-    QString AutoUpload = QStringLiteral("False");
-    QString INSTrustedCerts; // PEM file trusted for the upload server's TLS (not per calendar)
-    bool INSAllowPlain = false; // upload to a server without TLS, password readable (not per calendar)
-    qint16 SyncEvery = 15;        // minutes between CalDAV passes; 0: only by hand
-    qint16 SyncMonthsBack = 12;   // months before today a pass covers
-    qint16 SyncMonthsAhead = 24;  // months after today a pass covers
+    std::array<StatusLabelStyle, 5> statusLabels; // "Status Labels"
 
-    // --- "Holidays"
-    qint16 HolidayDisp = 0;
-    bool HolidayShowTitle = false;
-    bool HolidayUL = false;
-    Colour HolTitlColor = 0;
-    bool HolidayShowBorder = false;
-    bool HolidayChangeBack = false;
-    Colour HolBordColor = 0xFFFFFF;
-    Colour HolBackColor = 0xFFFFFF;
+    struct Exchange // "Import Export" (webDir to autoUpload are per calendar)
+    {
+        qint16 excludedLabel;        // htmXStatL: 0 none, 1 to 5 label 0 to 4
+        bool includeSchedules;       // htmISched (stored 1/0)
+        bool includeAudio;           // htmIAudio
+        bool includeHolidays;        // htmIHoliday
+        bool scriptPopups;           // htmIJavascript
+        qint16 noteCharsPerDay;      // htmNoteChars
+        QString webDir;              // htmExpDir
+        QString exportFileDir;       // tldExpDir
+        QString textDir;             // txtExpDir
+        QString webTitle;            // htmDocTitle
+        QString webFileStem;         // htmFileName
+        QString textFileName;        // txtFileName
+        QString exportFileName;      // tldTitle
+        QString ftpServer;           // INSftpAddr
+        QString ftpDir;              // INSftpDir
+        QString ftpUser;             // INSUser
+        QString ftpPassword;         // INSPass: plain here, stored only protected
+        QString ftpProxy;            // INSProxy
+        QString ftpPassive;          // INSPassive
+        QString autoUpload;          // AutoUpload
+        QString trustedCertificates; // INSTrustedCerts: PEM file (not per calendar)
+        bool allowPlainLogin;        // INSAllowPlain (not per calendar)
+        qint16 syncEveryMinutes;     // SyncEvery: minutes between CalDAV passes; 0 only by hand
+        qint16 syncMonthsBack;       // SyncMonthsBack: months before today a pass covers
+        qint16 syncMonthsAhead;      // SyncMonthsAhead: months after today a pass covers
+    } exchange;
 
-    // --- "Calendars"
-    QString ActiveCalendar;
+    struct Holidays // "Holidays"
+    {
+        qint16 display;          // HolidayDisp
+        bool showTitle;          // HolidayShowTitle
+        bool underlineTitle;     // HolidayUL
+        Colour titleColour;      // HolTitlColor
+        bool showBorder;         // HolidayShowBorder
+        bool changeBackground;   // HolidayChangeBack
+        Colour borderColour;     // HolBordColor
+        Colour backgroundColour; // HolBackColor
+    } holidays;
+
+    struct Calendars // "Calendars"
+    {
+        QString active; // ActiveCalendar
+    } calendars;
+
+    // The five status label names in order.
+    QStringList statusLabelNames() const;
 };
 
 // The process-wide record the program works on.
@@ -270,7 +287,7 @@ bool LoadSettings(const SettingsEnvironment &env, SettingsLoad kind, FileError *
 // and returns false with *error describing the first failure.
 bool SaveSettings(FileError *error = nullptr);
 
-// Hands UndoSteps and UndoMB to the undo history (LoadSettings does this;
+// Hands the undo bounds to the undo history (LoadSettings does this;
 // a value of 0 or less keeps the default).
 void ApplyUndoBounds(const Settings &s);
 

@@ -98,7 +98,7 @@ PrintSnapshot PrintSnapshot::take(const CalendarStore &store, const QDate &shown
     const Settings &s = AppSettings();
     PrintSnapshot snap;
     snap.look = MonthLookFromSettings();
-    snap.calendarTitle = s.CalendarTitle;
+    snap.calendarTitle = s.display.calendarTitle;
     snap.dataDir = store.dataDir().isEmpty() ? sessionState().dataDir : store.dataDir();
     snap.notes = store.notesYear();
     snap.schedule = store.scheduleMonth();

@@ -12,10 +12,10 @@ namespace tellaro {
 QRect RememberedCalendarRect(bool mini)
 {
     const Settings &s = AppSettings();
-    const int x = mini ? s.DinkPosX : s.CalPosX;
-    const int y = mini ? s.DinkPosY : s.CalPosY;
-    const int w = mini ? s.DinkPosW : s.CalPosW;
-    const int h = mini ? s.DinkPosH : s.CalPosH;
+    const int x = mini ? s.interface.miniRect.x : s.interface.calendarRect.x;
+    const int y = mini ? s.interface.miniRect.y : s.interface.calendarRect.y;
+    const int w = mini ? s.interface.miniRect.width : s.interface.calendarRect.width;
+    const int h = mini ? s.interface.miniRect.height : s.interface.calendarRect.height;
     return TwipsToPixels(x, y, w, h);
 }
 
@@ -23,26 +23,27 @@ void RememberCalendarRect(const QWidget *window, bool mini)
 {
     Settings &s = AppSettings();
     const QRect r(window->pos(), window->size());
-    (mini ? s.DinkPosX : s.CalPosX) = PixelsToTwips(r.x());
-    (mini ? s.DinkPosY : s.CalPosY) = PixelsToTwips(r.y());
-    (mini ? s.DinkPosW : s.CalPosW) = PixelsToTwips(r.width());
-    (mini ? s.DinkPosH : s.CalPosH) = PixelsToTwips(r.height());
+    (mini ? s.interface.miniRect.x : s.interface.calendarRect.x) = PixelsToTwips(r.x());
+    (mini ? s.interface.miniRect.y : s.interface.calendarRect.y) = PixelsToTwips(r.y());
+    (mini ? s.interface.miniRect.width : s.interface.calendarRect.width) = PixelsToTwips(r.width());
+    (mini ? s.interface.miniRect.height : s.interface.calendarRect.height) =
+        PixelsToTwips(r.height());
 }
 
 void PlaceCalendarWindow(QWidget *window)
 {
     const Settings &s = AppSettings();
-    if (s.mWState == 2) {
+    if (s.interface.windowState == 2) {
         window->setWindowState(Qt::WindowMaximized);
         return;
     }
     sessionState().paintSuppressed = true;
-    const QRect r = RememberedCalendarRect(s.isMini);
+    const QRect r = RememberedCalendarRect(s.interface.closedMini);
     if (r.width() > 0 && r.height() > 0) {
         window->move(r.topLeft());
         window->resize(r.size());
     }
-    if (s.mWState == 1)
+    if (s.interface.windowState == 1)
         window->setWindowState(Qt::WindowMinimized);
     sessionState().paintSuppressed = false;
 }

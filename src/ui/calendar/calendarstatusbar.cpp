@@ -83,7 +83,7 @@ void CalendarStatusBar::applyColours()
 
 void CalendarStatusBar::updateClock(bool windowMinimised)
 {
-    if (windowMinimised || !AppSettings().UseStatusBar)
+    if (windowMinimised || !AppSettings().interface.showStatusBar)
         return;
     const QString text = clockText(Clock::instance()->now().time());
     if (m_clock->text() != text)

@@ -5,8 +5,9 @@
 #include "core/platform/twips.h"
 #include "core/settings/calendarprofile.h"
 #include "core/settings/sessionstate.h"
-#include "core/settings/storedpassword.h"
 #include "core/settings/settings.h"
+#include "core/settings/settingsnotifier.h"
+#include "core/settings/storedpassword.h"
 #include "core/store/datadirlock.h"
 #include "core/store/purge.h"
 #include "ui/calendar/calendaractions.h"
@@ -14,7 +15,6 @@
 #include "ui/calendar/calendarsmenu.h"
 #include "ui/calendar/calendarstatusbar.h"
 #include "ui/calendar/calendartray.h"
-#include "ui/calendar/traykeeper.h"
 #include "ui/calendar/dateheader.h"
 #include "ui/calendar/daypopup.h"
 #include "ui/calendar/editoropener.h"
@@ -22,10 +22,11 @@
 #include "ui/calendar/monthlook.h"
 #include "ui/calendar/monthnavigator.h"
 #include "ui/calendar/splashwindow.h"
-#include "ui/widgets/minimumsize.h"
-#include "ui/widgets/operationrunner.h"
+#include "ui/calendar/traykeeper.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/helpwindow.h"
+#include "ui/widgets/minimumsize.h"
+#include "ui/widgets/operationrunner.h"
 #include "ui/widgets/sounds.h"
 #include "ui/widgets/statustext.h"
 #include "ui/widgets/transparency.h"
@@ -67,6 +68,8 @@ CalendarWindow::CalendarWindow(QWidget *parent)
     });
     resize(800, 600);
     load();
+    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this,
+            &CalendarWindow::settingsChanged);
 }
 
 CalendarWindow::~CalendarWindow() = default;
@@ -237,7 +240,7 @@ void CalendarWindow::applyLook()
 
 void CalendarWindow::applyPreferences()
 {
-    setWindowTitle(AppSettings().CalendarTitle);
+    setWindowTitle(AppSettings().display.calendarTitle);
     applyHeaderStyle();
     relayout();
     applyLook();
@@ -248,6 +251,25 @@ void CalendarWindow::holidaysChanged()
 {
     m_nav->rebuildMonthData();
     applyLook();
+}
+
+void CalendarWindow::settingsChanged(const QStringList &sections)
+{
+    const Settings &s = AppSettings();
+    if (sections.contains(QLatin1String("Status Labels")))
+        m_actions->setStatusLabelNames(s.statusLabelNames());
+    if (sections.contains(QLatin1String("Display"))) {
+        // Only a changed level is set again: setting it makes the window flicker.
+        if (m_firstActivationDone && s.display.transparencyPercent != m_transparencyShown) {
+            m_transparencyShown = s.display.transparencyPercent;
+            SetTransparency(this, m_transparencyShown > 0);
+        }
+        applyPreferences();
+    }
+    if (sections.contains(QLatin1String("Holidays")))
+        holidaysChanged();
+    else if (sections.contains(QLatin1String("Status Labels")))
+        applyLook();
 }
 
 void CalendarWindow::applyHeaderStyle()
@@ -268,7 +290,9 @@ void CalendarWindow::load()
     SessionState &app = sessionState();
     m_selection->setDate(SelectedDate::fromDate(Clock::instance()->today()));
     applyHeaderStyle();
-    applyHeaderFormat(s.DatePickFormat == 1 || s.DatePickFormat == 3 ? s.DatePickFormat : 0);
+    applyHeaderFormat(s.display.dateHeaderFormat == 1 || s.display.dateHeaderFormat == 3
+                          ? s.display.dateHeaderFormat
+                          : 0);
     PlaceCalendarWindow(this);
 
     m_store.clear();
@@ -280,18 +304,18 @@ void CalendarWindow::load()
         m_store.setReadOnly(tr("Not saved: %1").arg(m_lock->errorText()));
         ShowMessage(m_lock->errorText() + QLatin1Char('\n') +
                         tr("It is shown here read-only: changes are not saved."),
-                    s.CalendarTitle, PromptIcon::Warning);
+                    s.display.calendarTitle, PromptIcon::Warning);
     }
 
-    action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
-    action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
+    action(QStringLiteral("mnuViewStat"))->setChecked(s.interface.showStatusBar);
+    action(QStringLiteral("mnuViewWD"))->setChecked(s.interface.showWeekdayBar);
     AttachCalendarMenu(this);
-    m_actions->setStatusLabelNames(QStringList(s.StatLab.begin(), s.StatLab.end()));
+    m_actions->setStatusLabelNames(s.statusLabelNames());
     updateEditorItems();
 
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     updateWeekdayChecks();
-    setWindowTitle(s.CalendarTitle);
+    setWindowTitle(s.display.calendarTitle);
     m_statusBar->updateClock(isMinimized());
 }
 
@@ -350,7 +374,8 @@ void CalendarWindow::firstActivation()
     unsetCursor();
     m_firstActivationDone = true;
     m_grid->setInputActive(true);
-    SetTransparency(this, AppSettings().TranspLevel > 0);
+    m_transparencyShown = AppSettings().display.transparencyPercent;
+    SetTransparency(this, m_transparencyShown > 0);
     relayout(); // shows the grid now that the start-up work is done
     QCoreApplication::processEvents();
     if (gone())
@@ -363,7 +388,7 @@ void CalendarWindow::firstActivation()
     m_opener->openAtStartup();
     // Last, so the tip stays above the editors opened for today; it does not
     // hold the start-up.
-    if (AppSettings().useTips && !sessionState().tipOfTheDayShown &&
+    if (AppSettings().interface.showTips && !sessionState().tipOfTheDayShown &&
         m_actions->isAvailable(CalendarFeature::TipOfTheDay)) {
         sessionState().tipOfTheDayShown = true;
         Q_EMIT m_actions->tipOfTheDayRequested();
@@ -375,7 +400,7 @@ void CalendarWindow::firstActivation()
 bool CalendarWindow::runStartupPurge()
 {
     const Settings &s = AppSettings();
-    if (!s.purge || s.purgeW != 0)
+    if (!s.actions.purgeOldData || s.actions.purgeWhen != 0)
         return false;
     if (m_splash)
         m_splash->setActivity(PurgeSplashText());
@@ -389,7 +414,8 @@ bool CalendarWindow::runStartupPurge()
 PurgeResult CalendarWindow::purgeOnRunner()
 {
     const Settings &s = AppSettings();
-    const QDate cutOff = PurgeCutOff(Clock::instance()->today(), s.purgeN, PurgeUnit(s.purgeI));
+    const QDate cutOff = PurgeCutOff(Clock::instance()->today(), s.actions.purgeAge,
+                                     PurgeUnit(s.actions.purgeAgeUnit));
     if (m_store.isReadOnly())
         return PurgeOldData(m_store, cutOff); // refused, touching nothing
     // The worker reads and writes the files: what the window holds goes there first.
@@ -439,11 +465,11 @@ void CalendarWindow::queryUnload()
     Q_EMIT closing();
     m_grid->cancelHold();
 
-    s.isMini = false;
-    s.mWState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    if (s.mWState == 0) {
+    s.interface.closedMini = false;
+    s.interface.windowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    if (s.interface.windowState == 0) {
         recordWindowRect();
-        s.isMini = m_mini;
+        s.interface.closedMini = m_mini;
     }
     m_opener->closeAll();
     m_grid->monthPainter().setIndicators({});
@@ -451,7 +477,7 @@ void CalendarWindow::queryUnload()
     m_selection->setDate(SelectedDate::fromDate(Clock::instance()->today()));
     showSelectedMonth();
 
-    if (s.purge && s.purgeW == 1)
+    if (s.actions.purgeOldData && s.actions.purgeWhen == 1)
         purgeOnRunner();
 }
 
@@ -562,7 +588,7 @@ void CalendarWindow::relayout()
         m_grid->fullRepaint();
         update();
     }
-    if (AppSettings().NSOnTop && m_firstActivationDone)
+    if (AppSettings().display.windowsOnTop && m_firstActivationDone)
         m_opener->minimiseAll(false);
     m_prevMini = mini;
     m_prevMiniKnown = true;
@@ -579,22 +605,24 @@ void CalendarWindow::layoutFullSize(int formW, int formH)
     }
     layoutDateHeader();
     const QLabel *header = m_header->label();
-    const int reserve = s.UseStatusBar ? header->height() + m_statusBar->height() + 10 : 32;
+    const int reserve =
+        s.interface.showStatusBar ? header->height() + m_statusBar->height() + 10 : 32;
     m_grid->hide();
     const int top = header->y() * 3 / 2 + header->height();
-    const int height = s.UseStatusBar ? formH - reserve - 2 : formH - reserve + 2;
+    const int height = s.interface.showStatusBar ? formH - reserve - 2 : formH - reserve + 2;
     m_grid->setGeometry(2, top, std::max(1, formW - 4), std::max(1, height));
     m_topLine->setGeometry(-2, 0, formW + 4, 4);
     if (windowState() == Qt::WindowNoState)
         recordWindowRect();
     m_topLine->show();
-    if (s.UseStatusBar)
+    if (s.interface.showStatusBar)
         m_statusBar->place(formW, formH);
 }
 
 void CalendarWindow::layoutDateHeader()
 {
-    m_header->layoutDateHeader(m_client->width(), m_mini, AppSettings().MonthFontSize);
+    m_header->layoutDateHeader(m_client->width(), m_mini,
+                               AppSettings().display.monthTitleFont.size);
 }
 
 // ---------------------------------------------------------------------------
@@ -615,7 +643,7 @@ void CalendarWindow::applyHeaderFormat(int format)
     if (format != ShortDateFormat && format != MonthYearFormat && format != MiniMonthYearFormat)
         format = LongDateFormat;
     if (format != MiniMonthYearFormat)
-        AppSettings().DatePickFormat = qint16(format);
+        AppSettings().display.dateHeaderFormat = qint16(format);
     m_header->setFormat(format);
     m_actions->checkHeaderFormat(format);
     sessionState().paintSuppressed = true;
@@ -643,7 +671,7 @@ void CalendarWindow::updateWeekdayChecks()
 {
     if (m_firstActivationDone)
         m_grid->redrawWeekdayBar();
-    m_actions->checkWeekdayAlign(AppSettings().WdayAlign);
+    m_actions->checkWeekdayAlign(AppSettings().display.weekdayAlignment);
 }
 
 // ---------------------------------------------------------------------------
@@ -681,8 +709,8 @@ void CalendarWindow::toggleWeekBar()
 {
     PlaySound(Sound::Click);
     Settings &s = AppSettings();
-    s.UseWeekBar = !s.UseWeekBar;
-    action(QStringLiteral("mnuViewWD"))->setChecked(s.UseWeekBar);
+    s.interface.showWeekdayBar = !s.interface.showWeekdayBar;
+    action(QStringLiteral("mnuViewWD"))->setChecked(s.interface.showWeekdayBar);
     applyLook();
 }
 
@@ -690,15 +718,15 @@ void CalendarWindow::toggleStatusBar()
 {
     PlaySound(Sound::Click);
     Settings &s = AppSettings();
-    s.UseStatusBar = !s.UseStatusBar;
-    action(QStringLiteral("mnuViewStat"))->setChecked(s.UseStatusBar);
+    s.interface.showStatusBar = !s.interface.showStatusBar;
+    action(QStringLiteral("mnuViewStat"))->setChecked(s.interface.showStatusBar);
     relayout();
 }
 
 void CalendarWindow::setWeekdayAlign(int align)
 {
     PlaySound(Sound::Click);
-    AppSettings().WdayAlign = qint16(align);
+    AppSettings().display.weekdayAlignment = qint16(align);
     m_grid->monthPainter().setLook(MonthLookFromSettings());
     updateWeekdayChecks();
 }

@@ -88,6 +88,8 @@ public:
     void applyPreferences();
     // The holiday rules changed: the month's titles and the look follow.
     void holidaysChanged();
+    // Shows what a preferences window changed (SettingsNotifier).
+    void settingsChanged(const QStringList &sections);
     // The status-bar clock pane's text.
     void setClockText(const QString &text);
     // The clock passed midnight: today is selected unless it already is.
@@ -186,6 +188,7 @@ private:
 
     bool m_activationStarted = false;
     bool m_firstActivationDone = false;
+    int m_transparencyShown = 0;
     bool m_closing = false;
 };
 

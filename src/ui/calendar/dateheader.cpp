@@ -78,12 +78,12 @@ void DateHeader::applyStyle(bool mini, const QColor &back)
     const Settings &s = AppSettings();
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, ResolveColour(s.MonthFontCol));
+    pal.setColor(QPalette::WindowText, ResolveColour(s.display.monthTitleFont.colour));
     m_label->setPalette(pal);
-    QFont f(s.MonthFontName);
-    f.setPointSizeF(mini ? 8 : std::max(1.0, s.MonthFontSize));
-    f.setBold(s.MonthFontBold);
-    f.setItalic(s.MonthFontItal);
+    QFont f(s.display.monthTitleFont.name);
+    f.setPointSizeF(mini ? 8 : std::max(1.0, s.display.monthTitleFont.size));
+    f.setBold(s.display.monthTitleFont.bold);
+    f.setItalic(s.display.monthTitleFont.italic);
     m_label->setFont(f);
 }
 

@@ -232,7 +232,7 @@ bool DayClipboard::eventFilter(QObject *watched, QEvent *e)
         SelectedDate source;
         const bool ours = mime->hasFormat(mimeType()) &&
                           DecodeDay(mime->data(mimeType()), m_store->dataDir(), &source);
-        const bool files = !ours && mime->hasUrls() && AppSettings().doDragDrop;
+        const bool files = !ours && mime->hasUrls() && AppSettings().actions.acceptDrops;
         if (ours || files) {
             d->setDropAction(Qt::CopyAction);
             d->accept();
@@ -262,7 +262,8 @@ bool DayClipboard::handleDrop(QDropEvent *e)
     SelectedDate source;
     const bool ours = mime->hasFormat(mimeType()) &&
                       DecodeDay(mime->data(mimeType()), m_store->dataDir(), &source);
-    const QList<QUrl> urls = !ours && AppSettings().doDragDrop ? mime->urls() : QList<QUrl>();
+    const QList<QUrl> urls =
+        !ours && AppSettings().actions.acceptDrops ? mime->urls() : QList<QUrl>();
     if (day == 0 || (!ours && urls.isEmpty())) {
         e->ignore();
         return true;

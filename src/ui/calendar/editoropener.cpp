@@ -31,7 +31,7 @@ void EditorOpener::open(EditorKind kind)
 
 void EditorOpener::openByAction()
 {
-    const int action = AppSettings().dcAction;
+    const int action = AppSettings().actions.doubleClickOpens;
     open(action == 0 ? EditorKind::Notes : action == 1 ? EditorKind::Schedule : EditorKind::Audio);
 }
 
@@ -56,11 +56,11 @@ void EditorOpener::openAtStartup()
     if (sel.year != today.year() || sel.month != today.month())
         return;
     const int kinds = m_navigator->data().kinds[today.day()];
-    if (s.autoN && (kinds & KindNotes))
+    if (s.actions.openNotesAtStart && (kinds & KindNotes))
         open(EditorKind::Notes);
-    if (s.autoS && (kinds & KindSchedule))
+    if (s.actions.openScheduleAtStart && (kinds & KindSchedule))
         open(EditorKind::Schedule);
-    if (s.autoA && (kinds & KindAudio))
+    if (s.actions.openAudioAtStart && (kinds & KindAudio))
         open(EditorKind::Audio);
 }
 

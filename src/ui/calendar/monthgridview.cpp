@@ -310,7 +310,7 @@ void MonthGridView::hoverAt(const QPoint &pos, bool forceHover)
             const int kinds = isDayOrMonthNote(d, hit.day) ? d.kinds[hit.day] : 0;
             m_indicatorUnderMouse =
                 IndicatorAt(hit.insideX, hit.insideY, m_geometry.cellW, m_metrics.indicatorW,
-                            m_metrics.numberBoxH, kinds, AppSettings().DispNote);
+                            m_metrics.numberBoxH, kinds, AppSettings().display.showGridNotes);
         } else if (isDayOrMonthNote(d, hit.day)) {
             note = m_positions.noteAt(hit.day, pos.y());
             hoveredDay = note ? hit.day : 0;

@@ -50,7 +50,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
     PlaceOnFirstShow(this, m_calendar);
     setObjectName(QStringLiteral("frmNewCal"));
     setWindowTitle(tr("New Calendar options"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
+    setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().display.windowsOnTop);
     if (calendar)
         setWindowIcon(calendar->windowIcon());
     setMouseTracking(true);
@@ -62,7 +62,7 @@ NewCalendarDialog::NewCalendarDialog(CalendarWindow *calendar)
     nameLabel->setBuddy(m_name);
     auto *titleLabel = new QLabel(tr("Calendar titles"), this);
     titleLabel->setObjectName(QStringLiteral("Label1_1"));
-    m_title = new QLineEdit(AppSettings().CalendarTitle, this);
+    m_title = new QLineEdit(AppSettings().display.calendarTitle, this);
     m_title->setObjectName(QStringLiteral("Text1_1"));
     titleLabel->setBuddy(m_title);
 
@@ -198,7 +198,7 @@ bool NewCalendarDialog::createCalendar()
         copyCalendarData(dataDir);
 
     Settings profile = AppSettings();
-    profile.CalendarTitle = m_title->text();
+    profile.display.calendarTitle = m_title->text();
     FileError error;
     if (!WriteCalendarProfile(profile, dataDir, name, &error))
         ShowMessage(error.text());

@@ -21,7 +21,7 @@ TrayKeeper::TrayKeeper(QWidget *window)
 {
     connect(m_tray, &CalendarTray::restoreRequested, this, [this] { restore(false); });
     connect(m_tray, &CalendarTray::doubleClicked, this, [this] {
-        restore(AppSettings().TBarFS);
+        restore(AppSettings().interface.trayOpensMaximised);
         QCoreApplication::processEvents();
     });
     // Without its icon the hidden window could not be reached: it comes back
@@ -39,7 +39,7 @@ void TrayKeeper::windowMinimised()
     // A window manager may report a window it has just restored minimised
     // once more before its real state: only a window still minimised a
     // moment later goes to the tray.
-    if (AppSettings().DoTBar && !m_inTray)
+    if (AppSettings().interface.hideInTray && !m_inTray)
         QTimer::singleShot(SettleMs, this, &TrayKeeper::hideInTray);
 }
 
@@ -63,7 +63,7 @@ void TrayKeeper::windowClosing()
 void TrayKeeper::hideInTray()
 {
     if (m_inTray || m_closing || !m_window->isMinimized() || !m_window->isVisible() ||
-        !AppSettings().DoTBar)
+        !AppSettings().interface.hideInTray)
         return;
     // Hidden only once an icon really shows: otherwise it stays in the task bar.
     if (!m_tray->show())

@@ -58,9 +58,13 @@ ActionPreferencesDialog::ActionPreferencesDialog(QWidget *calendarWindow)
     setMouseTracking(true);
 
     const Settings &s = AppSettings();
-    m_start = {s.dcAction, s.dropAction, s.purgeN, s.purgeI, s.purgeW, s.LoadAtStartup, s.MakeWallPaper,
-               s.confP,    s.confD,      s.confPR, s.autoN,  s.autoS,  s.autoA,         s.purge,
-               s.TBarFS,   s.doDragDrop, s.OpenSchedHour};
+    m_start = {
+        s.actions.doubleClickOpens, s.actions.existingDataChoice, s.actions.purgeAge,
+        s.actions.purgeAgeUnit,     s.actions.purgeWhen,          s.actions.startWithDesktop,
+        s.actions.wallpaperMode,    s.actions.confirmPaste,       s.actions.confirmDelete,
+        s.actions.confirmPrint,     s.actions.openNotesAtStart,   s.actions.openScheduleAtStart,
+        s.actions.openAudioAtStart, s.actions.purgeOldData,       s.interface.trayOpensMaximised,
+        s.actions.acceptDrops,      s.interface.scheduleOpenHour};
 
     auto *ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1_0"));
@@ -100,14 +104,20 @@ QWidget *ActionPreferencesDialog::buildChoices()
         help(b, tr("Choses which editor opens when you double-click in calendar window"));
         dcLayout->addWidget(b);
     }
-    if (QAbstractButton *b = m_doubleClick->button(s.dcAction >= 0 && s.dcAction <= 2 ? s.dcAction : 0))
+    if (QAbstractButton *b =
+            m_doubleClick->button(s.actions.doubleClickOpens >= 0 && s.actions.doubleClickOpens <= 2
+                                      ? s.actions.doubleClickOpens
+                                      : 0))
         b->setChecked(true);
-    connect(m_doubleClick, &QButtonGroup::idClicked, this, [](int id) { AppSettings().dcAction = id; });
+    connect(m_doubleClick, &QButtonGroup::idClicked, this,
+            [](int id) { AppSettings().actions.doubleClickOpens = id; });
 
     auto *confBox = new QGroupBox(tr("Prompt before :"), box);
     auto *confLayout = new QHBoxLayout(confBox);
     const std::array<std::pair<QString, bool *>, 3> confirms = {
-        std::pair{tr("Paste"), &s.confP}, std::pair{tr("Delete"), &s.confD}, std::pair{tr("Print"), &s.confPR}};
+        std::pair{tr("Paste"), &s.actions.confirmPaste},
+        std::pair{tr("Delete"), &s.actions.confirmDelete},
+        std::pair{tr("Print"), &s.actions.confirmPrint}};
     const QStringList confirmHelp = {tr("before pasting over existing data."), tr("deleting data."),
                                      tr("printing.")};
     for (int i = 0; i < 3; ++i) {
@@ -132,9 +142,14 @@ QWidget *ActionPreferencesDialog::buildChoices()
         help(b, pasteHelp.at(i));
         pasteLayout->addWidget(b);
     }
-    m_onPaste->button(s.dropAction == 2 ? 0 : s.dropAction == 1 ? 1 : 2)->setChecked(true);
+    m_onPaste
+        ->button(s.actions.existingDataChoice == 2   ? 0
+                 : s.actions.existingDataChoice == 1 ? 1
+                                                     : 2)
+        ->setChecked(true);
     // Replace stores 2, Merge 1, Ask 0.
-    connect(m_onPaste, &QButtonGroup::idClicked, this, [](int id) { AppSettings().dropAction = 2 - id; });
+    connect(m_onPaste, &QButtonGroup::idClicked, this,
+            [](int id) { AppSettings().actions.existingDataChoice = 2 - id; });
 
     auto *hourLabel = new QLabel(tr("Open schedule to:"), box);
     auto *hours = new QComboBox(box);
@@ -142,23 +157,28 @@ QWidget *ActionPreferencesDialog::buildChoices()
     hours->addItem(tr("Current Hour"));
     for (int h = 1; h <= 24; ++h)
         hours->addItem(sessionState().slotCaptions[0][h]);
-    hours->setCurrentIndex(s.OpenSchedHour >= 0 && s.OpenSchedHour <= 24 ? s.OpenSchedHour : 0);
+    hours->setCurrentIndex(s.interface.scheduleOpenHour >= 0 && s.interface.scheduleOpenHour <= 24
+                               ? s.interface.scheduleOpenHour
+                               : 0);
     connect(hours, &QComboBox::currentIndexChanged, this,
-            [](int index) { AppSettings().OpenSchedHour = qint16(index); });
+            [](int index) { AppSettings().interface.scheduleOpenHour = qint16(index); });
 
-    m_dragDrop = check(tr("Accept drag/drop (text, url) on calendar"), QStringLiteral("ckDragdrop"), s.doDragDrop, box);
+    m_dragDrop = check(tr("Accept drag/drop (text, url) on calendar"), QStringLiteral("ckDragdrop"),
+                       s.actions.acceptDrops, box);
     help(m_dragDrop, tr("Allows the calendar to convert dropped files into notes."));
     connect(m_dragDrop, &QCheckBox::toggled, this, [this](bool on) {
-        AppSettings().doDragDrop = on;
+        AppSettings().actions.acceptDrops = on;
         updateEnabling();
     });
     m_dropOptions = new QPushButton(tr("config"), box);
     m_dropOptions->setObjectName(QStringLiteral("cmdDDConfig"));
     connect(m_dropOptions, &QPushButton::clicked, this, &ActionPreferencesDialog::dropOptionsRequested);
-    QCheckBox *fullScreen = check(tr("Double-click taskbar icon opens calendar full screen"),
-                                  QStringLiteral("chkTBfullscreen"), s.TBarFS, box);
+    QCheckBox *fullScreen =
+        check(tr("Double-click taskbar icon opens calendar full screen"),
+              QStringLiteral("chkTBfullscreen"), s.interface.trayOpensMaximised, box);
     help(fullScreen, tr("What it says.  Opens the calendar full screen when you double-click it's system tray icon"));
-    connect(fullScreen, &QCheckBox::toggled, this, [](bool on) { AppSettings().TBarFS = on; });
+    connect(fullScreen, &QCheckBox::toggled, this,
+            [](bool on) { AppSettings().interface.trayOpensMaximised = on; });
 
     grid->addWidget(dcBox, 0, 0, 1, 2);
     grid->addWidget(confBox, 1, 0, 1, 2);
@@ -178,12 +198,14 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
     help(box, tr("Things that happen without your intervention."));
     auto *grid = new QGridLayout(box);
 
-    QCheckBox *atLogin =
-        check(StartAtLoginCaption(), QStringLiteral("Check3"), s.LoadAtStartup == 1, box);
+    QCheckBox *atLogin = check(StartAtLoginCaption(), QStringLiteral("Check3"),
+                               s.actions.startWithDesktop == 1, box);
     help(atLogin, StartAtLoginHelp());
-    connect(atLogin, &QCheckBox::toggled, this, [](bool on) { AppSettings().LoadAtStartup = on ? 1 : 0; });
+    connect(atLogin, &QCheckBox::toggled, this,
+            [](bool on) { AppSettings().actions.startWithDesktop = on ? 1 : 0; });
 
-    m_wallpaper = check(tr("Make wallpaper on"), QStringLiteral("Check2"), s.MakeWallPaper >= 10, box);
+    m_wallpaper = check(tr("Make wallpaper on"), QStringLiteral("Check2"),
+                        s.actions.wallpaperMode >= 10, box);
     help(m_wallpaper, tr("Captures the calendar and saves as a wallpaper file"));
     m_wallpaperMoment = new QButtonGroup(this);
     auto *moments = new QHBoxLayout;
@@ -195,7 +217,7 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
         help(b, momentHelp.at(i));
         moments->addWidget(b);
     }
-    const int moment = s.MakeWallPaper % 10;
+    const int moment = s.actions.wallpaperMode % 10;
     m_wallpaperMoment->button(moment >= 0 && moment <= 2 ? moment : 0)->setChecked(true);
     connect(m_wallpaper, &QCheckBox::toggled, this, &ActionPreferencesDialog::storeWallpaperChoice);
     connect(m_wallpaperMoment, &QButtonGroup::idClicked, this, &ActionPreferencesDialog::storeWallpaperChoice);
@@ -204,7 +226,9 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
     help(openLabel, tr("At startup, the calendar will look for todays data and open relevant windows."));
     auto *opens = new QHBoxLayout;
     const std::array<std::pair<QString, bool *>, 3> autos = {
-        std::pair{tr("Notes"), &s.autoN}, std::pair{tr("Sched"), &s.autoS}, std::pair{tr("Audio"), &s.autoA}};
+        std::pair{tr("Notes"), &s.actions.openNotesAtStart},
+        std::pair{tr("Sched"), &s.actions.openScheduleAtStart},
+        std::pair{tr("Audio"), &s.actions.openAudioAtStart}};
     for (int i = 0; i < 3; ++i) {
         bool *setting = autos[i].second;
         QCheckBox *b = check(autos[i].first, QStringLiteral("ckAuto_%1").arg(i), *setting, box);
@@ -214,25 +238,25 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
     }
 
     const QString purgeHelp = tr("Automatically delete old data");
-    m_purge = check(tr("Purge data over"), QStringLiteral("Check1"), s.purge, box);
-    m_purgeAge = new QLineEdit(QString::number(s.purgeN), box);
+    m_purge = check(tr("Purge data over"), QStringLiteral("Check1"), s.actions.purgeOldData, box);
+    m_purgeAge = new QLineEdit(QString::number(s.actions.purgeAge), box);
     m_purgeAge->setObjectName(QStringLiteral("Text1"));
     m_purgeAge->setMaxLength(2);
     m_purgeAge->setMaximumWidth(40);
     m_purgeUnit = new QComboBox(box);
     m_purgeUnit->setObjectName(QStringLiteral("Combo1"));
     m_purgeUnit->addItems({tr("Days"), tr("Weeks"), tr("Months")});
-    m_purgeUnit->setCurrentIndex(qBound(0, int(s.purgeI), 2));
+    m_purgeUnit->setCurrentIndex(qBound(0, int(s.actions.purgeAgeUnit), 2));
     auto *oldAt = new QLabel(tr("old, at"), box);
     m_purgeMoment = new QComboBox(box);
     m_purgeMoment->setObjectName(QStringLiteral("Combo2"));
     m_purgeMoment->addItems({tr("Startup"), tr("Exit")});
-    m_purgeMoment->setCurrentIndex(qBound(0, int(s.purgeW), 1));
+    m_purgeMoment->setCurrentIndex(qBound(0, int(s.actions.purgeWhen), 1));
     for (QWidget *w : {static_cast<QWidget *>(m_purge), static_cast<QWidget *>(m_purgeAge),
                        static_cast<QWidget *>(m_purgeUnit), static_cast<QWidget *>(m_purgeMoment)})
         help(w, purgeHelp);
     connect(m_purge, &QCheckBox::toggled, this, [this](bool on) {
-        AppSettings().purge = on;
+        AppSettings().actions.purgeOldData = on;
         updateEnabling();
     });
     // Only an age of 1 to 99 is stored: a 0 reaching the purge (say the program
@@ -241,11 +265,13 @@ QWidget *ActionPreferencesDialog::buildAutomatic()
         bool ok = false;
         const int n = text.toInt(&ok);
         if (ok && n >= 1 && n <= 99)
-            AppSettings().purgeN = n;
+            AppSettings().actions.purgeAge = n;
     });
     connect(m_purgeAge, &QLineEdit::editingFinished, this, &ActionPreferencesDialog::checkPurgeAge);
-    connect(m_purgeUnit, &QComboBox::currentIndexChanged, this, [](int i) { AppSettings().purgeI = i; });
-    connect(m_purgeMoment, &QComboBox::currentIndexChanged, this, [](int i) { AppSettings().purgeW = i; });
+    connect(m_purgeUnit, &QComboBox::currentIndexChanged, this,
+            [](int i) { AppSettings().actions.purgeAgeUnit = i; });
+    connect(m_purgeMoment, &QComboBox::currentIndexChanged, this,
+            [](int i) { AppSettings().actions.purgeWhen = i; });
 
     auto *purgeRow = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(m_purge), static_cast<QWidget *>(m_purgeAge),
@@ -281,7 +307,8 @@ void ActionPreferencesDialog::storeWallpaperChoice()
 {
     if (m_loading)
         return;
-    AppSettings().MakeWallPaper = (m_wallpaper->isChecked() ? 10 : 0) + m_wallpaperMoment->checkedId();
+    AppSettings().actions.wallpaperMode =
+        (m_wallpaper->isChecked() ? 10 : 0) + m_wallpaperMoment->checkedId();
 }
 
 bool ActionPreferencesDialog::checkPurgeAge()
@@ -289,13 +316,13 @@ bool ActionPreferencesDialog::checkPurgeAge()
     bool ok = false;
     const int n = m_purgeAge->text().toInt(&ok);
     if (ok && n >= 1 && n <= 99) {
-        AppSettings().purgeN = n;
+        AppSettings().actions.purgeAge = n;
         return true;
     }
     // A 0 would purge everything before today: the age the dialog began with comes back.
     ShowMessage(tr("Interval must be set between 1 and 99"));
-    AppSettings().purgeN = qBound(1, int(m_start.purgeN), 99);
-    m_purgeAge->setText(QString::number(AppSettings().purgeN));
+    AppSettings().actions.purgeAge = qBound(1, int(m_start.purgeN), 99);
+    m_purgeAge->setText(QString::number(AppSettings().actions.purgeAge));
     m_purgeAge->setFocus();
     return false;
 }
@@ -305,9 +332,9 @@ void ActionPreferencesDialog::accept()
     if (!checkPurgeAge())
         return;
     Settings &s = AppSettings();
-    if (s.LoadAtStartup != m_start.loadAtStartup) {
+    if (s.actions.startWithDesktop != m_start.loadAtStartup) {
         FileError error;
-        if (!SetStartAtLogin(s.LoadAtStartup == 1, m_programPath, &error))
+        if (!SetStartAtLogin(s.actions.startWithDesktop == 1, m_programPath, &error))
             ShowMessage(tr("The login start entry could not be changed: %1").arg(error.text()));
     }
     QDialog::accept();
@@ -316,23 +343,23 @@ void ActionPreferencesDialog::accept()
 void ActionPreferencesDialog::reject()
 {
     Settings &s = AppSettings();
-    s.dcAction = m_start.dcAction;
-    s.dropAction = m_start.dropAction;
-    s.purgeN = qBound(1, int(m_start.purgeN), 99);
-    s.purgeI = m_start.purgeI;
-    s.purgeW = m_start.purgeW;
-    s.LoadAtStartup = m_start.loadAtStartup;
-    s.MakeWallPaper = m_start.makeWallPaper;
-    s.confP = m_start.confP;
-    s.confD = m_start.confD;
-    s.confPR = m_start.confPR;
-    s.autoN = m_start.autoN;
-    s.autoS = m_start.autoS;
-    s.autoA = m_start.autoA;
-    s.purge = m_start.purge;
-    s.TBarFS = m_start.tbarFS;
-    s.doDragDrop = m_start.doDragDrop;
-    s.OpenSchedHour = m_start.openSchedHour;
+    s.actions.doubleClickOpens = m_start.dcAction;
+    s.actions.existingDataChoice = m_start.dropAction;
+    s.actions.purgeAge = qBound(1, int(m_start.purgeN), 99);
+    s.actions.purgeAgeUnit = m_start.purgeI;
+    s.actions.purgeWhen = m_start.purgeW;
+    s.actions.startWithDesktop = m_start.loadAtStartup;
+    s.actions.wallpaperMode = m_start.makeWallPaper;
+    s.actions.confirmPaste = m_start.confP;
+    s.actions.confirmDelete = m_start.confD;
+    s.actions.confirmPrint = m_start.confPR;
+    s.actions.openNotesAtStart = m_start.autoN;
+    s.actions.openScheduleAtStart = m_start.autoS;
+    s.actions.openAudioAtStart = m_start.autoA;
+    s.actions.purgeOldData = m_start.purge;
+    s.interface.trayOpensMaximised = m_start.tbarFS;
+    s.actions.acceptDrops = m_start.doDragDrop;
+    s.interface.scheduleOpenHour = m_start.openSchedHour;
     QDialog::reject();
 }
 

@@ -43,7 +43,7 @@ void CalendarPrintCommands::printRange()
     if (dialog.exec() != QDialog::Accepted)
         return;
     PrintJob job;
-    job.blank = AppSettings().pmBlank;
+    job.blank = AppSettings().printer.rangeBlankPages;
     job.start = dialog.from();
     job.end = dialog.to();
     print(job);
@@ -69,9 +69,9 @@ void CalendarPrintCommands::print(PrintJob job)
     const QDate shown = m_shownMonth();
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     const QString name = QStringLiteral("%1 %2.pdf")
-                             .arg(AppSettings().CalendarTitle.trimmed().isEmpty()
+                             .arg(AppSettings().display.calendarTitle.trimmed().isEmpty()
                                       ? QStringLiteral("Calendar")
-                                      : AppSettings().CalendarTitle.trimmed(),
+                                      : AppSettings().display.calendarTitle.trimmed(),
                                   shown.toString(QStringLiteral("yyyy-MM")));
     const auto preview = [this, shown, &job](QPrinter *p) {
         PrintCalendarToPrinter(*p, PrintSnapshot::take(*m_store, shown), job, {});

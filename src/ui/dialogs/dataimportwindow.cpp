@@ -70,14 +70,15 @@ QString ListForMessage(const QStringList &lines)
 bool DataImportWindow::importDataFile(CalendarStore *store, QWidget *calendar, const QDate &selected)
 {
     Settings &s = AppSettings();
-    const QString start = s.tldExpDir.isEmpty() ? sessionState().dataDir : s.tldExpDir;
+    const QString start =
+        s.exchange.exportFileDir.isEmpty() ? sessionState().dataDir : s.exchange.exportFileDir;
     const QString path = ChooseOpenFile(
         calendar, tr("Select file to import"),
         tr("Calendar files (*.tld *.ics);;Tellaro export file (*.tld);;iCalendar file (*.ics)"),
         QString(), start);
     if (path.isEmpty())
         return false;
-    s.tldExpDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    s.exchange.exportFileDir = QFileInfo(path).absolutePath() + QLatin1Char('/');
     if (IsICalendarFile(path))
         return importIcsFile(store, calendar, path,
                              selected.isValid() ? selected : Clock::instance()->now().date());

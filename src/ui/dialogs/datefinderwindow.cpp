@@ -42,18 +42,18 @@ DateFinderWindow::DateFinderWindow(const SelectedDate &selected, QWidget *calend
     const Settings &s = AppSettings();
     // The remembered start date shows in today's short form when it reads
     // as a date; anything else shows as it was typed.
-    const QDate remembered = ParseTypedDate(s.fndDate);
-    if (s.fndDate.isEmpty())
+    const QDate remembered = ParseTypedDate(s.search.dateFinderStart);
+    if (s.search.dateFinderStart.isEmpty())
         m_start->setText(ShortDate(selected.toDate()));
     else
-        m_start->setText(remembered.isValid() ? ShortDate(remembered) : s.fndDate);
-    m_interval->setText(s.interval);
+        m_start->setText(remembered.isValid() ? ShortDate(remembered) : s.search.dateFinderStart);
+    m_interval->setText(s.search.dateFinderInterval);
     bool ok = false;
-    const int unit = s.increment.trimmed().toInt(&ok);
+    const int unit = s.search.dateFinderUnit.trimmed().toInt(&ok);
     m_unit->setCurrentIndex(ok && unit >= 0 && unit < m_unit->count() ? unit : 0);
     connect(m_unit, &QComboBox::currentIndexChanged, this, [](int index) {
         if (index >= 0)
-            AppSettings().increment = QString::number(index);
+            AppSettings().search.dateFinderUnit = QString::number(index);
     });
 }
 
@@ -123,9 +123,9 @@ bool DateFinderWindow::findDate()
         FindDate(m_start->text(), m_interval->text(), DateUnit(m_unit->currentIndex()));
     Settings &s = AppSettings();
     if (outcome.problem != Problem::NotADate && outcome.problem != Problem::YearTooEarly)
-        s.fndDate = m_start->text();
+        s.search.dateFinderStart = m_start->text();
     if (outcome.problem == Problem::None || outcome.problem == Problem::OutOfRange)
-        s.interval = m_interval->text();
+        s.search.dateFinderInterval = m_interval->text();
     if (outcome.problem != Problem::None) {
         ShowMessage(DateFinderMessage(outcome.problem));
         if (outcome.problem == Problem::BadInterval)
@@ -184,7 +184,8 @@ bool DateFinderWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::Show && !m_placed) {
         m_placed = true;
-        move(TwipsToPixels(AppSettings().FindPosX), TwipsToPixels(AppSettings().FindPosY));
+        move(TwipsToPixels(AppSettings().interface.findPosition.x),
+             TwipsToPixels(AppSettings().interface.findPosition.y));
     } else if (e->type() == QEvent::WindowActivate) {
         // A result is taken only right after "Find".
         m_view->setEnabled(false);
@@ -196,8 +197,8 @@ bool DateFinderWindow::event(QEvent *e)
 void DateFinderWindow::closeEvent(QCloseEvent *e)
 {
     Settings &s = AppSettings();
-    s.FindPosX = PixelsToTwips(pos().x());
-    s.FindPosY = PixelsToTwips(pos().y());
+    s.interface.findPosition.x = PixelsToTwips(pos().x());
+    s.interface.findPosition.y = PixelsToTwips(pos().y());
     QDialog::closeEvent(e);
 }
 

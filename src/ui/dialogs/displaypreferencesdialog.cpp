@@ -4,6 +4,7 @@
 #include "core/platform/prompter.h"
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/settings/settingsnotifier.h"
 #include "ui/dialogs/displaypreview.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
@@ -191,26 +192,26 @@ QWidget *DisplayPreferencesDialog::buildOptions()
     // Another calendar's title lives in its own profile: say so by colour.
     if (sessionState().activeCalendarName.toLower() != QLatin1String("default"))
         titleCaption->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192)"));
-    auto *title = new QLineEdit(s.CalendarTitle, box);
+    auto *title = new QLineEdit(s.display.calendarTitle, box);
     title->setObjectName(QStringLiteral("txtTitle"));
     help(title, tr("Title of the calendar in the program title bar, printouts and html exports."));
     connect(title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        AppSettings().CalendarTitle = text;
+        AppSettings().display.calendarTitle = text;
         changed();
     });
 
     auto *weekStart = new QComboBox(box);
     weekStart->setObjectName(QStringLiteral("Combo4"));
     weekStart->addItems(sessionState().weekdayNames);
-    weekStart->setCurrentIndex(s.WeekStartDay);
+    weekStart->setCurrentIndex(s.display.weekStartDay);
     help(weekStart, tr("Sets the weekday which begins the calendar."));
     connect(weekStart, &QComboBox::activated, this, [this](int index) {
-        AppSettings().WeekStartDay = qint16(index);
+        AppSettings().display.weekStartDay = qint16(index);
         SetStatusText(tr("Sets the weekday which begins the calendar."));
         changed();
     });
 
-    m_transparency = new QLineEdit(QString::number(s.TranspLevel), box);
+    m_transparency = new QLineEdit(QString::number(s.display.transparencyPercent), box);
     m_transparency->setObjectName(QStringLiteral("txTransp"));
     m_transparency->installEventFilter(this);
     help(m_transparency,
@@ -230,11 +231,11 @@ QWidget *DisplayPreferencesDialog::buildOptions()
     allWindows->setObjectName(QStringLiteral("optTrans_1"));
     which->addButton(calendarOnly, 0);
     which->addButton(allWindows, 1);
-    (s.TranspWind == QLatin1String("All") ? allWindows : calendarOnly)->setChecked(true);
+    (s.display.transparentWindows == QLatin1String("All") ? allWindows : calendarOnly)->setChecked(true);
     help(calendarOnly, tr("Determines which program windows are transparent."));
     help(allWindows, tr("Determines which program windows are transparent."));
     connect(which, &QButtonGroup::idClicked, this, [this](int id) {
-        AppSettings().TranspWind = id == 1 ? QStringLiteral("All") : QStringLiteral("Cal");
+        AppSettings().display.transparentWindows = id == 1 ? QStringLiteral("All") : QStringLiteral("Cal");
         changed();
     });
     const bool layered = sessionState().layeredWindowsAvailable;
@@ -253,9 +254,9 @@ QWidget *DisplayPreferencesDialog::buildOptions()
     letter->setObjectName(QStringLiteral("optInd_1"));
     m_indicator->addButton(icon, 0);
     m_indicator->addButton(letter, 1);
-    (s.ShowIcon ? icon : letter)->setChecked(true);
+    (s.display.indicatorIcons ? icon : letter)->setChecked(true);
     connect(m_indicator, &QButtonGroup::idClicked, this, [this](int id) {
-        AppSettings().ShowIcon = id == 0;
+        AppSettings().display.indicatorIcons = id == 0;
         changed();
     });
 
@@ -268,21 +269,21 @@ QWidget *DisplayPreferencesDialog::buildOptions()
         bool enablesApply;
     };
     const Option options[] = {
-        {"chkDispNote", tr("Show notes in calendar"), &s.DispNote,
+        {"chkDispNote", tr("Show notes in calendar"), &s.display.showGridNotes,
          tr("Drawing notes in the calendar can significantly slow display speed.  Uncheck this "
             "option to speed "
             "redraw."),
          true},
-        {"chkOnTop", tr("Editors always on top"), &s.NSOnTop,
+        {"chkOnTop", tr("Editors always on top"), &s.display.windowsOnTop,
          tr("Makes data windows \"float\" above calendar window"), true},
-        {"chkWordWrap", tr("Wordwrap notes"), &s.DoWordWrap,
+        {"chkWordWrap", tr("Wordwrap notes"), &s.display.wrapGridNotes,
          tr("If you use carriage returns in notes, turning wordwrap off can display more lines "
             "(though lines will "
             "be clipped)"),
          true},
-        {"ChkTaskBar", tr("Minimize to TaskBar"), &s.DoTBar, QString(), false},
-        {"chkDrwBox", tr("Box around dates"), &s.cDrwBox, tr("Makes dates easier to read."), true},
-        {"chkDrwLine", tr("Use 3D calendar lines"), &s.cDrw3DL,
+        {"ChkTaskBar", tr("Minimize to TaskBar"), &s.interface.hideInTray, QString(), false},
+        {"chkDrwBox", tr("Box around dates"), &s.display.boxDayNumbers, tr("Makes dates easier to read."), true},
+        {"chkDrwLine", tr("Use 3D calendar lines"), &s.display.raisedGridLines,
          tr("Drawing style of the calendar grid."), true},
     };
     auto *checks = new QGridLayout;
@@ -333,8 +334,8 @@ QWidget *DisplayPreferencesDialog::buildLabels()
     m_preview = new DisplayPreview(box);
     connect(m_preview, &DisplayPreview::itemChosen, this, &DisplayPreferencesDialog::selectItem);
     connect(m_preview, &DisplayPreview::indicatorsToggled, this, [this] {
-        AppSettings().ShowIcon = !AppSettings().ShowIcon;
-        m_indicator->button(AppSettings().ShowIcon ? 0 : 1)->setChecked(true);
+        AppSettings().display.indicatorIcons = !AppSettings().display.indicatorIcons;
+        m_indicator->button(AppSettings().display.indicatorIcons ? 0 : 1)->setChecked(true);
         changed();
     });
     m_editorText = new QLabel(tr("Editor Text"), box);
@@ -464,12 +465,12 @@ void DisplayPreferencesDialog::updateLabels()
 {
     const Settings &s = AppSettings();
     m_weekday->setFont(
-        LookFont(s.WdayFontName, s.WdayFontSize / 1.5, s.WdayFontBold, s.WdayFontItal));
-    m_weekday->setStyleSheet(QStringLiteral("color: %1").arg(ResolveColour(s.WdayFontCol).name()));
-    m_weekday->setAlignment(weekdayAlignment(s.WdayAlign) | Qt::AlignVCenter);
-    m_editorText->setFont(LookFont(s.EditFontName, s.EditFontSize, s.EditFontBold, s.EditFontItal));
+        LookFont(s.display.weekdayFont.name, s.display.weekdayFont.size / 1.5, s.display.weekdayFont.bold, s.display.weekdayFont.italic));
+    m_weekday->setStyleSheet(QStringLiteral("color: %1").arg(ResolveColour(s.display.weekdayFont.colour).name()));
+    m_weekday->setAlignment(weekdayAlignment(s.display.weekdayAlignment) | Qt::AlignVCenter);
+    m_editorText->setFont(LookFont(s.display.editorFont.name, s.display.editorFont.size, s.display.editorFont.bold, s.display.editorFont.italic));
     m_editorText->setStyleSheet(
-        QStringLiteral("color: %1").arg(ResolveColour(s.EditFontCol).name()));
+        QStringLiteral("color: %1").arg(ResolveColour(s.display.editorFont.colour).name()));
     m_preview->refit();
     const QDate today = Clock::instance()->today();
     const QDate day(today.year(), today.month(),
@@ -485,7 +486,7 @@ void DisplayPreferencesDialog::chooseColour(bool back)
     if (!target)
         return;
     Colour chosen = *target;
-    if (!ChooseColour(this, &chosen, &s.cColor))
+    if (!ChooseColour(this, &chosen, &s.customColours))
         return;
     *target = chosen;
     showColours();
@@ -523,7 +524,7 @@ bool DisplayPreferencesDialog::checkTransparency()
     const int percent = int(std::lround(typed));
     const TransparencyRange range = CheckTransparency(percent);
     if (range == TransparencyRange::Valid) {
-        AppSettings().TranspLevel = qint16(percent);
+        AppSettings().display.transparencyPercent = qint16(percent);
         return true;
     }
     const QString start = tr("Please set the transparency percentage to a value ");
@@ -538,13 +539,8 @@ bool DisplayPreferencesDialog::checkTransparency()
 
 void DisplayPreferencesDialog::apply()
 {
-    if (QWidget *calendar = parentWidget()) {
-        const Settings &s = AppSettings();
-        calendar->setWindowTitle(s.CalendarTitle);
-        if (s.TranspLevel != m_start.values.TranspLevel)
-            SetTransparency(calendar, s.TranspLevel > 0);
-    }
-    Q_EMIT lookApplied();
+    // The calendar window and the open editors follow through the notifier.
+    SettingsNotifier::instance()->announce({QStringLiteral("Display")});
     m_apply->setEnabled(false);
 }
 
@@ -562,8 +558,8 @@ void DisplayPreferencesDialog::closeEvent(QCloseEvent *event)
     bool ok = false;
     const int percent = int(std::lround(m_transparency->text().trimmed().toDouble(&ok)));
     if (ok && CheckTransparency(percent) == TransparencyRange::Valid)
-        AppSettings().TranspLevel = qint16(percent);
-    m_transparency->setText(QString::number(AppSettings().TranspLevel));
+        AppSettings().display.transparencyPercent = qint16(percent);
+    m_transparency->setText(QString::number(AppSettings().display.transparencyPercent));
     event->accept();
     done(QDialog::Accepted);
 }
@@ -595,10 +591,10 @@ bool DisplayPreferencesDialog::eventFilter(QObject *watched, QEvent *event)
         for (const auto &[caption, value] : choices) {
             QAction *a = align.addAction(caption);
             a->setCheckable(true);
-            a->setChecked(AppSettings().WdayAlign == value);
+            a->setChecked(AppSettings().display.weekdayAlignment == value);
             const int v = value;
             connect(a, &QAction::triggered, this, [this, v] {
-                AppSettings().WdayAlign = qint16(v);
+                AppSettings().display.weekdayAlignment = qint16(v);
                 updateLabels();
             });
         }

@@ -21,9 +21,9 @@ class DisplayPreview;
 // the week's first day, the indicator style, the grid options, transparency
 // and two window behaviours. Every control writes its setting at once;
 // "Cancel" (and Esc) puts back every value found at opening. "Apply" and "OK"
-// emit lookApplied so the calendar window and open editors show what is
-// stored; the close box keeps the changes without that. Transparency is
-// stored only as 0 to 85, whichever way the window closes.
+// announce the "Display" section through the SettingsNotifier, so the
+// calendar window and open editors show what is stored; the close box keeps the changes without
+// that. Transparency is stored only as 0 to 85, whichever way the window closes.
 class DisplayPreferencesDialog : public QDialog
 {
     Q_OBJECT
@@ -33,11 +33,7 @@ public:
 
     int currentItem() const { return m_item; }
     // The transparency percentage at opening.
-    int openingTransparency() const { return m_start.values.TranspLevel; }
-
-Q_SIGNALS:
-    // The settings are to be shown by the calendar window and the editors.
-    void lookApplied();
+    int openingTransparency() const { return m_start.values.display.transparencyPercent; }
 
 public Q_SLOTS:
     void accept() override;

@@ -43,8 +43,9 @@ DropOptionsDialog::DropOptionsDialog(QWidget *owner)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     const Settings &s = AppSettings();
-    m_remembered = {s.ddTextExt,  s.ddParaNote, s.ddParseDates,
-                    s.ddURLLinks, s.ddSizeWarn, s.ddWarnSize};
+    m_remembered = {s.actions.dropTextExtensions, s.actions.dropNotePerParagraph,
+                    s.actions.dropParseDates,     s.actions.dropUrlLinks,
+                    s.actions.dropSizeWarning,    s.actions.dropWarnSizeK};
 
     auto tip = [this](QWidget *w, const QString &text) {
         w->setProperty(TipProperty, text);
@@ -55,7 +56,7 @@ DropOptionsDialog::DropOptionsDialog(QWidget *owner)
     panel->setObjectName(QStringLiteral("Frame1"));
     auto *typesLabel = new QLabel(tr("Allowed types"), panel);
     typesLabel->setObjectName(QStringLiteral("Label1"));
-    m_extensions = new QLineEdit(s.ddTextExt, panel);
+    m_extensions = new QLineEdit(s.actions.dropTextExtensions, panel);
     m_extensions->setObjectName(QStringLiteral("txtExt"));
     typesLabel->setBuddy(m_extensions);
     const QString typesTip =
@@ -65,24 +66,24 @@ DropOptionsDialog::DropOptionsDialog(QWidget *owner)
 
     m_paraNote = new QCheckBox(tr("New note for each paragraph?"), panel);
     m_paraNote->setObjectName(QStringLiteral("chkDropNN"));
-    m_paraNote->setChecked(s.ddParaNote);
+    m_paraNote->setChecked(s.actions.dropNotePerParagraph);
     tip(m_paraNote, tr("[Try to] break incomming text into multiple notes (by paragraph breaks)."));
     m_parseDates = new QCheckBox(tr("Attempt to parse date info?"), panel);
     m_parseDates->setObjectName(QStringLiteral("chkDropDateInf"));
-    m_parseDates->setChecked(s.ddParseDates);
+    m_parseDates->setChecked(s.actions.dropParseDates);
     m_parseDates->setEnabled(false);
     tip(m_parseDates, tr("If checked, look for dates at the beginning of each line and copy the "
                          "following text to the relevant date."));
     m_urlLinks = new QCheckBox(tr("Treat URLs as links?"), panel);
     m_urlLinks->setObjectName(QStringLiteral("chkDropURL"));
-    m_urlLinks->setChecked(s.ddURLLinks);
+    m_urlLinks->setChecked(s.actions.dropUrlLinks);
     m_urlLinks->setEnabled(false);
     tip(m_urlLinks, tr("Input URLs as calendar links, rather than text."));
 
     m_sizeWarn = new QCheckBox(tr("Warn if over "), panel);
     m_sizeWarn->setObjectName(QStringLiteral("chkDDSizeWarn"));
-    m_sizeWarn->setChecked(s.ddSizeWarn);
-    m_warnSize = new QLineEdit(s.ddWarnSize, panel);
+    m_sizeWarn->setChecked(s.actions.dropSizeWarning);
+    m_warnSize = new QLineEdit(s.actions.dropWarnSizeK, panel);
     m_warnSize->setObjectName(QStringLiteral("Text1"));
     m_warnSize->setMaximumWidth(60);
     auto *kLabel = new QLabel(tr(" K in size"), panel);
@@ -127,14 +128,15 @@ DropOptionsDialog::DropOptionsDialog(QWidget *owner)
     installEventFilter(this);
 
     connect(m_extensions, &QLineEdit::textChanged, this,
-            [](const QString &text) { AppSettings().ddTextExt = text; });
-    auto flag = [this](QCheckBox *box, bool Settings::*field) {
-        connect(box, &QCheckBox::toggled, this, [field](bool on) { AppSettings().*field = on; });
+            [](const QString &text) { AppSettings().actions.dropTextExtensions = text; });
+    auto flag = [this](QCheckBox *box, bool Settings::Actions::*field) {
+        connect(box, &QCheckBox::toggled, this,
+                [field](bool on) { AppSettings().actions.*field = on; });
     };
-    flag(m_paraNote, &Settings::ddParaNote);
-    flag(m_parseDates, &Settings::ddParseDates);
-    flag(m_urlLinks, &Settings::ddURLLinks);
-    flag(m_sizeWarn, &Settings::ddSizeWarn);
+    flag(m_paraNote, &Settings::Actions::dropNotePerParagraph);
+    flag(m_parseDates, &Settings::Actions::dropParseDates);
+    flag(m_urlLinks, &Settings::Actions::dropUrlLinks);
+    flag(m_sizeWarn, &Settings::Actions::dropSizeWarning);
     connect(ok, &QPushButton::clicked, this, &DropOptionsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DropOptionsDialog::reject);
 }
@@ -145,22 +147,22 @@ void DropOptionsDialog::takeWarnSize()
 {
     const QString text = m_warnSize->text();
     if (IsNumericText(text)) {
-        AppSettings().ddWarnSize = text;
+        AppSettings().actions.dropWarnSizeK = text;
         return;
     }
     ShowMessage(tr("Please enter a numeric value"));
-    m_warnSize->setText(AppSettings().ddWarnSize);
+    m_warnSize->setText(AppSettings().actions.dropWarnSizeK);
 }
 
 void DropOptionsDialog::reject()
 {
     Settings &s = AppSettings();
-    s.ddTextExt = m_remembered.textExt;
-    s.ddParaNote = m_remembered.paraNote;
-    s.ddParseDates = m_remembered.parseDates;
-    s.ddURLLinks = m_remembered.urlLinks;
-    s.ddSizeWarn = m_remembered.sizeWarn;
-    s.ddWarnSize = m_remembered.warnSize;
+    s.actions.dropTextExtensions = m_remembered.textExt;
+    s.actions.dropNotePerParagraph = m_remembered.paraNote;
+    s.actions.dropParseDates = m_remembered.parseDates;
+    s.actions.dropUrlLinks = m_remembered.urlLinks;
+    s.actions.dropSizeWarning = m_remembered.sizeWarn;
+    s.actions.dropWarnSizeK = m_remembered.warnSize;
     QDialog::reject();
 }
 

@@ -201,7 +201,8 @@ void DuplicateDialog::presetValues()
 {
     const Settings &s = AppSettings();
     const bool monthNote = m_selected.day == NotesYear::MonthNote;
-    const KindChoice kinds = KindChoice::fromDigits(m_mode == Mode::Duplicate ? s.DW : s.DelSel);
+    const KindChoice kinds = KindChoice::fromDigits(
+        m_mode == Mode::Duplicate ? s.dialogs.duplicateKinds : s.dialogs.rangeDeleteKinds);
     for (int i = 0; i < KindChoice::Count; ++i) {
         m_what.at(i)->setChecked(kinds.has(i));
         connect(m_what.at(i), &QCheckBox::toggled, this, &DuplicateDialog::kindToggled);
@@ -222,17 +223,17 @@ void DuplicateDialog::presetValues()
         m_what.at(2)->setEnabled(false);
     } else {
         m_unit->addItems({tr("Days"), tr("Weeks"), tr("Months"), tr("Quarters"), tr("Years")});
-        m_unit->setCurrentIndex(qBound(0, s.DV.toInt(), m_unit->count() - 1));
+        m_unit->setCurrentIndex(qBound(0, s.dialogs.duplicateUnit.toInt(), m_unit->count() - 1));
     }
-    m_byWeekday.at(s.DupeDOW == 1 ? 1 : 0)->setChecked(true);
-    m_count->setText(s.DN);
-    m_interval->setText(s.DI);
+    m_byWeekday.at(s.dialogs.duplicateByWeekday == 1 ? 1 : 0)->setChecked(true);
+    m_count->setText(s.dialogs.duplicateCount);
+    m_interval->setText(s.dialogs.duplicateInterval);
     updateWeekdayOptions();
     connect(m_unit, &QComboBox::activated, this, &DuplicateDialog::unitChosen);
     for (int i = 0; i < 2; ++i) {
         connect(m_byWeekday.at(i), &QRadioButton::clicked, this, [this, i] {
             if (m_selected.day != NotesYear::MonthNote)
-                AppSettings().DupeDOW = qint16(i);
+                AppSettings().dialogs.duplicateByWeekday = qint16(i);
         });
     }
 }
@@ -242,14 +243,15 @@ void DuplicateDialog::kindToggled()
     KindChoice kinds;
     for (int i = 0; i < KindChoice::Count; ++i)
         kinds.set(i, m_what.at(i)->isChecked());
-    (m_mode == Mode::Duplicate ? AppSettings().DW : AppSettings().DelSel) = kinds.digits();
+    (m_mode == Mode::Duplicate ? AppSettings().dialogs.duplicateKinds
+                               : AppSettings().dialogs.rangeDeleteKinds) = kinds.digits();
 }
 
 void DuplicateDialog::unitChosen(int index)
 {
     if (m_selected.day == NotesYear::MonthNote)
         return; // the month note's list holds only "Months"
-    AppSettings().DV = QString::number(index);
+    AppSettings().dialogs.duplicateUnit = QString::number(index);
     updateWeekdayOptions();
 }
 
@@ -267,7 +269,8 @@ bool DuplicateDialog::checkNumberBox(QLineEdit *box)
 {
     if (m_checkingNumber)
         return true;
-    QString &stored = box == m_count ? AppSettings().DN : AppSettings().DI;
+    QString &stored = box == m_count ? AppSettings().dialogs.duplicateCount
+                                     : AppSettings().dialogs.duplicateInterval;
     bool ok = false;
     const int value = box->text().trimmed().toInt(&ok);
     if (ok && value >= 1 && value <= 999) {
@@ -364,11 +367,12 @@ bool DuplicateDialog::startDuplicate()
     request.day = m_selected.day;
     for (int i = 0; i < KindChoice::Count; ++i)
         request.kinds.set(i, m_what.at(i)->isChecked() && m_what.at(i)->isEnabled());
-    request.count = s.DN.toInt();
-    request.interval = s.DI.toInt();
-    request.unit = DuplicateUnit(qBound(0, s.DV.toInt(), int(DuplicateUnit::Years)));
-    request.byWeekday = s.DupeDOW == 1;
-    request.method = DuplicateMethod(qBound(0, int(s.dropAction), 2));
+    request.count = s.dialogs.duplicateCount.toInt();
+    request.interval = s.dialogs.duplicateInterval.toInt();
+    request.unit =
+        DuplicateUnit(qBound(0, s.dialogs.duplicateUnit.toInt(), int(DuplicateUnit::Years)));
+    request.byWeekday = s.dialogs.duplicateByWeekday == 1;
+    request.method = DuplicateMethod(qBound(0, int(s.actions.existingDataChoice), 2));
 
     OperationRunner *runner = m_runner;
     QPointer<DuplicateDialog> self(this);
@@ -381,7 +385,7 @@ bool DuplicateDialog::startDuplicate()
             const int answer = runner->askOnGuiThread(
                 control,
                 [caption, text, self] {
-                    const bool onTop = AppSettings().NSOnTop && self;
+                    const bool onTop = AppSettings().display.windowsOnTop && self;
                     if (onTop)
                         self->setOnTop(false);
                     const MergeOrReplaceAnswer a = AskDuplicateConflict(caption, text);

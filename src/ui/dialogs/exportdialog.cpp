@@ -194,10 +194,11 @@ void ExportDialog::buildControls()
         m_format->nameSetting() = text;
     });
     connect(m_exclusions, &QComboBox::activated, this,
-            [](int index) { AppSettings().htmXStatL = qint16(index); });
+            [](int index) { AppSettings().exchange.excludedLabel = qint16(index); });
     connect(m_schedules, &QCheckBox::clicked, this,
-            [](bool on) { AppSettings().htmISched = on; });
-    connect(m_audio, &QCheckBox::clicked, this, [](bool on) { AppSettings().htmIAudio = on; });
+            [](bool on) { AppSettings().exchange.includeSchedules = on; });
+    connect(m_audio, &QCheckBox::clicked, this,
+            [](bool on) { AppSettings().exchange.includeAudio = on; });
     connect(m_change, &QPushButton::clicked, this, &ExportDialog::changeDirectory);
     connect(m_export, &QPushButton::clicked, this, &ExportDialog::startExport);
     connect(m_cancel, &QPushButton::clicked, this, &ExportDialog::reject);
@@ -215,11 +216,11 @@ void ExportDialog::presetValues(const QDate &selected)
     m_directory->setText(QDir::toNativeSeparators(directory));
     m_name->setText(m_format->nameSetting());
     m_exclusions->addItem(tr("No exclusions"));
-    for (const QString &label : s.StatLab)
+    for (const QString &label : s.statusLabelNames())
         m_exclusions->addItem(label);
-    m_exclusions->setCurrentIndex(qBound(0, int(s.htmXStatL), 5));
-    m_schedules->setChecked(s.htmISched);
-    m_audio->setChecked(s.htmIAudio);
+    m_exclusions->setCurrentIndex(qBound(0, int(s.exchange.excludedLabel), 5));
+    m_schedules->setChecked(s.exchange.includeSchedules);
+    m_audio->setChecked(s.exchange.includeAudio);
 }
 
 void ExportDialog::changeDirectory()
@@ -350,8 +351,9 @@ QString WebCalendarFinishedText(const WebCalendarOutcome &outcome)
                ExportDialog::tr("\" on your home page and upload the calendar files to your web "
                                 "site.   Do you want to view the html calendar now?");
     if (outcome.upload.succeeded)
-        return ExportDialog::tr("Uploaded calendar to ") + AppSettings().INSftpAddr +
-               (outcome.upload.remark.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.upload.remark) +
+        return ExportDialog::tr("Uploaded calendar to ") + AppSettings().exchange.ftpServer +
+               (outcome.upload.remark.isEmpty() ? QString()
+                                                : QStringLiteral("\n\n") + outcome.upload.remark) +
                view;
     return outcome.upload.text +
            ExportDialog::tr(".  You'll need to check your upload settings and try again, or "

@@ -16,12 +16,12 @@ ExportFormat::~ExportFormat() = default;
 
 QString &ExportFormat::directorySetting() const
 {
-    return AppSettings().tldExpDir;
+    return AppSettings().exchange.exportFileDir;
 }
 
 QString &ExportFormat::nameSetting() const
 {
-    return AppSettings().tldTitle;
+    return AppSettings().exchange.exportFileName;
 }
 
 QString ExportFormat::calendarDirectoryRefusal() const

@@ -157,25 +157,25 @@ void FindWindow::buildControls()
     Settings &s = AppSettings();
     connect(m_phrase, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_filling)
-            AppSettings().FindString = text;
+            AppSettings().search.lastText = text;
     });
     connect(m_scope, &QComboBox::currentIndexChanged, this, &FindWindow::scopeChanged);
     connect(m_matchCase, &QCheckBox::toggled, this, [this, &s](bool on) {
         if (!m_filling)
-            s.SearchOpt2 = on ? 1 : 0;
+            s.search.matchCase = on ? 1 : 0;
     });
     connect(m_currentMonth, &QRadioButton::toggled, this, [this, &s](bool on) {
         if (!m_filling)
-            s.SearchOpt4 = on ? 1 : 0;
+            s.search.currentMonthOnly = on ? 1 : 0;
     });
     connect(m_filter, &QCheckBox::toggled, this, [this, &s](bool on) {
         m_label->setEnabled(on);
         if (!m_filling)
-            s.FindFilt_on = on;
+            s.search.labelFilterOn = on;
     });
     connect(m_label, &QComboBox::currentIndexChanged, this, [this, &s](int index) {
         if (!m_filling && index >= 0)
-            s.FindFilt_op = qint16(index);
+            s.search.labelFilter = qint16(index);
     });
     connect(m_find, &QPushButton::clicked, this, &FindWindow::startSearch);
     connect(m_cancel, &QPushButton::clicked, this, &FindWindow::reject);
@@ -190,15 +190,15 @@ void FindWindow::showSettings()
 {
     const Settings &s = AppSettings();
     m_filling = true;
-    m_scope->setCurrentIndex(s.SearchWhat == 1 ? 1 : s.SearchWhat == 2 ? 2 : 0);
-    m_matchCase->setChecked(s.SearchOpt2 == 1);
-    (s.SearchOpt4 == 1 ? m_currentMonth : m_allDates)->setChecked(true);
-    if (s.FindFilt_op >= 0 && s.FindFilt_op < StatusLabelCount)
-        m_label->setCurrentIndex(s.FindFilt_op);
-    m_phrase->setText(s.FindString);
-    m_lastSearched = s.FindString;
-    m_filter->setChecked(s.FindFilt_on);
-    m_label->setEnabled(s.FindFilt_on);
+    m_scope->setCurrentIndex(s.search.searchIn == 1 ? 1 : s.search.searchIn == 2 ? 2 : 0);
+    m_matchCase->setChecked(s.search.matchCase == 1);
+    (s.search.currentMonthOnly == 1 ? m_currentMonth : m_allDates)->setChecked(true);
+    if (s.search.labelFilter >= 0 && s.search.labelFilter < StatusLabelCount)
+        m_label->setCurrentIndex(s.search.labelFilter);
+    m_phrase->setText(s.search.lastText);
+    m_lastSearched = s.search.lastText;
+    m_filter->setChecked(s.search.labelFilterOn);
+    m_label->setEnabled(s.search.labelFilterOn);
     m_filling = false;
     scopeChanged(m_scope->currentIndex());
 }
@@ -212,7 +212,7 @@ void FindWindow::selectPhrase()
 void FindWindow::scopeChanged(int index)
 {
     if (!m_filling && index >= 0)
-        AppSettings().SearchWhat = qint16(index);
+        AppSettings().search.searchIn = qint16(index);
     // The status filter applies to notes only.
     const bool notes = index != 2;
     m_filter->setVisible(notes);
@@ -243,13 +243,13 @@ bool FindWindow::startSearch()
 
     SearchOptions options;
     options.phrase = m_lastSearched;
-    options.scope = SearchScope(s.SearchWhat == 1 ? 1 : s.SearchWhat == 2 ? 2 : 0);
-    options.matchCase = s.SearchOpt2 == 1;
-    options.currentMonthOnly = s.SearchOpt4 == 1;
+    options.scope = SearchScope(s.search.searchIn == 1 ? 1 : s.search.searchIn == 2 ? 2 : 0);
+    options.matchCase = s.search.matchCase == 1;
+    options.currentMonthOnly = s.search.currentMonthOnly == 1;
     options.year = m_store->scheduleMonth().year();
     options.month = m_store->scheduleMonth().month();
-    options.labelFilter = s.FindFilt_on;
-    options.label = s.FindFilt_op;
+    options.labelFilter = s.search.labelFilterOn;
+    options.label = s.search.labelFilter;
     const QString dataDir = m_store->dataDir();
     // Written by the worker, read here once the runner says it has ended.
     auto outcome = std::make_shared<SearchOutcome>();
@@ -344,15 +344,15 @@ void FindWindow::reject()
         m_runner->cancel();
         return;
     }
-    AppSettings().FindString = m_lastSearched;
+    AppSettings().search.lastText = m_lastSearched;
     QDialog::reject();
 }
 
 void FindWindow::done(int result)
 {
     Settings &s = AppSettings();
-    s.FindPosX = PixelsToTwips(pos().x());
-    s.FindPosY = PixelsToTwips(pos().y());
+    s.interface.findPosition.x = PixelsToTwips(pos().x());
+    s.interface.findPosition.y = PixelsToTwips(pos().y());
     SetStatusText(QString());
     QDialog::done(result);
 }
@@ -371,7 +371,8 @@ bool FindWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::Show && !m_placed) {
         m_placed = true;
-        move(TwipsToPixels(AppSettings().FindPosX), TwipsToPixels(AppSettings().FindPosY));
+        move(TwipsToPixels(AppSettings().interface.findPosition.x),
+             TwipsToPixels(AppSettings().interface.findPosition.y));
     } else if (e->type() == QEvent::WindowActivate) {
         raise();
     }

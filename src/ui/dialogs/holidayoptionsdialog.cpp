@@ -1,10 +1,11 @@
 #include "ui/dialogs/holidayoptionsdialog.h"
 
+#include "core/calendar/holidays.h"
+#include "core/settings/settingsnotifier.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/placewindow.h"
 #include "ui/widgets/sounds.h"
-#include "core/calendar/holidays.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,8 +55,9 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget *calendar)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     const Settings &s = AppSettings();
-    m_remembered = {s.HolidayDisp,       s.HolidayShowTitle, s.HolidayUL,    s.HolidayShowBorder,
-                    s.HolidayChangeBack, s.HolTitlColor,     s.HolBordColor, s.HolBackColor};
+    m_remembered = {s.holidays.display,      s.holidays.showTitle,        s.holidays.underlineTitle,
+                    s.holidays.showBorder,   s.holidays.changeBackground, s.holidays.titleColour,
+                    s.holidays.borderColour, s.holidays.backgroundColour};
 
     auto *display = new QLabel(tr("Display"), this);
     display->setObjectName(QStringLiteral("Label1_0"));
@@ -114,18 +116,18 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget *calendar)
 
     connect(m_cbWhich, &QComboBox::currentIndexChanged, this, [](int index) {
         if (index >= 0)
-            AppSettings().HolidayDisp = qint16(index);
+            AppSettings().holidays.display = qint16(index);
     });
-    auto flag = [this](QCheckBox *box, bool Settings::*field) {
+    auto flag = [this](QCheckBox *box, bool Settings::Holidays::*field) {
         connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-            AppSettings().*field = on;
+            AppSettings().holidays.*field = on;
             updateSwatches();
         });
     };
-    flag(m_ckShowTitle, &Settings::HolidayShowTitle);
-    flag(m_ckHUL, &Settings::HolidayUL);
-    flag(m_ckBorder, &Settings::HolidayShowBorder);
-    flag(m_ckBack, &Settings::HolidayChangeBack);
+    flag(m_ckShowTitle, &Settings::Holidays::showTitle);
+    flag(m_ckHUL, &Settings::Holidays::underlineTitle);
+    flag(m_ckBorder, &Settings::Holidays::showBorder);
+    flag(m_ckBack, &Settings::Holidays::changeBackground);
     for (QLabel *swatch : {m_swatchTitle, m_swatchBorder, m_swatchBack})
         swatch->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &HolidayOptionsDialog::accept);
@@ -139,21 +141,21 @@ void HolidayOptionsDialog::showValues()
     const Settings &s = AppSettings();
     m_cbWhich->addItems(HolidaySetNames());
     // A set index the current file no longer has selects nothing.
-    m_cbWhich->setCurrentIndex(s.HolidayDisp < m_cbWhich->count() ? s.HolidayDisp : -1);
-    m_ckShowTitle->setChecked(s.HolidayShowTitle);
-    m_ckHUL->setChecked(s.HolidayUL);
-    m_ckBorder->setChecked(s.HolidayShowBorder);
-    m_ckBack->setChecked(s.HolidayChangeBack);
+    m_cbWhich->setCurrentIndex(s.holidays.display < m_cbWhich->count() ? s.holidays.display : -1);
+    m_ckShowTitle->setChecked(s.holidays.showTitle);
+    m_ckHUL->setChecked(s.holidays.underlineTitle);
+    m_ckBorder->setChecked(s.holidays.showBorder);
+    m_ckBack->setChecked(s.holidays.changeBackground);
     updateSwatches();
 }
 
 void HolidayOptionsDialog::updateSwatches()
 {
     const Settings &s = AppSettings();
-    paintSwatch(m_swatchTitle, s.HolTitlColor, s.HolidayShowTitle);
-    paintSwatch(m_swatchBorder, s.HolBordColor, s.HolidayShowBorder);
-    paintSwatch(m_swatchBack, s.HolBackColor, s.HolidayChangeBack);
-    m_ckHUL->setEnabled(s.HolidayShowTitle);
+    paintSwatch(m_swatchTitle, s.holidays.titleColour, s.holidays.showTitle);
+    paintSwatch(m_swatchBorder, s.holidays.borderColour, s.holidays.showBorder);
+    paintSwatch(m_swatchBack, s.holidays.backgroundColour, s.holidays.changeBackground);
+    m_ckHUL->setEnabled(s.holidays.showTitle);
 }
 
 bool HolidayOptionsDialog::eventFilter(QObject *watched, QEvent *e)
@@ -162,11 +164,11 @@ bool HolidayOptionsDialog::eventFilter(QObject *watched, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         Settings &s = AppSettings();
         if (watched == m_swatchTitle)
-            chooseColour(m_swatchTitle, &s.HolTitlColor);
+            chooseColour(m_swatchTitle, &s.holidays.titleColour);
         else if (watched == m_swatchBorder)
-            chooseColour(m_swatchBorder, &s.HolBordColor);
+            chooseColour(m_swatchBorder, &s.holidays.borderColour);
         else if (watched == m_swatchBack)
-            chooseColour(m_swatchBack, &s.HolBackColor);
+            chooseColour(m_swatchBack, &s.holidays.backgroundColour);
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -176,11 +178,11 @@ void HolidayOptionsDialog::chooseColour(QLabel *swatch, Colour *setting)
     if (!swatch->isEnabled())
         return;
     Settings &s = AppSettings();
-    CustomColours custom = s.cColor;
+    CustomColours custom = s.customColours;
     Colour chosen = *setting;
     if (!ChooseColour(this, &chosen, &custom))
         return;
-    s.cColor = custom;
+    s.customColours = custom;
     if (chosen != *setting) {
         *setting = chosen;
         updateSwatches();
@@ -197,21 +199,21 @@ void HolidayOptionsDialog::changeEvent(QEvent *e)
 void HolidayOptionsDialog::accept()
 {
     LoadHolidayRules();
-    Q_EMIT holidaysChanged();
+    SettingsNotifier::instance()->announce({QStringLiteral("Holidays")});
     QDialog::accept();
 }
 
 void HolidayOptionsDialog::reject()
 {
     Settings &s = AppSettings();
-    s.HolidayDisp = m_remembered.disp;
-    s.HolidayShowTitle = m_remembered.showTitle;
-    s.HolidayUL = m_remembered.underline;
-    s.HolidayShowBorder = m_remembered.border;
-    s.HolidayChangeBack = m_remembered.back;
-    s.HolTitlColor = m_remembered.titleColour;
-    s.HolBordColor = m_remembered.borderColour;
-    s.HolBackColor = m_remembered.backColour;
+    s.holidays.display = m_remembered.disp;
+    s.holidays.showTitle = m_remembered.showTitle;
+    s.holidays.underlineTitle = m_remembered.underline;
+    s.holidays.showBorder = m_remembered.border;
+    s.holidays.changeBackground = m_remembered.back;
+    s.holidays.titleColour = m_remembered.titleColour;
+    s.holidays.borderColour = m_remembered.borderColour;
+    s.holidays.backgroundColour = m_remembered.backColour;
     QDialog::reject();
 }
 

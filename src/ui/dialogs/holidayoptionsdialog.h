@@ -12,8 +12,8 @@ namespace tellaro {
 
 // The Holidays dialog, object name frmHoliday: the holiday set to show and how holidays are drawn.
 // Every control writes its setting in AppSettings() at once; OK reloads the
-// rules and emits holidaysChanged() so the grid repaints; Cancel, Esc and the
-// close box put back the eight values the dialog found when it opened.
+// rules and announces the "Holidays" section (SettingsNotifier) so the grid repaints; Cancel, Esc
+// and the close box put back the eight values the dialog found when it opened.
 class HolidayOptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -24,10 +24,6 @@ public:
 
     void accept() override;
     void reject() override;
-
-Q_SIGNALS:
-    // After OK reloaded the holiday rules: the grid must be painted again.
-    void holidaysChanged();
 
 protected:
     void changeEvent(QEvent *e) override;

@@ -56,12 +56,12 @@ QString HtmlExportFormat::directoryHelp() const
 
 QString &HtmlExportFormat::directorySetting() const
 {
-    return AppSettings().htmExpDir;
+    return AppSettings().exchange.webDir;
 }
 
 QString &HtmlExportFormat::nameSetting() const
 {
-    return AppSettings().htmFileName;
+    return AppSettings().exchange.webFileStem;
 }
 
 QString HtmlExportFormat::calendarDirectoryRefusal() const
@@ -82,21 +82,21 @@ void HtmlExportFormat::addControls(QGridLayout *grid, int titleRow, int freeRow)
     const Settings &s = AppSettings();
     auto *titleCaption = new QLabel(tr("Html titles"), parent);
     titleCaption->setObjectName(QStringLiteral("lblTitle"));
-    m_title = new QLineEdit(s.htmDocTitle, parent);
+    m_title = new QLineEdit(s.exchange.webTitle, parent);
     m_title->setObjectName(QStringLiteral("Text1_1"));
     grid->addWidget(titleCaption, titleRow, 0);
     grid->addWidget(m_title, titleRow, 1, 1, 2);
 
     m_holidays = new QCheckBox(tr("Include holidays"), parent);
     m_holidays->setObjectName(QStringLiteral("Check1_2"));
-    m_holidays->setChecked(s.htmIHoliday);
+    m_holidays->setChecked(s.exchange.includeHolidays);
     m_popups = new QCheckBox(tr("Use Javascript windows"), parent);
     m_popups->setObjectName(QStringLiteral("ckJSWind"));
-    m_popups->setChecked(s.htmIJavascript);
+    m_popups->setChecked(s.exchange.scriptPopups);
 
     auto *showCaption = new QLabel(tr("Show  "), parent);
     showCaption->setObjectName(QStringLiteral("lblShow"));
-    m_noteChars = new QLineEdit(QString::number(s.htmNoteChars), parent);
+    m_noteChars = new QLineEdit(QString::number(s.exchange.noteCharsPerDay), parent);
     m_noteChars->setObjectName(QStringLiteral("txtNChars"));
     m_noteChars->setMaximumWidth(60);
     auto *charsCaption = new QLabel(tr(" characters of notes"), parent);
@@ -109,7 +109,7 @@ void HtmlExportFormat::addControls(QGridLayout *grid, int titleRow, int freeRow)
 
     m_autoUpload = new QCheckBox(tr("Automatic Upload"), parent);
     m_autoUpload->setObjectName(QStringLiteral("ckUpload"));
-    m_autoUpload->setChecked(s.AutoUpload == kTrue);
+    m_autoUpload->setChecked(s.exchange.autoUpload == kTrue);
     m_uploadOptions = new QPushButton(tr("Upload Settings"), parent);
     m_uploadOptions->setObjectName(QStringLiteral("cmdUOpt"));
     m_uploadOptions->setEnabled(m_autoUpload->isChecked());
@@ -143,19 +143,20 @@ void HtmlExportFormat::addControls(QGridLayout *grid, int titleRow, int freeRow)
                                       "the upload."));
 
     connect(m_title, &QLineEdit::textChanged, this,
-            [](const QString &text) { AppSettings().htmDocTitle = text; });
-    connect(m_holidays, &QCheckBox::clicked, this, [](bool on) { AppSettings().htmIHoliday = on; });
+            [](const QString &text) { AppSettings().exchange.webTitle = text; });
+    connect(m_holidays, &QCheckBox::clicked, this,
+            [](bool on) { AppSettings().exchange.includeHolidays = on; });
     connect(m_popups, &QCheckBox::clicked, this,
-            [](bool on) { AppSettings().htmIJavascript = on; });
+            [](bool on) { AppSettings().exchange.scriptPopups = on; });
     // Only a number is taken; anything else leaves the setting as it was.
     connect(m_noteChars, &QLineEdit::textChanged, this, [](const QString &text) {
         bool numeric = false;
         const int chars = text.trimmed().toInt(&numeric);
         if (numeric && chars >= -32768 && chars <= 32767)
-            AppSettings().htmNoteChars = qint16(chars);
+            AppSettings().exchange.noteCharsPerDay = qint16(chars);
     });
     connect(m_autoUpload, &QCheckBox::clicked, this, [this](bool on) {
-        AppSettings().AutoUpload = on ? kTrue : QStringLiteral("False");
+        AppSettings().exchange.autoUpload = on ? kTrue : QStringLiteral("False");
         m_uploadOptions->setEnabled(on);
     });
     connect(m_uploadOptions, &QPushButton::clicked, this, [this] {
@@ -175,7 +176,7 @@ void HtmlExportFormat::addControls(QGridLayout *grid, int titleRow, int freeRow)
 
 bool HtmlExportFormat::checkInput()
 {
-    if (!AppSettings().htmDocTitle.isEmpty())
+    if (!AppSettings().exchange.webTitle.isEmpty())
         return true;
     ShowMessage(tr("You must have a title for the page"));
     m_title->setFocus();
@@ -237,7 +238,7 @@ void HtmlExportFormat::finished(const HtmlExportResult &result, bool cancelled)
     if (result.succeeded()) {
         webOutcome().lastPageName = result.lastPageName;
         webOutcome().lastPagePath = result.lastPagePath;
-        if (AppSettings().AutoUpload == kTrue)
+        if (AppSettings().exchange.autoUpload == kTrue)
             uploadAfterExport();
         accept();
         return;

@@ -121,8 +121,8 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const Settings &s = AppSettings();
-    m_keptDevice = s.pDeviceName;
-    m_keptScale = s.xPrintScale;
+    m_keptDevice = s.printer.deviceName;
+    m_keptScale = s.printer.scalePercent;
 
     m_printers = new QComboBox(this);
     m_printers->setObjectName(QStringLiteral("Combo1"));
@@ -141,11 +141,12 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     margins->setObjectName(QStringLiteral("Frame2"));
     auto *marginGrid = new QGridLayout(margins);
     const QString sides[4] = {tr("Left"), tr("Right"), tr("Top"), tr("Bottom")};
-    double Settings::*fields[4] = {&Settings::pMarginL, &Settings::pMarginR, &Settings::pMarginT,
-                                   &Settings::pMarginB};
+    double Settings::Printer::*fields[4] = {
+        &Settings::Printer::marginLeft, &Settings::Printer::marginRight,
+        &Settings::Printer::marginTop, &Settings::Printer::marginBottom};
     for (int i = 0; i < 4; ++i) {
         auto *caption = new QLabel(sides[i], margins);
-        m_margins[i] = new QLineEdit(QString::number(s.*fields[i]), margins);
+        m_margins[i] = new QLineEdit(QString::number(s.printer.*fields[i]), margins);
         m_margins[i]->setObjectName(QStringLiteral("txtMarg_%1").arg(i));
         // Plain numbers only, as the settings keep them; no sign, no letters.
         auto *validator = new QDoubleValidator(0.0, 99.99, 3, m_margins[i]);
@@ -172,12 +173,12 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     m_marginProblem->hide();
     marginGrid->addWidget(m_marginProblem, 2, 0, 1, 6);
 
-    m_scale = new QLineEdit(QString::number(s.xPrintScale), this);
+    m_scale = new QLineEdit(QString::number(s.printer.scalePercent), this);
     m_scale->setObjectName(QStringLiteral("Text1"));
     m_scaleBar = new QScrollBar(Qt::Vertical, this);
     m_scaleBar->setObjectName(QStringLiteral("VScroll1"));
     m_scaleBar->setRange(MinPrintScale, MaxPrintScale);
-    m_scaleBar->setValue(qBound(MinPrintScale, int(s.xPrintScale), MaxPrintScale));
+    m_scaleBar->setValue(qBound(MinPrintScale, int(s.printer.scalePercent), MaxPrintScale));
     m_scaleBar->setFixedHeight(m_scale->sizeHint().height());
     auto *scale = new QHBoxLayout;
     scale->addWidget(new QLabel(tr("Scale printer font size to"), this));
@@ -187,7 +188,7 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
 
     m_dateStamp = new QCheckBox(tr("Print current date stamp on calendars"), this);
     m_dateStamp->setObjectName(QStringLiteral("Check1"));
-    m_dateStamp->setChecked(s.pDateStamp);
+    m_dateStamp->setChecked(s.printer.dateStamp);
 
     // The preview's area: the box moves inside it with the orientation.
     auto *area = new QWidget(this);
@@ -228,12 +229,12 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
     layout->addLayout(buttons);
 
     fillPrinters();
-    (s.pOrientation == 1 ? m_portrait : m_landscape)->setChecked(true);
-    orientationChosen(s.pOrientation == 1);
+    (s.printer.orientation == 1 ? m_portrait : m_landscape)->setChecked(true);
+    orientationChosen(s.printer.orientation == 1);
     WatchStatusHelp(this);
 
     connect(m_printers, &QComboBox::textActivated, this, [this](const QString &name) {
-        AppSettings().pDeviceName = DeviceNameField(name);
+        AppSettings().printer.deviceName = DeviceNameField(name);
         refreshPreview();
     });
     connect(m_portrait, &QRadioButton::toggled, this, [this](bool on) {
@@ -250,11 +251,11 @@ PageSetupDialog::PageSetupDialog(const MonthData &shown, const QString &title, Q
         if (m_scale->text().toInt() == value)
             return;
         m_scale->setText(QString::number(value));
-        AppSettings().xPrintScale = qint16(value);
+        AppSettings().printer.scalePercent = qint16(value);
         m_preview->update();
     });
     connect(m_dateStamp, &QCheckBox::toggled, this, [this](bool on) {
-        AppSettings().pDateStamp = on;
+        AppSettings().printer.dateStamp = on;
         m_preview->update();
     });
     connect(button[0], &QPushButton::clicked, this, &PageSetupDialog::accept);
@@ -292,10 +293,10 @@ void PageSetupDialog::marginsTyped()
                       .arg(text(value[2] + value[3]), text(page.height()));
     } else {
         Settings trial = AppSettings();
-        trial.pMarginL = value[0];
-        trial.pMarginR = value[1];
-        trial.pMarginT = value[2];
-        trial.pMarginB = value[3];
+        trial.printer.marginLeft = value[0];
+        trial.printer.marginRight = value[1];
+        trial.printer.marginTop = value[2];
+        trial.printer.marginBottom = value[3];
         if (!m_preview->fits(trial))
             problem = tr("No room is left for the calendar on the page: please make the "
                          "margins smaller.");
@@ -307,10 +308,10 @@ void PageSetupDialog::marginsTyped()
     if (!problem.isEmpty())
         return; // the settings keep the last margins that fit
     Settings &s = AppSettings();
-    s.pMarginL = value[0];
-    s.pMarginR = value[1];
-    s.pMarginT = value[2];
-    s.pMarginB = value[3];
+    s.printer.marginLeft = value[0];
+    s.printer.marginRight = value[1];
+    s.printer.marginTop = value[2];
+    s.printer.marginBottom = value[3];
     refreshPreview();
 }
 
@@ -319,13 +320,13 @@ void PageSetupDialog::fillPrinters()
     const QStringList names = SystemPrinterNames();
     m_printers->clear();
     m_printers->addItems(names);
-    const int index = MatchPrinterName(names, AppSettings().pDeviceName);
+    const int index = MatchPrinterName(names, AppSettings().printer.deviceName);
     m_printers->setCurrentIndex(index);
 }
 
 void PageSetupDialog::orientationChosen(bool portrait)
 {
-    AppSettings().pOrientation = portrait ? 1 : 2;
+    AppSettings().printer.orientation = portrait ? 1 : 2;
     const QRect box = portrait ? PortraitBox : LandscapeBox;
     m_preview->setGeometry(box);
     m_shadow->setGeometry(box.translated(5, 5));
@@ -341,7 +342,7 @@ void PageSetupDialog::refreshPreview()
 void PageSetupDialog::scaleTyped(const QString &text)
 {
     const int value = int(LeadingNumber(text));
-    AppSettings().xPrintScale = qint16(qBound(-32768, value, 32767));
+    AppSettings().printer.scalePercent = qint16(qBound(-32768, value, 32767));
     if (value >= MinPrintScale && value <= MaxPrintScale) {
         const QSignalBlocker block(m_scaleBar);
         m_scaleBar->setValue(value);
@@ -358,7 +359,7 @@ void PageSetupDialog::checkScale()
         return;
     m_checkingScale = true;
     ShowMessage(tr("Please set the print scale to a number between 10 and 500 percent."));
-    AppSettings().xPrintScale = m_keptScale;
+    AppSettings().printer.scalePercent = m_keptScale;
     m_scale->setText(QString::number(m_keptScale));
     {
         const QSignalBlocker block(m_scaleBar);
@@ -378,15 +379,15 @@ void PageSetupDialog::setup()
     }
     ShowPaperSetup(this);
     fillPrinters();
-    (AppSettings().pOrientation == 1 ? m_portrait : m_landscape)->setChecked(true);
+    (AppSettings().printer.orientation == 1 ? m_portrait : m_landscape)->setChecked(true);
     refreshPreview();
 }
 
 void PageSetupDialog::reject()
 {
     Settings &s = AppSettings();
-    s.pDeviceName = m_keptDevice;
-    s.xPrintScale = m_keptScale;
+    s.printer.deviceName = m_keptDevice;
+    s.printer.scalePercent = m_keptScale;
     QDialog::reject();
 }
 

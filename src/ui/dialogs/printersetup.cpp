@@ -23,15 +23,15 @@ void ConfigurePrinter(QPrinter &printer)
 {
     const Settings &s = AppSettings();
     const QStringList names = SystemPrinterNames();
-    const int index = MatchPrinterName(names, s.pDeviceName);
+    const int index = MatchPrinterName(names, s.printer.deviceName);
     if (index >= 0 && printer.printerName() != names.at(index))
         printer.setPrinterName(names.at(index));
-    printer.setPageOrientation(s.pOrientation == 1 ? QPageLayout::Portrait
+    printer.setPageOrientation(s.printer.orientation == 1 ? QPageLayout::Portrait
                                                    : QPageLayout::Landscape);
-    printer.setCopyCount(s.pCopies > 0 ? s.pCopies : 1);
-    printer.setColorMode(s.pColorMode == 1 ? QPrinter::GrayScale : QPrinter::Color);
-    printer.setDuplex(s.pDuplex == 2   ? QPrinter::DuplexLongSide
-                      : s.pDuplex == 3 ? QPrinter::DuplexShortSide
+    printer.setCopyCount(s.printer.copies > 0 ? s.printer.copies : 1);
+    printer.setColorMode(s.printer.colourMode == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setDuplex(s.printer.duplex == 2   ? QPrinter::DuplexLongSide
+                      : s.printer.duplex == 3 ? QPrinter::DuplexShortSide
                                        : QPrinter::DuplexNone);
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
@@ -40,7 +40,7 @@ void ConfigurePrinter(QPrinter &printer)
 QSizeF PrintableInches()
 {
     const Settings &s = AppSettings();
-    const auto orientation = s.pOrientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const auto orientation = s.printer.orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
     if (SystemPrinterNames().isEmpty())
         return QPageLayout(PdfPaperSize(), orientation, QMarginsF())
             .paintRect(QPageLayout::Inch)
@@ -55,11 +55,11 @@ void storeChoice(const QPrinter &printer)
 {
     Settings &s = AppSettings();
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
-        s.pDeviceName = DeviceNameField(printer.printerName());
-    s.pOrientation = printer.pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
-    s.pCopies = qint16(std::max(1, printer.copyCount()));
-    s.pColorMode = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
-    s.pDuplex = printer.duplex() == QPrinter::DuplexLongSide    ? 2
+        s.printer.deviceName = DeviceNameField(printer.printerName());
+    s.printer.orientation = printer.pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
+    s.printer.copies = qint16(std::max(1, printer.copyCount()));
+    s.printer.colourMode = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+    s.printer.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? 2
                 : printer.duplex() == QPrinter::DuplexShortSide ? 3
                                                                 : 1;
 }
@@ -68,8 +68,8 @@ void prepare(QPrinter &printer)
 {
     Settings &s = AppSettings();
     const QStringList names = SystemPrinterNames();
-    if (s.pDeviceName.trimmed().isEmpty() && !names.isEmpty())
-        s.pDeviceName = DeviceNameField(names.first());
+    if (s.printer.deviceName.trimmed().isEmpty() && !names.isEmpty())
+        s.printer.deviceName = DeviceNameField(names.first());
     ConfigurePrinter(printer);
 }
 } // namespace
@@ -83,7 +83,7 @@ int ShowPrintDialog(QWidget *owner, QPrinter &printer, const QString &title, con
     storeChoice(printer);
     // Margins come from the calendar's page setup alone.
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
-    return AppSettings().pCopies;
+    return AppSettings().printer.copies;
 }
 
 bool ShowPaperSetup(QWidget *owner)
@@ -94,7 +94,7 @@ bool ShowPaperSetup(QWidget *owner)
     HideSystemMargins(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    AppSettings().pOrientation =
+    AppSettings().printer.orientation =
         printer.pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
     return true;
 }

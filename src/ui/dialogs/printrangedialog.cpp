@@ -38,8 +38,8 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
     Settings &s = AppSettings();
     PrintRangeChoice &range = CurrentPrintRange();
     m_keptRange = range;
-    m_keptBlank = s.pmBlank;
-    m_keptExcluded = s.pmXStatL;
+    m_keptBlank = s.printer.rangeBlankPages;
+    m_keptExcluded = s.printer.rangeExcludedLabel;
     const QDate today = Clock::instance()->today();
 
     auto *frame = new QGroupBox(tr("Print range"), this);
@@ -76,21 +76,24 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
 
     m_blank = new QCheckBox(tr("Print blank calendars (no notes or schedule and audio icons)"), this);
     m_blank->setObjectName(QStringLiteral("Check1"));
-    m_blank->setChecked(s.pmBlank);
+    m_blank->setChecked(s.printer.rangeBlankPages);
     m_excludeCaption = new QLabel(tr("Exclude notes marked with status label"), this);
     m_excludeCaption->setObjectName(QStringLiteral("Label3"));
     m_exclude = new QComboBox(this);
     m_exclude->setObjectName(QStringLiteral("Combo1"));
     m_exclude->addItem(tr("No exclusions"));
-    for (const QString &name : s.StatLab)
+    for (const QString &name : s.statusLabelNames())
         m_exclude->addItem(name);
-    m_exclude->setCurrentIndex(s.pmXStatL >= 0 && s.pmXStatL <= 5 ? s.pmXStatL : 0);
+    m_exclude->setCurrentIndex(s.printer.rangeExcludedLabel >= 0 &&
+                                       s.printer.rangeExcludedLabel <= 5
+                                   ? s.printer.rangeExcludedLabel
+                                   : 0);
     m_schedule = new QCheckBox(tr("Show schedule"), this);
     m_schedule->setObjectName(QStringLiteral("Check3_0"));
-    m_schedule->setChecked(s.pmISched);
+    m_schedule->setChecked(s.printer.rangeSchedules);
     m_audio = new QCheckBox(tr("Show audio"), this);
     m_audio->setObjectName(QStringLiteral("Check3_1"));
-    m_audio->setChecked(s.pmIAudio);
+    m_audio->setChecked(s.printer.rangeAudio);
 
     auto *print = new QPushButton(tr("&Print"), this);
     print->setObjectName(QStringLiteral("Command1_1"));
@@ -120,13 +123,16 @@ PrintRangeDialog::PrintRangeDialog(QWidget *calendar)
     updateEnabled();
 
     connect(m_blank, &QCheckBox::toggled, this, [this](bool on) {
-        AppSettings().pmBlank = on;
+        AppSettings().printer.rangeBlankPages = on;
         updateEnabled();
     });
-    connect(m_exclude, &QComboBox::currentIndexChanged, this,
-            [](int index) { AppSettings().pmXStatL = qint16(std::max(0, index)); });
-    connect(m_schedule, &QCheckBox::toggled, this, [](bool on) { AppSettings().pmISched = on; });
-    connect(m_audio, &QCheckBox::toggled, this, [](bool on) { AppSettings().pmIAudio = on; });
+    connect(m_exclude, &QComboBox::currentIndexChanged, this, [](int index) {
+        AppSettings().printer.rangeExcludedLabel = qint16(std::max(0, index));
+    });
+    connect(m_schedule, &QCheckBox::toggled, this,
+            [](bool on) { AppSettings().printer.rangeSchedules = on; });
+    connect(m_audio, &QCheckBox::toggled, this,
+            [](bool on) { AppSettings().printer.rangeAudio = on; });
     connect(print, &QPushButton::clicked, this, &PrintRangeDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &PrintRangeDialog::reject);
 }
@@ -185,8 +191,8 @@ void PrintRangeDialog::confirm()
 void PrintRangeDialog::reject()
 {
     Settings &s = AppSettings();
-    s.pmBlank = m_keptBlank;
-    s.pmXStatL = m_keptExcluded;
+    s.printer.rangeBlankPages = m_keptBlank;
+    s.printer.rangeExcludedLabel = m_keptExcluded;
     CurrentPrintRange() = m_keptRange;
     QDialog::reject();
 }

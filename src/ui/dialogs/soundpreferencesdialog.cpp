@@ -70,7 +70,9 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
     setMouseTracking(true);
 
     const Settings &s = AppSettings();
-    m_remembered = {s.ISounds, s.AlrmSnd, s.AlarmSnd, s.AudPlay, s.AudFmt, s.LoopAlarm, s.AlarmNotify};
+    m_remembered = {s.sound.interfaceSounds,    s.sound.alarmsPlaySound,  s.sound.alarmSoundNumber,
+                    s.sound.autoplayAudioNotes, s.sound.recordingQuality, s.sound.loopAlarm,
+                    s.sound.desktopNotification};
 
     m_iSoundsOn = makeOption(this, tr("On"), "optISounds_0");
     m_iSoundsOff = makeOption(this, tr("Off"), "optISounds_1");
@@ -138,30 +140,30 @@ SoundPreferencesDialog::SoundPreferencesDialog(QWidget *calendar)
 
     connect(m_iSoundsOn, &QRadioButton::toggled, this, [this](bool on) {
         if (!m_filling)
-            AppSettings().ISounds = on;
+            AppSettings().sound.interfaceSounds = on;
     });
     connect(m_alarmOn, &QRadioButton::toggled, this, [this](bool on) {
         if (m_filling)
             return;
-        AppSettings().AlrmSnd = on ? QStringLiteral("T") : QStringLiteral("F");
+        AppSettings().sound.alarmsPlaySound = on ? QStringLiteral("T") : QStringLiteral("F");
         updateEnabled();
     });
     connect(m_scroll, &QScrollBar::valueChanged, this, &SoundPreferencesDialog::scrollChanged);
     connect(m_loop, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_filling)
-            AppSettings().LoopAlarm = on;
+            AppSettings().sound.loopAlarm = on;
     });
     connect(m_notify, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_filling)
-            AppSettings().AlarmNotify = on;
+            AppSettings().sound.desktopNotification = on;
     });
     connect(m_high, &QRadioButton::toggled, this, [this](bool on) {
         if (!m_filling)
-            AppSettings().AudFmt = on ? 1 : 0;
+            AppSettings().sound.recordingQuality = on ? 1 : 0;
     });
     connect(m_autoPlay, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_filling)
-            AppSettings().AudPlay = on ? QStringLiteral("T") : QStringLiteral("F");
+            AppSettings().sound.autoplayAudioNotes = on ? QStringLiteral("T") : QStringLiteral("F");
     });
     for (QWidget *w : {static_cast<QWidget *>(m_low), static_cast<QWidget *>(m_high)}) {
         w->setMouseTracking(true);
@@ -199,8 +201,9 @@ QString SoundPreferencesDialog::alarmSoundName(int alarmSnd)
         break;
     }
     const Settings &s = AppSettings();
-    if (!s.AlrmFile.isEmpty() && QFileInfo(JoinPath(s.AlarmPath, s.AlrmFile)).isFile())
-        return s.AlrmFile;
+    if (!s.sound.alarmWaveFile.isEmpty() &&
+        QFileInfo(JoinPath(s.sound.alarmWaveDir, s.sound.alarmWaveFile)).isFile())
+        return s.sound.alarmWaveFile;
     return tr("My wave");
 }
 
@@ -208,14 +211,14 @@ void SoundPreferencesDialog::showValues()
 {
     const Settings &s = AppSettings();
     m_filling = true;
-    (s.ISounds ? m_iSoundsOn : m_iSoundsOff)->setChecked(true);
-    (s.AlrmSnd == QLatin1String("T") ? m_alarmOn : m_alarmOff)->setChecked(true);
-    m_scroll->setValue(stepForAlarmSnd(s.AlarmSnd));
-    m_soundBox->setText(alarmSoundName(s.AlarmSnd));
-    m_loop->setChecked(s.LoopAlarm);
-    (s.AudFmt == 1 ? m_high : m_low)->setChecked(true);
-    m_autoPlay->setChecked(s.AudPlay == QLatin1String("T"));
-    m_notify->setChecked(s.AlarmNotify);
+    (s.sound.interfaceSounds ? m_iSoundsOn : m_iSoundsOff)->setChecked(true);
+    (s.sound.alarmsPlaySound == QLatin1String("T") ? m_alarmOn : m_alarmOff)->setChecked(true);
+    m_scroll->setValue(stepForAlarmSnd(s.sound.alarmSoundNumber));
+    m_soundBox->setText(alarmSoundName(s.sound.alarmSoundNumber));
+    m_loop->setChecked(s.sound.loopAlarm);
+    (s.sound.recordingQuality == 1 ? m_high : m_low)->setChecked(true);
+    m_autoPlay->setChecked(s.sound.autoplayAudioNotes == QLatin1String("T"));
+    m_notify->setChecked(s.sound.desktopNotification);
     m_filling = false;
     updateEnabled();
 }
@@ -233,11 +236,11 @@ void SoundPreferencesDialog::scrollChanged(int step)
     if (m_filling)
         return;
     Settings &s = AppSettings();
-    s.AlarmSnd = qint16(alarmSndForStep(step));
-    m_soundBox->setText(alarmSoundName(s.AlarmSnd));
+    s.sound.alarmSoundNumber = qint16(alarmSndForStep(step));
+    m_soundBox->setText(alarmSoundName(s.sound.alarmSoundNumber));
     // Dragging the thumb only changes the value.
     if (m_active && !m_scroll->isSliderDown())
-        PlaySound(AlarmSoundFor(s.AlarmSnd));
+        PlaySound(AlarmSoundFor(s.sound.alarmSoundNumber));
 }
 
 bool SoundPreferencesDialog::chooseAlarmWave()
@@ -247,27 +250,28 @@ bool SoundPreferencesDialog::chooseAlarmWave()
     request.mode = FileChooserRequest::Open;
     request.title = tr("Select Alarm wave file");
     request.filter = tr("Wave Files") + QStringLiteral(" (*.wav)");
-    request.initialDirectory = s.AlarmPath.isEmpty() ? sessionState().dataDir : s.AlarmPath;
+    request.initialDirectory =
+        s.sound.alarmWaveDir.isEmpty() ? sessionState().dataDir : s.sound.alarmWaveDir;
     request.defaultSuffix = QStringLiteral("wav");
     const QString path = ChooseFile(this, request);
     if (path.isEmpty())
         return false;
-    s.AlarmPath = DirectoryPart(path);
-    s.AlrmFile = FileNamePart(path);
-    m_soundBox->setText(s.AlrmFile);
+    s.sound.alarmWaveDir = DirectoryPart(path);
+    s.sound.alarmWaveFile = FileNamePart(path);
+    m_soundBox->setText(s.sound.alarmWaveFile);
     return true;
 }
 
 void SoundPreferencesDialog::reject()
 {
     Settings &s = AppSettings();
-    s.ISounds = m_remembered.interfaceSounds;
-    s.AlrmSnd = m_remembered.alrmSnd;
-    s.AlarmSnd = m_remembered.alarmSnd;
-    s.AudPlay = m_remembered.audPlay;
-    s.AudFmt = m_remembered.audFmt;
-    s.LoopAlarm = m_remembered.loopAlarm;
-    s.AlarmNotify = m_remembered.alarmNotify;
+    s.sound.interfaceSounds = m_remembered.interfaceSounds;
+    s.sound.alarmsPlaySound = m_remembered.alrmSnd;
+    s.sound.alarmSoundNumber = m_remembered.alarmSnd;
+    s.sound.autoplayAudioNotes = m_remembered.audPlay;
+    s.sound.recordingQuality = m_remembered.audFmt;
+    s.sound.loopAlarm = m_remembered.loopAlarm;
+    s.sound.desktopNotification = m_remembered.alarmNotify;
     QDialog::reject();
 }
 

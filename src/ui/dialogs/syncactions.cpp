@@ -95,7 +95,7 @@ void SyncActions::finished(bool succeeded, bool cancelled)
         ShowMessage(tr("%1 was changed by the synchronisation while you had unsaved changes "
                        "in it. Both were kept, and the next save writes them together.")
                         .arg(change.keptBoth.join(QLatin1String(", "))),
-                    AppSettings().CalendarTitle, PromptIcon::Information);
+                    AppSettings().display.calendarTitle, PromptIcon::Information);
     m_last = cancelled && !succeeded ? *m_summary + tr(" (cancelled)") : *m_summary;
     SetStatusText(m_last);
     if (m_dialog)
@@ -105,7 +105,7 @@ void SyncActions::finished(bool succeeded, bool cancelled)
 
 void SyncActions::atStartUp()
 {
-    const int minutes = AppSettings().SyncEvery;
+    const int minutes = AppSettings().exchange.syncEveryMinutes;
     if (minutes > 0) {
         m_timer.setInterval(minutes * 60000);
         m_timer.start();

@@ -59,10 +59,11 @@ TipOfTheDayDialog::TipOfTheDayDialog(QWidget *calendarWindow)
 
     m_showAtStart = new QCheckBox(tr("Show tips at startup?"), this);
     m_showAtStart->setObjectName(QStringLiteral("chkShowTips"));
-    m_showAtStart->setChecked(AppSettings().useTips);
+    m_showAtStart->setChecked(AppSettings().interface.showTips);
     m_showAtStart->adjustSize();
     m_showAtStart->move(64, height - 30);
-    connect(m_showAtStart, &QCheckBox::toggled, this, [](bool on) { AppSettings().useTips = on; });
+    connect(m_showAtStart, &QCheckBox::toggled, this,
+            [](bool on) { AppSettings().interface.showTips = on; });
 
     m_next = new QPushButton(tr("Next Tip"), this);
     m_next->setObjectName(QStringLiteral("cmdNextTip"));
@@ -76,8 +77,8 @@ TipOfTheDayDialog::TipOfTheDayDialog(QWidget *calendarWindow)
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     Settings &s = AppSettings();
-    s.TipNum = qint16(NextTipNumber(s.TipNum));
-    showTip(s.TipNum);
+    s.interface.lastTip = qint16(NextTipNumber(s.interface.lastTip));
+    showTip(s.interface.lastTip);
 }
 
 TipOfTheDayDialog::~TipOfTheDayDialog() = default;
@@ -96,8 +97,8 @@ void TipOfTheDayDialog::showTip(int number)
 void TipOfTheDayDialog::nextTip()
 {
     Settings &s = AppSettings();
-    s.TipNum = qint16(NextTipNumber(s.TipNum));
-    showTip(s.TipNum);
+    s.interface.lastTip = qint16(NextTipNumber(s.interface.lastTip));
+    showTip(s.interface.lastTip);
     m_text->setFocus();
 }
 

@@ -38,9 +38,9 @@ bool TldExportFormat::start(const QDate &start, const QDate &end)
     request.filePath = QDir(directorySetting()).filePath(nameSetting() + QStringLiteral(".tld"));
     request.start = start;
     request.end = end;
-    request.schedules = s.htmISched;
-    request.audio = s.htmIAudio;
-    request.excludedLabel = s.htmXStatL;
+    request.schedules = s.exchange.includeSchedules;
+    request.audio = s.exchange.includeAudio;
+    request.excludedLabel = s.exchange.excludedLabel;
     request.calendarDirectories = KnownCalendarDirectories();
 
     // The export's result travels from the worker to the window in here.

@@ -33,21 +33,21 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
     const Settings &s = AppSettings();
     m_form = new QFormLayout;
     m_server =
-        addField("txtServer", tr("FTP Server"), s.INSftpAddr,
+        addField("txtServer", tr("FTP Server"), s.exchange.ftpServer,
                  tr("Address (url or IP) of ftp server to connect to.  Ex: ftp.example.com or "
                     "ftp.example.com:2121"));
     m_directory =
-        addField("txtDir", tr("Directory"), s.INSftpDir,
+        addField("txtDir", tr("Directory"), s.exchange.ftpDir,
                  tr("After logging into the ftp server, Tellaro will change to this directory "
                     "before uploading files.  Ex: public_html/calendar"));
     const QString loginHelp = tr("User name and password you use to logon to your ftp server.");
-    m_user = addField("txtUser", tr("User Name"), s.INSUser, loginHelp);
-    m_password = addField("txtPwd", tr("Password"), s.INSPass, loginHelp);
+    m_user = addField("txtUser", tr("User Name"), s.exchange.ftpUser, loginHelp);
+    m_password = addField("txtPwd", tr("Password"), s.exchange.ftpPassword, loginHelp);
     m_password->setEchoMode(QLineEdit::Password);
     // A stored password that could not be read is said so, rather than
     // passing for no password at all.
     const SessionState &app = sessionState();
-    const QString problem = s.INSPass.isEmpty()
+    const QString problem = s.exchange.ftpPassword.isEmpty()
                                 ? CalendarPasswordReadProblem(app.dataDir, app.activeCalendarName)
                                 : QString();
     if (!problem.isEmpty()) {
@@ -61,22 +61,22 @@ UploadOptionsDialog::UploadOptionsDialog(QWidget *placedNear)
         m_form->addRow(warning);
     }
     m_proxy =
-        addField("txtProxy", tr("Proxy server"), s.INSProxy,
+        addField("txtProxy", tr("Proxy server"), s.exchange.ftpProxy,
                  tr("Proxy server address. If you use a proxy server for ftp connections, enter "
                     "the server address here."));
-    m_certificates = addField("txtCerts", tr("Trusted certificate"), s.INSTrustedCerts,
+    m_certificates = addField("txtCerts", tr("Trusted certificate"), s.exchange.trustedCertificates,
                               tr("A certificate file (PEM) to trust when your ftp server uses a "
                                  "certificate of its own for encrypted logins."));
     m_passive = new QCheckBox(tr("Passive transfer mode"), this);
     m_passive->setObjectName(QStringLiteral("chkPassive"));
-    m_passive->setChecked(s.INSPassive == QLatin1String("1"));
+    m_passive->setChecked(s.exchange.ftpPassive == QLatin1String("1"));
     m_form->addRow(m_passive);
     m_allowPlain =
         new QCheckBox(tr("Allow unencrypted login (the password then crosses the network "
                          "readable)"),
                       this);
     m_allowPlain->setObjectName(QStringLiteral("chkAllowPlain"));
-    m_allowPlain->setChecked(s.INSAllowPlain);
+    m_allowPlain->setChecked(s.exchange.allowPlainLogin);
     m_form->addRow(m_allowPlain);
     m_allowPlain->installEventFilter(this);
     m_help.insert(m_allowPlain,
@@ -134,14 +134,14 @@ QLineEdit *UploadOptionsDialog::addField(const char *objectName, const QString &
 void UploadOptionsDialog::save()
 {
     Settings &s = AppSettings();
-    s.INSftpAddr = m_server->text();
-    s.INSftpDir = m_directory->text();
-    s.INSUser = m_user->text();
-    s.INSPass = m_password->text();
-    s.INSProxy = m_proxy->text();
-    s.INSTrustedCerts = m_certificates->text();
-    s.INSPassive = m_passive->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    s.INSAllowPlain = m_allowPlain->isChecked();
+    s.exchange.ftpServer = m_server->text();
+    s.exchange.ftpDir = m_directory->text();
+    s.exchange.ftpUser = m_user->text();
+    s.exchange.ftpPassword = m_password->text();
+    s.exchange.ftpProxy = m_proxy->text();
+    s.exchange.trustedCertificates = m_certificates->text();
+    s.exchange.ftpPassive = m_passive->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    s.exchange.allowPlainLogin = m_allowPlain->isChecked();
 }
 
 bool UploadOptionsDialog::eventFilter(QObject *watched, QEvent *event)

@@ -40,12 +40,13 @@ bool WallpaperActions::make(FileError *error)
     bool ok = false;
     if (m_window) {
         Settings &s = AppSettings();
-        const auto desktop =
-            MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &why);
+        const auto desktop = MakeDesktopWallpaper(s.actions.wallpaperCommand,
+                                                  QProcessEnvironment::systemEnvironment(), &why);
         if (desktop) {
             const QWidget *client = m_window->centralWidget() ? m_window->centralWidget()
                                                               : static_cast<QWidget *>(m_window);
-            const QSize size = WallpaperImageSize(s.wpRes, screenSizeOf(m_window), client->size());
+            const QSize size = WallpaperImageSize(s.actions.wallpaperSizeIndex,
+                                                  screenSizeOf(m_window), client->size());
             const SelectedDate sel = m_window->selectedDate();
             const MonthData data = MonthDataFromStore(m_window->store(), sel.year, sel.month);
             ok = MakeWallpaper(data, size, Clock::instance()->today(), sel.day,
@@ -80,8 +81,8 @@ void WallpaperActions::clear()
 {
     Settings &s = AppSettings();
     FileError error;
-    const auto desktop =
-        MakeDesktopWallpaper(s.wpCommand, QProcessEnvironment::systemEnvironment(), &error);
+    const auto desktop = MakeDesktopWallpaper(s.actions.wallpaperCommand,
+                                              QProcessEnvironment::systemEnvironment(), &error);
     ClearOutcome outcome = ClearOutcome::Failed;
     QString said;
     if (desktop) {
@@ -98,7 +99,7 @@ void WallpaperActions::clear()
     SetStatusText(said);
     Q_EMIT wallpaperDone(true, QString());
     // The user's own command: what it did is worth more than a passing status.
-    if (!s.wpCommand.trimmed().isEmpty())
+    if (!s.actions.wallpaperCommand.trimmed().isEmpty())
         ShowMessage(said, tr("Clear Wallpaper"),
                     outcome == ClearOutcome::Restored ? PromptIcon::Information
                                                       : PromptIcon::Warning);
@@ -106,13 +107,13 @@ void WallpaperActions::clear()
 
 void WallpaperActions::atStartUp()
 {
-    if (AppSettings().MakeWallPaper == 10)
+    if (AppSettings().actions.wallpaperMode == 10)
         make();
 }
 
 void WallpaperActions::atExit()
 {
-    if (AppSettings().MakeWallPaper == 11)
+    if (AppSettings().actions.wallpaperMode == 11)
         make();
 }
 
@@ -126,7 +127,7 @@ bool WallpaperActions::storeHoldsShownMonth() const
 
 void WallpaperActions::notesYearSaved(int)
 {
-    if (!m_window || AppSettings().MakeWallPaper != 12)
+    if (!m_window || AppSettings().actions.wallpaperMode != 12)
         return;
     const QDate today = Clock::instance()->today();
     const SelectedDate sel = m_window->selectedDate();

@@ -29,11 +29,11 @@ WallpaperSizeDialog::WallpaperSizeDialog(QSize screen, QWidget *calendar)
     m_cbSize = new QComboBox(this);
     m_cbSize->setObjectName(QStringLiteral("cbSize"));
     m_cbSize->addItems(WallpaperSizeChoices(screen));
-    const int wpRes = AppSettings().wpRes;
+    const int wpRes = AppSettings().actions.wallpaperSizeIndex;
     m_cbSize->setCurrentIndex(wpRes >= m_cbSize->count() ? m_cbSize->count() - 1
                                                          : std::max(0, wpRes));
 
-    m_command = new QLineEdit(AppSettings().wpCommand, this);
+    m_command = new QLineEdit(AppSettings().actions.wallpaperCommand, this);
     m_command->setObjectName(QStringLiteral("txtCommand"));
     m_command->setPlaceholderText(tr("for desktops Tellaro does not know, e.g. setbg %f"));
     m_command->setToolTip(tr("A program and its arguments; %f stands for the picture. "
@@ -58,10 +58,10 @@ WallpaperSizeDialog::WallpaperSizeDialog(QSize screen, QWidget *calendar)
 
     connect(m_cbSize, &QComboBox::currentIndexChanged, this, [](int index) {
         if (index >= 0)
-            AppSettings().wpRes = index;
+            AppSettings().actions.wallpaperSizeIndex = index;
     });
     connect(m_command, &QLineEdit::textChanged, this,
-            [](const QString &text) { AppSettings().wpCommand = text.trimmed(); });
+            [](const QString &text) { AppSettings().actions.wallpaperCommand = text.trimmed(); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -54,7 +54,7 @@ void AlarmAlerts::answered(AlarmAlertWindow *window)
     m_open.removeAll(nullptr);
     window->deleteLater();
     // Answering one stopped the sound; a looping alarm still waiting goes on.
-    if (!m_open.isEmpty() && AppSettings().LoopAlarm)
+    if (!m_open.isEmpty() && AppSettings().sound.loopAlarm)
         m_open.last()->playSound();
 }
 

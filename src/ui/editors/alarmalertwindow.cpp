@@ -72,10 +72,10 @@ AlarmAlertWindow::AlarmAlertWindow(AlarmService *alarms, const DueAlarm &alarm,
     m_snoozeMinutes->setObjectName(QStringLiteral("cboSnooze"));
     for (int minutes : SnoozeChoices)
         m_snoozeMinutes->addItem(tr("%1 minutes").arg(minutes), minutes);
-    const int remembered = m_snoozeMinutes->findData(int(AppSettings().SnoozeMin));
+    const int remembered = m_snoozeMinutes->findData(int(AppSettings().sound.snoozeMinutes));
     m_snoozeMinutes->setCurrentIndex(remembered < 0 ? 0 : remembered);
     connect(m_snoozeMinutes, &QComboBox::currentIndexChanged, this,
-            [this] { AppSettings().SnoozeMin = qint16(snoozeMinutes()); });
+            [this] { AppSettings().sound.snoozeMinutes = qint16(snoozeMinutes()); });
     buttons->addWidget(m_snoozeMinutes);
 
     // The move panel, hidden until "Reschedule". Its days are those of the
@@ -166,7 +166,7 @@ void AlarmAlertWindow::showEvent(QShowEvent *e)
 
 void AlarmAlertWindow::playSound()
 {
-    if (m_pressed || m_closing || AppSettings().AlrmSnd != QLatin1String("T"))
+    if (m_pressed || m_closing || AppSettings().sound.alarmsPlaySound != QLatin1String("T"))
         return;
     // The alarm's own wave, when it has one, plays instead of the chosen sound;
     // with LoopAlarm the player repeats it until a button stops it.
@@ -178,7 +178,7 @@ void AlarmAlertWindow::playSound()
 void AlarmAlertWindow::buttonPressed()
 {
     m_pressed = true;
-    if (AppSettings().LoopAlarm)
+    if (AppSettings().sound.loopAlarm)
         PlaySound(Sound::Stop);
     enableButtons(false);
 }
@@ -262,7 +262,7 @@ void AlarmAlertWindow::moveAlarm()
 void AlarmAlertWindow::snoozeAlarm()
 {
     buttonPressed();
-    AppSettings().SnoozeMin = qint16(snoozeMinutes());
+    AppSettings().sound.snoozeMinutes = qint16(snoozeMinutes());
     if (m_alarms)
         m_alarms->snooze(m_alarm, snoozeMinutes());
     finish();

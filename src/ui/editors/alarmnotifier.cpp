@@ -21,7 +21,7 @@ AlarmNotifier::~AlarmNotifier() = default;
 
 void AlarmNotifier::notify(const DueAlarm &alarm)
 {
-    if (!AppSettings().AlarmNotify)
+    if (!AppSettings().sound.desktopNotification)
         return;
     m_desktop->notify(AlarmNotificationSummary(alarm), AlarmNotificationBody(alarm),
                       tr("Open schedule"), QVariant::fromValue(alarm));

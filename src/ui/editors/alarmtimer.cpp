@@ -43,7 +43,7 @@ void AlarmTimer::tick()
     const QDateTime now = Clock::instance()->now();
     const bool minimised = m_window && m_window->isMinimized();
     if (!minimised) {
-        if (AppSettings().UseStatusBar) {
+        if (AppSettings().interface.showStatusBar) {
             const QString text = clockText(now.time());
             if (text != m_lastText) {
                 m_lastText = text;

@@ -219,7 +219,7 @@ AudioNoteWindow::AudioNoteWindow(CalendarStore *store, const SelectedDate &date,
     setPalette(pal);
     setAutoFillBackground(true);
     const Settings &s = AppSettings();
-    move(TwipsToPixels(s.AudPosX), TwipsToPixels(s.AudPosY));
+    move(TwipsToPixels(s.interface.audioPosition.x), TwipsToPixels(s.interface.audioPosition.y));
     m_openPath = dayPath(m_openDate);
     setWindowTitle(captionFor(m_date));
 }
@@ -462,7 +462,7 @@ void AudioNoteWindow::activate()
     setWindowTitle(captionFor(m_date));
     m_device->close();
     openDay(m_date);
-    if (AppSettings().NSOnTop && windowState() == Qt::WindowNoState)
+    if (AppSettings().display.windowsOnTop && windowState() == Qt::WindowNoState)
         raise();
     statusUpdate();
     m_activating = false;
@@ -499,7 +499,7 @@ bool AudioNoteWindow::openDay(const SelectedDate &date)
     if (QFileInfo(m_openPath).isFile())
         ok = m_device->open(m_openPath, &error);
     else
-        ok = m_device->openNew(AppSettings().AudFmt, &error);
+        ok = m_device->openNew(AppSettings().sound.recordingQuality, &error);
     m_positionMs = 0;
     m_lengthMs = 0;
     m_insertionX = 20;
@@ -897,8 +897,8 @@ void AudioNoteWindow::closeEvent(QCloseEvent *e)
         m_device->close();
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
             Settings &s = AppSettings();
-            s.AudPosX = PixelsToTwips(pos().x());
-            s.AudPosY = PixelsToTwips(pos().y());
+            s.interface.audioPosition.x = PixelsToTwips(pos().x());
+            s.interface.audioPosition.y = PixelsToTwips(pos().y());
         }
         Q_EMIT unloaded();
     }
@@ -907,7 +907,7 @@ void AudioNoteWindow::closeEvent(QCloseEvent *e)
 
 bool PlayDayAudioNote(const QString &dataDir, const SelectedDate &date)
 {
-    if (AppSettings().AudPlay != QLatin1String("T"))
+    if (AppSettings().sound.autoplayAudioNotes != QLatin1String("T"))
         return false;
     const QString path =
         ResolveDataFile(dataDir, AudioNoteFileName(date.month, date.day, date.year));

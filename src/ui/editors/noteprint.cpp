@@ -31,11 +31,11 @@ NotePrintStyle NotePrintStyleFromSettings()
 {
     const Settings &s = AppSettings();
     NotePrintStyle st;
-    st.fontName = s.EditFontName;
-    st.size = s.EditFontSize > 0 ? s.EditFontSize : 12;
-    st.bold = s.EditFontBold;
-    st.italic = s.EditFontItal;
-    st.colour = ResolveColour(s.EditFontCol);
+    st.fontName = s.display.editorFont.name;
+    st.size = s.display.editorFont.size > 0 ? s.display.editorFont.size : 12;
+    st.bold = s.display.editorFont.bold;
+    st.italic = s.display.editorFont.italic;
+    st.colour = ResolveColour(s.display.editorFont.colour);
     return st;
 }
 

@@ -140,10 +140,10 @@ NotesEditor::NotesEditor(CalendarStore *store, const SelectedDate &date, QWidget
 
     // Load: the remembered rectangle.
     const Settings &s = AppSettings();
-    if (s.NotPosW > 0 && s.NotPosH > 0) {
-        move(TwipsToPixels(s.NotPosX), TwipsToPixels(s.NotPosY));
-        resize(std::max(TwipsToPixels(s.NotPosW), TwipsToPixels(2500)),
-               std::max(TwipsToPixels(s.NotPosH), TwipsToPixels(1500)));
+    if (s.interface.notesRect.width > 0 && s.interface.notesRect.height > 0) {
+        move(TwipsToPixels(s.interface.notesRect.x), TwipsToPixels(s.interface.notesRect.y));
+        resize(std::max(TwipsToPixels(s.interface.notesRect.width), TwipsToPixels(2500)),
+               std::max(TwipsToPixels(s.interface.notesRect.height), TwipsToPixels(1500)));
         m_placed = true;
     } else {
         resize(420, 300);
@@ -345,10 +345,10 @@ void NotesEditor::applyColoursAndFont()
         w->setPalette(pal);
     }
     const Settings &s = AppSettings();
-    QFont f(s.EditFontName);
-    f.setPointSizeF(s.EditFontSize > 0 ? s.EditFontSize : 12);
-    f.setBold(s.EditFontBold);
-    f.setItalic(s.EditFontItal);
+    QFont f(s.display.editorFont.name);
+    f.setPointSizeF(s.display.editorFont.size > 0 ? s.display.editorFont.size : 12);
+    f.setBold(s.display.editorFont.bold);
+    f.setItalic(s.display.editorFont.italic);
     // The colours follow the shown note's label (parseNotes), not EditFontCol.
     m_noteText->setFont(f);
 }
@@ -735,7 +735,7 @@ bool NotesEditor::printNote(QPagedPaintDevice *device, FileError *error)
 void NotesEditor::saveRectangle()
 {
     Settings &s = AppSettings();
-    StoreWindowRectangle(this, s.NotPosX, s.NotPosY, s.NotPosW, s.NotPosH);
+    StoreWindowRectangle(this, s.interface.notesRect.x, s.interface.notesRect.y, s.interface.notesRect.width, s.interface.notesRect.height);
 }
 
 void NotesEditor::unload()

@@ -112,9 +112,10 @@ ScheduleEditor::ScheduleEditor(CalendarStore *store, const SelectedDate &date,
     // Load: the remembered rectangle, cursor hour 0 with the alarm column clicked.
     const Settings &s = AppSettings();
     setMinimumSize(TwipsToPixels(1700), TwipsToPixels(1400));
-    if (s.ScdPosW > 0 && s.ScdPosH > 0) {
-        move(TwipsToPixels(s.ScdPosX), TwipsToPixels(s.ScdPosY));
-        resize(TwipsToPixels(s.ScdPosW), TwipsToPixels(s.ScdPosH));
+    if (s.interface.scheduleRect.width > 0 && s.interface.scheduleRect.height > 0) {
+        move(TwipsToPixels(s.interface.scheduleRect.x), TwipsToPixels(s.interface.scheduleRect.y));
+        resize(TwipsToPixels(s.interface.scheduleRect.width),
+               TwipsToPixels(s.interface.scheduleRect.height));
     } else {
         resize(420, 520);
     }
@@ -263,7 +264,7 @@ bool ScheduleEditor::load(Load how)
             PlaySound(Sound::WindowOpen);
         applyEditorFont();
         m_grid->setAlarmColumnWidth(TwipsToPixels(250));
-        setView(AppSettings().SchedInt);
+        setView(AppSettings().display.scheduleInterval);
     }
     resetEditHeights();
     setWindowTitle(captionFor(m_date));
@@ -275,7 +276,7 @@ bool ScheduleEditor::load(Load how)
         placeEditBox();
     }
     if (first) {
-        int hour = AppSettings().OpenSchedHour;
+        int hour = AppSettings().interface.scheduleOpenHour;
         if (hour <= 0)
             hour = Clock::instance()->now().time().hour();
         m_cursor.hour = qBound(1, hour, 24);
@@ -303,12 +304,12 @@ bool ScheduleEditor::load(Load how)
 void ScheduleEditor::applyEditorFont()
 {
     const Settings &s = AppSettings();
-    QFont f(s.EditFontName);
-    f.setPointSizeF(s.EditFontSize > 0 ? s.EditFontSize : 12);
-    f.setBold(s.EditFontBold);
-    f.setItalic(s.EditFontItal);
+    QFont f(s.display.editorFont.name);
+    f.setPointSizeF(s.display.editorFont.size > 0 ? s.display.editorFont.size : 12);
+    f.setBold(s.display.editorFont.bold);
+    f.setItalic(s.display.editorFont.italic);
     m_font = f;
-    m_grid->setEditorFont(f, ResolveColour(s.EditFontCol));
+    m_grid->setEditorFont(f, ResolveColour(s.display.editorFont.colour));
     m_edit->setFont(f);
     setFont(f);
     menuBar()->setFont(QApplication::font(menuBar()));
@@ -353,7 +354,7 @@ void ScheduleEditor::setView(int schedInt)
 {
     if (schedInt != 60 && schedInt != 30 && schedInt != 15)
         schedInt = 60;
-    AppSettings().SchedInt = qint16(schedInt);
+    AppSettings().display.scheduleInterval = qint16(schedInt);
     m_viewActions[0]->setChecked(schedInt == 60);
     m_viewActions[1]->setChecked(schedInt == 30);
     m_viewActions[2]->setChecked(schedInt == 15);
@@ -755,7 +756,8 @@ void ScheduleEditor::openAlarmEditor()
 void ScheduleEditor::saveRectangle()
 {
     Settings &s = AppSettings();
-    StoreWindowRectangle(this, s.ScdPosX, s.ScdPosY, s.ScdPosW, s.ScdPosH);
+    StoreWindowRectangle(this, s.interface.scheduleRect.x, s.interface.scheduleRect.y,
+                         s.interface.scheduleRect.width, s.interface.scheduleRect.height);
 }
 
 void ScheduleEditor::unload()

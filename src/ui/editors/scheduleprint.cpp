@@ -28,10 +28,11 @@ struct ScheduleLayout
         : dpi(device->logicalDpiY())
         , titleFont(font(1.2, true, false))
         , captionFont(font(1.0, true, false))
-        , bodyFont(font(1.0, AppSettings().EditFontBold, AppSettings().EditFontItal))
+        , bodyFont(font(1.0, AppSettings().display.editorFont.bold,
+                        AppSettings().display.editorFont.italic))
         , titleFm(titleFont, device)
         , bodyFm(bodyFont, device)
-        , textColour(ResolveColour(AppSettings().EditFontCol))
+        , textColour(ResolveColour(AppSettings().display.editorFont.colour))
         , pageW(device->width())
         , left(twips(750))
         , right(pageW - twips(750))
@@ -47,8 +48,8 @@ struct ScheduleLayout
     static QFont font(double scale, bool bold, bool italic)
     {
         const Settings &s = AppSettings();
-        QFont f(s.EditFontName);
-        f.setPointSizeF((s.EditFontSize > 0 ? s.EditFontSize : 12) * scale);
+        QFont f(s.display.editorFont.name);
+        f.setPointSizeF((s.display.editorFont.size > 0 ? s.display.editorFont.size : 12) * scale);
         f.setBold(bold);
         f.setItalic(italic);
         return f;

@@ -2,6 +2,7 @@
 
 #include "core/calendar/statuslabel.h"
 #include "core/settings/settings.h"
+#include "core/settings/settingsnotifier.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,8 +35,15 @@ QList<QAction *> UpdateStatusMenu(QMenu *menu)
     for (int i = 0; i <= StatusLabelCount && !group; ++i)
         if (QAction *a = find(itemName(i)))
             group = a->actionGroup();
-    if (!group)
+    if (!group) {
         group = new QActionGroup(menu);
+        // Built once; from then on it follows renamed labels by itself.
+        QObject::connect(SettingsNotifier::instance(), &SettingsNotifier::changed, menu,
+                         [menu](const QStringList &sections) {
+                             if (sections.contains(QLatin1String("Status Labels")))
+                                 UpdateStatusMenu(menu);
+                         });
+    }
 
     const QStringList names = StatusChooserItems(AppSettings());
     for (int i = 0; i <= StatusLabelCount; ++i) {
@@ -61,7 +69,7 @@ int SetStatusMenuCaptions(QObject *root)
     const Settings &s = AppSettings();
     for (int i = 0; i < StatusLabelCount; ++i) {
         for (QAction *a : root->findChildren<QAction *>(itemName(i))) {
-            a->setText(s.StatLab[i]);
+            a->setText(s.statusLabels[i].name);
             ++found;
         }
     }

@@ -1,13 +1,14 @@
 #include "ui/editors/statuslabelsdialog.h"
 
+#include "core/settings/settings.h"
+#include "core/settings/settingsnotifier.h"
+#include "ui/editors/statuslabelmenu.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/choosers.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/placewindow.h"
-#include "ui/widgets/statustext.h"
 #include "ui/widgets/sounds.h"
-#include "ui/editors/statuslabelmenu.h"
-#include "core/settings/settings.h"
+#include "ui/widgets/statustext.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -52,9 +53,9 @@ private:
 };
 
 StatusLabelsDialog::StatusLabelsDialog(QWidget *calendarWindow)
-    : QDialog(calendarWindow,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                  (AppSettings().NSOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()))
+    : QDialog(calendarWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                  (AppSettings().display.windowsOnTop ? Qt::WindowStaysOnTopHint
+                                                                      : Qt::WindowFlags()))
     , m_calendarWindow(calendarWindow)
 {
     setObjectName(QStringLiteral("frmLabel"));
@@ -214,7 +215,7 @@ void StatusLabelsDialog::commitTypedName(bool reselect)
     if (m_edited < 0 || m_typed == m_names->itemText(m_edited))
         return;
     m_names->setItemText(m_edited, m_typed);
-    AppSettings().StatLab[m_edited] = m_typed;
+    AppSettings().statusLabels[m_edited].name = m_typed;
     m_work.name = m_typed;
     if (reselect)
         m_names->setCurrentIndex(m_edited);
@@ -274,7 +275,7 @@ void StatusLabelsDialog::fontChosen(int index)
     const QString name = m_fonts->itemText(index);
     if (index < 0 || name == m_work.fontName)
         return;
-    AppSettings().StatFont[m_edited] = name;
+    AppSettings().statusLabels[m_edited].fontName = name;
     m_work.fontName = name;
     updatePreview();
 }
@@ -284,7 +285,7 @@ void StatusLabelsDialog::sizeChosen(int index)
     const int size = m_sizes->itemText(index).toInt();
     if (index < 0 || size == m_work.size)
         return;
-    AppSettings().StatSize[m_edited] = qint16(size);
+    AppSettings().statusLabels[m_edited].size = qint16(size);
     m_work.size = size;
     updatePreview();
 }
@@ -295,12 +296,12 @@ void StatusLabelsDialog::chooseColour(bool back)
     Colour colour = back ? m_work.backColour : m_work.foreColour;
     const Colour before = colour;
     // A cancelled chooser changes nothing.
-    if (ChooseColour(this, &colour, &s.cColor) && colour != before) {
+    if (ChooseColour(this, &colour, &s.customColours) && colour != before) {
         if (back) {
-            s.StatbkCol[m_edited] = colour;
+            s.statusLabels[m_edited].background = colour;
             m_work.backColour = colour;
         } else {
-            s.StatCol[m_edited] = colour;
+            s.statusLabels[m_edited].colour = colour;
             m_work.foreColour = colour;
         }
         updatePreview();
@@ -312,10 +313,10 @@ void StatusLabelsDialog::toggle(bool bold)
     Settings &s = AppSettings();
     if (bold) {
         m_work.bold = !m_work.bold;
-        s.StatBold[m_edited] = m_work.bold;
+        s.statusLabels[m_edited].bold = m_work.bold;
     } else {
         m_work.italic = !m_work.italic;
-        s.StatItalic[m_edited] = m_work.italic;
+        s.statusLabels[m_edited].italic = m_work.italic;
     }
     updatePreview();
 }
@@ -326,11 +327,12 @@ void StatusLabelsDialog::done(int result)
     if (result == QDialog::Accepted) {
         commitTypedName(false);
         for (int i = 0; i < StatusLabelCount; ++i)
-            s.StatLab[i] = m_names->itemText(i);
-        SetStatusMenuCaptions(m_calendarWindow);
+            s.statusLabels[i].name = m_names->itemText(i);
     } else {
         SetStatusLabels(s, m_saved);
     }
+    // OK keeps new names and styles, Cancel restores them: menus and grid follow either way.
+    SettingsNotifier::instance()->announce({QStringLiteral("Status Labels")});
     SetStatusText(QString());
     QDialog::done(result);
 }

@@ -35,7 +35,7 @@ void setLabelBold(QLabel *label, bool bold)
 
 void applyOnTop(QWidget *w)
 {
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().NSOnTop);
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, AppSettings().display.windowsOnTop);
 }
 
 } // namespace

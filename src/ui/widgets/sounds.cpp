@@ -69,12 +69,12 @@ SoundSettings CurrentSoundSettings()
 {
     const Settings &s = AppSettings();
     SoundSettings r;
-    r.interfaceSounds = s.ISounds;
-    if (!s.AlrmFile.isEmpty())
-        r.userAlarmWave = JoinPath(s.AlarmPath, s.AlrmFile);
-    r.alarmSound = s.AlrmSnd == QLatin1String("T");
-    r.alarmSnd = s.AlarmSnd;
-    r.loopAlarm = s.LoopAlarm;
+    r.interfaceSounds = s.sound.interfaceSounds;
+    if (!s.sound.alarmWaveFile.isEmpty())
+        r.userAlarmWave = JoinPath(s.sound.alarmWaveDir, s.sound.alarmWaveFile);
+    r.alarmSound = s.sound.alarmsPlaySound == QLatin1String("T");
+    r.alarmSnd = s.sound.alarmSoundNumber;
+    r.loopAlarm = s.sound.loopAlarm;
     return r;
 }
 

@@ -23,7 +23,7 @@ QLabel *StatusTextLabel()
 
 void SetStatusText(const QString &text)
 {
-    if (!g_label || !AppSettings().UseStatusBar)
+    if (!g_label || !AppSettings().interface.showStatusBar)
         return;
     if (g_label->text() == text)
         return;

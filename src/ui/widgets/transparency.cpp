@@ -31,14 +31,17 @@ void SetTransparency(QWidget *window, bool on, bool dialog)
 {
     if (!window || !sessionState().layeredWindowsAvailable)
         return;
-    const int level = AppSettings().TranspLevel;
+    const int level = AppSettings().display.transparencyPercent;
     window->setWindowOpacity(on && level > 0 ? TransparencyOpacity(level, dialog) : 1.0);
 }
 
 void ApplyDialogTransparency(QWidget *window)
 {
     const Settings &s = AppSettings();
-    SetTransparency(window, s.TranspWind == QLatin1String("All") && s.TranspLevel > 0, true);
+    SetTransparency(window,
+                    s.display.transparentWindows == QLatin1String("All") &&
+                        s.display.transparencyPercent > 0,
+                    true);
 }
 
 } // namespace tellaro

@@ -85,14 +85,15 @@ void ApplyTopmost(QWidget *window)
     if (!native)
         return;
     // A window that asked to stay on top for itself (the upload progress) keeps it.
-    const bool onTop = AppSettings().NSOnTop || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    const bool onTop = AppSettings().display.windowsOnTop ||
+                       window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (native->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
         native->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
 QWidget *OwnerWhileOnTop(QWidget *calendarWindow)
 {
-    return AppSettings().NSOnTop ? calendarWindow : nullptr;
+    return AppSettings().display.windowsOnTop ? calendarWindow : nullptr;
 }
 
 } // namespace tellaro

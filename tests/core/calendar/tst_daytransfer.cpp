@@ -269,14 +269,14 @@ private Q_SLOTS:
 
         // An empty target never asks, whatever the settings say.
         for (int action : {0, 1, 2}) {
-            s.dropAction = action;
+            s.actions.existingDataChoice = action;
             QCOMPARE(ChoosePasteMode(store, 15, 3, 2004), TransferChoice::Replace);
             QCOMPARE(ChooseDayDropMode(store, 15, 3, 2004), TransferChoice::Replace);
         }
         QVERIFY(prompter.asked.isEmpty());
 
         store.setNoteEntry(3, 15, "note");
-        s.dropAction = 2;
+        s.actions.existingDataChoice = 2;
         prompter.answer(0, true); // "&Merge" with "Stop Bugging Me!"
         QCOMPARE(ChoosePasteMode(store, 15, 3, 2004), TransferChoice::Merge);
         QCOMPARE(prompter.asked.size(), 1);
@@ -288,24 +288,24 @@ private Q_SLOTS:
                                             "date."));
         QCOMPARE(asked.defaultButton, 2);
         QVERIFY(!asked.checkBoxText.isEmpty());
-        QCOMPARE(s.dropAction, 1);
+        QCOMPARE(s.actions.existingDataChoice, 1);
         // Which takes effect for paste only once confP is off.
         prompter.answer(2);
         QCOMPARE(ChoosePasteMode(store, 15, 3, 2004), TransferChoice::Cancel);
-        s.confP = false;
+        s.actions.confirmPaste = false;
         QCOMPARE(ChoosePasteMode(store, 15, 3, 2004), TransferChoice::Merge);
         QCOMPARE(prompter.asked.size(), 2);
-        s.dropAction = 0;
+        s.actions.existingDataChoice = 0;
         prompter.answer(1);
         QCOMPARE(ChoosePasteMode(store, 15, 3, 2004), TransferChoice::Replace);
         QCOMPARE(prompter.asked.size(), 3);
 
         // A day drop asks by dropAction alone; the month note is named by month.
-        s.confP = true;
-        s.dropAction = 2;
+        s.actions.confirmPaste = true;
+        s.actions.existingDataChoice = 2;
         store.setNoteEntry(3, 32, "m");
         QCOMPARE(ChooseDayDropMode(store, 32, 3, 2004), TransferChoice::Replace);
-        s.dropAction = 0;
+        s.actions.existingDataChoice = 0;
         QCOMPARE(ChooseDayDropMode(store, 32, 3, 2004), TransferChoice::Cancel);
         QCOMPARE(prompter.asked.last().title, QStringLiteral("Dropping data into March 2004"));
         QVERIFY(prompter.asked.last().text.startsWith("There is existing data (Notes) in"));
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(!ConfirmDeleteDay(17, 12, 2026));
         QCOMPARE(prompter.asked.first().title, QStringLiteral("Delete calendar items"));
         QCOMPARE(prompter.asked.first().text, QStringLiteral("Remove all data from 17 Dec 2026?"));
-        AppSettings().confD = false;
+        AppSettings().actions.confirmDelete = false;
         QVERIFY(ConfirmDeleteDay(17, 12, 2026));
         QCOMPARE(prompter.asked.size(), 1);
     }

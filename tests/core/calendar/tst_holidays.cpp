@@ -85,7 +85,7 @@ QString TestHolidays::writeRules(const QByteArray &bytes, const QString &name)
 
 void TestHolidays::noFileGivesOnlyNone()
 {
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     QCOMPARE(LoadHolidayRules(), QString());
     QCOMPARE(HolidaySetNames(), QStringList{"None"});
     QVERIFY(CurrentHolidayRules().rules().isEmpty());
@@ -255,7 +255,7 @@ void TestHolidays::malformedRuleReportedOnceOthersLoad()
         "Later|monthday|7-5",
         "#end",
     }));
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     const QString shown = LoadHolidayRules();
     QCOMPARE(m_prompter.texts().size(), 1);
     QCOMPARE(m_prompter.texts().first(), shown);
@@ -275,7 +275,7 @@ void TestHolidays::longBadLineQuotedOnlyAtItsStart()
 {
     const QString longLine = QStringLiteral("Bad|monthday|") + QString(2 << 20, u'7');
     writeRules(crlf({"#S", longLine, "#end"}));
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     QElapsedTimer timer;
     timer.start();
     const QString shown = LoadHolidayRules();
@@ -294,7 +294,7 @@ void TestHolidays::unreadableFileReported()
         writeRules(crlf({"#S", "X|monthday|1-1", "#end"}));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     const QString shown = LoadHolidayRules();
     QCOMPARE(m_prompter.texts().size(), 1);
     QVERIFY2(shown.endsWith(QStringLiteral(" opening holiday file, (") + path + ")"), qPrintable(shown));
@@ -305,7 +305,7 @@ void TestHolidays::unreadableFileReported()
 void TestHolidays::dataDirBeforeAppDir()
 {
     test::writeFile(sessionState().appDir + "holidays.tlh", crlf({"#App", "A|monthday|1-1", "#end"}));
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     LoadHolidayRules();
     QCOMPARE(HolidaySetNames(), (QStringList{"None", "App"}));
     QCOMPARE(HolidayTitleFor(1, 1, 2020), QStringLiteral("A"));
@@ -321,13 +321,13 @@ void TestHolidays::dataDirBeforeAppDir()
 void TestHolidays::noneTakesEffectAtOnce()
 {
     writeRules(crlf({"#S", "X|monthday|1-1", "#end"}));
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     LoadHolidayRules();
     QCOMPARE(HolidayTitleFor(1, 1, 2020), QStringLiteral("X"));
-    AppSettings().HolidayDisp = 0;
+    AppSettings().holidays.display = 0;
     QCOMPARE(HolidayTitleFor(1, 1, 2020), QString());
     // Another set takes effect only at the next load.
-    AppSettings().HolidayDisp = 1;
+    AppSettings().holidays.display = 1;
     QCOMPARE(HolidayTitleFor(1, 1, 2020), QStringLiteral("X"));
 }
 
@@ -354,7 +354,7 @@ void TestHolidays::shippedFileLoadsEverySet()
     QCOMPARE(names, (QStringList{"None", "United States", "United Kingdom", "Germany", "France",
                                  "Canada"}));
     for (int i = 1; i < names.size(); ++i) {
-        AppSettings().HolidayDisp = qint16(i);
+        AppSettings().holidays.display = qint16(i);
         QCOMPARE(LoadHolidayRules(), QString());
         QVERIFY2(CurrentHolidayRules().rules().size() >= 8, qPrintable(names.at(i)));
         for (const HolidayRule &r : CurrentHolidayRules().rules()) {
@@ -394,7 +394,7 @@ void TestHolidays::shippedFileDates()
     QFETCH(int, set);
     QFETCH(QDate, date);
     QVERIFY(InstallShippedHolidays(sessionState().appDir));
-    AppSettings().HolidayDisp = qint16(set);
+    AppSettings().holidays.display = qint16(set);
     LoadHolidayRules();
     QTEST(HolidayTitleFor(date.day(), date.month(), date.year()), "title");
 }

@@ -144,9 +144,9 @@ void TestStatusLabel::labelTableFromTheSettings()
     l.size = 22;
     l.bold = l.italic = l.underline = true;
     SetStatusLabel(s, 3, l);
-    QCOMPARE(s.StatLab[3], QString("Later"));
-    QCOMPARE(s.StatSize[3], qint16(22));
-    QVERIFY(s.StatUnderline[3]);
+    QCOMPARE(s.statusLabels[3].name, QString("Later"));
+    QCOMPARE(s.statusLabels[3].size, qint16(22));
+    QVERIFY(s.statusLabels[3].underline);
     QCOMPARE(StatusLabelOf(s, 3), l);
     // The others are untouched; indexes outside 0..4 do nothing.
     SetStatusLabel(s, 5, l);

@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 11), "first" + test::NotesSep + "copy");
         QCOMPARE(test::SlotOn(dir(), D(2004, 3, 12)).text, QStringLiteral("call"));
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 13), "third" + test::NotesSep + "copy");
-        QCOMPARE(AppSettings().dropAction, 1);
+        QCOMPARE(AppSettings().actions.existingDataChoice, 1);
         // After "Stop Bugging Me!" the rest merge without asking; the 14th's
         // audio is no kind chosen and stays.
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 14), QStringLiteral("copy"));
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 12), QStringLiteral("copy"));
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 13), QStringLiteral("taken"));
         QCOMPARE(test::NotesOn(dir(), 2004, 3, 14), QString());
-        QCOMPARE(AppSettings().dropAction, 0);
+        QCOMPARE(AppSettings().actions.existingDataChoice, 0);
     }
 
     void aStopMarkEndsTheWalkCleanly()

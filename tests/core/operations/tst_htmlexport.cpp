@@ -79,8 +79,8 @@ void TestHtmlExport::init()
     m_job = HtmlExportJob();
     m_job.dataDir = m_data.path() + QLatin1Char('/');
     m_job.exportDir = m_out.path();
-    m_job.settings.htmDocTitle = QStringLiteral("Family");
-    m_job.settings.htmFileName = QStringLiteral("TL");
+    m_job.settings.exchange.webTitle = QStringLiteral("Family");
+    m_job.settings.exchange.webFileStem = QStringLiteral("TL");
     m_job.weekdayNames = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
                           QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
     m_job.versionText = kVersion;
@@ -115,7 +115,7 @@ HtmlExportResult TestHtmlExport::run(const QDate &from, const QDate &to)
 
 void TestHtmlExport::monthPageHead()
 {
-    m_job.settings.CdayFontSize = 9.75;
+    m_job.settings.display.dayNumberFont.size = 9.75;
     const HtmlExportResult r = run(QDate(2004, 3, 1), QDate(2004, 3, 31));
     QVERIFY2(r.succeeded(), qPrintable(r.error.text()));
     // A range inside one month: the page is the stem alone.
@@ -179,7 +179,7 @@ void TestHtmlExport::gridCells()
 void TestHtmlExport::weekBarAndWeekStart()
 {
     // August 2004 begins on a Sunday: with Monday first, the 1st is in cell 7.
-    m_job.settings.WeekStartDay = 1;
+    m_job.settings.display.weekStartDay = 1;
     QVERIFY(run(QDate(2004, 8, 1), QDate(2004, 8, 31)).succeeded());
     QStringList lines = pageLines(page(QStringLiteral("TL.htm")));
     QStringList cells;
@@ -192,7 +192,7 @@ void TestHtmlExport::weekBarAndWeekStart()
     QVERIFY(lines.contains(QStringLiteral("  <TD width=14% ALIGN=left><FONT class=wkdayfont>Mon</FONT></TD>")));
     QCOMPARE(lines.filter(QStringLiteral("wkdayfont>")).size(), 7);
 
-    m_job.settings.UseWeekBar = false;
+    m_job.settings.interface.showWeekdayBar = false;
     QVERIFY(run(QDate(2004, 8, 1), QDate(2004, 8, 31)).succeeded());
     lines = pageLines(page(QStringLiteral("TL.htm")));
     QVERIFY(lines.filter(QStringLiteral("wkdayfont>")).isEmpty());
@@ -253,8 +253,8 @@ void TestHtmlExport::notesInCells()
     QFETCH(int, noteChars);
     QFETCH(QString, shown);
     QFETCH(QString, notePage);
-    m_job.settings.htmFileName = QStringLiteral("TL_");
-    m_job.settings.htmNoteChars = qint16(noteChars);
+    m_job.settings.exchange.webFileStem = QStringLiteral("TL_");
+    m_job.settings.exchange.noteCharsPerDay = qint16(noteChars);
     note(QDate(2004, 3, 15), entry);
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     const QString page = QString::fromLatin1(test::readFile(this->page(QStringLiteral("TL_.htm"))));
@@ -269,8 +269,8 @@ void TestHtmlExport::notesInCells()
 
 void TestHtmlExport::severalNotesAndExclusion()
 {
-    m_job.settings.htmXStatL = 3; // label 2 is left out
-    m_job.settings.StatbkCol[0] = 0x00FFFF; // yellow background for label 0
+    m_job.settings.exchange.excludedLabel = 3;            // label 2 is left out
+    m_job.settings.statusLabels[0].background = 0x00FFFF; // yellow background for label 0
     note(QDate(2004, 3, 15), JoinNotes({MarkNote(0, QStringLiteral("Buy bread and milk on the way home")),
                                         MarkNote(2, QStringLiteral("Secret")),
                                         QStringLiteral("Call Anna\r\nat six\r\n\r\nor seven")}));
@@ -298,7 +298,7 @@ void TestHtmlExport::severalNotesAndExclusion()
 
 void TestHtmlExport::schedulePages()
 {
-    m_job.settings.htmISched = true;
+    m_job.settings.exchange.includeSchedules = true;
     slot(QDate(2004, 3, 10), 14, 2, QStringLiteral("half past two only"));
     slot(QDate(2004, 3, 11), 14, 0, QStringLiteral("Meeting <room 4>"));
     slot(QDate(2004, 3, 11), 14, 2, QStringLiteral("Call back"));
@@ -335,7 +335,7 @@ void TestHtmlExport::schedulePages()
     QVERIFY(QFile::exists(page(QStringLiteral("tl_spac.gif"))));
 
     // With pop-up windows the margins come first, apart from the colour.
-    m_job.settings.htmIJavascript = true;
+    m_job.settings.exchange.scriptPopups = true;
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     QCOMPARE(pageLines(page(QStringLiteral("TL03112004.htm"))).at(4),
              QStringLiteral("<BODY  topmargin=0 leftmargin=0 rightmargin=0 BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\">"));
@@ -343,8 +343,8 @@ void TestHtmlExport::schedulePages()
 
 void TestHtmlExport::audioAndStalePagesRemoved()
 {
-    m_job.settings.htmIAudio = true;
-    m_job.settings.htmISched = true;
+    m_job.settings.exchange.includeAudio = true;
+    m_job.settings.exchange.includeSchedules = true;
     QVERIFY(test::writeFile(m_job.dataDir + QStringLiteral("03202004.wav"), "RIFF-wave"));
     // Left from an earlier export: days now without schedule or audio.
     QVERIFY(test::writeFile(page(QStringLiteral("TL03052004.htm")), "old"));
@@ -366,18 +366,18 @@ void TestHtmlExport::holidays()
     QVERIFY(test::writeFile(rules.filePath(QStringLiteral("holidays.tlh")),
                             "#Test\r\nSaint Patrick's Day|onedate|3-17-2004\r\n#end\r\n"));
     m_job.holidays = HolidayTable::load(rules.path() + QLatin1Char('/'), QString(), 1);
-    m_job.settings.HolidayDisp = 1;
-    m_job.settings.htmIHoliday = true;
-    m_job.settings.HolidayShowTitle = true;
-    m_job.settings.HolidayChangeBack = true;
-    m_job.settings.HolBackColor = 0x0000FF; // red
+    m_job.settings.holidays.display = 1;
+    m_job.settings.exchange.includeHolidays = true;
+    m_job.settings.holidays.showTitle = true;
+    m_job.settings.holidays.changeBackground = true;
+    m_job.settings.holidays.backgroundColour = 0x0000FF; // red
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     QString cell = cellOf(pageLines(page(QStringLiteral("TL.htm"))), 17);
     QVERIFY2(cell.contains(QLatin1String("<br><font face=\"Arial\" size=1 color=#000000>Saint Patrick's Day</font>")),
              qPrintable(cell));
     QVERIFY(cell.contains(QLatin1String("BGCOLOR = \"FF0000\"")));
 
-    m_job.settings.htmIHoliday = false;
+    m_job.settings.exchange.includeHolidays = false;
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     cell = cellOf(pageLines(page(QStringLiteral("TL.htm"))), 17);
     QVERIFY(!cell.contains(QLatin1String("Patrick")));
@@ -410,7 +410,7 @@ void TestHtmlExport::refusesACalendarDirectory()
 
 void TestHtmlExport::systemColoursResolved()
 {
-    m_job.settings.CdayFontCol = qint32(0x80000008); // the window text colour
+    m_job.settings.display.dayNumberFont.colour = qint32(0x80000008); // the window text colour
     m_job.resolveColour = [](Colour c) { return c < 0 ? Colour(0x336699) : c; };
     QVERIFY(run(QDate(2004, 3, 1), QDate(2004, 3, 31)).succeeded());
     QVERIFY(pageLines(page(QStringLiteral("TL.htm"))).contains(QStringLiteral("font-size: 12px; color: #996633;")));

@@ -108,10 +108,10 @@ void TestPrintRange::printedSizesAndTexts()
 void TestPrintRange::rangeOptionsOnlyForRanges()
 {
     Settings s;
-    s.pmXStatL = 3;
-    s.pmISched = false;
-    s.pmIAudio = true;
-    s.pOrientation = 1;
+    s.printer.rangeExcludedLabel = 3;
+    s.printer.rangeSchedules = false;
+    s.printer.rangeAudio = true;
+    s.printer.orientation = 1;
     const PrintOptions single = PrintOptions::fromSettings(s, false);
     QCOMPARE(single.excludedLabel, -1);
     QVERIFY(single.scheduleMarks && single.audioMarks);

@@ -306,7 +306,7 @@ void TestWallpaper::gsettingsMakeTwiceThenClear()
 
     for (int round = 0; round < 2; ++round) {
         QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
-        QCOMPARE(m_settings.oldPaper, foreignPath);
+        QCOMPARE(m_settings.actions.previousWallpaper, foreignPath);
         QCOMPARE(gsettingsGet(schema, key), QLatin1Char('\'') + ownStoredPrefix + ownFile() + QLatin1Char('\''));
     }
     // Remembered in the settings file at once, not only in memory.
@@ -334,8 +334,8 @@ void TestWallpaper::gnomeBothKeysComeBack()
     FileError error;
     QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/day.png"));
-    QCOMPARE(m_settings.oldPaperDark, QStringLiteral("/home/ann/night.png"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("/home/ann/day.png"));
+    QCOMPARE(m_settings.actions.previousDarkWallpaper, QStringLiteral("/home/ann/night.png"));
     QVERIFY(gsettingsGet(schema, QStringLiteral("picture-uri-dark")).contains(ownFile()));
 
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::Restored);
@@ -360,14 +360,14 @@ void TestWallpaper::clearLeavesForeignWallpaper()
 {
     const QString schema = QStringLiteral("org.cinnamon.desktop.background");
     gsettingsSet(schema, QStringLiteral("picture-uri"), QStringLiteral("'file:///home/ann/own.png'"));
-    m_settings.oldPaper = QStringLiteral("/home/ann/older.png");
+    m_settings.actions.previousWallpaper = QStringLiteral("/home/ann/older.png");
     const auto desktop = GSettingsWallpaper::cinnamon();
     FileError error;
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::NotShown);
     QCOMPARE(gsettingsGet(schema, QStringLiteral("picture-uri")),
              QStringLiteral("'file:///home/ann/own.png'"));
     QVERIFY(QFile::exists(ownFile()));
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/older.png"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("/home/ann/older.png"));
 }
 
 void TestWallpaper::clearWithNoneRemovesPicture()
@@ -377,7 +377,7 @@ void TestWallpaper::clearWithNoneRemovesPicture()
     const auto desktop = GSettingsWallpaper::mate();
     FileError error;
     QVERIFY(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error));
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("(None)"));
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::Restored);
     QCOMPARE(gsettingsGet(schema, QStringLiteral("picture-filename")), QStringLiteral("''"));
 }
@@ -394,7 +394,7 @@ void TestWallpaper::xfceEveryMonitor()
     QVERIFY2(ShowOwnWallpaper(desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QCOMPARE(xfconfGet(a), ownFile());
     QCOMPARE(xfconfGet(b), ownFile());
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/left.jpg"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("/home/ann/left.jpg"));
 
     // The user set the second monitor by hand: only the first comes back.
     xfconfSet(b, QStringLiteral("/home/ann/right.jpg"));
@@ -424,7 +424,7 @@ void TestWallpaper::plasmaThroughItsProgram()
     QVERIFY(desktop);
     QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
     QVERIFY2(ShowOwnWallpaper(*desktop, ownFile(), m_settings, &error), qPrintable(error.text()));
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("/home/ann/Pictures/lake.jpg"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("/home/ann/Pictures/lake.jpg"));
     QCOMPARE(ClearOwnWallpaper(*desktop, ownFile(), m_settings, &error), ClearOutcome::Restored);
     const QString program = QStringLiteral("plasma-apply-wallpaperimage");
     QCOMPARE(recorded(), (QStringList{program, '[' + ownFile() + ']', program, '[' + ownFile() + ']',
@@ -442,7 +442,7 @@ void TestWallpaper::userCommandWithoutShell()
     QCOMPARE(recorded(), (QStringList{"setbg", "[--mode]", "[fill]", "[--file=" + ownFile() + "]",
                                       "[$(touch pwned)]"}));
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("(None)"));
 
     // It cannot read the desktop: our file stands for "ours is shown". With
     // nothing remembered to put back it has nothing to run: nothing changes.
@@ -458,7 +458,7 @@ void TestWallpaper::userCommandWithoutShell()
 
     // What it ran, and what it answered, is what it says.
     writeRecorder(QStringLiteral("setbg"), QStringLiteral("echo 'set on 2 screens'\n"));
-    m_settings.oldPaper = QStringLiteral("/home/ann/old.png");
+    m_settings.actions.previousWallpaper = QStringLiteral("/home/ann/old.png");
     QCOMPARE(ClearOwnWallpaper(desktop, ownFile(), m_settings, &error, &said),
              ClearOutcome::Restored);
     QCOMPARE(recorded(), (QStringList{"setbg", "[--mode]", "[fill]", "[--file=/home/ann/old.png]",
@@ -501,7 +501,7 @@ void TestWallpaper::failuresAreReported()
              qPrintable(error.text()));
     QCOMPARE(ClearOwnWallpaper(absent, ownFile(), m_settings, &error), ClearOutcome::Failed);
     QVERIFY(QFile::exists(ownFile()));
-    QCOMPARE(m_settings.oldPaper, QStringLiteral("(None)"));
+    QCOMPARE(m_settings.actions.previousWallpaper, QStringLiteral("(None)"));
 }
 
 // A wallpaper deep in the user's folders is remembered whole across a restart.
@@ -515,12 +515,12 @@ void TestWallpaper::longPathRememberedWhole()
     FileError error;
     QVERIFY2(ShowOwnWallpaper(*GSettingsWallpaper::mate(), ownFile(), m_settings, &error),
              qPrintable(error.text()));
-    QCOMPARE(m_settings.oldPaper, deep);
+    QCOMPARE(m_settings.actions.previousWallpaper, deep);
     sessionState().appDir = test::appDir();
     sessionState().dataDir = test::appDir();
     QVERIFY2(LoadSettings(SettingsEnvironment(), SettingsLoad::Reload, &error),
              qPrintable(error.text()));
-    QCOMPARE(AppSettings().oldPaper, deep);
+    QCOMPARE(AppSettings().actions.previousWallpaper, deep);
 }
 
 TELLARO_CORE_TEST_MAIN(TestWallpaper)

@@ -20,19 +20,19 @@ QByteArray fixture(const char *name)
 Settings workSettings()
 {
     Settings s;
-    s.CalendarTitle = QStringLiteral("Café € Work");
-    s.htmExpDir = QStringLiteral("/home/anna/www/");
-    s.htmDocTitle = QStringLiteral("Work's");
-    s.htmFileName = QStringLiteral("WK");
-    s.tldExpDir = QStringLiteral("/home/anna/export/");
-    s.tldTitle = QStringLiteral("WorkExport");
-    s.txtExpDir = QStringLiteral("/home/anna/text/");
-    s.txtFileName = QStringLiteral("WT");
-    s.INSftpAddr = QStringLiteral("ftp.example.org");
-    s.INSftpDir = QStringLiteral("/pub/cal");
-    s.INSUser = QStringLiteral("anna");
-    s.INSPassive = QStringLiteral("1");
-    s.AutoUpload = QStringLiteral("True");
+    s.display.calendarTitle = QStringLiteral("Café € Work");
+    s.exchange.webDir = QStringLiteral("/home/anna/www/");
+    s.exchange.webTitle = QStringLiteral("Work's");
+    s.exchange.webFileStem = QStringLiteral("WK");
+    s.exchange.exportFileDir = QStringLiteral("/home/anna/export/");
+    s.exchange.exportFileName = QStringLiteral("WorkExport");
+    s.exchange.textDir = QStringLiteral("/home/anna/text/");
+    s.exchange.textFileName = QStringLiteral("WT");
+    s.exchange.ftpServer = QStringLiteral("ftp.example.org");
+    s.exchange.ftpDir = QStringLiteral("/pub/cal");
+    s.exchange.ftpUser = QStringLiteral("anna");
+    s.exchange.ftpPassive = QStringLiteral("1");
+    s.exchange.autoUpload = QStringLiteral("True");
     return s;
 }
 
@@ -74,10 +74,10 @@ void TestCalendarProfile::formatToTheByte()
     Settings read;
     QVERIFY(ReadCalendarProfile(read, m_dir, QStringLiteral("work"), &error));
     const Settings want = workSettings();
-    QCOMPARE(read.CalendarTitle, want.CalendarTitle);
-    QCOMPARE(read.txtExpDir, want.txtExpDir);
-    QCOMPARE(read.INSftpDir, want.INSftpDir);
-    QCOMPARE(read.AutoUpload, want.AutoUpload);
+    QCOMPARE(read.display.calendarTitle, want.display.calendarTitle);
+    QCOMPARE(read.exchange.textDir, want.exchange.textDir);
+    QCOMPARE(read.exchange.ftpDir, want.exchange.ftpDir);
+    QCOMPARE(read.exchange.autoUpload, want.exchange.autoUpload);
 
     // Writing again changes nothing.
     QVERIFY(WriteCalendarProfile(workSettings(), m_dir, QStringLiteral("work"), &error));
@@ -87,13 +87,13 @@ void TestCalendarProfile::formatToTheByte()
 void TestCalendarProfile::utf8WhenTextDoesNotFit()
 {
     Settings s = workSettings();
-    s.CalendarTitle = QStringLiteral("Ωmega é");
+    s.display.calendarTitle = QStringLiteral("Ωmega é");
     QVERIFY(WriteCalendarProfile(s, m_dir, QStringLiteral("work")));
     const QByteArray bytes = test::readFile(m_dir + QStringLiteral("tellaro.tlp"));
     QVERIFY(bytes.contains("CalendarTitle=\xce\xa9mega \xc3\xa9\r\n"));
     Settings read;
     QVERIFY(ReadCalendarProfile(read, m_dir, QStringLiteral("work")));
-    QCOMPARE(read.CalendarTitle, s.CalendarTitle);
+    QCOMPARE(read.display.calendarTitle, s.display.calendarTitle);
 }
 
 void TestCalendarProfile::inheritsMissingAndEmptyKeys()
@@ -104,14 +104,14 @@ void TestCalendarProfile::inheritsMissingAndEmptyKeys()
         test::writeFile(m_dir + QStringLiteral("tellaro.tlp"),
                         "[WORK]\nCalendarTitle=\nhtmDocTitle=\n tldTitle = Mine \ninsuser=bob\n"));
     Settings s;
-    s.htmExpDir = QStringLiteral("/before/");
-    s.CalendarTitle = QStringLiteral("Default title");
+    s.exchange.webDir = QStringLiteral("/before/");
+    s.display.calendarTitle = QStringLiteral("Default title");
     QVERIFY(ReadCalendarProfile(s, m_dir, QStringLiteral("work")));
-    QCOMPARE(s.htmExpDir, QStringLiteral("/before/"));
-    QCOMPARE(s.CalendarTitle, QStringLiteral("Default title"));
-    QCOMPARE(s.htmDocTitle, QStringLiteral("Tellaro's"));
-    QCOMPARE(s.tldTitle, QStringLiteral("Mine"));
-    QCOMPARE(s.INSUser, QStringLiteral("bob"));
+    QCOMPARE(s.exchange.webDir, QStringLiteral("/before/"));
+    QCOMPARE(s.display.calendarTitle, QStringLiteral("Default title"));
+    QCOMPARE(s.exchange.webTitle, QStringLiteral("Tellaro's"));
+    QCOMPARE(s.exchange.exportFileName, QStringLiteral("Mine"));
+    QCOMPARE(s.exchange.ftpUser, QStringLiteral("bob"));
 }
 
 void TestCalendarProfile::longValuesCut()
@@ -119,16 +119,16 @@ void TestCalendarProfile::longValuesCut()
     const QString longTitle(200, QLatin1Char('t'));
     const QString longPassword = QStringLiteral("p").repeated(90);
     Settings s;
-    s.CalendarTitle = longTitle;
-    s.INSPass = longPassword;
+    s.display.calendarTitle = longTitle;
+    s.exchange.ftpPassword = longPassword;
     QVERIFY(WriteCalendarProfile(s, m_dir, QStringLiteral("work")));
     QVERIFY(test::readFile(m_dir + QStringLiteral("tellaro.tlp")).contains(longTitle.toLatin1()));
     Settings read;
     QVERIFY(ReadCalendarProfile(read, m_dir, QStringLiteral("work")));
-    QCOMPARE(read.CalendarTitle, QString(127, QLatin1Char('t')));
+    QCOMPARE(read.display.calendarTitle, QString(127, QLatin1Char('t')));
     // The protected password is far longer than 127 characters; cutting it
     // would only destroy it.
-    QCOMPARE(read.INSPass, longPassword);
+    QCOMPARE(read.exchange.ftpPassword, longPassword);
 }
 
 void TestCalendarProfile::keepsOtherLines()
@@ -160,7 +160,7 @@ void TestCalendarProfile::passwordForms()
     QVERIFY(test::writeFile(m_dir + QStringLiteral("tellaro.tlp"), old));
     Settings s;
     QVERIFY(ReadCalendarProfile(s, m_dir, QStringLiteral("work")));
-    QCOMPARE(s.INSPass, QStringLiteral("old secret"));
+    QCOMPARE(s.exchange.ftpPassword, QStringLiteral("old secret"));
     // ... and written protected at the next write.
     QVERIFY(WriteCalendarProfile(s, m_dir, QStringLiteral("work")));
     const QByteArray bytes = test::readFile(m_dir + QStringLiteral("tellaro.tlp"));
@@ -169,16 +169,16 @@ void TestCalendarProfile::passwordForms()
     QVERIFY(!bytes.contains("old secret"));
     Settings again;
     QVERIFY(ReadCalendarProfile(again, m_dir, QStringLiteral("work")));
-    QCOMPARE(again.INSPass, QStringLiteral("old secret"));
+    QCOMPARE(again.exchange.ftpPassword, QStringLiteral("old secret"));
 
     // A protected value that does not open reads as empty, with a warning.
     QVERIFY(test::writeFile(
         m_dir + QStringLiteral("tellaro.tlp"),
         "[work]\r\nINSPass=sbx1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
-    again.INSPass = QStringLiteral("inherited");
+    again.exchange.ftpPassword = QStringLiteral("inherited");
     QVERIFY(ReadCalendarProfile(again, m_dir, QStringLiteral("work")));
-    QCOMPARE(again.INSPass, QString());
+    QCOMPARE(again.exchange.ftpPassword, QString());
 }
 
 void TestCalendarProfile::missingProfileAndDefaultCalendar()
@@ -187,7 +187,7 @@ void TestCalendarProfile::missingProfileAndDefaultCalendar()
     FileError error;
     QVERIFY(!ReadCalendarProfile(s, m_dir, QStringLiteral("work"), &error));
     QVERIFY(error.text().contains(QLatin1String("tellaro.tlp")));
-    QCOMPARE(s.CalendarTitle, workSettings().CalendarTitle);
+    QCOMPARE(s.display.calendarTitle, workSettings().display.calendarTitle);
 
     for (const QString &name : {QString(), QStringLiteral("Default"), QStringLiteral("DEFAULT")}) {
         QVERIFY(WriteCalendarProfile(s, m_dir, name));

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace tellaro;
 
 namespace {
@@ -57,6 +59,255 @@ QHash<QString, QByteArray> allFiles()
 
 const SettingsEnvironment kScreen{1024 * 15, 768 * 15, 0xF0F0F0};
 
+// Every stored key but the password (stored protected, differently each time)
+// with the text a first save writes for it and a changed text in the form a
+// save writes. "@..." stands for a default that depends on the surroundings.
+struct StoredKey
+{
+    const char *section;
+    const char *key;
+    const char *savedDefault;
+    const char *changed;
+};
+const StoredKey kStoredKeys[] = {
+    {"Display", "TranspLevel", "0", "7"},
+    {"Display", "TranspWind", "Cal", "TranspWind, ä €"},
+    {"Display", "WdayFontName", "Arial", "WdayFontName, ä €"},
+    {"Display", "CdayFontName", "Arial", "CdayFontName, ä €"},
+    {"Display", "CalNFontName", "Arial", "CalNFontName, ä €"},
+    {"Display", "EditFontName", "Arial", "EditFontName, ä €"},
+    {"Display", "MonthFontName", "Arial", "MonthFontName, ä €"},
+    {"Display", "WdayFontCol", "0", "-123456"},
+    {"Display", "CdayFontCol", "0", "-123456"},
+    {"Display", "CalNFontCol", "0", "-123456"},
+    {"Display", "EditFontCol", "0", "-123456"},
+    {"Display", "MonthFontCol", "0", "-123456"},
+    {"Display", "WdayAlign", "0", "7"},
+    {"Display", "CdayHilitCol", "-2147483634", "-123456"},
+    {"Display", "TodayFontCol", "-2147483640", "-123456"},
+    {"Display", "CalBKCol", "@window", "-123456"},
+    {"Display", "CdayBKCol", "@window", "-123456"},
+    {"Display", "TodayBKCol", "@window", "-123456"},
+    {"Display", "CalNFontSize", "12", "9"},
+    {"Display", "EditFontSize", "12", "9"},
+    {"Display", "CdayFontSize", "12", "9"},
+    {"Display", "MonthFontSize", "10", "9"},
+    {"Display", "WdayFontSize", "20", "9"},
+    {"Display", "CdayFontBold", "-1", "0"},
+    {"Display", "WdayFontBold", "-1", "0"},
+    {"Display", "CalNFontBold", "0", "-1"},
+    {"Display", "EditFontBold", "0", "-1"},
+    {"Display", "MonthFontBold", "0", "-1"},
+    {"Display", "CalNFontItal", "0", "-1"},
+    {"Display", "CdayFontItal", "0", "-1"},
+    {"Display", "WdayFontItal", "0", "-1"},
+    {"Display", "EditFontItal", "0", "-1"},
+    {"Display", "MonthFontItal", "0", "-1"},
+    {"Display", "ShowIcon", "-1", "0"},
+    {"Display", "DispNote", "-1", "0"},
+    {"Display", "NSOnTop", "-1", "0"},
+    {"Display", "cDrwBox", "-1", "0"},
+    {"Display", "cDrw3DL", "-1", "0"},
+    {"Display", "DoWordWrap", "-1", "0"},
+    {"Display", "SchedInt", "60", "7"},
+    {"Display", "DatePickFormat", "0", "7"},
+    {"Display", "WeekStartDay", "0", "7"},
+    {"Display", "CalendarTitle", "Tellaro", "CalendarTitle, ä €"},
+    {"Custom Colors", "cColor_0", "16777215", "-123456"},
+    {"Custom Colors", "cColor_1", "16777215", "-123456"},
+    {"Custom Colors", "cColor_2", "16777215", "-123456"},
+    {"Custom Colors", "cColor_3", "16777215", "-123456"},
+    {"Custom Colors", "cColor_4", "16777215", "-123456"},
+    {"Custom Colors", "cColor_5", "16777215", "-123456"},
+    {"Custom Colors", "cColor_6", "16777215", "-123456"},
+    {"Custom Colors", "cColor_7", "16777215", "-123456"},
+    {"Custom Colors", "cColor_8", "16777215", "-123456"},
+    {"Custom Colors", "cColor_9", "16777215", "-123456"},
+    {"Custom Colors", "cColor_10", "16777215", "-123456"},
+    {"Custom Colors", "cColor_11", "16777215", "-123456"},
+    {"Custom Colors", "cColor_12", "16777215", "-123456"},
+    {"Custom Colors", "cColor_13", "16777215", "-123456"},
+    {"Custom Colors", "cColor_14", "16777215", "-123456"},
+    {"Custom Colors", "cColor_15", "16777215", "-123456"},
+    {"Actions", "dcAction", "0", "-123456"},
+    {"Actions", "dropAction", "0", "-123456"},
+    {"Actions", "confP", "1", "0"},
+    {"Actions", "confD", "1", "0"},
+    {"Actions", "confPR", "1", "0"},
+    {"Actions", "autoN", "0", "1"},
+    {"Actions", "autoS", "0", "1"},
+    {"Actions", "autoA", "0", "1"},
+    {"Actions", "purge", "0", "1"},
+    {"Actions", "purgeN", "1", "-123456"},
+    {"Actions", "purgeI", "1", "-123456"},
+    {"Actions", "purgeW", "1", "-123456"},
+    {"Actions", "MakeWallPaper", "0", "-123456"},
+    {"Actions", "wpRes", "0", "-123456"},
+    {"Actions", "LoadAtStartup", "0", "-123456"},
+    {"Actions", "doDragDrop", "0", "-1"},
+    {"Actions", "ddTextExt", "txt,asc,log,dic,wp", "ddTextExt, ä €"},
+    {"Actions", "ddWarnSize", "100", "ddWarnSize, ä €"},
+    {"Actions", "ddParaNote", "0", "-1"},
+    {"Actions", "ddParseDates", "0", "-1"},
+    {"Actions", "ddURLLinks", "0", "-1"},
+    {"Actions", "ddSizeWarn", "0", "-1"},
+    {"Actions", "oldPaper", "(None)", "oldPaper, ä €"},
+    {"Actions", "oldPaperDark", "(None)", "oldPaperDark, ä €"},
+    {"Actions", "wpCommand", "None", "wpCommand, ä €"},
+    {"Sound", "ISounds", "0", "-1"},
+    {"Sound", "LoopAlarm", "0", "-1"},
+    {"Sound", "AudFmt", "0", "7"},
+    {"Sound", "AlarmSnd", "6", "7"},
+    {"Sound", "AlrmFile", "None", "AlrmFile, ä €"},
+    {"Sound", "AlarmPath", "@appDir", "AlarmPath, ä €"},
+    {"Sound", "AlrmSnd", "F", "AlrmSnd, ä €"},
+    {"Sound", "AudPlay", "F", "AudPlay, ä €"},
+    {"Sound", "AlarmNotify", "-1", "0"},
+    {"Sound", "SnoozeMin", "5", "7"},
+    {"Interface", "useTips", "True", "False"},
+    {"Interface", "TipNum", "1", "7"},
+    {"Interface", "UseStatusBar", "-1", "0"},
+    {"Interface", "UseWeekBar", "-1", "0"},
+    {"Interface", "mWState", "0", "7"},
+    {"Interface", "isMini", "0", "-1"},
+    {"Interface", "CalPosX", "@rect", "-123456"},
+    {"Interface", "CalPosY", "@rect", "-123456"},
+    {"Interface", "CalPosW", "@rect", "-123456"},
+    {"Interface", "CalPosH", "@rect", "-123456"},
+    {"Interface", "DinkPosX", "@rect", "-123456"},
+    {"Interface", "DinkPosY", "@rect", "-123456"},
+    {"Interface", "DinkPosW", "@rect", "-123456"},
+    {"Interface", "DinkPosH", "@rect", "-123456"},
+    {"Interface", "NotPosX", "@rect", "-123456"},
+    {"Interface", "NotPosY", "@rect", "-123456"},
+    {"Interface", "NotPosW", "@rect", "-123456"},
+    {"Interface", "NotPosH", "@rect", "-123456"},
+    {"Interface", "ScdPosX", "@rect", "-123456"},
+    {"Interface", "ScdPosY", "@rect", "-123456"},
+    {"Interface", "ScdPosW", "@rect", "-123456"},
+    {"Interface", "ScdPosH", "@rect", "-123456"},
+    {"Interface", "AudPosX", "@rect", "-123456"},
+    {"Interface", "AudPosY", "@rect", "-123456"},
+    {"Interface", "FindPosX", "@rect", "-123456"},
+    {"Interface", "FindPosY", "@rect", "-123456"},
+    {"Interface", "DoTBar", "1", "0"},
+    {"Interface", "TBarFS", "0", "1"},
+    {"Interface", "OpenSchedHour", "0", "7"},
+    {"Printer", "pDeviceName", "                                ",
+     "Office printer                  "},
+    {"Printer", "pDateStamp", "0", "-1"},
+    {"Printer", "pOrientation", "2", "7"},
+    {"Printer", "pColorMode", "2", "7"},
+    {"Printer", "pCopies", "1", "7"},
+    {"Printer", "pDuplex", "1", "7"},
+    {"Printer", "pPrintQuality", "-3", "7"},
+    {"Printer", "xPrintScale", "100", "7"},
+    {"Printer", "pMarginL", "0.25", "1.5"},
+    {"Printer", "pMarginR", "0.25", "1.5"},
+    {"Printer", "pMarginT", "0.25", "1.5"},
+    {"Printer", "pMarginB", "0.25", "1.5"},
+    {"Printer", "pmBlank", "0", "-1"},
+    {"Printer", "pmXStatL", "0", "7"},
+    {"Printer", "pmISched", "0", "-1"},
+    {"Printer", "pmIAudio", "0", "-1"},
+    {"Dialogs", "DelSel", "None", "DelSel, ä €"},
+    {"Dialogs", "DW", "None", "DW, ä €"},
+    {"Dialogs", "DN", "10", "DN, ä €"},
+    {"Dialogs", "DI", "10", "DI, ä €"},
+    {"Dialogs", "DV", "1", "DV, ä €"},
+    {"Dialogs", "DupeDOW", "1", "7"},
+    {"Search", "SearchWhat", "0", "7"},
+    {"Search", "SearchOpt2", "0", "7"},
+    {"Search", "SearchOpt3", "0", "7"},
+    {"Search", "SearchOpt4", "0", "7"},
+    {"Search", "FindFilt_op", "0", "7"},
+    {"Search", "FindFilt_on", "False", "True"},
+    {"Search", "FindString", "Search Word(s)", "FindString, ä €"},
+    {"Search", "fndDate", "3/15/04", "fndDate, ä €"},
+    {"Search", "interval", "1", "interval, ä €"},
+    {"Search", "increment", "0", "increment, ä €"},
+    {"Status Labels", "StatLab0", "Standard", "StatLab0, ä €"},
+    {"Status Labels", "StatCol0", "0", "-123456"},
+    {"Status Labels", "StatFont0", "Arial", "StatFont0, ä €"},
+    {"Status Labels", "StatbkCol0", "@window", "-123456"},
+    {"Status Labels", "StatSize0", "12", "7"},
+    {"Status Labels", "StatBold0", "0", "-1"},
+    {"Status Labels", "StatItalic0", "0", "-1"},
+    {"Status Labels", "StatUnderline0", "0", "-1"},
+    {"Status Labels", "StatLab1", "Important", "StatLab1, ä €"},
+    {"Status Labels", "StatCol1", "16711680", "-123456"},
+    {"Status Labels", "StatFont1", "Arial", "StatFont1, ä €"},
+    {"Status Labels", "StatbkCol1", "@window", "-123456"},
+    {"Status Labels", "StatSize1", "14", "7"},
+    {"Status Labels", "StatBold1", "0", "-1"},
+    {"Status Labels", "StatItalic1", "0", "-1"},
+    {"Status Labels", "StatUnderline1", "0", "-1"},
+    {"Status Labels", "StatLab2", "Priority", "StatLab2, ä €"},
+    {"Status Labels", "StatCol2", "255", "-123456"},
+    {"Status Labels", "StatFont2", "Arial", "StatFont2, ä €"},
+    {"Status Labels", "StatbkCol2", "@window", "-123456"},
+    {"Status Labels", "StatSize2", "16", "7"},
+    {"Status Labels", "StatBold2", "0", "-1"},
+    {"Status Labels", "StatItalic2", "0", "-1"},
+    {"Status Labels", "StatUnderline2", "0", "-1"},
+    {"Status Labels", "StatLab3", "Unimportant", "StatLab3, ä €"},
+    {"Status Labels", "StatCol3", "8421504", "-123456"},
+    {"Status Labels", "StatFont3", "Arial", "StatFont3, ä €"},
+    {"Status Labels", "StatbkCol3", "@window", "-123456"},
+    {"Status Labels", "StatSize3", "8", "7"},
+    {"Status Labels", "StatBold3", "0", "-1"},
+    {"Status Labels", "StatItalic3", "0", "-1"},
+    {"Status Labels", "StatUnderline3", "0", "-1"},
+    {"Status Labels", "StatLab4", "Grayed", "StatLab4, ä €"},
+    {"Status Labels", "StatCol4", "12632256", "-123456"},
+    {"Status Labels", "StatFont4", "Arial", "StatFont4, ä €"},
+    {"Status Labels", "StatbkCol4", "@window", "-123456"},
+    {"Status Labels", "StatSize4", "12", "7"},
+    {"Status Labels", "StatBold4", "0", "-1"},
+    {"Status Labels", "StatItalic4", "0", "-1"},
+    {"Status Labels", "StatUnderline4", "0", "-1"},
+    {"Import Export", "htmXStatL", "0", "7"},
+    {"Import Export", "htmISched", "0", "1"},
+    {"Import Export", "htmIAudio", "0", "1"},
+    {"Import Export", "htmIHoliday", "0", "1"},
+    {"Import Export", "htmIJavascript", "0", "1"},
+    {"Import Export", "htmNoteChars", "150", "7"},
+    {"Import Export", "htmExpDir", "@web", "htmExpDir, ä €"},
+    {"Import Export", "tldExpDir", "@export", "tldExpDir, ä €"},
+    {"Import Export", "txtExpDir", "@appDir", "txtExpDir, ä €"},
+    {"Import Export", "htmDocTitle", "Tellaro's", "htmDocTitle, ä €"},
+    {"Import Export", "htmFileName", "TL", "htmFileName, ä €"},
+    {"Import Export", "txtFileName", "TL", "txtFileName, ä €"},
+    {"Import Export", "tldTitle", "TLExport", "tldTitle, ä €"},
+    {"Import Export", "INSftpAddr", "ftp.example.com", "INSftpAddr, ä €"},
+    {"Import Export", "INSftpDir", "None", "INSftpDir, ä €"},
+    {"Import Export", "INSUser", "None", "INSUser, ä €"},
+    {"Import Export", "INSProxy", "None", "INSProxy, ä €"},
+    {"Import Export", "INSPassive", "0", "INSPassive, ä €"},
+    {"Import Export", "AutoUpload", "False", "AutoUpload, ä €"},
+    {"Import Export", "INSTrustedCerts", "None", "INSTrustedCerts, ä €"},
+    {"Import Export", "INSAllowPlain", "0", "1"},
+    {"Holidays", "HolidayDisp", "0", "7"},
+    {"Holidays", "HolidayShowTitle", "0", "-1"},
+    {"Holidays", "HolidayUL", "0", "-1"},
+    {"Holidays", "HolTitlColor", "0", "-123456"},
+    {"Holidays", "HolidayShowBorder", "0", "-1"},
+    {"Holidays", "HolidayChangeBack", "0", "-1"},
+    {"Holidays", "HolBordColor", "16777215", "-123456"},
+    {"Holidays", "HolBackColor", "16777215", "-123456"},
+    {"Calendars", "ActiveCalendar", "None", "DEFAULT"},
+
+};
+
+// The settings file without its password line.
+QByteArray settingsFileBytes()
+{
+    QByteArray bytes = test::readFile(rawStore().fileName());
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray &l) { return l.startsWith("INSPass="); });
+    return lines.join('\n');
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -72,6 +323,7 @@ private Q_SLOTS:
     void noneBothWays();
     void overlongValueReadsAsMissing();
     void roundTripEveryKey();
+    void everyKeyByteIdentical();
     void perCalendarValuesOnlyForDefault();
     void activeCalendarSavedAndLoaded();
     void defaultRects_data();
@@ -108,30 +360,32 @@ void TestSettings::firstStartDefaults()
     Clock::setInstance(nullptr);
 
     const Settings &s = AppSettings();
-    QCOMPARE(s.CalBKCol, 0xF0F0F0); // the system window colour passed in
-    QCOMPARE(s.TodayBKCol, 0xF0F0F0);
-    QCOMPARE(s.StatbkCol[3], 0xF0F0F0); // follows CalBKCol
-    QCOMPARE(s.CdayHilitCol, qint32(-2147483634));
-    QCOMPARE(s.TodayFontCol, qint32(-2147483640));
-    QCOMPARE(s.HolBordColor, 0xFFFFFF);
-    QCOMPARE(s.cColor[15], 0xFFFFFF);
-    QCOMPARE(s.CdayFontBold, true);
-    QCOMPARE(s.confP, true);
-    QCOMPARE(s.DoTBar, true);
-    QCOMPARE(s.pMarginL, 0.25);
-    QCOMPARE(s.pDeviceName, QString(32, QLatin1Char(' ')));
-    QCOMPARE(s.AlarmPath, test::appDir());
-    QCOMPARE(s.txtExpDir, test::appDir());
+    QCOMPARE(s.display.gridBackground, 0xF0F0F0); // the system window colour passed in
+    QCOMPARE(s.display.todayBackground, 0xF0F0F0);
+    QCOMPARE(s.statusLabels[3].background, 0xF0F0F0); // follows CalBKCol
+    QCOMPARE(s.display.selectedDayText, qint32(-2147483634));
+    QCOMPARE(s.display.todayText, qint32(-2147483640));
+    QCOMPARE(s.holidays.borderColour, 0xFFFFFF);
+    QCOMPARE(s.customColours[15], 0xFFFFFF);
+    QCOMPARE(s.display.dayNumberFont.bold, true);
+    QCOMPARE(s.actions.confirmPaste, true);
+    QCOMPARE(s.interface.hideInTray, true);
+    QCOMPARE(s.printer.marginLeft, 0.25);
+    QCOMPARE(s.printer.deviceName, QString(32, QLatin1Char(' ')));
+    QCOMPARE(s.sound.alarmWaveDir, test::appDir());
+    QCOMPARE(s.exchange.textDir, test::appDir());
     // Exchange files and web pages never go into the calendar's own directory
     // by default: the exports refuse it.
-    QCOMPARE(s.tldExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro export/"));
-    QCOMPARE(s.htmExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/"));
-    QCOMPARE(s.fndDate, QStringLiteral("3/15/04"));
-    QCOMPARE(s.useTips, true);
-    QCOMPARE(s.FindFilt_on, false);
-    QCOMPARE(s.StatLab[4], QStringLiteral("Grayed"));
-    QCOMPARE(s.StatSize[2], qint16(16));
-    QCOMPARE(s.oldPaper, QStringLiteral("(None)"));
+    QCOMPARE(s.exchange.exportFileDir,
+             test::homeDir() + QStringLiteral("/Documents/Tellaro export/"));
+    QCOMPARE(s.exchange.webDir,
+             test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/"));
+    QCOMPARE(s.search.dateFinderStart, QStringLiteral("3/15/04"));
+    QCOMPARE(s.interface.showTips, true);
+    QCOMPARE(s.search.labelFilterOn, false);
+    QCOMPARE(s.statusLabels[4].name, QStringLiteral("Grayed"));
+    QCOMPARE(s.statusLabels[2].size, qint16(16));
+    QCOMPARE(s.actions.previousWallpaper, QStringLiteral("(None)"));
 
     // The first save creates every section, and the file then holds every key.
     sessionState().activeCalendarName = QStringLiteral("default");
@@ -337,8 +591,8 @@ void TestSettings::overflowLeavesField()
 
 void TestSettings::noneBothWays()
 {
-    AppSettings().FindString.clear();
-    AppSettings().CalendarTitle.clear();
+    AppSettings().search.lastText.clear();
+    AppSettings().display.calendarTitle.clear();
     sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Search", "FindString").toString(), QStringLiteral("None"));
@@ -347,9 +601,9 @@ void TestSettings::noneBothWays()
     storeRaw("Display", "TranspWind", "None");
     AppSettings() = Settings();
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().FindString, QString());
-    QCOMPARE(AppSettings().CalendarTitle, QString());
-    QCOMPARE(AppSettings().TranspWind, QString()); // "None" is empty, not missing
+    QCOMPARE(AppSettings().search.lastText, QString());
+    QCOMPARE(AppSettings().display.calendarTitle, QString());
+    QCOMPARE(AppSettings().display.transparentWindows, QString()); // "None" is empty, not missing
 }
 
 void TestSettings::overlongValueReadsAsMissing()
@@ -357,15 +611,16 @@ void TestSettings::overlongValueReadsAsMissing()
     storeRaw("Search", "FindString", QString(255, 'a'));
     storeRaw("Display", "CalendarTitle", QString(254, 'b'));
     storeRaw("Display", "CdayFontSize", QString(254, '1')); // a number far too large
-    AppSettings().CdayFontSize = 7;
+    AppSettings().display.dayNumberFont.size = 7;
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().FindString, QStringLiteral("Search Word(s)"));
-    QCOMPARE(AppSettings().CalendarTitle, QString(254, 'b'));
-    QCOMPARE(AppSettings().CdayFontSize, 7.0);
+    QCOMPARE(AppSettings().search.lastText, QStringLiteral("Search Word(s)"));
+    QCOMPARE(AppSettings().display.calendarTitle, QString(254, 'b'));
+    QCOMPARE(AppSettings().display.dayNumberFont.size, 7.0);
 
     storeRaw("Display", "CdayFontSize", QStringLiteral("1") + QString(254, '0'));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().CdayFontSize, 12.0); // 255 characters: missing, so the default
+    QCOMPARE(AppSettings().display.dayNumberFont.size,
+             12.0); // 255 characters: missing, so the default
 }
 
 void TestSettings::roundTripEveryKey()
@@ -395,11 +650,11 @@ void TestSettings::roundTripEveryKey()
             expected.insert(section + QLatin1Char('/') + key, now);
         }
     }
-    s.CdayFontSize = 9.75; // saved as it is, read back whole
+    s.display.dayNumberFont.size = 9.75; // saved as it is, read back whole
     expected[QStringLiteral("Display/CdayFontSize")] = QStringLiteral("10");
-    s.pMarginB = 1e30; // written in plain decimals, never with an exponent
+    s.printer.marginBottom = 1e30; // written in plain decimals, never with an exponent
     expected[QStringLiteral("Printer/pMarginB")] = FormatSettingReal(1e30);
-    s.HolTitlColor = SystemWindowTextColour;
+    s.holidays.titleColour = SystemWindowTextColour;
     expected[QStringLiteral("Holidays/HolTitlColor")] = QStringLiteral("-2147483640");
     sessionState().activeCalendarName = QStringLiteral("DEFAULT");
 
@@ -413,23 +668,115 @@ void TestSettings::roundTripEveryKey()
         const QString key = it.key().section(QLatin1Char('/'), 1);
         QCOMPARE(field(section, key), it.value());
     }
-    QCOMPARE(s.ActiveCalendar, QStringLiteral("DEFAULT"));
+    QCOMPARE(s.calendars.active, QStringLiteral("DEFAULT"));
     QCOMPARE(sessionState().activeCalendarName, QStringLiteral("DEFAULT"));
-    QCOMPARE(s.INSPass, QStringLiteral("Wert € ä INSPass"));
+    QCOMPARE(s.exchange.ftpPassword, QStringLiteral("Wert € ä INSPass"));
+}
+
+void TestSettings::everyKeyByteIdentical()
+{
+    FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
+    Clock::setInstance(&clock);
+    const DefaultRects r = ComputeDefaultRects(kScreen.screenWidthTwips, kScreen.screenHeightTwips);
+    const QHash<QString, qint32> rects = {{"CalPosX", r.CalX},
+                                          {"CalPosY", r.CalY},
+                                          {"CalPosW", r.CalW},
+                                          {"CalPosH", r.CalH},
+                                          {"DinkPosX", r.CalX},
+                                          {"DinkPosY", r.CalY},
+                                          {"DinkPosW", qint32(std::nearbyint(r.CalW / 3.0))},
+                                          {"DinkPosH", qint32(std::nearbyint(r.CalH / 3.0))},
+                                          {"NotPosX", r.NotX},
+                                          {"NotPosY", r.NotY},
+                                          {"NotPosW", r.NotW},
+                                          {"NotPosH", r.NotH},
+                                          {"ScdPosX", r.ScdX},
+                                          {"ScdPosY", r.ScdY},
+                                          {"ScdPosW", r.ScdW},
+                                          {"ScdPosH", r.ScdH},
+                                          {"AudPosX", r.AudX},
+                                          {"AudPosY", r.AudY},
+                                          {"FindPosX", r.FindX},
+                                          {"FindPosY", r.FindY}};
+    const auto expectedDefault = [&](const StoredKey &k) -> QString {
+        const QString d = QString::fromUtf8(k.savedDefault);
+        if (d == QLatin1String("@window"))
+            return QString::number(0xF0F0F0);
+        if (d == QLatin1String("@appDir"))
+            return test::appDir();
+        if (d == QLatin1String("@export"))
+            return test::homeDir() + QStringLiteral("/Documents/Tellaro export/");
+        if (d == QLatin1String("@web"))
+            return test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/");
+        if (d == QLatin1String("@rect"))
+            return QString::number(rects.value(QString::fromUtf8(k.key)));
+        return d;
+    };
+    const auto loadAndSave = [] {
+        FileError error;
+        AppSettings() = Settings();
+        QVERIFY2(LoadSettings(kScreen, SettingsLoad::StartUp, &error), qPrintable(error.text()));
+        QVERIFY2(SaveSettings(&error), qPrintable(error.text()));
+    };
+
+    // The keys the program stores are exactly these (the password aside).
+    QStringList known;
+    for (const QString &section : SettingsSections())
+        for (const QString &key : SettingsKeys(section))
+            known.append(section + QLatin1Char('/') + key);
+    known.removeOne(QStringLiteral("Import Export/INSPass"));
+    QStringList listed;
+    for (const StoredKey &k : kStoredKeys)
+        listed.append(QString::fromUtf8(k.section) + QLatin1Char('/') + QString::fromUtf8(k.key));
+    QCOMPARE(known, listed);
+
+    // A first start writes every default in its stored form, and a second
+    // start and save leave the file as it was, byte for byte.
+    loadAndSave();
+    {
+        QSettings raw = rawStore();
+        for (const StoredKey &k : kStoredKeys) {
+            const QString path =
+                QString::fromUtf8(k.section) + QLatin1Char('/') + QString::fromUtf8(k.key);
+            QCOMPARE(QString(path + '=' + raw.value(path).toString()),
+                     QString(path + '=' + expectedDefault(k)));
+        }
+    }
+    const QByteArray defaults = settingsFileBytes();
+    loadAndSave();
+    QCOMPARE(settingsFileBytes(), defaults);
+
+    // Every key changed in the file by another hand comes back unchanged.
+    {
+        QSettings raw = rawStore();
+        for (const StoredKey &k : kStoredKeys)
+            raw.setValue(QString::fromUtf8(k.section) + QLatin1Char('/') + QString::fromUtf8(k.key),
+                         QString::fromUtf8(k.changed));
+        raw.sync();
+    }
+    const QByteArray changed = settingsFileBytes();
+    QVERIFY(changed != defaults);
+    loadAndSave();
+    Clock::setInstance(nullptr);
+    QCOMPARE(settingsFileBytes(), changed);
+    QCOMPARE(AppSettings().actions.confirmPaste, false);
+    QCOMPARE(AppSettings().interface.miniRect.width, -123456);
+    QCOMPARE(AppSettings().sound.alarmsPlaySound, QStringLiteral("AlrmSnd, ä €"));
+    QCOMPARE(AppSettings().sound.alarmSoundNumber, qint16(7));
 }
 
 void TestSettings::perCalendarValuesOnlyForDefault()
 {
     sessionState().activeCalendarName = QStringLiteral("default");
-    AppSettings().htmExpDir = QStringLiteral("/srv/www/");
-    AppSettings().CalendarTitle = QStringLiteral("Home");
+    AppSettings().exchange.webDir = QStringLiteral("/srv/www/");
+    AppSettings().display.calendarTitle = QStringLiteral("Home");
     QVERIFY(SaveSettings());
 
     sessionState().activeCalendarName = QStringLiteral("work");
-    AppSettings().htmExpDir = QStringLiteral("/srv/work/");
-    AppSettings().CalendarTitle = QStringLiteral("Work");
-    AppSettings().AutoUpload = QStringLiteral("True");
-    AppSettings().WdayAlign = 2;
+    AppSettings().exchange.webDir = QStringLiteral("/srv/work/");
+    AppSettings().display.calendarTitle = QStringLiteral("Work");
+    AppSettings().exchange.autoUpload = QStringLiteral("True");
+    AppSettings().display.weekdayAlignment = 2;
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Import Export", "htmExpDir").toString(), QStringLiteral("/srv/www/"));
     QCOMPARE(readRaw("Display", "CalendarTitle").toString(), QStringLiteral("Home"));
@@ -488,12 +835,12 @@ void TestSettings::defaultRects()
     // And what a first start puts into the fields.
     QVERIFY(LoadSettings(SettingsEnvironment{w, h, 0}, SettingsLoad::StartUp));
     const Settings &s = AppSettings();
-    QCOMPARE(s.CalPosX, d.CalX);
-    QCOMPARE(s.CalPosH, d.CalH);
-    QCOMPARE(s.DinkPosW, qint32(std::nearbyint(d.CalW / 3.0)));
-    QCOMPARE(s.ScdPosX, d.ScdX);
-    QCOMPARE(s.AudPosY, d.AudY);
-    QCOMPARE(s.FindPosX, d.FindX);
+    QCOMPARE(s.interface.calendarRect.x, d.CalX);
+    QCOMPARE(s.interface.calendarRect.height, d.CalH);
+    QCOMPARE(s.interface.miniRect.width, qint32(std::nearbyint(d.CalW / 3.0)));
+    QCOMPARE(s.interface.scheduleRect.x, d.ScdX);
+    QCOMPARE(s.interface.audioPosition.y, d.AudY);
+    QCOMPARE(s.interface.findPosition.x, d.FindX);
 }
 
 void TestSettings::resetWindowPositions()
@@ -506,14 +853,14 @@ void TestSettings::resetWindowPositions()
     sessionState().resetWindowPositions = true;
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
     const DefaultRects d = ComputeDefaultRects(kScreen.screenWidthTwips, kScreen.screenHeightTwips);
-    QCOMPARE(AppSettings().CalPosX, d.CalX);
-    QCOMPARE(AppSettings().NotPosW, d.NotW);
-    QCOMPARE(AppSettings().FindPosY, d.FindY);
-    QCOMPARE(AppSettings().DinkPosX, d.CalX);
-    QCOMPARE(AppSettings().mWState, qint16(2)); // only the rectangles are reset
+    QCOMPARE(AppSettings().interface.calendarRect.x, d.CalX);
+    QCOMPARE(AppSettings().interface.notesRect.width, d.NotW);
+    QCOMPARE(AppSettings().interface.findPosition.y, d.FindY);
+    QCOMPARE(AppSettings().interface.miniRect.x, d.CalX);
+    QCOMPARE(AppSettings().interface.windowState, qint16(2)); // only the rectangles are reset
 
     // The stored rectangles are still overwritten at the next save.
-    AppSettings().CalPosX = 1234;
+    AppSettings().interface.calendarRect.x = 1234;
     sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings());
     QCOMPARE(readRaw("Interface", "CalPosX").toString(), QStringLiteral("1234"));
@@ -524,7 +871,7 @@ void TestSettings::passwordNeverInClear()
 {
     const QString password = QStringLiteral("s3cr3t-Pa55");
     sessionState().activeCalendarName = QStringLiteral("default");
-    AppSettings().INSPass = password;
+    AppSettings().exchange.ftpPassword = password;
     FileError error;
     QVERIFY2(SaveSettings(&error), qPrintable(error.text()));
     // A user calendar's profile holds it too.
@@ -546,10 +893,10 @@ void TestSettings::passwordNeverInClear()
 
     AppSettings() = Settings();
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().INSPass, password);
-    AppSettings().INSPass.clear();
+    QCOMPARE(AppSettings().exchange.ftpPassword, password);
+    AppSettings().exchange.ftpPassword.clear();
     QVERIFY(ReadCalendarProfile(AppSettings(), work, QStringLiteral("work")));
-    QCOMPARE(AppSettings().INSPass, password);
+    QCOMPARE(AppSettings().exchange.ftpPassword, password);
 }
 
 void TestSettings::scrambledPasswordReadAndResaved()
@@ -565,7 +912,7 @@ void TestSettings::scrambledPasswordReadAndResaved()
 
     storeRaw("Import Export", "INSPass", scrambled);
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().INSPass, QStringLiteral("old pass"));
+    QCOMPARE(AppSettings().exchange.ftpPassword, QStringLiteral("old pass"));
     sessionState().activeCalendarName = QStringLiteral("default");
     QVERIFY(SaveSettings());
     const QString stored = readRaw("Import Export", "INSPass").toString();
@@ -576,7 +923,7 @@ void TestSettings::scrambledPasswordReadAndResaved()
     }
     AppSettings() = Settings();
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().INSPass, QStringLiteral("old pass"));
+    QCOMPARE(AppSettings().exchange.ftpPassword, QStringLiteral("old pass"));
 }
 
 void TestSettings::scrambledPasswordHandWritten()
@@ -600,7 +947,7 @@ void TestSettings::scrambledPasswordHandWritten()
 void TestSettings::missingKeyFileGivesEmptyPassword()
 {
     sessionState().activeCalendarName = QStringLiteral("default");
-    AppSettings().INSPass = QStringLiteral("pw");
+    AppSettings().exchange.ftpPassword = QStringLiteral("pw");
     QVERIFY(SaveSettings());
     const QByteArray firstKey = test::readFile(SecretBox::keyFilePath());
     QCOMPARE(firstKey.size(), 32);
@@ -613,7 +960,7 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     AppSettings() = Settings();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().INSPass, QString());
+    QCOMPARE(AppSettings().exchange.ftpPassword, QString());
     QVERIFY(!QFile::exists(SecretBox::keyFilePath())); // reading never makes a key
     QVERIFY(PasswordReadProblem().contains(QLatin1String("cannot be read")));
     // Saving does not replace the stored password with an empty one.
@@ -627,8 +974,8 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
     QVERIFY(QFile::setPermissions(SecretBox::keyFilePath(), QFile::ReadOwner | QFile::WriteOwner));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("password cannot be read"));
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().INSPass, QString());
-    AppSettings().INSPass = QStringLiteral("new");
+    QCOMPARE(AppSettings().exchange.ftpPassword, QString());
+    AppSettings().exchange.ftpPassword = QStringLiteral("new");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot protect"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not saved"));
     FileError error;
@@ -644,13 +991,13 @@ void TestSettings::missingKeyFileGivesEmptyPassword()
 void TestSettings::keyLeftInTheSettingsFolderMovesOut()
 {
     sessionState().activeCalendarName = QStringLiteral("default");
-    AppSettings().INSPass = QStringLiteral("moved pw");
+    AppSettings().exchange.ftpPassword = QStringLiteral("moved pw");
     QVERIFY(SaveSettings());
     QVERIFY(QDir().mkpath(SettingsDirectory()));
     QVERIFY(QFile::rename(SecretBox::keyFilePath(), SecretBox::legacyKeyFilePath()));
     AppSettings() = Settings();
     QVERIFY(LoadSettings(kScreen, SettingsLoad::StartUp));
-    QCOMPARE(AppSettings().INSPass, QStringLiteral("moved pw"));
+    QCOMPARE(AppSettings().exchange.ftpPassword, QStringLiteral("moved pw"));
     QVERIFY(!QFile::exists(SecretBox::legacyKeyFilePath()));
     QVERIFY(QFile::exists(SecretBox::keyFilePath()));
     QVERIFY(!SecretBox::keyFilePath().startsWith(SettingsDirectory()));
@@ -661,7 +1008,7 @@ void TestSettings::setSettingTextRefusesBadValues()
     Settings s;
     FileError error;
     QVERIFY(!SetSettingText(s, "Display", "WdayAlign", "40000", &error));
-    QCOMPARE(s.WdayAlign, qint16(0));
+    QCOMPARE(s.display.weekdayAlignment, qint16(0));
     QVERIFY(!SetSettingText(s, "Display", "WdayAlign", "2x", &error));
     QVERIFY(!SetSettingText(s, "Interface", "useTips", "yes", &error));
     QVERIFY(!SetSettingText(s, "Nope", "WdayAlign", "1", &error));
@@ -669,9 +1016,9 @@ void TestSettings::setSettingTextRefusesBadValues()
     QVERIFY(!SetSettingText(s, "Display", "Nope", "1", &error));
     QVERIFY(error.text().contains(QLatin1String("unknown key")));
     QVERIFY(SetSettingText(s, "Display", "CalBKCol", "&H00FF00&", &error));
-    QCOMPARE(s.CalBKCol, 0xFF00);
+    QCOMPARE(s.display.gridBackground, 0xFF00);
     QVERIFY(SetSettingText(s, "Display", "CalBKCol", "&H8000000F", &error));
-    QCOMPARE(s.CalBKCol, qint32(0x8000000F));
+    QCOMPARE(s.display.gridBackground, qint32(0x8000000F));
 }
 
 void TestSettings::saveFailureReported()
@@ -681,7 +1028,7 @@ void TestSettings::saveFailureReported()
     QFile::remove(path);
     QVERIFY(QDir().mkpath(path));
     sessionState().activeCalendarName = QStringLiteral("default");
-    AppSettings().WdayAlign = 1;
+    AppSettings().display.weekdayAlignment = 1;
     FileError error;
     QVERIFY(!SaveSettings(&error));
     QVERIFY2(error.text().startsWith(QLatin1String("ERROR #")), qPrintable(error.text()));
@@ -703,10 +1050,11 @@ void TestSettings::chooseCalendarData()
     QVERIFY(ChooseCalendarData(kScreen));
     QCOMPARE(sessionState().userCalendars, QStringList{QStringLiteral("work")});
     QCOMPARE(sessionState().dataDir, app + QStringLiteral("work/"));
-    QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Work"));
-    QCOMPARE(AppSettings().tldTitle, QStringLiteral("WorkExport"));
+    QCOMPARE(AppSettings().display.calendarTitle, QStringLiteral("Work"));
+    QCOMPARE(AppSettings().exchange.exportFileName, QStringLiteral("WorkExport"));
     // Inherited: the directory in effect before.
-    QCOMPARE(AppSettings().htmExpDir, test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/"));
+    QCOMPARE(AppSettings().exchange.webDir,
+             test::homeDir() + QStringLiteral("/Documents/Tellaro web calendar/"));
 
     // The default calendar: the settings again, the data directory left alone
     // (it may have come from the command line).
@@ -715,7 +1063,7 @@ void TestSettings::chooseCalendarData()
     QVERIFY(ChooseCalendarData(kScreen));
     QCOMPARE(sessionState().dataDir, QStringLiteral("/tmp/elsewhere/"));
     QCOMPARE(sessionState().activeCalendarName, QStringLiteral("Default"));
-    QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Home"));
+    QCOMPARE(AppSettings().display.calendarTitle, QStringLiteral("Home"));
 
     // A calendar that is gone, or a name reaching outside AppDir: the default.
     for (const QString &name :
@@ -725,7 +1073,7 @@ void TestSettings::chooseCalendarData()
         QVERIFY(ChooseCalendarData(kScreen));
         QCOMPARE(sessionState().activeCalendarName, QStringLiteral("default"));
         QCOMPARE(sessionState().dataDir, app);
-        QCOMPARE(AppSettings().CalendarTitle, QStringLiteral("Home"));
+        QCOMPARE(AppSettings().display.calendarTitle, QStringLiteral("Home"));
     }
 }
 

@@ -192,7 +192,7 @@ private Q_SLOTS:
         m_clock.emplace(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&*m_clock);
         resetSession();
-        AppSettings().ISounds = false;
+        AppSettings().sound.interfaceSounds = false;
         openCalendar(QSize(900, 650), QPoint(0, 0));
         m_cal->store().setNoteEntry(3, 15, QStringLiteral("Dentist"));
     }

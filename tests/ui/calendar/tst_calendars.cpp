@@ -127,9 +127,9 @@ void TestCalendars::createsEmptyCalendarWithCurrentValues()
     QVERIFY(QDir().mkpath(m_app + QStringLiteral("NewCal1")));
     QVERIFY(test::writeFile(m_app + QStringLiteral("TL2004.DAT"), "Tellaro vs 1.81.00\r\n"));
     Settings &s = AppSettings();
-    s.CalendarTitle = QStringLiteral("Family");
-    s.htmExpDir = QStringLiteral("/srv/www/");
-    s.INSftpAddr = QStringLiteral("ftp.example.org");
+    s.display.calendarTitle = QStringLiteral("Family");
+    s.exchange.webDir = QStringLiteral("/srv/www/");
+    s.exchange.ftpServer = QStringLiteral("ftp.example.org");
 
     NewCalendarDialog dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("frmNewCal"));
@@ -152,14 +152,14 @@ void TestCalendars::createsEmptyCalendarWithCurrentValues()
     QVERIFY(test::readFile(dir + QStringLiteral("tellaro.tlp"))
                 .startsWith("[NewCal2]\r\nCalendarTitle=Club diary\r\nhtmExpDir=/srv/www/\r\n"));
     // The current calendar's own values are left as they were.
-    QCOMPARE(s.CalendarTitle, QStringLiteral("Family"));
+    QCOMPARE(s.display.calendarTitle, QStringLiteral("Family"));
     QCOMPARE(sessionState().dataDir, m_app);
     QCOMPARE(sessionState().activeCalendarName, QStringLiteral("default"));
 
     Settings opened;
     QVERIFY(ReadCalendarProfile(opened, dir, QStringLiteral("NewCal2")));
-    QCOMPARE(opened.CalendarTitle, QStringLiteral("Club diary"));
-    QCOMPARE(opened.INSftpAddr, QStringLiteral("ftp.example.org"));
+    QCOMPARE(opened.display.calendarTitle, QStringLiteral("Club diary"));
+    QCOMPARE(opened.exchange.ftpServer, QStringLiteral("ftp.example.org"));
     QCOMPARE(DiscoverUserCalendars(m_app), QStringList{QStringLiteral("NewCal2")});
 }
 
@@ -294,7 +294,7 @@ void TestCalendars::unableToCreateDirectory()
 
 void TestCalendars::showsTagsInStatusBar()
 {
-    AppSettings().UseStatusBar = true;
+    AppSettings().interface.showStatusBar = true;
     QLabel pane;
     RegisterStatusTextLabel(&pane);
     NewCalendarDialog dialog;

@@ -117,10 +117,10 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     QVERIFY(item("mnuFCal_Def")->isChecked());
     QVERIFY(!item("mnuFCal_User_0")->isVisible());
     const QString defaultTitle = app.calendarWindow()->windowTitle();
-    QCOMPARE(defaultTitle, AppSettings().CalendarTitle);
+    QCOMPARE(defaultTitle, AppSettings().display.calendarTitle);
 
     // A change not yet saved belongs to what "copy current" copies.
-    AppSettings().htmExpDir = QStringLiteral("/srv/www/family/");
+    AppSettings().exchange.webDir = QStringLiteral("/srv/www/family/");
     app.calendarWindow()->store().setNoteEntry(3, 16, QStringLiteral("Unsaved"));
 
     // File > Calendars > New: "work" as a copy, titled "Work diary".
@@ -141,7 +141,7 @@ void TestCalendarsEndToEnd::createSwitchAndDelete()
     QCOMPARE(sessionState().activeCalendarName, QStringLiteral("work"));
     QCOMPARE(sessionState().dataDir, work);
     QCOMPARE(app.calendarWindow()->windowTitle(), QStringLiteral("Work diary"));
-    QCOMPARE(AppSettings().htmExpDir, QStringLiteral("/srv/www/family/"));
+    QCOMPARE(AppSettings().exchange.webDir, QStringLiteral("/srv/www/family/"));
     QVERIFY(item("mnuFCal_User_0")->isVisible());
     QCOMPARE(item("mnuFCal_User_0")->text(), QStringLiteral("work"));
     QVERIFY(item("mnuFCal_User_0")->isChecked());

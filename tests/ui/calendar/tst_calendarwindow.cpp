@@ -256,7 +256,7 @@ void TestCalendarWindow::monthYearHeaderKeepsItsText()
 {
     openCalendar();
     m_cal->applyHeaderFormat(MonthYearFormat);
-    QCOMPARE(AppSettings().DatePickFormat, qint16(3));
+    QCOMPARE(AppSettings().display.dateHeaderFormat, qint16(3));
     QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
     QVERIFY(m_cal->action(QStringLiteral("mnuDPF2"))->isChecked());
     QTest::keyClick(m_cal->grid(), Qt::Key_Left);
@@ -264,7 +264,7 @@ void TestCalendarWindow::monthYearHeaderKeepsItsText()
     QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
     m_cal->action(QStringLiteral("mnuDPF1"))->trigger();
     QCOMPARE(m_cal->headerText(), QStringLiteral("1/30/2004"));
-    QCOMPARE(AppSettings().DatePickFormat, qint16(1));
+    QCOMPARE(AppSettings().display.dateHeaderFormat, qint16(1));
 }
 
 void TestCalendarWindow::miniModeAndHeaderFormat()
@@ -278,7 +278,7 @@ void TestCalendarWindow::miniModeAndHeaderFormat()
     QTRY_VERIFY(m_cal->isMiniMode());
     QVERIFY(!m_cal->menuBar()->isVisible());
     QCOMPARE(m_cal->headerText(), QStringLiteral("January 2004"));
-    QCOMPARE(AppSettings().DatePickFormat, qint16(0));
+    QCOMPARE(AppSettings().display.dateHeaderFormat, qint16(0));
     QVERIFY(!child<QLabel>("Label2_0")->isVisible());
     QCOMPARE(m_cal->grid()->geometry().barH, 0);
     QCOMPARE(m_cal->grid()->y(), 20);
@@ -317,7 +317,7 @@ void TestCalendarWindow::statusBarReserve()
     QVERIFY(!clock->text().isEmpty());
 
     m_cal->action(QStringLiteral("mnuViewStat"))->trigger();
-    QVERIFY(!AppSettings().UseStatusBar);
+    QVERIFY(!AppSettings().interface.showStatusBar);
     QVERIFY(!m_cal->action(QStringLiteral("mnuViewStat"))->isChecked());
     QCOMPARE(m_cal->grid()->height(), client->height() - 32 + 2);
     QVERIFY(!status->isVisible() && !clock->isVisible());
@@ -345,7 +345,7 @@ void TestCalendarWindow::monthSwitchSavesAndLoads()
 
 void TestCalendarWindow::hoverAndStatusCheck()
 {
-    AppSettings().StatLab[1] = QStringLiteral("Important");
+    AppSettings().statusLabels[1].name = QStringLiteral("Important");
     openCalendar();
     m_cal->selectDate(sd(2004, 1, 14));
     m_cal->store().setNoteEntry(1, 15, "first" + test::NotesSep + "<C1>second" + test::NotesSep + "third");
@@ -427,7 +427,7 @@ void TestCalendarWindow::doubleClicksOpenEditors()
     QTest::keyClick(m_cal->grid(), Qt::Key_Left);
     QCOMPARE(schedule()->selectedDate(), sd(2004, 1, 15));
     // Enter opens the dcAction editor too.
-    AppSettings().dcAction = 2;
+    AppSettings().actions.doubleClickOpens = 2;
     QTest::keyClick(m_cal->grid(), Qt::Key_Return);
     QVERIFY(m_editors->audioWindow() && m_editors->audioWindow()->isVisible());
     // Opened again from the Windows menu, the audio window starts afresh:
@@ -449,10 +449,10 @@ void TestCalendarWindow::doubleClicksOpenEditors()
 void TestCalendarWindow::doubleClickOnBlankCellTogglesMini()
 {
     Settings &s = AppSettings();
-    s.DinkPosX = 30 * 15;
-    s.DinkPosY = 30 * 15;
-    s.DinkPosW = 230 * 15;
-    s.DinkPosH = 180 * 15;
+    s.interface.miniRect.x = 30 * 15;
+    s.interface.miniRect.y = 30 * 15;
+    s.interface.miniRect.width = 230 * 15;
+    s.interface.miniRect.height = 180 * 15;
     openCalendar();
     // January 2004 begins on a Thursday: row 0, column 0 is blank.
     const QPoint blank = cellCentre(1) - QPoint(4 * m_cal->grid()->geometry().cellW, 0);
@@ -475,7 +475,7 @@ void TestCalendarWindow::weekdayAlignment()
     QVERIFY(m_cal->action(QStringLiteral("mnuWDA_L"))->isChecked());
     const QImage left = m_cal->grid()->surfaceImage();
     m_cal->action(QStringLiteral("mnuWDA_R"))->trigger();
-    QCOMPARE(AppSettings().WdayAlign, qint16(1));
+    QCOMPARE(AppSettings().display.weekdayAlignment, qint16(1));
     QVERIFY(m_cal->action(QStringLiteral("mnuWDA_R"))->isChecked());
     const QImage right = m_cal->grid()->surfaceImage();
     const int barH = m_cal->grid()->geometry().barH;
@@ -483,7 +483,7 @@ void TestCalendarWindow::weekdayAlignment()
     QCOMPARE(left.copy(0, barH + 2, left.width(), 50), right.copy(0, barH + 2, right.width(), 50));
     // View > Weekdays takes the bar away.
     m_cal->action(QStringLiteral("mnuViewWD"))->trigger();
-    QVERIFY(!AppSettings().UseWeekBar);
+    QVERIFY(!AppSettings().interface.showWeekdayBar);
     QCOMPARE(m_cal->grid()->geometry().barH, 0);
 }
 
@@ -544,7 +544,7 @@ void TestCalendarWindow::optionsDialogsRepaintTheGrid()
     QTimer::singleShot(0, this, [] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog && dialog->objectName() == QLatin1String("frmLabel"));
-        AppSettings().StatbkCol[1] = 0x00FFFF; // yellow
+        AppSettings().statusLabels[1].background = 0x00FFFF; // yellow
         dialog->accept();
     });
     m_cal->action(QStringLiteral("mnuLabels"))->trigger();
@@ -663,7 +663,7 @@ void TestCalendarWindow::scheduleEditorFollowsTheSelection()
 void TestCalendarWindow::scheduleEditorOpensAtOpenSchedHour()
 {
     // A set hour, opened from the Windows menu.
-    AppSettings().OpenSchedHour = 14;
+    AppSettings().interface.scheduleOpenHour = 14;
     openCalendar();
     m_cal->selectDate(sd(2004, 1, 15));
     m_cal->action(QStringLiteral("mnuWSched"))->trigger();
@@ -676,7 +676,7 @@ void TestCalendarWindow::scheduleEditorOpensAtOpenSchedHour()
     QTRY_VERIFY(!sched);
 
     // 0: the clock's hour (10 am), opened by a double-click on the schedule icon.
-    AppSettings().OpenSchedHour = 0;
+    AppSettings().interface.scheduleOpenHour = 0;
     ScheduleSlot meeting;
     meeting.text = QStringLiteral("meeting");
     m_cal->store().setScheduleSlot(16, 9, 0, meeting);
@@ -765,8 +765,8 @@ void TestCalendarWindow::labelFontNotInstalledIsShown()
 {
     const QString missing = QStringLiteral("Tellaro Missing Face");
     QVERIFY(!QFontDatabase::families().contains(missing));
-    AppSettings().StatFont[0] = missing;
-    AppSettings().StatFont[1] = QStringLiteral("Liberation Sans");
+    AppSettings().statusLabels[0].fontName = missing;
+    AppSettings().statusLabels[1].fontName = QStringLiteral("Liberation Sans");
     openCalendar();
     QString first, preview, second, afterReturn;
     int missingRows = 0;
@@ -829,7 +829,7 @@ void TestCalendarWindow::modifiedKeysNeverTypeIntoNotes()
     notes->close();
 
     // The schedule editor's text box, opened from the Windows menu.
-    AppSettings().OpenSchedHour = 14;
+    AppSettings().interface.scheduleOpenHour = 14;
     m_cal->action(QStringLiteral("mnuWSched"))->trigger();
     ScheduleEditor *sched = m_editors->scheduleEditor();
     QVERIFY(sched && QTest::qWaitForWindowExposed(sched));

@@ -55,18 +55,20 @@ void TestCalWindow::screenshotOfABusyMonth()
                             "First Day of Spring|monthday|3-20\r\n#end\r\n"));
     Settings &s = AppSettings();
     s = Settings();
-    s.useTips = false; // the start-up tip is tested with the find window
-    s.HolidayDisp = 1;
-    s.HolidayShowTitle = true;
-    s.HolidayShowBorder = true;
-    s.HolidayChangeBack = true;
-    s.HolTitlColor = 0x006000; // dark green (red in the lowest byte)
-    s.HolBordColor = 0x40A040;
-    s.HolBackColor = 0xE8F8E8;
-    s.TodayBKCol = 0xD8F4FF; // a light warm yellow
-    s.CdayBKCol = 0xFFE8D0;  // a light blue
-    s.CdayHilitCol = 0xFFFFFF;
-    s.StatbkCol = {0xFFFFFF, 0xFFF0E0, 0xE8E8FF, 0xF0F0F0, 0xFFFFFF};
+    s.interface.showTips = false; // the start-up tip is tested with the find window
+    s.holidays.display = 1;
+    s.holidays.showTitle = true;
+    s.holidays.showBorder = true;
+    s.holidays.changeBackground = true;
+    s.holidays.titleColour = 0x006000; // dark green (red in the lowest byte)
+    s.holidays.borderColour = 0x40A040;
+    s.holidays.backgroundColour = 0xE8F8E8;
+    s.display.todayBackground = 0xD8F4FF;       // a light warm yellow
+    s.display.selectedDayBackground = 0xFFE8D0; // a light blue
+    s.display.selectedDayText = 0xFFFFFF;
+    const Colour labelBacks[5] = {0xFFFFFF, 0xFFF0E0, 0xE8E8FF, 0xF0F0F0, 0xFFFFFF};
+    for (size_t i = 0; i < 5; ++i)
+        s.statusLabels[i].background = labelBacks[i];
     LoadHolidayRules();
 
     auto *cal = new CalendarWindow;

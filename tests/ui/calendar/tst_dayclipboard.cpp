@@ -138,8 +138,8 @@ private Q_SLOTS:
     void droppedTextFilesBecomeNotes()
     {
         test::ScriptedPrompter prompter;
-        AppSettings().doDragDrop = true;
-        AppSettings().ddParaNote = true;
+        AppSettings().actions.acceptDrops = true;
+        AppSettings().actions.dropNotePerParagraph = true;
         openCalendar();
         QVERIFY(test::writeFile(dataDir() + "site.url", "[InternetShortcut]"));
         QVERIFY(test::writeFile(dataDir() + "plan.txt", "first\n\nsecond\n"));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         delete mime;
 
         // With doDragDrop off the grid takes no files.
-        AppSettings().doDragDrop = false;
+        AppSettings().actions.acceptDrops = false;
         QMimeData off;
         off.setUrls({QUrl::fromLocalFile(dataDir() + "plan.txt")});
         QDragEnterEvent enter(cellCentre(21), Qt::CopyAction, &off, Qt::LeftButton, {});
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(m_cal->grid(), &enter);
         QVERIFY(!enter.isAccepted());
 
-        AppSettings().dropAction = 1;
+        AppSettings().actions.existingDataChoice = 1;
         QVERIFY(clipboard->dropDay({2004, 3, 10}, {2004, 3, 12}));
         QCOMPARE(notes(12), "own" + test::NotesSep + "dragged");
         // Dropped again: nothing is added twice.

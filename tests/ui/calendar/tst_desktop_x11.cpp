@@ -212,8 +212,8 @@ void TestDesktopX11::trayHidesAndDoubleClickRestores()
 {
     QFETCH(bool, fullScreen);
     QVERIFY(startTrayHost());
-    AppSettings().DoTBar = true;
-    AppSettings().TBarFS = fullScreen;
+    AppSettings().interface.hideInTray = true;
+    AppSettings().interface.trayOpensMaximised = fullScreen;
     openCalendar();
     m_cal->action(QStringLiteral("mnuWNotes"))->trigger();
     NotesEditor *notes = m_editors->notesEditor();
@@ -292,7 +292,7 @@ void TestDesktopX11::withoutTrayTheWindowStaysMinimised()
         QVERIFY(startTrayHost());
     else
         QVERIFY(!CalendarTray::trayPresent());
-    AppSettings().DoTBar = toTray;
+    AppSettings().interface.hideInTray = toTray;
     openCalendar();
     QVERIFY(minimiseThroughWindowManager());
     QTRY_VERIFY(m_cal->isMinimized());
@@ -380,7 +380,7 @@ void TestDesktopX11::onTopAsTheWindowManagerKeepsIt()
         return w && property(w, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_ABOVE"));
     };
     for (const bool onTop : {true, false}) {
-        AppSettings().NSOnTop = onTop;
+        AppSettings().display.windowsOnTop = onTop;
         bool dialogAbove = !onTop;
         QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefA")), "frmAPrefs", [&](QDialog *d) {
             QTRY_COMPARE((dialogAbove = above(d)), onTop);
@@ -406,7 +406,7 @@ void TestDesktopX11::onTopAsTheWindowManagerKeepsIt()
     const QPointer<NotesEditor> notes = m_editors->notesEditor();
     QTRY_VERIFY(notes && notes->isVisible());
     QVERIFY(!above(notes));
-    AppSettings().NSOnTop = true;
+    AppSettings().display.windowsOnTop = true;
     m_cal->activateWindow();
     QVERIFY(test::Xdotool({"windowactivate", "--sync", test::Xid(notes)}));
     QTRY_VERIFY(above(notes));

@@ -47,12 +47,12 @@ private Q_SLOTS:
         sessionState().appDir = test::appDir();
         sessionState().dataDir = test::appDir();
         Settings &s = AppSettings();
-        s.UseStatusBar = true;
-        s.DW = QStringLiteral("0");
-        s.DN = QStringLiteral("3");
-        s.DI = QStringLiteral("1");
-        s.DV = QStringLiteral("1"); // weeks
-        s.dropAction = 1;           // merge
+        s.interface.showStatusBar = true;
+        s.dialogs.duplicateKinds = QStringLiteral("0");
+        s.dialogs.duplicateCount = QStringLiteral("3");
+        s.dialogs.duplicateInterval = QStringLiteral("1");
+        s.dialogs.duplicateUnit = QStringLiteral("1"); // weeks
+        s.actions.existingDataChoice = 1;              // merge
 
         openCalendar(QSize(900, 650), QPoint(0, 0));
         m_cal->activateWindow();
@@ -75,7 +75,7 @@ private Q_SLOTS:
             if (!dlg || !dlg->isVisible() || !title.isEmpty())
                 return;
             title = dlg->windowTitle();
-            digitsShown = s.DW;
+            digitsShown = s.dialogs.duplicateKinds;
             auto *alarms = dlg->findChild<QCheckBox *>(QStringLiteral("chkWhat_2"));
             auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("Command1_0"));
             clicker.start(QStringLiteral("xdotool"),
@@ -102,7 +102,7 @@ private Q_SLOTS:
 
         QCOMPARE(title, QStringLiteral("Duplicate 3/15/04 Data "));
         QCOMPARE(digitsShown, QStringLiteral("0"));
-        QCOMPARE(s.DW, QStringLiteral("02"));
+        QCOMPARE(s.dialogs.duplicateKinds, QStringLiteral("02"));
         QVERIFY(prompter.asked.isEmpty());
         // What the calendar shows now...
         QCOMPARE(store.notesYear().entry(3, 22), "Own" + test::NotesSep + "Standup");
@@ -138,7 +138,7 @@ private Q_SLOTS:
         sessionState().appDir = test::appDir();
         sessionState().dataDir = test::appDir();
         Settings &s = AppSettings();
-        s.UseStatusBar = true;
+        s.interface.showStatusBar = true;
         openCalendar(QSize(900, 650), QPoint(0, 0));
         m_cal->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_cal));
@@ -149,11 +149,11 @@ private Q_SLOTS:
         // are reported: the status names exactly the copies that are in the files.
         store.setNoteEntry(3, 15, QStringLiteral("Standup"));
         m_cal->selectDate({2004, 3, 15});
-        s.DW = QStringLiteral("0");
-        s.DN = QStringLiteral("120");
-        s.DI = QStringLiteral("1");
-        s.DV = QStringLiteral("4"); // years
-        s.dropAction = 2;
+        s.dialogs.duplicateKinds = QStringLiteral("0");
+        s.dialogs.duplicateCount = QStringLiteral("120");
+        s.dialogs.duplicateInterval = QStringLiteral("1");
+        s.dialogs.duplicateUnit = QStringLiteral("4"); // years
+        s.actions.existingDataChoice = 2;
         runFromEditMenu([](DuplicateDialog *dlg) {
             QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
                               Qt::LeftButton);
@@ -175,9 +175,9 @@ private Q_SLOTS:
 
         // "&Cancel" in the existing-data question: two copies made, then stopped.
         store.setNoteEntry(3, 18, QStringLiteral("Own"));
-        s.DN = QStringLiteral("5");
-        s.DV = QStringLiteral("0"); // days
-        s.dropAction = 0;
+        s.dialogs.duplicateCount = QStringLiteral("5");
+        s.dialogs.duplicateUnit = QStringLiteral("0"); // days
+        s.actions.existingDataChoice = 0;
         prompter.answers = {2}; // "&Cancel"
         runFromEditMenu([](DuplicateDialog *dlg) {
             QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
         // No kind ticked: said, and the window stays open for a choice.
         prompter.clear();
-        s.DW = QString();
+        s.dialogs.duplicateKinds = QString();
         runFromEditMenu([&prompter](DuplicateDialog *dlg) {
             QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
                               Qt::LeftButton);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         // A day that holds none of the ticked kinds copies nothing, and says so.
         store.setScheduleSlot(20, 9, 0, {"Only a slot", "", ""});
         m_cal->selectDate({2004, 3, 20});
-        s.DW = QStringLiteral("0");
+        s.dialogs.duplicateKinds = QStringLiteral("0");
         runFromEditMenu([](DuplicateDialog *dlg) {
             QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Command1_0")),
                               Qt::LeftButton);

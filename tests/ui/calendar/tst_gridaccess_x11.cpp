@@ -145,8 +145,8 @@ private Q_SLOTS:
     // double-click action opens the schedule here), read as a table.
     void theScheduleIsATableOfTimes()
     {
-        AppSettings().SchedInt = 15;
-        AppSettings().dcAction = 1;
+        AppSettings().display.scheduleInterval = 15;
+        AppSettings().actions.doubleClickOpens = 1;
         QVERIFY(test::Xdotool({"key", "Up"}));
         QTRY_COMPARE(m_cal->selectedDate().day, 16);
         QVERIFY(test::Xdotool({"key", "Return"}));

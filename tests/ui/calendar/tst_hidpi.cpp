@@ -61,7 +61,7 @@ public:
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         resetSession();
-        AppSettings().cDrwBox = false; // the number alone in its corner
+        AppSettings().display.boxDayNumbers = false; // the number alone in its corner
         openCalendar(QSize(900, 520), QPoint(0, 0));
         m_cal->store().setScheduleSlot(10, 9, 0, {"Meeting", "", ""});
         m_cal->grid()->fullRepaint();

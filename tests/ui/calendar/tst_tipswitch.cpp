@@ -47,7 +47,7 @@ private Q_SLOTS:
         QVERIFY(app.start());
         QTRY_VERIFY(app.calendarWindow() && app.calendarWindow()->firstActivationDone());
         QTRY_VERIFY(tip());
-        QVERIFY(AppSettings().useTips);
+        QVERIFY(AppSettings().interface.showTips);
         tip()->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
         QTRY_VERIFY(!tip());
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(reopened.wait(5000));
         QTRY_VERIFY(app.calendarWindow() && app.calendarWindow()->firstActivationDone());
         QTest::qWait(300);
-        QVERIFY(AppSettings().useTips);
+        QVERIFY(AppSettings().interface.showTips);
         QVERIFY(!tip());
 
         // And back to the default calendar.

@@ -30,7 +30,7 @@ private Q_SLOTS:
         test::ScriptedPrompter prompter;
         resetSession();
         sessionState().appDir = test::appDir();
-        AppSettings().confD = false;
+        AppSettings().actions.confirmDelete = false;
         test::WriteDay(dataDir(), QDate(2004, 3, 15), QStringLiteral("Dentist"),
                        {"checkup", "T", "go"});
         const QString notesFile = dataDir() + NotesYearFileName(2004);

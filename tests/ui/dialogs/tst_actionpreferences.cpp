@@ -58,28 +58,28 @@ void TestActionPreferences::controlsWriteAtOnce()
     d.show();
     const Settings &s = AppSettings();
     child<QRadioButton>(d, "optDC_2")->click();
-    QCOMPARE(s.dcAction, 2);
+    QCOMPARE(s.actions.doubleClickOpens, 2);
     child<QCheckBox>(d, "ckConf_2")->click();
-    QCOMPARE(s.confPR, false);
+    QCOMPARE(s.actions.confirmPrint, false);
     child<QRadioButton>(d, "optDrag_0")->click();
-    QCOMPARE(s.dropAction, 2);
+    QCOMPARE(s.actions.existingDataChoice, 2);
     child<QRadioButton>(d, "optDrag_2")->click();
-    QCOMPARE(s.dropAction, 0);
+    QCOMPARE(s.actions.existingDataChoice, 0);
     auto *hours = child<QComboBox>(d, "Combo3");
     QCOMPARE(hours->count(), 25);
     QCOMPARE(hours->itemText(0), QStringLiteral("Current Hour"));
     hours->setCurrentIndex(14);
-    QCOMPARE(s.OpenSchedHour, qint16(14));
+    QCOMPARE(s.interface.scheduleOpenHour, qint16(14));
     auto *config = child<QPushButton>(d, "cmdDDConfig");
     QVERIFY(!config->isEnabled());
     child<QCheckBox>(d, "ckDragdrop")->click();
-    QVERIFY(s.doDragDrop);
+    QVERIFY(s.actions.acceptDrops);
     QVERIFY(config->isEnabled());
     QSignalSpy wanted(&d, &ActionPreferencesDialog::dropOptionsRequested);
     config->click();
     QCOMPARE(wanted.size(), 1);
     child<QCheckBox>(d, "ckAuto_1")->click();
-    QVERIFY(s.autoS);
+    QVERIFY(s.actions.openScheduleAtStart);
 }
 
 void TestActionPreferences::wallpaperChoice()
@@ -87,13 +87,13 @@ void TestActionPreferences::wallpaperChoice()
     ActionPreferencesDialog d;
     d.show();
     child<QRadioButton>(d, "OptMWP_1")->click();
-    QCOMPARE(AppSettings().MakeWallPaper, 1);
+    QCOMPARE(AppSettings().actions.wallpaperMode, 1);
     child<QCheckBox>(d, "Check2")->click();
-    QCOMPARE(AppSettings().MakeWallPaper, 11);
+    QCOMPARE(AppSettings().actions.wallpaperMode, 11);
     child<QCheckBox>(d, "Check2")->click();
-    QCOMPARE(AppSettings().MakeWallPaper, 1);
+    QCOMPARE(AppSettings().actions.wallpaperMode, 1);
     child<QCheckBox>(d, "Check2")->click();
-    QCOMPARE(AppSettings().MakeWallPaper, 11);
+    QCOMPARE(AppSettings().actions.wallpaperMode, 11);
 }
 
 void TestActionPreferences::purgeAge_data()
@@ -114,8 +114,8 @@ void TestActionPreferences::purgeAge()
     QFETCH(int, stored);
     QFETCH(bool, complaint);
     test::ScriptedPrompter prompter;
-    AppSettings().purge = true;
-    AppSettings().purgeN = 7;
+    AppSettings().actions.purgeOldData = true;
+    AppSettings().actions.purgeAge = 7;
     ActionPreferencesDialog d;
     d.show();
     auto *age = child<QLineEdit>(d, "Text1");
@@ -125,28 +125,28 @@ void TestActionPreferences::purgeAge()
     QTest::keyClick(age, Qt::Key_Backspace);
     QTest::keyClicks(age, typed);
     // While the box holds a bad age the stored one stays usable for the purge.
-    QCOMPARE(AppSettings().purgeN, complaint ? 7 : stored);
+    QCOMPARE(AppSettings().actions.purgeAge, complaint ? 7 : stored);
     // OK is a way out too: the age is checked there, and a bad one never stays.
     child<QPushButton>(d, "Command1_0")->click();
     QCOMPARE(age->text(), shown);
-    QCOMPARE(AppSettings().purgeN, stored);
+    QCOMPARE(AppSettings().actions.purgeAge, stored);
     QCOMPARE(prompter.texts().contains(QStringLiteral("Interval must be set between 1 and 99")), complaint);
     QCOMPARE(d.isVisible(), complaint);
     if (complaint) {
         // Closing by the window's close box puts everything back.
         d.close();
-        QCOMPARE(AppSettings().purgeN, 7);
+        QCOMPARE(AppSettings().actions.purgeAge, 7);
     }
 }
 
 void TestActionPreferences::cancelRestoresEverything()
 {
     Settings &s = AppSettings();
-    s.confP = true;
-    s.confPR = true;
-    s.purge = false;
-    s.purgeN = 30;
-    s.dcAction = 0;
+    s.actions.confirmPaste = true;
+    s.actions.confirmPrint = true;
+    s.actions.purgeOldData = false;
+    s.actions.purgeAge = 30;
+    s.actions.doubleClickOpens = 0;
     ActionPreferencesDialog d;
     d.show();
     child<QCheckBox>(d, "ckConf_0")->click();
@@ -155,12 +155,12 @@ void TestActionPreferences::cancelRestoresEverything()
     child<QComboBox>(d, "Combo1")->setCurrentIndex(2);
     child<QRadioButton>(d, "optDC_1")->click();
     child<QCheckBox>(d, "Check3")->click();
-    QCOMPARE(s.LoadAtStartup, 1);
+    QCOMPARE(s.actions.startWithDesktop, 1);
     child<QPushButton>(d, "Command1_1")->click();
-    QVERIFY(s.confP && s.confPR && !s.purge);
-    QCOMPARE(s.purgeI, 1);
-    QCOMPARE(s.dcAction, 0);
-    QCOMPARE(s.LoadAtStartup, 0);
+    QVERIFY(s.actions.confirmPaste && s.actions.confirmPrint && !s.actions.purgeOldData);
+    QCOMPARE(s.actions.purgeAgeUnit, 1);
+    QCOMPARE(s.actions.doubleClickOpens, 0);
+    QCOMPARE(s.actions.startWithDesktop, 0);
     QVERIFY(!QFile::exists(AutostartEntryPath()));
 }
 
@@ -187,7 +187,7 @@ void TestActionPreferences::autostartEntry()
         child<QPushButton>(d, "Command1_1")->click();
     }
     QCOMPARE(test::readFile(AutostartEntryPath()), entry);
-    QCOMPARE(AppSettings().LoadAtStartup, 1);
+    QCOMPARE(AppSettings().actions.startWithDesktop, 1);
     {
         ActionPreferencesDialog d;
         d.show();
@@ -195,7 +195,7 @@ void TestActionPreferences::autostartEntry()
         child<QPushButton>(d, "Command1_0")->click();
     }
     QVERIFY(!QFile::exists(AutostartEntryPath()));
-    QCOMPARE(AppSettings().LoadAtStartup, 0);
+    QCOMPARE(AppSettings().actions.startWithDesktop, 0);
 }
 
 TELLARO_GUI_TEST_MAIN(TestActionPreferences)

@@ -13,6 +13,7 @@
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "ui/calendar/calendarwindow.h"
+#include "ui/calendar/monthgridview.h"
 #include "ui/dialogs/displaypreferencesdialog.h"
 #include "ui/editors/noteseditor.h"
 #include "ui/widgets/choosers.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void applyThenCancelRestores();
     void closeBoxKeepsWithoutApplying();
     void editorsFollow();
+    void gridFollowsTheNotifier();
     void actionPreferencesFromTheMenu();
 
 private:
@@ -152,18 +154,18 @@ void TestDisplayPreferences::itemControls()
     // Dates: bold toggles the stored flag.
     d.selectItem(2);
     QVERIFY(bold->isEnabled());
-    QVERIFY(AppSettings().CdayFontBold);
+    QVERIFY(AppSettings().display.dayNumberFont.bold);
     bold->click();
-    QVERIFY(!AppSettings().CdayFontBold);
+    QVERIFY(!AppSettings().display.dayNumberFont.bold);
     QVERIFY(child<QPushButton>(&d, "Command1_2")->isEnabled());
     d.reject();
-    QVERIFY(AppSettings().CdayFontBold);
+    QVERIFY(AppSettings().display.dayNumberFont.bold);
 }
 
 void TestDisplayPreferences::transparencyRange()
 {
     test::ScriptedPrompter prompter;
-    AppSettings().TranspLevel = 10;
+    AppSettings().display.transparencyPercent = 10;
     DisplayPreferencesDialog d(0);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -181,7 +183,7 @@ void TestDisplayPreferences::transparencyRange()
         box->setText(QLatin1String(c.typed));
         child<QLineEdit>(&d, "txtTitle")->setFocus();
         QCOMPARE(prompter.texts().join('|'), c.message);
-        QCOMPARE(int(AppSettings().TranspLevel), c.stored);
+        QCOMPARE(int(AppSettings().display.transparencyPercent), c.stored);
         if (!c.message.isEmpty()) {
             QCOMPARE(prompter.asked.first().title, QStringLiteral("Invalid value"));
             QVERIFY(box->text().isEmpty());
@@ -191,7 +193,7 @@ void TestDisplayPreferences::transparencyRange()
     box->setText(QStringLiteral("90"));
     child<QPushButton>(&d, "Command1_0")->click();
     QVERIFY(d.isVisible());
-    QCOMPARE(int(AppSettings().TranspLevel), 0);
+    QCOMPARE(int(AppSettings().display.transparencyPercent), 0);
     d.reject();
 }
 
@@ -209,25 +211,26 @@ void TestDisplayPreferences::applyThenCancelRestores()
         items->setCurrentIndex(7); // today highlight
         child<QPushButton>(d, "Label2_2")->click();
         child<QPushButton>(d, "Label2_3")->click();
-        QCOMPARE(AppSettings().TodayFontCol, Colour(0x123456));
-        QCOMPARE(AppSettings().TodayBKCol, Colour(0x123456));
+        QCOMPARE(AppSettings().display.todayText, Colour(0x123456));
+        QCOMPARE(AppSettings().display.todayBackground, Colour(0x123456));
         QTest::keyClicks(child<QLineEdit>(d, "txtTitle"), " year");
         child<QRadioButton>(d, "optTrans_1")->click();
         child<QPushButton>(d, "Command3")->click();
-        QCOMPARE(AppSettings().WdayFontSize, 12.0); // although the first-start size is 20
-        QCOMPARE(AppSettings().MonthFontBold, true);
+        QCOMPARE(AppSettings().display.weekdayFont.size,
+                 12.0); // although the first-start size is 20
+        QCOMPARE(AppSettings().display.monthTitleFont.bold, true);
         child<QPushButton>(d, "Command1_2")->click();
-        QCOMPARE(m_cal->windowTitle(), before.CalendarTitle + " year");
+        QCOMPARE(m_cal->windowTitle(), before.display.calendarTitle + " year");
         child<QPushButton>(d, "Command1_1")->click();
     }));
     const Settings &s = AppSettings();
     QCOMPARE(m_cal->windowTitle(), caption);
-    QCOMPARE(s.CalendarTitle, before.CalendarTitle);
-    QCOMPARE(s.TodayFontCol, before.TodayFontCol);
-    QCOMPARE(s.TodayBKCol, before.TodayBKCol);
-    QCOMPARE(s.TranspWind, before.TranspWind);
-    QCOMPARE(s.WdayFontSize, before.WdayFontSize);
-    QCOMPARE(s.MonthFontBold, before.MonthFontBold);
+    QCOMPARE(s.display.calendarTitle, before.display.calendarTitle);
+    QCOMPARE(s.display.todayText, before.display.todayText);
+    QCOMPARE(s.display.todayBackground, before.display.todayBackground);
+    QCOMPARE(s.display.transparentWindows, before.display.transparentWindows);
+    QCOMPARE(s.display.weekdayFont.size, before.display.weekdayFont.size);
+    QCOMPARE(s.display.monthTitleFont.bold, before.display.monthTitleFont.bold);
 }
 
 void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
@@ -235,7 +238,7 @@ void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
     test::ScriptedPrompter prompter;
     openCalendar();
     const QString caption = m_cal->windowTitle();
-    const QString title = AppSettings().CalendarTitle;
+    const QString title = AppSettings().display.calendarTitle;
     for (const auto &[typed, stored] : {std::pair{"90", 0}, std::pair{"30", 30}}) {
         QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
             QTest::keyClicks(child<QLineEdit>(d, "txtTitle"), "!");
@@ -245,10 +248,10 @@ void TestDisplayPreferences::closeBoxKeepsWithoutApplying()
             QVERIFY(d->close());
             QVERIFY(!d->isVisible());
         }));
-        QCOMPARE(int(AppSettings().TranspLevel), stored);
+        QCOMPARE(int(AppSettings().display.transparencyPercent), stored);
     }
     QVERIFY(prompter.asked.isEmpty());
-    QCOMPARE(AppSettings().CalendarTitle, title + "!!");
+    QCOMPARE(AppSettings().display.calendarTitle, title + "!!");
     QCOMPARE(m_cal->windowTitle(), caption); // shown at the next Apply, not now
 }
 
@@ -283,16 +286,51 @@ void TestDisplayPreferences::editorsFollow()
     QVERIFY(m_cal->windowOpacity() < 0.7);
 }
 
+void TestDisplayPreferences::gridFollowsTheNotifier()
+{
+    openCalendar();
+    auto *grid = m_cal->findChild<MonthGridView *>(QStringLiteral("Picture1"));
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->isVisible());
+    const double size = grid->monthPainter().look().CdayFontSize;
+    QVERIFY(size != 20);
+    QImage before = grid->grab().toImage();
+    // From the menu: Apply repaints the grid while the window is still open.
+    QVERIFY(test::InDialog(m_cal->action(QStringLiteral("mnuPrefD")), "frmFCOpt", [&](QDialog *d) {
+        child<QComboBox>(d, "Combo1")->setCurrentIndex(int(DisplayItem::Dates));
+        QComboBox *sizes = child<QComboBox>(d, "Combo3");
+        sizes->setCurrentIndex(sizes->findText("20"));
+        Q_EMIT sizes->textActivated("20");
+        QCOMPARE(grid->monthPainter().look().CdayFontSize, size); // not before Apply
+        child<QPushButton>(d, "Command1_2")->click();
+        QCOMPARE(grid->monthPainter().look().CdayFontSize, 20.0);
+        QTRY_VERIFY(grid->grab().toImage() != before);
+        child<QPushButton>(d, "Command1_0")->click();
+    }));
+
+    // A dialog that knows no window at all still reaches the grid: the
+    // settings' change signal carries it, no call from the dialog or the app.
+    before = grid->grab().toImage();
+    DisplayPreferencesDialog lone(int(DisplayItem::Dates));
+    QCOMPARE(lone.parentWidget(), nullptr);
+    child<QPushButton>(&lone, "cmdBold")->click();
+    QCOMPARE(grid->monthPainter().look().CdayFontBold, true);
+    child<QPushButton>(&lone, "Command1_2")->click();
+    QCOMPARE(AppSettings().display.dayNumberFont.bold, false);
+    QCOMPARE(grid->monthPainter().look().CdayFontBold, false);
+    QTRY_VERIFY(grid->grab().toImage() != before);
+}
+
 void TestDisplayPreferences::actionPreferencesFromTheMenu()
 {
     openCalendar();
     QAction *a = m_cal->action(QStringLiteral("mnuPrefA"));
     QVERIFY(a->isEnabled());
-    AppSettings().confP = true;
-    AppSettings().doDragDrop = true;
+    AppSettings().actions.confirmPaste = true;
+    AppSettings().actions.acceptDrops = true;
     QVERIFY(test::InDialog(a, "frmAPrefs", [](QDialog *d) {
         child<QWidget>(d, "ckConf_0")->setProperty("checked", false);
-        QVERIFY(!AppSettings().confP);
+        QVERIFY(!AppSettings().actions.confirmPaste);
         // "config" opens the drop options over the action preferences.
         QString opened;
         QTimer::singleShot(0, d, [&opened, d] {
@@ -311,7 +349,7 @@ void TestDisplayPreferences::actionPreferencesFromTheMenu()
         child<QPushButton>(d, "cmdDDConfig")->click();
         QCOMPARE(opened, QStringLiteral("frmDDConf"));
     }));
-    QVERIFY(AppSettings().confP); // closed by Cancel
+    QVERIFY(AppSettings().actions.confirmPaste); // closed by Cancel
 }
 
 TELLARO_GUI_TEST_MAIN(TestDisplayPreferences)

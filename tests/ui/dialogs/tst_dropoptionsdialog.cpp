@@ -33,9 +33,9 @@ private Q_SLOTS:
     {
         AppSettings() = Settings();
         Settings &s = AppSettings();
-        s.ddTextExt = "txt,log";
-        s.ddParaNote = true;
-        s.ddWarnSize = "100";
+        s.actions.dropTextExtensions = "txt,log";
+        s.actions.dropNotePerParagraph = true;
+        s.actions.dropWarnSizeK = "100";
     }
 
     void showsAndWritesAtOnceCancelRestores()
@@ -58,11 +58,11 @@ private Q_SLOTS:
 
         ext->selectAll();
         QTest::keyClicks(ext, "md");
-        QCOMPARE(AppSettings().ddTextExt, QStringLiteral("md"));
+        QCOMPARE(AppSettings().actions.dropTextExtensions, QStringLiteral("md"));
         QTest::mouseClick(child<QCheckBox>(&dlg, "chkDDSizeWarn"), Qt::LeftButton);
-        QVERIFY(AppSettings().ddSizeWarn);
+        QVERIFY(AppSettings().actions.dropSizeWarning);
         child<QCheckBox>(&dlg, "chkDropNN")->click();
-        QVERIFY(!AppSettings().ddParaNote);
+        QVERIFY(!AppSettings().actions.dropNotePerParagraph);
 
         // The size box: a number is taken when it loses the focus, anything
         // else is refused and the setting shown again.
@@ -70,24 +70,24 @@ private Q_SLOTS:
         size->setFocus();
         size->selectAll();
         QTest::keyClicks(size, "250");
-        QCOMPARE(AppSettings().ddWarnSize, QStringLiteral("100"));
+        QCOMPARE(AppSettings().actions.dropWarnSizeK, QStringLiteral("100"));
         ext->setFocus();
-        QTRY_COMPARE(AppSettings().ddWarnSize, QStringLiteral("250"));
+        QTRY_COMPARE(AppSettings().actions.dropWarnSizeK, QStringLiteral("250"));
         size->setFocus();
         size->selectAll();
         QTest::keyClicks(size, "lots");
         ext->setFocus();
         QTRY_COMPARE(prompter.texts(), QStringList{"Please enter a numeric value"});
         QCOMPARE(size->text(), QStringLiteral("250"));
-        QCOMPARE(AppSettings().ddWarnSize, QStringLiteral("250"));
+        QCOMPARE(AppSettings().actions.dropWarnSizeK, QStringLiteral("250"));
 
         QTest::mouseClick(child<QPushButton>(&dlg, "Command1_1"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         const Settings &s = AppSettings();
-        QCOMPARE(s.ddTextExt, QStringLiteral("txt,log"));
-        QVERIFY(s.ddParaNote);
-        QVERIFY(!s.ddSizeWarn);
-        QCOMPARE(s.ddWarnSize, QStringLiteral("100"));
+        QCOMPARE(s.actions.dropTextExtensions, QStringLiteral("txt,log"));
+        QVERIFY(s.actions.dropNotePerParagraph);
+        QVERIFY(!s.actions.dropSizeWarning);
+        QCOMPARE(s.actions.dropWarnSizeK, QStringLiteral("100"));
     }
 
     void okAndTheCloseBoxKeepTheValues()
@@ -104,8 +104,8 @@ private Q_SLOTS:
             else
                 dlg.close();
             QVERIFY(!dlg.isVisible());
-            QCOMPARE(AppSettings().ddTextExt, QStringLiteral("org"));
-            QVERIFY(AppSettings().ddSizeWarn);
+            QCOMPARE(AppSettings().actions.dropTextExtensions, QStringLiteral("org"));
+            QVERIFY(AppSettings().actions.dropSizeWarning);
         }
     }
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
         m_prompter.asked.clear();
         m_prompter.answers.clear();
         AppSettings() = Settings();
-        AppSettings().UseStatusBar = true;
+        AppSettings().interface.showStatusBar = true;
         m_pane->clear();
         m_store = std::make_unique<CalendarStore>();
         m_store->setDataDir(m_calendar);
@@ -120,11 +120,11 @@ private Q_SLOTS:
     void duplicateModeShowsAndWritesItsSettings()
     {
         Settings &s = AppSettings();
-        s.DW = QStringLiteral("013");
-        s.DN = QStringLiteral("5");
-        s.DI = QStringLiteral("2");
-        s.DV = QStringLiteral("2");
-        s.DupeDOW = 1;
+        s.dialogs.duplicateKinds = QStringLiteral("013");
+        s.dialogs.duplicateCount = QStringLiteral("5");
+        s.dialogs.duplicateInterval = QStringLiteral("2");
+        s.dialogs.duplicateUnit = QStringLiteral("2");
+        s.dialogs.duplicateByWeekday = 1;
         auto dlg = open(DuplicateDialog::Mode::Duplicate);
         QCOMPARE(dlg->objectName(), QStringLiteral("frmDupe"));
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Duplicate 3/15/04 Data "));
@@ -145,12 +145,12 @@ private Q_SLOTS:
         // The controls write their settings at once.
         QTest::mouseClick(child<QCheckBox>(dlg.get(), "chkWhat_1"), Qt::LeftButton, {},
                           QPoint(6, 8));
-        QCOMPARE(s.DW, QStringLiteral("03"));
+        QCOMPARE(s.dialogs.duplicateKinds, QStringLiteral("03"));
         QTest::mouseClick(byDate, Qt::LeftButton, {}, QPoint(6, 8));
-        QCOMPARE(s.DupeDOW, 0);
+        QCOMPARE(s.dialogs.duplicateByWeekday, 0);
         unit->setCurrentIndex(1);
         Q_EMIT unit->activated(1);
-        QCOMPARE(s.DV, QStringLiteral("1"));
+        QCOMPARE(s.dialogs.duplicateUnit, QStringLiteral("1"));
         QVERIFY(!byDate->isVisible() && !byWeekday->isEnabled());
         unit->setCurrentIndex(2);
         Q_EMIT unit->activated(2);
@@ -159,15 +159,15 @@ private Q_SLOTS:
 
     void theMonthNoteCopiesNotesAndAudioByMonths()
     {
-        AppSettings().DV = QStringLiteral("0");
-        AppSettings().DW = QStringLiteral("0123");
+        AppSettings().dialogs.duplicateUnit = QStringLiteral("0");
+        AppSettings().dialogs.duplicateKinds = QStringLiteral("0123");
         auto dlg = open(DuplicateDialog::Mode::Duplicate, {2004, 3, 32});
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Duplicate March 2004 (month notes)"));
         auto *unit = child<QComboBox>(dlg.get(), "Combo1");
         QCOMPARE(unit->count(), 1);
         QCOMPARE(unit->currentText(), QStringLiteral("Months"));
         Q_EMIT unit->activated(0);
-        QCOMPARE(AppSettings().DV, QStringLiteral("0")); // ignored
+        QCOMPARE(AppSettings().dialogs.duplicateUnit, QStringLiteral("0")); // ignored
         QVERIFY(!child<QCheckBox>(dlg.get(), "chkWhat_1")->isEnabled());
         QVERIFY(!child<QCheckBox>(dlg.get(), "chkWhat_2")->isEnabled());
         QVERIFY(child<QCheckBox>(dlg.get(), "chkWhat_3")->isEnabled());
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void countAndIntervalStayWithin1To999()
     {
-        AppSettings().DN = QStringLiteral("10");
+        AppSettings().dialogs.duplicateCount = QStringLiteral("10");
         auto dlg = open(DuplicateDialog::Mode::Duplicate);
         auto *count = child<QLineEdit>(dlg.get(), "txtNumD");
         auto *interval = child<QLineEdit>(dlg.get(), "txtInt");
@@ -189,14 +189,14 @@ private Q_SLOTS:
                          QStringLiteral("|Please Select a value between 1 and 999"));
             m_prompter.asked.removeFirst();
             QCOMPARE(count->text(), QStringLiteral("10"));
-            QCOMPARE(AppSettings().DN, QStringLiteral("10"));
+            QCOMPARE(AppSettings().dialogs.duplicateCount, QStringLiteral("10"));
         }
         count->setText(QStringLiteral("999"));
         leaveBox(count);
-        QCOMPARE(AppSettings().DN, QStringLiteral("999"));
+        QCOMPARE(AppSettings().dialogs.duplicateCount, QStringLiteral("999"));
         interval->setText(QStringLiteral("3"));
         leaveBox(interval);
-        QCOMPARE(AppSettings().DI, QStringLiteral("3"));
+        QCOMPARE(AppSettings().dialogs.duplicateInterval, QStringLiteral("3"));
         QVERIFY(m_prompter.boxes().isEmpty());
 
         // A bad value confirmed with Enter, without leaving its box, runs nothing.
@@ -248,11 +248,11 @@ private Q_SLOTS:
         m_store->setScheduleSlot(15, 8, 0, {"", "T", "alarm"});
         m_store->setNoteEntry(3, 22, QStringLiteral("there"));
         Settings &s = AppSettings();
-        s.DW = QStringLiteral("02");
-        s.DN = QStringLiteral("3");
-        s.DI = QStringLiteral("1");
-        s.DV = QStringLiteral("1"); // weeks
-        s.dropAction = 0;
+        s.dialogs.duplicateKinds = QStringLiteral("02");
+        s.dialogs.duplicateCount = QStringLiteral("3");
+        s.dialogs.duplicateInterval = QStringLiteral("1");
+        s.dialogs.duplicateUnit = QStringLiteral("1"); // weeks
+        s.actions.existingDataChoice = 0;
         m_prompter.answers = {0}; // "&Merge" for the 22nd
         auto dlg = open(DuplicateDialog::Mode::Duplicate);
         QSignalSpy changed(dlg.get(), &DuplicateDialog::dataChanged);
@@ -281,10 +281,10 @@ private Q_SLOTS:
         m_store->setNoteEntry(3, 15, QStringLiteral("copy"));
         m_store->setNoteEntry(3, 17, QStringLiteral("there"));
         Settings &s = AppSettings();
-        s.DW = QStringLiteral("0");
-        s.DN = QStringLiteral("5");
-        s.DI = QStringLiteral("1");
-        s.DV = QStringLiteral("0");
+        s.dialogs.duplicateKinds = QStringLiteral("0");
+        s.dialogs.duplicateCount = QStringLiteral("5");
+        s.dialogs.duplicateInterval = QStringLiteral("1");
+        s.dialogs.duplicateUnit = QStringLiteral("0");
         m_prompter.answers = {2}; // "&Cancel"
         auto dlg = open(DuplicateDialog::Mode::Duplicate);
         clickOk(dlg.get());
@@ -301,7 +301,7 @@ private Q_SLOTS:
 
     void rangeDeleteModePresets()
     {
-        AppSettings().DelSel = QStringLiteral("13");
+        AppSettings().dialogs.rangeDeleteKinds = QStringLiteral("13");
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Delete Date Range"));
         QCOMPARE(child<QLineEdit>(dlg.get(), "txDate_0")->text(), QStringLiteral("3/15/2004"));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(!child<QCheckBox>(dlg.get(), "chkWhat_2")->isChecked());
         QTest::mouseClick(child<QCheckBox>(dlg.get(), "chkWhat_0"), Qt::LeftButton, {},
                           QPoint(6, 8));
-        QCOMPARE(AppSettings().DelSel, QStringLiteral("013"));
+        QCOMPARE(AppSettings().dialogs.rangeDeleteKinds, QStringLiteral("013"));
         // A double click puts today into a date box.
         QTest::mouseDClick(child<QLineEdit>(dlg.get(), "txDate_1"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(dlg.get(), "txDate_1")->text(), QStringLiteral("5/6/2004"));
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         m_store->setNoteEntry(3, 20, QStringLiteral("stays"));
-        AppSettings().DelSel = kinds;
+        AppSettings().dialogs.rangeDeleteKinds = kinds;
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
         QApplication::setActiveWindow(dlg.get());
         setText(dlg.get(), "txDate_0", from);
@@ -390,7 +390,7 @@ private Q_SLOTS:
         m_store->setNoteEntry(4, 1, QStringLiteral("kept"));
         m_store->setScheduleSlot(20, 9, 0, {"text", "T", "msg"});
         QVERIFY(test::writeFile(m_calendar + "03202004.wav", "RIFF"));
-        AppSettings().DelSel = QStringLiteral("0123");
+        AppSettings().dialogs.rangeDeleteKinds = QStringLiteral("0123");
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
         QSignalSpy about(dlg.get(), &DuplicateDialog::dataAboutToChange);
         m_prompter.answers = {0}; // Yes
@@ -420,7 +420,7 @@ private Q_SLOTS:
                 QVERIFY(s.saveScheduleMonth());
             }
         }
-        AppSettings().DelSel = QStringLiteral("12");
+        AppSettings().dialogs.rangeDeleteKinds = QStringLiteral("12");
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
         setText(dlg.get(), "txDate_0", QStringLiteral("1/1/2004"));
         setText(dlg.get(), "txDate_1", QStringLiteral("12/31/2007"));
@@ -454,7 +454,7 @@ private Q_SLOTS:
             QVERIFY(s.saveScheduleMonth());
         }
         m_store->setNoteEntry(3, 20, QStringLiteral("in memory"));
-        AppSettings().DelSel = QStringLiteral("012");
+        AppSettings().dialogs.rangeDeleteKinds = QStringLiteral("012");
         auto dlg = open(DuplicateDialog::Mode::RangeDelete);
         setText(dlg.get(), "txDate_0", QStringLiteral("1/1/2004"));
         setText(dlg.get(), "txDate_1", QStringLiteral("12/31/2006"));

@@ -124,8 +124,8 @@ private Q_SLOTS:
         m_prompter.asked.clear();
         m_prompter.answers.clear();
         AppSettings() = Settings();
-        AppSettings().useTips = false; // the start-up tip is tested with the find window
-        AppSettings().tldExpDir = m_exports;
+        AppSettings().interface.showTips = false; // the start-up tip is tested with the find window
+        AppSettings().exchange.exportFileDir = m_exports;
         m_store = std::make_unique<CalendarStore>();
         m_store->setDataDir(m_calendar);
         QVERIFY(m_store->SwitchScheduleMonth(3, 2004));
@@ -134,8 +134,8 @@ private Q_SLOTS:
 
     void presetsFromSettings()
     {
-        AppSettings().htmISched = true;
-        AppSettings().htmXStatL = 3;
+        AppSettings().exchange.includeSchedules = true;
+        AppSettings().exchange.excludedLabel = 3;
         auto dlg = open();
         QCOMPARE(dlg->objectName(), QStringLiteral("frmExport"));
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Export to TLD File"));
@@ -146,9 +146,9 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(dlg.get(), "Combo1")->currentText(), QStringLiteral("Priority"));
         // Controls write their settings at once.
         QTest::mouseClick(child<QCheckBox>(dlg.get(), "Check1_1"), Qt::LeftButton, {}, QPoint(6, 8));
-        QVERIFY(AppSettings().htmIAudio);
+        QVERIFY(AppSettings().exchange.includeAudio);
         setText(dlg.get(), "Text1_0", QStringLiteral("march"));
-        QCOMPARE(AppSettings().tldTitle, QStringLiteral("march"));
+        QCOMPARE(AppSettings().exchange.exportFileName, QStringLiteral("march"));
         QVERIFY(child<QLabel>(dlg.get(), "lblDir")->palette().color(QPalette::WindowText) !=
                 QColor(0, 0, 192));
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
     void refusesCalendarDirectory()
     {
-        AppSettings().tldExpDir = m_calendar;
+        AppSettings().exchange.exportFileDir = m_calendar;
         auto dlg = open();
         QTest::mouseClick(child<QPushButton>(dlg.get(), "Command1_0"), Qt::LeftButton);
         QCOMPARE(m_prompter.boxes().size(), 1);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(m_prompter.boxes().at(1).contains(QStringLiteral("data directory")));
         QVERIFY(m_prompter.boxes().at(2).endsWith(
             QStringLiteral("Sorry, I can't export to your Windows or System directories")));
-        QCOMPARE(AppSettings().tldExpDir, m_exports);
+        QCOMPARE(AppSettings().exchange.exportFileDir, m_exports);
         QCOMPARE(child<QLabel>(dlg.get(), "Label1")->text(), m_exports);
     }
 
@@ -278,7 +278,8 @@ private Q_SLOTS:
         m_store->setNoteEntry(3, 15, QStringLiteral("kept"));
         QVERIFY(m_store->saveNotesYear());
         const QByteArray notes = test::readFile(m_calendar + QStringLiteral("TL2004.DAT"));
-        AppSettings().tldExpDir = place == QLatin1String("link") ? link + QLatin1Char('/') : other;
+        AppSettings().exchange.exportFileDir =
+            place == QLatin1String("link") ? link + QLatin1Char('/') : other;
         auto dlg = open();
         QTest::mouseClick(child<QPushButton>(dlg.get(), "Command1_0"), Qt::LeftButton);
         QCOMPARE(m_prompter.boxes().size(), 1);
@@ -294,7 +295,7 @@ private Q_SLOTS:
     void exportWritesWhatTheCalendarHolds()
     {
         m_store->setNoteEntry(3, 20, QStringLiteral("not saved yet"));
-        AppSettings().htmISched = true;
+        AppSettings().exchange.includeSchedules = true;
         auto dlg = open();
         setText(dlg.get(), "txDate_1", QStringLiteral("4/1/2004"));
         QSignalSpy finished(dlg->runner(), &OperationRunner::finished);
@@ -380,11 +381,11 @@ private Q_SLOTS:
             return request.filePath;
         });
         m_prompter.answers = {1, 0}; // Replace, then Yes
-        AppSettings().tldExpDir = m_calendar;
+        AppSettings().exchange.exportFileDir = m_calendar;
         QVERIFY(DataImportWindow::importDataFile(m_store.get(), nullptr));
         SetFileChooserHook({});
         QCOMPARE(chooserStart, m_calendar);
-        QCOMPARE(AppSettings().tldExpDir, m_exports);
+        QCOMPARE(AppSettings().exchange.exportFileDir, m_exports);
         QCOMPARE(m_prompter.boxes().size(), 2);
         QCOMPARE(m_prompter.boxes().at(0),
                  QStringLiteral("Import Data File|This file contains data from 3/1/2004 to "

@@ -69,7 +69,7 @@ private Q_SLOTS:
         Prompter::setInstance(&m_prompter);
         QVERIFY(test::WriteSearchFixture(dataDir()));
         resetSession();
-        AppSettings().FindString = QString();
+        AppSettings().search.lastText = QString();
         openCalendar();
     }
 
@@ -78,9 +78,9 @@ private Q_SLOTS:
     // unticked, the next start shows none; closing the calendar closes it.
     void tipAtStartUp()
     {
-        AppSettings().useTips = true;
-        AppSettings().TipNum = 14;
-        AppSettings().autoN = true;
+        AppSettings().interface.showTips = true;
+        AppSettings().interface.lastTip = 14;
+        AppSettings().actions.openNotesAtStart = true;
         m_clock.set(QDateTime(QDate(2004, 3, 15), QTime(10, 0))); // a day with notes
         auto startCalendar = [] {
             auto *cal = new CalendarWindow;
@@ -102,7 +102,7 @@ private Q_SLOTS:
         auto *show = tip->findChild<QCheckBox *>("chkShowTips");
         QVERIFY(show->isChecked());
         QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(6, show->height() / 2));
-        QVERIFY(!AppSettings().useTips);
+        QVERIFY(!AppSettings().interface.showTips);
         QTest::mouseClick(tip->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
         QTRY_VERIFY(tip.isNull());
         cal->close();
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
         std::tie(cal, editors) = startCalendar();
         QVERIFY(!TopLevel<TipOfTheDayDialog>("frmTT"));
-        QCOMPARE(AppSettings().TipNum, 15);
+        QCOMPARE(AppSettings().interface.lastTip, 15);
         // A tip left open goes with the calendar.
         cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
         tip = TopLevel<TipOfTheDayDialog>("frmTT");
@@ -118,8 +118,8 @@ private Q_SLOTS:
         cal->close();
         QTRY_VERIFY(tip.isNull() || !tip->isVisible());
         delete cal;
-        AppSettings().autoN = false;
-        AppSettings().useTips = false;
+        AppSettings().actions.openNotesAtStart = false;
+        AppSettings().interface.showTips = false;
         m_clock.set(QDateTime(QDate(2004, 3, 20), QTime(10, 0)));
         // The calendar saw its clock jump five days ahead, past the fixture's
         // 9:00 alarm of the 19th; that alarm is not what these tests are about.
@@ -300,17 +300,17 @@ private Q_SLOTS:
 
     void tipAndAboutFromTheHelpMenu()
     {
-        AppSettings().TipNum = 14;
+        AppSettings().interface.lastTip = 14;
         m_cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
         QPointer<TipOfTheDayDialog> tip =
             qobject_cast<TipOfTheDayDialog *>(QApplication::activeModalWidget());
         QVERIFY(tip);
         QCOMPARE(tip->tipNumber(), 15);
-        QCOMPARE(AppSettings().TipNum, 15);
+        QCOMPARE(AppSettings().interface.lastTip, 15);
         // Asked again while it is open: the same window, not a second tip.
         m_cal->actions()->action(QStringLiteral("mnuTOD"))->trigger();
         QCOMPARE(QApplication::activeModalWidget(), tip.data());
-        QCOMPARE(AppSettings().TipNum, 15);
+        QCOMPARE(AppSettings().interface.lastTip, 15);
         QTest::mouseClick(tip->findChild<QPushButton *>("cmdClose"), Qt::LeftButton);
         QTRY_VERIFY(tip.isNull());
 

@@ -153,12 +153,12 @@ private Q_SLOTS:
     void showsAndWritesItsSettings()
     {
         Settings &s = AppSettings();
-        s.SearchWhat = 2;
-        s.SearchOpt2 = 1;
-        s.SearchOpt4 = 1;
-        s.FindString = QStringLiteral("dentist");
-        s.FindFilt_on = false;
-        s.FindFilt_op = 3;
+        s.search.searchIn = 2;
+        s.search.matchCase = 1;
+        s.search.currentMonthOnly = 1;
+        s.search.lastText = QStringLiteral("dentist");
+        s.search.labelFilterOn = false;
+        s.search.labelFilter = 3;
         QPointer<FindWindow> w = openFind();
         // The window deletes itself when closed.
         const auto closeAtEnd = qScopeGuard([&w] {
@@ -175,25 +175,25 @@ private Q_SLOTS:
         QVERIFY(!Child<QCheckBox>(w.data(), "ckFilter")->isVisible());
 
         Child<QComboBox>(w.data(), "Combo1")->setCurrentIndex(1);
-        QCOMPARE(s.SearchWhat, 1);
+        QCOMPARE(s.search.searchIn, 1);
         QVERIFY(Child<QCheckBox>(w.data(), "ckFilter")->isVisible());
         QVERIFY(!Child<QComboBox>(w.data(), "Combo3")->isEnabled());
         QTest::mouseClick(Child<QCheckBox>(w.data(), "ckFilter"), Qt::LeftButton);
-        QVERIFY(s.FindFilt_on);
+        QVERIFY(s.search.labelFilterOn);
         QVERIFY(Child<QComboBox>(w.data(), "Combo3")->isEnabled());
         QTest::mouseClick(Child<QRadioButton>(w.data(), "Option1_1"), Qt::LeftButton);
-        QCOMPARE(s.SearchOpt4, 0);
+        QCOMPARE(s.search.currentMonthOnly, 0);
         Child<QCheckBox>(w.data(), "Check1")->click();
-        QCOMPARE(s.SearchOpt2, 0);
+        QCOMPARE(s.search.matchCase, 0);
         QTest::keyClicks(Child<QLineEdit>(w.data(), "Text1"), QStringLiteral("s"));
-        QCOMPARE(s.FindString, QStringLiteral("dentists"));
+        QCOMPARE(s.search.lastText, QStringLiteral("dentists"));
 
         // Cancel puts back the phrase last searched and remembers the place.
         w->move(150, 90);
         QTest::mouseClick(Child<QPushButton>(w.data(), "cmdCancel"), Qt::LeftButton);
-        QCOMPARE(s.FindString, QStringLiteral("dentist"));
-        QCOMPARE(s.FindPosX, 150 * 15);
-        QCOMPARE(s.FindPosY, 90 * 15);
+        QCOMPARE(s.search.lastText, QStringLiteral("dentist"));
+        QCOMPARE(s.interface.findPosition.x, 150 * 15);
+        QCOMPARE(s.interface.findPosition.y, 90 * 15);
     }
 
     void findListsTheMatches()
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
     void findsWhatTheShownMonthHoldsUnsaved()
     {
-        AppSettings().SearchOpt4 = 1; // current month
+        AppSettings().search.currentMonthOnly = 1; // current month
         m_store.setNoteEntry(3, 20, QStringLiteral("orthodontist at noon"));
         QPointer<FindWindow> w = openFind();
         // The window deletes itself when closed.
@@ -354,9 +354,9 @@ private Q_SLOTS:
     void dateFinder()
     {
         Settings &s = AppSettings();
-        s.fndDate.clear();
-        s.interval = QStringLiteral("1");
-        s.increment = QStringLiteral("4");
+        s.search.dateFinderStart.clear();
+        s.search.dateFinderInterval = QStringLiteral("1");
+        s.search.dateFinderUnit = QStringLiteral("4");
         QPointer<DateFinderWindow> w = new DateFinderWindow(SelectedDate{2004, 1, 31});
         w->show();
         QSignalSpy select(w.data(), &DateFinderWindow::dateSelectionRequested);
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QTest::mouseClick(Child<QPushButton>(w, "Command1_0"), Qt::LeftButton);
         QCOMPARE(Child<QLabel>(w, "Label2")->text(), QStringLiteral("Sunday, February 29, 2004"));
         QVERIFY(Child<QPushButton>(w, "cmdView")->isEnabled());
-        QCOMPARE(s.fndDate, QStringLiteral("1/31/2004"));
+        QCOMPARE(s.search.dateFinderStart, QStringLiteral("1/31/2004"));
 
         // "+" and "-" step a number instead of being typed.
         interval->setFocus();
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(m_prompter.texts().last(),
                  QStringLiteral("Please enter a number between -9999 and 9999"));
         QVERIFY(!Child<QPushButton>(w, "cmdView")->isEnabled());
-        QCOMPARE(s.interval, QStringLiteral("1"));
+        QCOMPARE(s.search.dateFinderInterval, QStringLiteral("1"));
 
         start->setText(QStringLiteral("1/1/0999"));
         interval->setText(QStringLiteral("1"));
@@ -399,7 +399,7 @@ private Q_SLOTS:
         QTest::mouseDClick(start, Qt::LeftButton);
         QCOMPARE(start->text(), QStringLiteral("3/20/2004"));
         Child<QComboBox>(w, "Combo1")->setCurrentIndex(3);
-        QCOMPARE(s.increment, QStringLiteral("3"));
+        QCOMPARE(s.search.dateFinderUnit, QStringLiteral("3"));
         QVERIFY(w->findDate()); // Saturday + 1 weekday
         QCOMPARE(w->result(), QDate(2004, 3, 22));
         QTest::mouseClick(Child<QPushButton>(w, "cmdView"), Qt::LeftButton);
@@ -411,11 +411,11 @@ private Q_SLOTS:
     void tipOfTheDay()
     {
         Settings &s = AppSettings();
-        s.TipNum = 14;
-        s.useTips = true;
+        s.interface.lastTip = 14;
+        s.interface.showTips = true;
         TipOfTheDayDialog dialog;
         QCOMPARE(dialog.tipNumber(), 15);
-        QCOMPARE(s.TipNum, 15);
+        QCOMPARE(s.interface.lastTip, 15);
         QCOMPARE(dialog.helpTopic(), HelpTopic::Printing);
         QVERIFY(
             Child<QPlainTextEdit>(&dialog, "Text1")
@@ -424,10 +424,10 @@ private Q_SLOTS:
                     "Want to print out blank calendars to fill in later by hand?\n\nJust select "
                     "\"File -> Print Range\" and"));
         QTest::mouseClick(Child<QPushButton>(&dialog, "cmdNextTip"), Qt::LeftButton);
-        QCOMPARE(s.TipNum, 1);
+        QCOMPARE(s.interface.lastTip, 1);
         QCOMPARE(dialog.helpTopic(), HelpTopic::Actions);
         QTest::mouseClick(Child<QCheckBox>(&dialog, "chkShowTips"), Qt::LeftButton);
-        QVERIFY(!s.useTips);
+        QVERIFY(!s.interface.showTips);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Tellaro Tip of the day"));
         QCOMPARE(dialog.size(), QSize(391, 202));
     }

@@ -1,12 +1,13 @@
-#include "core/settings/sessionstate.h"
-#include "core/platform/startuptexts.h"
-#include "ui/widgets/choosers.h"
-#include "ui/dialogs/holidayoptionsdialog.h"
 #include "core/calendar/holidays.h"
 #include "core/platform/prompter.h"
+#include "core/platform/startuptexts.h"
+#include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
+#include "core/settings/settingsnotifier.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "ui/dialogs/holidayoptionsdialog.h"
+#include "ui/widgets/choosers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,15 +72,15 @@ void TestHolidayOptionsDialog::init()
 {
     AppSettings() = Settings();
     Settings &s = AppSettings();
-    s.NSOnTop = false;
-    s.HolidayDisp = 1;
-    s.HolidayShowTitle = true;
-    s.HolidayUL = true;
-    s.HolidayShowBorder = false;
-    s.HolidayChangeBack = true;
-    s.HolTitlColor = 0x0000FF;   // red
-    s.HolBordColor = 0x00FF00;   // green
-    s.HolBackColor = 0xFF0000;   // blue
+    s.display.windowsOnTop = false;
+    s.holidays.display = 1;
+    s.holidays.showTitle = true;
+    s.holidays.underlineTitle = true;
+    s.holidays.showBorder = false;
+    s.holidays.changeBackground = true;
+    s.holidays.titleColour = 0x0000FF;      // red
+    s.holidays.borderColour = 0x00FF00;     // green
+    s.holidays.backgroundColour = 0xFF0000; // blue
     m_start = s;
     LoadHolidayRules();
     m_prompter.clear();
@@ -134,17 +135,17 @@ void TestHolidayOptionsDialog::changesApplyAtOnce()
     open();
     Settings &s = AppSettings();
     child<QComboBox>("cbWhich")->setCurrentIndex(0);
-    QCOMPARE(s.HolidayDisp, qint16(0));
+    QCOMPARE(s.holidays.display, qint16(0));
     // "None" empties every query before any reload.
     QCOMPARE(HolidayTitleFor(1, 1, 2010), QString());
 
     QTest::mouseClick(child<QCheckBox>("ckShowTitle"), Qt::LeftButton);
-    QVERIFY(!s.HolidayShowTitle);
+    QVERIFY(!s.holidays.showTitle);
     QVERIFY(!child<QCheckBox>("ckHUL")->isEnabled());
     QVERIFY(!child<QLabel>("Label3_2")->isEnabled());
 
     QTest::mouseClick(child<QCheckBox>("ckBorder"), Qt::LeftButton);
-    QVERIFY(s.HolidayShowBorder);
+    QVERIFY(s.holidays.showBorder);
     auto *border = child<QLabel>("Label3_0");
     QVERIFY(border->isEnabled());
     QCOMPARE(border->frameShape(), QFrame::Box);
@@ -159,15 +160,15 @@ void TestHolidayOptionsDialog::changesApplyAtOnce()
     });
     QTest::mouseClick(border, Qt::LeftButton);
     QCOMPARE(offered, Colour(0x00FF00));
-    QCOMPARE(s.HolBordColor, Colour(0x00FFFF));
-    QCOMPARE(s.cColor[3], Colour(0x123456));
+    QCOMPARE(s.holidays.borderColour, Colour(0x00FFFF));
+    QCOMPARE(s.customColours[3], Colour(0x123456));
     QCOMPARE(shownColour(border), QColor(Qt::yellow));
 
     // A disabled swatch does not open the chooser.
     offered = 0;
     QTest::mouseClick(child<QLabel>("Label3_2"), Qt::LeftButton);
     QCOMPARE(offered, Colour(0));
-    QCOMPARE(s.HolTitlColor, Colour(0x0000FF));
+    QCOMPARE(s.holidays.titleColour, Colour(0x0000FF));
 
     // A cancelled chooser changes nothing.
     SetColourChooserHook([](Colour *colour, CustomColours *) {
@@ -175,7 +176,7 @@ void TestHolidayOptionsDialog::changesApplyAtOnce()
         return false;
     });
     QTest::mouseClick(child<QLabel>("Label3_1"), Qt::LeftButton);
-    QCOMPARE(s.HolBackColor, Colour(0xFF0000));
+    QCOMPARE(s.holidays.backgroundColour, Colour(0xFF0000));
 }
 
 void TestHolidayOptionsDialog::cancelRestoresEightValues_data()
@@ -205,16 +206,16 @@ void TestHolidayOptionsDialog::cancelRestoresEightValues()
     QTest::mouseClick(child<QCheckBox>("ckShowTitle"), Qt::LeftButton);
 
     const Settings &s = AppSettings();
-    QCOMPARE(s.HolidayDisp, qint16(2));
-    QVERIFY(!s.HolidayShowTitle);
-    QVERIFY(!s.HolidayUL);
-    QVERIFY(s.HolidayShowBorder);
-    QVERIFY(s.HolidayChangeBack);
-    QCOMPARE(s.HolTitlColor, Colour(0x808080));
-    QCOMPARE(s.HolBordColor, Colour(0x808080));
-    QCOMPARE(s.HolBackColor, Colour(0x808080));
+    QCOMPARE(s.holidays.display, qint16(2));
+    QVERIFY(!s.holidays.showTitle);
+    QVERIFY(!s.holidays.underlineTitle);
+    QVERIFY(s.holidays.showBorder);
+    QVERIFY(s.holidays.changeBackground);
+    QCOMPARE(s.holidays.titleColour, Colour(0x808080));
+    QCOMPARE(s.holidays.borderColour, Colour(0x808080));
+    QCOMPARE(s.holidays.backgroundColour, Colour(0x808080));
 
-    QSignalSpy changed(m_dlg, &HolidayOptionsDialog::holidaysChanged);
+    QSignalSpy changed(SettingsNotifier::instance(), &SettingsNotifier::changed);
     if (how == "cancel")
         QTest::mouseClick(child<QPushButton>("Command1_1"), Qt::LeftButton);
     else if (how == "esc")
@@ -225,14 +226,14 @@ void TestHolidayOptionsDialog::cancelRestoresEightValues()
     QVERIFY(!m_dlg->isVisible());
     QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(s.HolidayDisp, m_start.HolidayDisp);
-    QCOMPARE(s.HolidayShowTitle, m_start.HolidayShowTitle);
-    QCOMPARE(s.HolidayUL, m_start.HolidayUL);
-    QCOMPARE(s.HolidayShowBorder, m_start.HolidayShowBorder);
-    QCOMPARE(s.HolidayChangeBack, m_start.HolidayChangeBack);
-    QCOMPARE(s.HolTitlColor, m_start.HolTitlColor);
-    QCOMPARE(s.HolBordColor, m_start.HolBordColor);
-    QCOMPARE(s.HolBackColor, m_start.HolBackColor);
+    QCOMPARE(s.holidays.display, m_start.holidays.display);
+    QCOMPARE(s.holidays.showTitle, m_start.holidays.showTitle);
+    QCOMPARE(s.holidays.underlineTitle, m_start.holidays.underlineTitle);
+    QCOMPARE(s.holidays.showBorder, m_start.holidays.showBorder);
+    QCOMPARE(s.holidays.changeBackground, m_start.holidays.changeBackground);
+    QCOMPARE(s.holidays.titleColour, m_start.holidays.titleColour);
+    QCOMPARE(s.holidays.borderColour, m_start.holidays.borderColour);
+    QCOMPARE(s.holidays.backgroundColour, m_start.holidays.backgroundColour);
     // The rules were not reloaded.
     QCOMPARE(HolidayTitleFor(1, 1, 2010), QStringLiteral("Alpha"));
 }
@@ -240,7 +241,7 @@ void TestHolidayOptionsDialog::cancelRestoresEightValues()
 void TestHolidayOptionsDialog::okReloadsRulesAndAsksForRepaint()
 {
     open();
-    QSignalSpy changed(m_dlg, &HolidayOptionsDialog::holidaysChanged);
+    QSignalSpy changed(SettingsNotifier::instance(), &SettingsNotifier::changed);
     child<QComboBox>("cbWhich")->setCurrentIndex(2);
     // The table changes only at OK.
     QCOMPARE(HolidayTitleFor(1, 1, 2010), QStringLiteral("Alpha"));
@@ -250,8 +251,9 @@ void TestHolidayOptionsDialog::okReloadsRulesAndAsksForRepaint()
     QVERIFY(!m_dlg->isVisible());
     QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(AppSettings().HolidayDisp, qint16(2));
-    QVERIFY(AppSettings().HolidayShowBorder);
+    QCOMPARE(changed.at(0).at(0).toStringList(), QStringList{QStringLiteral("Holidays")});
+    QCOMPARE(AppSettings().holidays.display, qint16(2));
+    QVERIFY(AppSettings().holidays.showBorder);
     QCOMPARE(HolidayTitleFor(1, 1, 2010), QStringLiteral("Bravo"));
     QCOMPARE(HolidayTitleFor(18, 11, 2010), QStringLiteral("Third"));
     QVERIFY(m_prompter.texts().isEmpty());

@@ -113,8 +113,8 @@ void TestPrintCups::initTestCase()
 void TestPrintCups::init()
 {
     AppSettings() = Settings();
-    AppSettings().NSOnTop = false;
-    AppSettings().ISounds = false;
+    AppSettings().display.windowsOnTop = false;
+    AppSettings().sound.interfaceSounds = false;
     m_seen = m_out.entryList({"*.pdf"}, QDir::Files);
 }
 
@@ -141,7 +141,7 @@ QString TestPrintCups::nextPrintout()
 void TestPrintCups::printerIsListedAndChosen()
 {
     QVERIFY2(SystemPrinterNames().contains(m_printer), qPrintable(SystemPrinterNames().join(",")));
-    AppSettings().pDeviceName = DeviceNameField(m_printer.toLower());
+    AppSettings().printer.deviceName = DeviceNameField(m_printer.toLower());
     PageSetupDialog dlg(MonthData(), "x");
     auto *list = dlg.findChild<QComboBox *>("Combo1");
     QCOMPARE(list->currentText(), m_printer);
@@ -158,9 +158,9 @@ void TestPrintCups::monthArrivesAsPdf()
     QVERIFY(store.SwitchNotesYear(2026));
     // A black label fills the 15th's cell: a mark that survives any
     // resampling of the page.
-    AppSettings().StatbkCol[1] = 0;
+    AppSettings().statusLabels[1].background = 0;
     store.setNoteEntry(3, 15, "<C1>Dentist at nine");
-    AppSettings().pDeviceName = DeviceNameField(m_printer);
+    AppSettings().printer.deviceName = DeviceNameField(m_printer);
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer);
     const PrintSnapshot snapshot = PrintSnapshot::take(store, QDate(2026, 3, 1));
@@ -208,8 +208,8 @@ void TestPrintCups::printDialogStoresThePrinter()
                  answer.printers.contains(QStringLiteral("Print to File (PDF)")),
              qPrintable(answer.printers.join(',')));
     QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
-    QCOMPARE(AppSettings().pDeviceName.trimmed(), m_printer);
-    QCOMPARE(AppSettings().pDeviceName.size(), 32);
+    QCOMPARE(AppSettings().printer.deviceName.trimmed(), m_printer);
+    QCOMPARE(AppSettings().printer.deviceName.size(), 32);
     const QString pdf = nextPrintout();
     QVERIFY2(!pdf.isEmpty(), "no printout arrived from the printer");
     QVERIFY(tool({"pdfinfo", pdf}).contains("Pages:           1"));
@@ -224,14 +224,14 @@ void TestPrintCups::printDialogStoresThePrinter()
     QVERIFY(toFile.seen);
     QVERIFY2(commands.lastOutcome().printed(), qPrintable(commands.lastOutcome().message));
     QVERIFY(tool({"pdftotext", toFile.pdf, "-"}).contains("January 2027"));
-    QCOMPARE(AppSettings().pDeviceName.trimmed(), m_printer);
+    QCOMPARE(AppSettings().printer.deviceName.trimmed(), m_printer);
 }
 
 void TestPrintCups::setupShowsNoSecondMargins()
 {
     // Page Setup's Setup shows the printer's paper setup without margins of
     // its own: the calendar's margins are the one set.
-    AppSettings().pDeviceName = DeviceNameField(m_printer);
+    AppSettings().printer.deviceName = DeviceNameField(m_printer);
     PageSetupDialog dlg(MonthData(), "x");
     dlg.show();
     bool seen = false;

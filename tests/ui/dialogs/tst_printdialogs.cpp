@@ -92,8 +92,8 @@ void TestPrintDialogs::initTestCase()
 void TestPrintDialogs::init()
 {
     AppSettings() = Settings();
-    AppSettings().NSOnTop = false;
-    AppSettings().ISounds = false;
+    AppSettings().display.windowsOnTop = false;
+    AppSettings().sound.interfaceSounds = false;
     CurrentPrintRange() = PrintRangeChoice();
     m_prompter.asked.clear();
     m_prompter.answers.clear();
@@ -171,7 +171,7 @@ void TestPrintDialogs::rangeBlankDisablesOptionsAndCancelRestores()
     dlg.show();
     auto *blank = dlg.findChild<QCheckBox *>("Check1");
     blank->click();
-    QVERIFY(AppSettings().pmBlank);
+    QVERIFY(AppSettings().printer.rangeBlankPages);
     for (const char *name : {"Combo1", "Check3_0", "Check3_1"})
         QVERIFY2(!dlg.findChild<QWidget *>(name)->isEnabled(), name);
     blank->click();
@@ -180,16 +180,16 @@ void TestPrintDialogs::rangeBlankDisablesOptionsAndCancelRestores()
     auto *exclude = dlg.findChild<QComboBox *>("Combo1");
     QCOMPARE(exclude->count(), 6);
     QCOMPARE(exclude->itemText(0), QStringLiteral("No exclusions"));
-    QCOMPARE(exclude->itemText(2), AppSettings().StatLab[1]);
+    QCOMPARE(exclude->itemText(2), AppSettings().statusLabels[1].name);
     exclude->setCurrentIndex(3);
-    QCOMPARE(AppSettings().pmXStatL, qint16(3));
+    QCOMPARE(AppSettings().printer.rangeExcludedLabel, qint16(3));
     dlg.findChild<QCheckBox *>("Check3_0")->setChecked(true);
     dlg.findChild<QComboBox *>("cbMonth_1")->setCurrentIndex(8);
     dlg.findChild<QPushButton *>("Command1_2")->click();
-    QVERIFY(!AppSettings().pmBlank);
-    QCOMPARE(AppSettings().pmXStatL, qint16(0));
+    QVERIFY(!AppSettings().printer.rangeBlankPages);
+    QCOMPARE(AppSettings().printer.rangeExcludedLabel, qint16(0));
     QCOMPARE(CurrentPrintRange().toMonth, 6);
-    QVERIFY(AppSettings().pmISched); // the mark boxes keep their change
+    QVERIFY(AppSettings().printer.rangeSchedules); // the mark boxes keep their change
 }
 
 void TestPrintDialogs::rangeRefusesHugeYearText()
@@ -207,7 +207,7 @@ void TestPrintDialogs::rangeRefusesHugeYearText()
 
 void TestPrintDialogs::scaleOutsideLimitsComesBack()
 {
-    AppSettings().xPrintScale = 120;
+    AppSettings().printer.scalePercent = 120;
     PageSetupDialog dlg(MonthData(), "Tellaro : December  2026");
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -216,7 +216,7 @@ void TestPrintDialogs::scaleOutsideLimitsComesBack()
     scale->setFocus();
     scale->selectAll();
     QTest::keyClicks(scale, "250");
-    QCOMPARE(AppSettings().xPrintScale, qint16(250));
+    QCOMPARE(AppSettings().printer.scalePercent, qint16(250));
     QCOMPARE(bar->value(), 250);
     scale->selectAll();
     QTest::keyClicks(scale, "5");
@@ -226,10 +226,10 @@ void TestPrintDialogs::scaleOutsideLimitsComesBack()
     QCOMPARE(m_prompter.asked[0].text,
              QStringLiteral("Please set the print scale to a number between 10 and 500 percent."));
     QCOMPARE(scale->text(), QStringLiteral("120"));
-    QCOMPARE(AppSettings().xPrintScale, qint16(120));
+    QCOMPARE(AppSettings().printer.scalePercent, qint16(120));
     bar->setValue(300);
     QCOMPARE(scale->text(), QStringLiteral("300"));
-    QCOMPARE(AppSettings().xPrintScale, qint16(300));
+    QCOMPARE(AppSettings().printer.scalePercent, qint16(300));
 }
 
 void TestPrintDialogs::orientationMovesPreview()
@@ -245,7 +245,7 @@ void TestPrintDialogs::orientationMovesPreview()
     QCOMPARE(dlg.findChild<QWidget *>("Shape1")->geometry(), preview->geometry().translated(5, 5));
     const QImage landscape = preview->grab().toImage();
     dlg.findChild<QRadioButton *>("Option1_0")->click();
-    QCOMPARE(AppSettings().pOrientation, qint16(1));
+    QCOMPARE(AppSettings().printer.orientation, qint16(1));
     QCOMPARE(preview->geometry(), QRect(312, 14, 102, 132));
     const QImage portrait = preview->grab().toImage();
     QCOMPARE(portrait.size(), QSize(102, 132));
@@ -259,7 +259,7 @@ void TestPrintDialogs::orientationMovesPreview()
     auto *top = dlg.findChild<QLineEdit *>("txtMarg_2");
     top->selectAll();
     QTest::keyClicks(top, "4in");
-    QCOMPARE(AppSettings().pMarginT, 4.0);
+    QCOMPARE(AppSettings().printer.marginTop, 4.0);
     const QImage moved = preview->grab().toImage();
     QVERIFY(moved != portrait);
     Q_UNUSED(landscape);
@@ -267,7 +267,7 @@ void TestPrintDialogs::orientationMovesPreview()
 
 void TestPrintDialogs::cancelKeepsMarginsRestoresScale()
 {
-    AppSettings().pDeviceName = QString(32, QLatin1Char(' '));
+    AppSettings().printer.deviceName = QString(32, QLatin1Char(' '));
     PageSetupDialog dlg(MonthData(), "x");
     dlg.show();
     auto *left = dlg.findChild<QLineEdit *>("txtMarg_0");
@@ -276,9 +276,9 @@ void TestPrintDialogs::cancelKeepsMarginsRestoresScale()
     dlg.findChild<QScrollBar *>("VScroll1")->setValue(200);
     dlg.findChild<QCheckBox *>("Check1")->click();
     dlg.findChild<QPushButton *>("Command1_1")->click();
-    QCOMPARE(AppSettings().pMarginL, 1.5);
-    QVERIFY(AppSettings().pDateStamp);
-    QCOMPARE(AppSettings().xPrintScale, qint16(100));
+    QCOMPARE(AppSettings().printer.marginLeft, 1.5);
+    QVERIFY(AppSettings().printer.dateStamp);
+    QCOMPARE(AppSettings().printer.scalePercent, qint16(100));
     QVERIFY(!dlg.printRequested());
 }
 
@@ -325,8 +325,8 @@ void TestPrintDialogs::rangePrintLeavesShownMonthAlone()
 
 void TestPrintDialogs::unprintableMarginsGiveNoFile()
 {
-    AppSettings().pMarginT = 5;
-    AppSettings().pMarginB = 5;
+    AppSettings().printer.marginTop = 5;
+    AppSettings().printer.marginBottom = 5;
     CalendarStore store;
     store.setDataDir(sessionState().dataDir);
     CalendarPrintCommands commands(&store, [] { return QDate(2026, 3, 1); }, nullptr);

@@ -56,7 +56,7 @@ void TestPrintMenu::initTestCase()
     Clock::setInstance(&m_clock);
     Prompter::setInstance(&m_prompter);
     resetSession();
-    AppSettings().ISounds = false;
+    AppSettings().sound.interfaceSounds = false;
     openCalendar();
 }
 
@@ -123,7 +123,7 @@ void inPageSetup(QObject *context, tellaro::CalendarWindow *cal, Check check)
 
 void TestPrintMenu::marginsShowTheirUnitAndRefuseNoRoom()
 {
-    AppSettings().pMarginL = AppSettings().pMarginR = 0.25;
+    AppSettings().printer.marginLeft = AppSettings().printer.marginRight = 0.25;
     inPageSetup(this, m_cal, [](QWidget *d) {
         auto *left = d->findChild<QLineEdit *>("txtMarg_0");
         auto *right = d->findChild<QLineEdit *>("txtMarg_1");
@@ -137,7 +137,7 @@ void TestPrintMenu::marginsShowTheirUnitAndRefuseNoRoom()
         left->selectAll();
         QTest::keyClicks(left, "-x1");
         QCOMPARE(left->text(), QStringLiteral("1"));
-        QCOMPARE(AppSettings().pMarginL, 1.0);
+        QCOMPARE(AppSettings().printer.marginLeft, 1.0);
         // Left and right that meet across the page: named as typed, refused.
         right->selectAll();
         QTest::keyClicks(right, "20");
@@ -145,13 +145,13 @@ void TestPrintMenu::marginsShowTheirUnitAndRefuseNoRoom()
         QVERIFY2(problem->text().contains("left and right margins add up to 21 in"),
                  qPrintable(problem->text()));
         QVERIFY(!ok->isEnabled() && !print->isEnabled());
-        QCOMPARE(AppSettings().pMarginR, 2.0);     // the last that fit (typed on the way) stays
+        QCOMPARE(AppSettings().printer.marginRight, 2.0);     // the last that fit (typed on the way) stays
         QTest::keyClick(right, Qt::Key_Backspace); // 2 in fits again
         QVERIFY(!problem->isVisible());
         QVERIFY(ok->isEnabled() && print->isEnabled());
-        QCOMPARE(AppSettings().pMarginR, 2.0);
+        QCOMPARE(AppSettings().printer.marginRight, 2.0);
     });
-    AppSettings().pMarginL = AppSettings().pMarginR = 0.25;
+    AppSettings().printer.marginLeft = AppSettings().printer.marginRight = 0.25;
 }
 
 void TestPrintMenu::setupWithoutAPrinterSaysSo()

@@ -58,7 +58,7 @@ void TestSndOpt::init()
     AppSettings() = Settings{};
     m_dir = new QTemporaryDir;
     sessionState().dataDir = m_dir->path() + QLatin1Char('/');
-    AppSettings().AlarmPath = sessionState().dataDir;
+    AppSettings().sound.alarmWaveDir = sessionState().dataDir;
 }
 
 void TestSndOpt::cleanup()
@@ -90,15 +90,15 @@ void TestSndOpt::showsTheSettings()
     QFETCH(int, step);
     QFETCH(QString, shown);
     Settings &s = AppSettings();
-    s.AlarmSnd = qint16(alarmSnd);
-    s.AlrmFile = alrmFile;
+    s.sound.alarmSoundNumber = qint16(alarmSnd);
+    s.sound.alarmWaveFile = alrmFile;
     if (fileExists)
-        QVERIFY(test::writeFile(s.AlarmPath + alrmFile, "RIFF"));
-    s.ISounds = true;
-    s.AlrmSnd = QStringLiteral("F");
-    s.AudFmt = 1;
-    s.AudPlay = QStringLiteral("T");
-    s.LoopAlarm = true;
+        QVERIFY(test::writeFile(s.sound.alarmWaveDir + alrmFile, "RIFF"));
+    s.sound.interfaceSounds = true;
+    s.sound.alarmsPlaySound = QStringLiteral("F");
+    s.sound.recordingQuality = 1;
+    s.sound.autoplayAudioNotes = QStringLiteral("T");
+    s.sound.loopAlarm = true;
 
     SoundPreferencesDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Sound Preferences"));
@@ -114,7 +114,7 @@ void TestSndOpt::showsTheSettings()
     QVERIFY(!child<QScrollBar>(&dialog, "VScroll1")->isEnabled());
     QVERIFY(!child<QCheckBox>(&dialog, "chkLoop")->isEnabled());
     // Showing changes nothing.
-    QCOMPARE(AppSettings().AlarmSnd, alarmSnd);
+    QCOMPARE(AppSettings().sound.alarmSoundNumber, alarmSnd);
 }
 
 void TestSndOpt::controlsWriteAtOnce()
@@ -122,20 +122,20 @@ void TestSndOpt::controlsWriteAtOnce()
     SoundPreferencesDialog dialog;
     const Settings &s = AppSettings();
     child<QRadioButton>(&dialog, "optISounds_0")->click();
-    QCOMPARE(s.ISounds, true);
+    QCOMPARE(s.sound.interfaceSounds, true);
     child<QRadioButton>(&dialog, "optAlrmSnd_0")->click();
-    QCOMPARE(s.AlrmSnd, QStringLiteral("T"));
+    QCOMPARE(s.sound.alarmsPlaySound, QStringLiteral("T"));
     QVERIFY(child<QScrollBar>(&dialog, "VScroll1")->isEnabled());
     QVERIFY(child<QCheckBox>(&dialog, "chkLoop")->isEnabled());
     child<QCheckBox>(&dialog, "chkLoop")->click();
-    QCOMPARE(s.LoopAlarm, true);
+    QCOMPARE(s.sound.loopAlarm, true);
     child<QRadioButton>(&dialog, "optAudFmt_1")->click();
-    QCOMPARE(s.AudFmt, 1);
+    QCOMPARE(s.sound.recordingQuality, 1);
     child<QCheckBox>(&dialog, "chkAudPlay")->click();
-    QCOMPARE(s.AudPlay, QStringLiteral("T"));
+    QCOMPARE(s.sound.autoplayAudioNotes, QStringLiteral("T"));
     QVERIFY(child<QCheckBox>(&dialog, "chkNotify")->isChecked());
     child<QCheckBox>(&dialog, "chkNotify")->click();
-    QCOMPARE(s.AlarmNotify, false);
+    QCOMPARE(s.sound.desktopNotification, false);
 
     // The quality options explain themselves in the status bar.
     QLabel pane;
@@ -153,19 +153,19 @@ void TestSndOpt::controlsWriteAtOnce()
     const char *names[4] = {"BEEP", "CHIME", "CUKOO", "My wave"};
     for (int step : {0, 3, 1, 2}) {
         scroll->setValue(step);
-        QCOMPARE(s.AlarmSnd, values[step]);
+        QCOMPARE(s.sound.alarmSoundNumber, values[step]);
         QCOMPARE(boxText(&dialog), QString::fromLatin1(names[step]));
     }
     child<QRadioButton>(&dialog, "optAlrmSnd_1")->click();
-    QCOMPARE(s.AlrmSnd, QStringLiteral("F"));
+    QCOMPARE(s.sound.alarmsPlaySound, QStringLiteral("F"));
     QVERIFY(!scroll->isEnabled());
 }
 
 void TestSndOpt::cancelRestoresTheValues()
 {
     Settings &s = AppSettings();
-    s.AudFmt = 0;
-    s.AlarmSnd = 3;
+    s.sound.recordingQuality = 0;
+    s.sound.alarmSoundNumber = 3;
     const Settings before = s;
     const QString wave = m_dir->filePath("mine.wav");
     QVERIFY(test::writeFile(wave, "RIFF"));
@@ -175,7 +175,7 @@ void TestSndOpt::cancelRestoresTheValues()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     child<QRadioButton>(dialog, "optAudFmt_1")->click();
-    QCOMPARE(s.AudFmt, 1);
+    QCOMPARE(s.sound.recordingQuality, 1);
     child<QRadioButton>(dialog, "optISounds_0")->click();
     child<QRadioButton>(dialog, "optAlrmSnd_0")->click();
     child<QScrollBar>(dialog, "VScroll1")->setValue(3);
@@ -187,16 +187,16 @@ void TestSndOpt::cancelRestoresTheValues()
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(s.AudFmt, before.AudFmt);
-    QCOMPARE(s.ISounds, before.ISounds);
-    QCOMPARE(s.AlrmSnd, before.AlrmSnd);
-    QCOMPARE(s.AlarmSnd, before.AlarmSnd);
-    QCOMPARE(s.LoopAlarm, before.LoopAlarm);
-    QCOMPARE(s.AudPlay, before.AudPlay);
-    QCOMPARE(s.AlarmNotify, before.AlarmNotify);
+    QCOMPARE(s.sound.recordingQuality, before.sound.recordingQuality);
+    QCOMPARE(s.sound.interfaceSounds, before.sound.interfaceSounds);
+    QCOMPARE(s.sound.alarmsPlaySound, before.sound.alarmsPlaySound);
+    QCOMPARE(s.sound.alarmSoundNumber, before.sound.alarmSoundNumber);
+    QCOMPARE(s.sound.loopAlarm, before.sound.loopAlarm);
+    QCOMPARE(s.sound.autoplayAudioNotes, before.sound.autoplayAudioNotes);
+    QCOMPARE(s.sound.desktopNotification, before.sound.desktopNotification);
     // The wave chosen meanwhile stays chosen.
-    QCOMPARE(s.AlrmFile, QStringLiteral("mine.wav"));
-    QCOMPARE(s.AlarmPath, m_dir->path() + QLatin1Char('/'));
+    QCOMPARE(s.sound.alarmWaveFile, QStringLiteral("mine.wav"));
+    QCOMPARE(s.sound.alarmWaveDir, m_dir->path() + QLatin1Char('/'));
     delete dialog;
 }
 
@@ -208,8 +208,8 @@ void TestSndOpt::okKeepsTheChanges()
     child<QCheckBox>(dialog, "chkAudPlay")->click();
     QTest::mouseClick(child<QWidget>(dialog, "Command1_0"), Qt::LeftButton);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(AppSettings().AudFmt, 1);
-    QCOMPARE(AppSettings().AudPlay, QStringLiteral("T"));
+    QCOMPARE(AppSettings().sound.recordingQuality, 1);
+    QCOMPARE(AppSettings().sound.autoplayAudioNotes, QStringLiteral("T"));
     delete dialog;
 
     // The Cancel button puts back what this dialog found.
@@ -217,15 +217,15 @@ void TestSndOpt::okKeepsTheChanges()
     dialog->show();
     child<QRadioButton>(dialog, "optAudFmt_0")->click();
     QTest::mouseClick(child<QWidget>(dialog, "Command1_1"), Qt::LeftButton);
-    QCOMPARE(AppSettings().AudFmt, 1);
+    QCOMPARE(AppSettings().sound.recordingQuality, 1);
     delete dialog;
 }
 
 void TestSndOpt::openWave()
 {
     Settings &s = AppSettings();
-    s.AlarmSnd = 1;
-    s.AlrmSnd = QStringLiteral("T");
+    s.sound.alarmSoundNumber = 1;
+    s.sound.alarmsPlaySound = QStringLiteral("T");
     QList<FileChooserRequest> asked;
     QString answer;
     SetFileChooserHook([&](const FileChooserRequest &r) {
@@ -243,31 +243,31 @@ void TestSndOpt::openWave()
     QCOMPARE(asked[0].mode, FileChooserRequest::Open);
     QVERIFY(asked[0].filter.startsWith("Wave Files"));
     QVERIFY(asked[0].filter.contains("*.wav"));
-    QCOMPARE(asked[0].initialDirectory, s.AlarmPath);
+    QCOMPARE(asked[0].initialDirectory, s.sound.alarmWaveDir);
     QCOMPARE(boxText(&dialog), QStringLiteral("BEEP"));
 
     // Chosen: path and name are kept and shown, the alarm sound stays.
     QDir(m_dir->path()).mkdir("sounds");
     answer = m_dir->filePath("sounds/bell.wav");
     QVERIFY(test::writeFile(answer, "RIFF"));
-    s.AlarmPath.clear();
+    s.sound.alarmWaveDir.clear();
     QVERIFY(dialog.chooseAlarmWave());
     QCOMPARE(asked[1].initialDirectory, sessionState().dataDir); // no AlarmPath: the data directory
-    QCOMPARE(s.AlarmPath, m_dir->filePath("sounds/"));
-    QCOMPARE(s.AlrmFile, QStringLiteral("bell.wav"));
+    QCOMPARE(s.sound.alarmWaveDir, m_dir->filePath("sounds/"));
+    QCOMPARE(s.sound.alarmWaveFile, QStringLiteral("bell.wav"));
     QCOMPARE(boxText(&dialog), QStringLiteral("bell.wav"));
-    QCOMPARE(s.AlarmSnd, 1);
+    QCOMPARE(s.sound.alarmSoundNumber, 1);
     child<QScrollBar>(&dialog, "VScroll1")->setValue(3);
     QCOMPARE(boxText(&dialog), QStringLiteral("bell.wav"));
-    QCOMPARE(s.AlarmSnd, 99);
+    QCOMPARE(s.sound.alarmSoundNumber, 99);
 }
 
 void TestSndOpt::scrollPlaysTheChosenSound()
 {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
         QSKIP("PULSE_SERVER is not set: playing needs the PulseAudio daemon");
-    AppSettings().AlrmSnd = QStringLiteral("T");
-    AppSettings().AlarmSnd = 1;
+    AppSettings().sound.alarmsPlaySound = QStringLiteral("T");
+    AppSettings().sound.alarmSoundNumber = 1;
     SoundPlayer *player = SoundPlayer::instance();
     SoundPreferencesDialog dialog;
     dialog.show();
@@ -280,14 +280,14 @@ void TestSndOpt::scrollPlaysTheChosenSound()
     // Dragging the thumb only changes the value.
     scroll->setSliderDown(true);
     scroll->setValue(2);
-    QCOMPARE(AppSettings().AlarmSnd, 6);
+    QCOMPARE(AppSettings().sound.alarmSoundNumber, 6);
     QTest::qWait(50);
     QVERIFY(!player->isPlaying());
     scroll->setSliderDown(false);
 
     QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(scroll->width() / 2, 3));
     QCOMPARE(scroll->value(), 1);
-    QCOMPARE(AppSettings().AlarmSnd, 3);
+    QCOMPARE(AppSettings().sound.alarmSoundNumber, 3);
     QTRY_VERIFY(player->isPlaying());
     QCOMPARE(player->currentSource(), QUrl("qrc:/sounds/13.wav"));
     PlaySound(Sound::Stop);

@@ -49,7 +49,7 @@ void TestSyncWindow::fileSynchroniseRunsAPassBothWays()
     if (base.isEmpty())
         QFAIL("TELLARO_TEST_CALDAV_URL is not set: start scripts/services.sh and source its env");
     resetSession();
-    AppSettings().SyncEvery = 0;
+    AppSettings().exchange.syncEveryMinutes = 0;
     SyncAccount account;
     account.url = QString::fromLatin1(base) + QStringLiteral("/tellaro/win-") +
                   QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');

@@ -44,9 +44,9 @@ void TestUploadWindows::init()
 void TestUploadWindows::optionsShowAndSave()
 {
     Settings &s = AppSettings();
-    s.INSftpAddr = QStringLiteral("ftp.example.org");
-    s.INSPass = QStringLiteral("pw");
-    s.INSPassive = QStringLiteral("1");
+    s.exchange.ftpServer = QStringLiteral("ftp.example.org");
+    s.exchange.ftpPassword = QStringLiteral("pw");
+    s.exchange.ftpPassive = QStringLiteral("1");
     UploadOptionsDialog dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Upload Options"));
     auto *server = dlg.findChild<QLineEdit *>(QStringLiteral("txtServer"));
@@ -74,11 +74,11 @@ void TestUploadWindows::optionsShowAndSave()
     passive->setChecked(false);
     dlg.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QCOMPARE(s.INSftpAddr, QStringLiteral("127.0.0.1:2121"));
-    QCOMPARE(s.INSftpDir, QStringLiteral("web/cal"));
-    QCOMPARE(s.INSPassive, QStringLiteral("0"));
-    QCOMPARE(s.INSPass, QStringLiteral("pw"));
-    QVERIFY(s.INSAllowPlain);
+    QCOMPARE(s.exchange.ftpServer, QStringLiteral("127.0.0.1:2121"));
+    QCOMPARE(s.exchange.ftpDir, QStringLiteral("web/cal"));
+    QCOMPARE(s.exchange.ftpPassive, QStringLiteral("0"));
+    QCOMPARE(s.exchange.ftpPassword, QStringLiteral("pw"));
+    QVERIFY(s.exchange.allowPlainLogin);
 }
 
 void TestUploadWindows::optionsCancelKeepsSettings()
@@ -88,7 +88,7 @@ void TestUploadWindows::optionsCancelKeepsSettings()
     dlg.findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(QStringLiteral("someone"));
     QTest::keyClick(&dlg, Qt::Key_Escape);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
-    QVERIFY(AppSettings().INSUser.isEmpty());
+    QVERIFY(AppSettings().exchange.ftpUser.isEmpty());
 }
 
 void TestUploadWindows::userCalendarCaptionsMarked()
@@ -106,10 +106,10 @@ void TestUploadWindows::progressWindowUploadsAndCloses()
     FtpTestServer server(QStringLiteral("plain"));
     QVERIFY(server.port() > 0);
     Settings &s = AppSettings();
-    s.INSftpAddr = server.address();
-    s.INSUser = FtpTestServer::user();
-    s.INSPass = FtpTestServer::password();
-    s.INSAllowPlain = true; // the test server has no TLS
+    s.exchange.ftpServer = server.address();
+    s.exchange.ftpUser = FtpTestServer::user();
+    s.exchange.ftpPassword = FtpTestServer::password();
+    s.exchange.allowPlainLogin = true; // the test server has no TLS
     UploadProgressWindow w(m_export.path());
     QSignalSpy finished(&w, &UploadProgressWindow::uploadFinished);
     w.show();
@@ -127,10 +127,10 @@ void TestUploadWindows::cancelUploadStops()
 {
     FtpTestServer server(QStringLiteral("plain"));
     Settings &s = AppSettings();
-    s.INSftpAddr = server.address();
-    s.INSUser = FtpTestServer::user();
-    s.INSPass = FtpTestServer::password();
-    s.INSAllowPlain = true; // the test server has no TLS
+    s.exchange.ftpServer = server.address();
+    s.exchange.ftpUser = FtpTestServer::user();
+    s.exchange.ftpPassword = FtpTestServer::password();
+    s.exchange.allowPlainLogin = true; // the test server has no TLS
     UploadProgressWindow w(m_export.path());
     QSignalSpy finished(&w, &UploadProgressWindow::uploadFinished);
     w.show();

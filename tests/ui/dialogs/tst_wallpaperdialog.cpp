@@ -95,7 +95,7 @@ void TestWallpaperDialog::initTestCase()
 void TestWallpaperDialog::init()
 {
     resetSession();
-    AppSettings().wpCommand = QStringLiteral("setbg %f");
+    AppSettings().actions.wallpaperCommand = QStringLiteral("setbg %f");
     sessionState().appDir = test::appDir();
     m_prompter.clear();
     QFile::remove(m_dir.filePath(QStringLiteral("record")));
@@ -134,7 +134,7 @@ void TestWallpaperDialog::sizeListStartsAtStoredChoice()
 {
     QFETCH(int, wpRes);
     QFETCH(QString, shown);
-    AppSettings().wpRes = wpRes;
+    AppSettings().actions.wallpaperSizeIndex = wpRes;
     WallpaperSizeDialog dialog(QSize(1024, 768));
     QCOMPARE(dialog.objectName(), QStringLiteral("frmWPSize"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Wallpaper Size"));
@@ -142,7 +142,7 @@ void TestWallpaperDialog::sizeListStartsAtStoredChoice()
     QVERIFY(list);
     QCOMPARE(list->count(), 4);
     QCOMPARE(list->currentText(), shown);
-    QCOMPARE(AppSettings().wpRes, wpRes); // opening changes nothing
+    QCOMPARE(AppSettings().actions.wallpaperSizeIndex, wpRes); // opening changes nothing
 }
 
 void TestWallpaperDialog::choicesWrittenAtOnce()
@@ -154,13 +154,13 @@ void TestWallpaperDialog::choicesWrittenAtOnce()
     QCOMPARE(command->text(), QStringLiteral("setbg %f"));
     dialog.show();
     list->setCurrentIndex(3);
-    QCOMPARE(AppSettings().wpRes, 3);
+    QCOMPARE(AppSettings().actions.wallpaperSizeIndex, 3);
     command->setText(QStringLiteral("other-setter --file %f "));
-    QCOMPARE(AppSettings().wpCommand, QStringLiteral("other-setter --file %f"));
+    QCOMPARE(AppSettings().actions.wallpaperCommand, QStringLiteral("other-setter --file %f"));
     // Cancel keeps what was chosen.
     dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(AppSettings().wpRes, 3);
+    QCOMPARE(AppSettings().actions.wallpaperSizeIndex, 3);
 }
 
 void TestWallpaperDialog::menuPathMakesTheShownMonth()
@@ -192,7 +192,7 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
     // Clear: the command cannot read the desktop, so our file counts. With
     // "(None)" remembered there is nothing to run it with: it says so, and
     // the picture the desktop shows stays.
-    QCOMPARE(AppSettings().oldPaper, QStringLiteral("(None)"));
+    QCOMPARE(AppSettings().actions.previousWallpaper, QStringLiteral("(None)"));
     m_cal->action(QStringLiteral("mnuFPaperC"))->trigger();
     QVERIFY(QFile::exists(picture()));
     QCOMPARE(recorded().size(), 2);
@@ -203,7 +203,7 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
     // With an earlier picture it runs the command and reports what it ran.
     m_prompter.clear();
     const QString earlier = m_dir.filePath(QStringLiteral("lake.png"));
-    AppSettings().oldPaper = earlier;
+    AppSettings().actions.previousWallpaper = earlier;
     m_cal->action(QStringLiteral("mnuFPaperC"))->trigger();
     QCOMPARE(recorded().size(), 3);
     QCOMPARE(recorded().last(), earlier);
@@ -225,8 +225,8 @@ void TestWallpaperDialog::menuPathMakesTheShownMonth()
 void TestWallpaperDialog::failureIsShown()
 {
     openWindow();
-    AppSettings().UseStatusBar = true;
-    AppSettings().wpCommand = QStringLiteral("setbg /fail");
+    AppSettings().interface.showStatusBar = true;
+    AppSettings().actions.wallpaperCommand = QStringLiteral("setbg /fail");
     clickInDialog("frmWPSize", "cmdOK");
     QSignalSpy done(m_actions, &WallpaperActions::wallpaperDone);
     m_cal->action(QStringLiteral("mnuFPaper"))->trigger();
@@ -241,7 +241,7 @@ void TestWallpaperDialog::failureIsShown()
 
     // An automatic moment does not stop the user with a box.
     m_prompter.clear();
-    AppSettings().MakeWallPaper = 10;
+    AppSettings().actions.wallpaperMode = 10;
     m_actions->atStartUp();
     QVERIFY(m_prompter.texts().isEmpty());
     QCOMPARE(done.size(), 2);
@@ -250,26 +250,26 @@ void TestWallpaperDialog::failureIsShown()
 void TestWallpaperDialog::automaticMoments()
 {
     // Start-up: the wired window makes it once its start-up work is done.
-    AppSettings().MakeWallPaper = 10;
+    AppSettings().actions.wallpaperMode = 10;
     openWindow();
     QTRY_COMPARE(recorded().size(), 1);
     QFile::remove(m_dir.filePath(QStringLiteral("record")));
     Settings &s = AppSettings();
     for (int value : {0, 1, 2, 11, 12}) {
-        s.MakeWallPaper = value;
+        s.actions.wallpaperMode = value;
         m_actions->atStartUp();
     }
     QCOMPARE(recorded().size(), 0);
-    s.MakeWallPaper = 10;
+    s.actions.wallpaperMode = 10;
     m_actions->atStartUp();
     QCOMPARE(recorded().size(), 1);
-    s.MakeWallPaper = 11;
+    s.actions.wallpaperMode = 11;
     m_actions->atExit();
     QCOMPARE(recorded().size(), 2);
 
     // On saving: only while the current month is shown, and after the switch
     // that saved the year has loaded the shown month.
-    s.MakeWallPaper = 12;
+    s.actions.wallpaperMode = 12;
     m_cal->store().setNoteEntry(12, 24, QStringLiteral("Presents"));
     QVERIFY(m_cal->store().saveNotesYear());
     QCOMPARE(recorded().size(), 3);

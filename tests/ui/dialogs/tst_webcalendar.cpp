@@ -175,13 +175,13 @@ private:
     void useServer(const FtpTestServer &server, const QString &password, bool allowPlain = true)
     {
         Settings &s = AppSettings();
-        s.AutoUpload = QStringLiteral("True");
-        s.INSftpAddr = server.address();
-        s.INSUser = FtpTestServer::user();
-        s.INSPass = password;
-        s.INSPassive = QStringLiteral("1");
-        s.INSftpDir.clear();
-        s.INSAllowPlain = allowPlain;
+        s.exchange.autoUpload = QStringLiteral("True");
+        s.exchange.ftpServer = server.address();
+        s.exchange.ftpUser = FtpTestServer::user();
+        s.exchange.ftpPassword = password;
+        s.exchange.ftpPassive = QStringLiteral("1");
+        s.exchange.ftpDir.clear();
+        s.exchange.allowPlainLogin = allowPlain;
     }
 
 private Q_SLOTS:
@@ -220,8 +220,8 @@ private Q_SLOTS:
         m_prompter.answers.clear();
         m_browser.opened.clear();
         AppSettings() = Settings();
-        AppSettings().useTips = false; // the start-up tip is tested with the find window
-        AppSettings().htmExpDir = m_exports;
+        AppSettings().interface.showTips = false; // the start-up tip is tested with the find window
+        AppSettings().exchange.webDir = m_exports;
         openCalendar();
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
     // Every control of the HTML mode, preset from and writing to its setting.
     void htmlModeControls()
     {
-        AppSettings().htmIJavascript = true;
+        AppSettings().exchange.scriptPopups = true;
         exportFromMenu([&](ExportDialog *dlg) {
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Export to HTML"));
             QCOMPARE(child<QLineEdit>(dlg, "txDate_0")->text(), QStringLiteral("3/1/2004"));
@@ -267,20 +267,20 @@ private Q_SLOTS:
 
             // Each writes its setting at once.
             setText(dlg, "Text1_1", QStringLiteral("Club"));
-            QCOMPARE(AppSettings().htmDocTitle, QStringLiteral("Club"));
+            QCOMPARE(AppSettings().exchange.webTitle, QStringLiteral("Club"));
             setText(dlg, "Text1_0", QStringLiteral("club"));
-            QCOMPARE(AppSettings().htmFileName, QStringLiteral("club"));
+            QCOMPARE(AppSettings().exchange.webFileStem, QStringLiteral("club"));
             QTest::mouseClick(child<QCheckBox>(dlg, "Check1_2"), Qt::LeftButton, {}, QPoint(6, 8));
-            QVERIFY(AppSettings().htmIHoliday);
+            QVERIFY(AppSettings().exchange.includeHolidays);
             QTest::mouseClick(child<QCheckBox>(dlg, "ckJSWind"), Qt::LeftButton, {}, QPoint(6, 8));
-            QVERIFY(!AppSettings().htmIJavascript);
+            QVERIFY(!AppSettings().exchange.scriptPopups);
             setText(dlg, "txtNChars", QStringLiteral("80"));
-            QCOMPARE(AppSettings().htmNoteChars, qint16(80));
+            QCOMPARE(AppSettings().exchange.noteCharsPerDay, qint16(80));
             setText(dlg, "txtNChars", QStringLiteral("8o")); // not a number: not taken
-            QCOMPARE(AppSettings().htmNoteChars, qint16(8));
+            QCOMPARE(AppSettings().exchange.noteCharsPerDay, qint16(8));
             // "Upload Settings" is there exactly while "Automatic Upload" is ticked.
             QTest::mouseClick(upload, Qt::LeftButton, {}, QPoint(6, 8));
-            QCOMPARE(AppSettings().AutoUpload, QStringLiteral("True"));
+            QCOMPARE(AppSettings().exchange.autoUpload, QStringLiteral("True"));
             QVERIFY(options->isEnabled());
             bool optionsShown = false;
             QTimer::singleShot(0, this, [&] {
@@ -292,7 +292,7 @@ private Q_SLOTS:
             QTest::mouseClick(options, Qt::LeftButton);
             QVERIFY(optionsShown);
             QTest::mouseClick(upload, Qt::LeftButton, {}, QPoint(6, 8));
-            QCOMPARE(AppSettings().AutoUpload, QStringLiteral("False"));
+            QCOMPARE(AppSettings().exchange.autoUpload, QStringLiteral("False"));
             QVERIFY(!options->isEnabled());
 
             // Help lines in the calendar's status bar.
@@ -364,11 +364,11 @@ private Q_SLOTS:
         QFile::remove(link);
         QVERIFY(QFile::link(m_calendar.chopped(1), link));
         if (place == QLatin1String("data"))
-            AppSettings().htmExpDir = m_calendar.chopped(1); // without the slash
+            AppSettings().exchange.webDir = m_calendar.chopped(1); // without the slash
         else if (place == QLatin1String("link"))
-            AppSettings().htmExpDir = link;
+            AppSettings().exchange.webDir = link;
         else if (place == QLatin1String("other"))
-            AppSettings().htmExpDir = other;
+            AppSettings().exchange.webDir = other;
         exportFromMenu([&](ExportDialog *dlg) {
             QApplication::setActiveWindow(dlg);
             setText(dlg, "Text1_1", title);
@@ -401,8 +401,8 @@ private Q_SLOTS:
         QPalette palette = before;
         palette.setColor(QPalette::Active, QPalette::Base, QColor(0x12, 0x34, 0x56));
         QApplication::setPalette(palette);
-        AppSettings().CalBKCol = SystemColour(5);
-        AppSettings().htmISched = true;
+        AppSettings().display.gridBackground = SystemColour(5);
+        AppSettings().exchange.includeSchedules = true;
         m_prompter.answers = {0}; // "&Yes": view it
         bool exported = false;
         exportFromMenu([&](ExportDialog *dlg) {
@@ -439,10 +439,10 @@ private Q_SLOTS:
         QVERIFY(server.port() > 0);
         useServer(server, FtpTestServer::password());
         Settings &s = AppSettings();
-        s.htmISched = true;
-        s.htmIAudio = true;
-        s.htmIJavascript = true;
-        s.htmNoteChars = 20;
+        s.exchange.includeSchedules = true;
+        s.exchange.includeAudio = true;
+        s.exchange.scriptPopups = true;
+        s.exchange.noteCharsPerDay = 20;
         CalendarStore &store = m_cal->store();
         store.setNoteEntry(3, 10,
                            QStringLiteral("A note long enough to get a page of its own, "
@@ -585,7 +585,7 @@ private Q_SLOTS:
                                   Qt::LeftButton);
             });
             QTest::mouseClick(child<QPushButton>(dlg, "cmdUOpt"), Qt::LeftButton);
-            QVERIFY(AppSettings().INSAllowPlain);
+            QVERIFY(AppSettings().exchange.allowPlainLogin);
             exported = runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004"));
         });
         QVERIFY(exported);
@@ -635,7 +635,7 @@ private Q_SLOTS:
         const QString problem = PasswordReadProblem();
         QVERIFY(problem.contains(QLatin1String("cannot be read")));
 
-        AppSettings().AutoUpload = QStringLiteral("True");
+        AppSettings().exchange.autoUpload = QStringLiteral("True");
         m_prompter.answers = {1};
         bool exported = false;
         QString shownProblem;
@@ -705,7 +705,7 @@ private Q_SLOTS:
             QVERIFY(pages.contains(QStringLiteral("TL011000.htm")));
 
             // Once stopped, the window exports again.
-            AppSettings().AutoUpload = QStringLiteral("False");
+            AppSettings().exchange.autoUpload = QStringLiteral("False");
             QVERIFY(runExport(dlg, QStringLiteral("3/1/2004"), QStringLiteral("3/31/2004")));
             QVERIFY(!dlg->isVisible());
         });

@@ -221,7 +221,7 @@ void TestAlarmCalendar::snoozeIsRememberedAcrossARestart()
     QCOMPARE(stored.value(QStringLiteral("Sound/SnoozeMin")).toString(), QStringLiteral("10"));
     AppSettings() = Settings();
     QVERIFY(LoadSettings({}, SettingsLoad::Reload));
-    QCOMPARE(int(AppSettings().SnoozeMin), 10);
+    QCOMPARE(int(AppSettings().sound.snoozeMinutes), 10);
 }
 
 TELLARO_GUI_TEST_MAIN(TestAlarmCalendar)

@@ -32,7 +32,7 @@ struct EditorFixture
 {
     EditorFixture(SchedFixture &f, int view, int hour, int slot)
     {
-        AppSettings().SchedInt = qint16(view);
+        AppSettings().display.scheduleInterval = qint16(view);
         sched = new ScheduleEditor(&f.store, SelectedDate{2004, 3, 15});
         QVERIFY(showSchedule(sched));
         clickSlot(sched, hour, slot, ScheduleCursor::AlarmColumn);

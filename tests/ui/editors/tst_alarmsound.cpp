@@ -85,7 +85,7 @@ void TestAlarmSound::initTestCase()
 void TestAlarmSound::init()
 {
     AppSettings() = Settings{};
-    AppSettings().AlrmSnd = QStringLiteral("T");
+    AppSettings().sound.alarmsPlaySound = QStringLiteral("T");
 }
 
 void TestAlarmSound::loopsUntilAnswered()
@@ -93,7 +93,7 @@ void TestAlarmSound::loopsUntilAnswered()
     SchedFixture f;
     const QString wave = f.dataDir + "tone.wav";
     QVERIFY(writeTone(wave, 300));
-    AppSettings().LoopAlarm = true;
+    AppSettings().sound.loopAlarm = true;
     const Heard heard = runAlarm(f, "T" + wave);
     QVERIFY(heard.playing);
     QCOMPARE(heard.source, wave);
@@ -116,8 +116,8 @@ void TestAlarmSound::playsOnceWithoutLoop()
 void TestAlarmSound::silentWhenAlarmsHaveNoSound()
 {
     SchedFixture f;
-    AppSettings().AlrmSnd = QStringLiteral("F");
-    AppSettings().LoopAlarm = true;
+    AppSettings().sound.alarmsPlaySound = QStringLiteral("F");
+    AppSettings().sound.loopAlarm = true;
     QVERIFY(!runAlarm(f, "T").playing);
 }
 
@@ -134,7 +134,7 @@ void TestAlarmSound::loopGoesOnForTheAlarmStillWaiting()
     const QString second = f.dataDir + "second.wav";
     QVERIFY(writeTone(first, 300));
     QVERIFY(writeTone(second, 300));
-    AppSettings().LoopAlarm = true;
+    AppSettings().sound.loopAlarm = true;
     f.writeMonth(
         3, 2004,
         {{15, 9, 0, {"", "T" + first, "First"}}, {15, 9, 1, {"", "T" + second, "Second"}}});

@@ -176,7 +176,7 @@ void TestAlarmTimer::removeKeepsUnsavedText()
     QVERIFY(f.store.SwitchScheduleMonth(3, 2004));
 
     // An open schedule window with text typed into slot 0 of hour 10, not yet saved.
-    AppSettings().SchedInt = 15;
+    AppSettings().display.scheduleInterval = 15;
     auto *sched = new ScheduleEditor(&f.store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(sched));
     clickSlot(sched, 10, 0, ScheduleCursor::TextColumn);
@@ -341,7 +341,7 @@ void TestAlarmTimer::snoozeChoiceIsRemembered()
     QFETCH(int, shown);
     SchedFixture f;
     f.writeMonth(3, 2004, {{15, 9, 0, alarm("T", "Stand-up")}});
-    AppSettings().SnoozeMin = qint16(stored);
+    AppSettings().sound.snoozeMinutes = qint16(stored);
     f.setClock(2004, 3, 15, 8, 59, 59);
     AlarmRig rig(&f.store);
     f.setClock(2004, 3, 15, 9, 0, 1);
@@ -354,7 +354,7 @@ void TestAlarmTimer::snoozeChoiceIsRemembered()
     // A new choice is remembered at once, for the next alarm.
     minutes->setCurrentIndex(shown == 10 ? 2 : 1);
     const int chosen = shown == 10 ? 15 : 10;
-    QCOMPARE(int(AppSettings().SnoozeMin), chosen);
+    QCOMPARE(int(AppSettings().sound.snoozeMinutes), chosen);
     button(w, "cmdSnooze")->click();
     const QDateTime back = f.clock.now().addSecs(chosen * 60);
     f.clock.set(back.addSecs(-1));
@@ -384,7 +384,7 @@ void TestAlarmTimer::clockAndMidnight()
     QCOMPARE(midnight[0][0].toDate(), QDate(2004, 3, 16));
     QCOMPARE(text.size(), 2);
 
-    AppSettings().UseStatusBar = false;
+    AppSettings().interface.showStatusBar = false;
     f.clock.advanceSeconds(1);
     rig.timer.tick();
     QCOMPARE(text.size(), 2);

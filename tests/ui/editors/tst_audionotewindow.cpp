@@ -265,7 +265,7 @@ void TestAudioNoteWindow::recordSaveOnClose()
     QFETCH(int, audFmt);
     QFETCH(QString, rate);
     QFETCH(QString, bits);
-    AppSettings().AudFmt = qint16(audFmt);
+    AppSettings().sound.recordingQuality = qint16(audFmt);
 
     AudioNoteWindow *w = openWindow({2004, 3, 15});
     QVERIFY(w);
@@ -632,8 +632,8 @@ void TestAudioNoteWindow::releasedAndReopenedAroundADayChange()
 void TestAudioNoteWindow::barAndPosition()
 {
     REQUIRE_SOUND_SERVER();
-    AppSettings().AudPosX = 1500;
-    AppSettings().AudPosY = 3000;
+    AppSettings().interface.audioPosition.x = 1500;
+    AppSettings().interface.audioPosition.y = 3000;
     QVERIFY(tone(1, 5200).save(dayFile(3, 15, 2004)));
     AudioNoteWindow *w = openWindow({2004, 3, 15});
     QVERIFY(w);
@@ -677,8 +677,8 @@ void TestAudioNoteWindow::barAndPosition()
 
     w->move(120, 140);
     w->close();
-    QCOMPARE(AppSettings().AudPosX, 120 * 15);
-    QCOMPARE(AppSettings().AudPosY, 140 * 15);
+    QCOMPARE(AppSettings().interface.audioPosition.x, 120 * 15);
+    QCOMPARE(AppSettings().interface.audioPosition.y, 140 * 15);
 }
 
 void TestAudioNoteWindow::playDayAudioNote()
@@ -690,11 +690,11 @@ void TestAudioNoteWindow::playDayAudioNote()
     PlaySound(Sound::Stop);
     QTRY_VERIFY(!player->isPlaying());
 
-    AppSettings().AudPlay = QStringLiteral("F");
+    AppSettings().sound.autoplayAudioNotes = QStringLiteral("F");
     QVERIFY(!PlayDayAudioNote(m_dataDir, {2004, 3, 15}));
     QVERIFY(!player->isPlaying());
 
-    AppSettings().AudPlay = QStringLiteral("T");
+    AppSettings().sound.autoplayAudioNotes = QStringLiteral("T");
     QVERIFY(!PlayDayAudioNote(m_dataDir, {2004, 3, 16}));
     QVERIFY(PlayDayAudioNote(m_dataDir, {2004, 3, 15}));
     QTRY_VERIFY(player->isPlaying());

@@ -117,11 +117,11 @@ void TestLabel::statusMenuCaptions()
     QVERIFY(cal.items[0]->actionGroup()->isExclusive());
 
     // A second call only renames; nothing is added.
-    AppSettings().StatLab[2] = "Soon";
+    AppSettings().statusLabels[2].name = "Soon";
     QCOMPARE(UpdateStatusMenu(cal.menu), cal.items);
     QCOMPARE(cal.menu->actions().size(), 6);
     QCOMPARE(cal.caption(2), QString("Soon"));
-    AppSettings().StatLab[4] = "Faded";
+    AppSettings().statusLabels[4].name = "Faded";
     QCOMPARE(SetStatusMenuCaptions(&cal.window), 5);
     QCOMPARE(cal.caption(4), QString("Faded"));
 }
@@ -136,7 +136,7 @@ void TestLabel::renameThenCancelRestores()
     typeName(label, "Urgent");
     // Committed on focus loss: the table has it at once, the list too.
     child<QComboBox>(label, "Combo2")->setFocus();
-    QCOMPARE(AppSettings().StatLab[1], QString("Urgent"));
+    QCOMPARE(AppSettings().statusLabels[1].name, QString("Urgent"));
     QCOMPARE(child<QComboBox>(label, "Combo1")->itemText(1), QString("Urgent"));
     QCOMPARE(cal.caption(1), QString("Important"));
 
@@ -147,7 +147,7 @@ void TestLabel::renameThenCancelRestores()
 
     QTest::mouseClick(child<QPushButton>(label, "Command1_1"), Qt::LeftButton);
     QCOMPARE(label->result(), int(QDialog::Rejected));
-    QCOMPARE(AppSettings().StatLab[1], QString("Important"));
+    QCOMPARE(AppSettings().statusLabels[1].name, QString("Important"));
     QCOMPARE(cal.caption(1), QString("Important"));
     // ... and the old one at its next activation.
     notes->refreshQuietly();
@@ -165,7 +165,7 @@ void TestLabel::renameCommittedByOk()
     typeName(label, "Someday");
     QTest::mouseClick(child<QPushButton>(label, "Command1_0"), Qt::LeftButton);
     QCOMPARE(label->result(), int(QDialog::Accepted));
-    QCOMPARE(AppSettings().StatLab[3], QString("Someday"));
+    QCOMPARE(AppSettings().statusLabels[3].name, QString("Someday"));
     QCOMPARE(cal.caption(3), QString("Someday"));
 
     // Enter with the focus still in the name box commits it too.
@@ -173,7 +173,7 @@ void TestLabel::renameCommittedByOk()
     QVERIFY(openLabels(again));
     typeName(again, "Normal");
     again->accept();
-    QCOMPARE(AppSettings().StatLab[0], QString("Normal"));
+    QCOMPARE(AppSettings().statusLabels[0].name, QString("Normal"));
     QCOMPARE(cal.caption(0), QString("Normal"));
     delete again;
     delete label;
@@ -187,7 +187,7 @@ void TestLabel::renameCommittedOnDropDownAndSelection()
     label->selectLabel(2);
     typeName(label, "Top");
     names->showPopup();
-    QCOMPARE(AppSettings().StatLab[2], QString("Top"));
+    QCOMPARE(AppSettings().statusLabels[2].name, QString("Top"));
     QCOMPARE(names->currentIndex(), 2);
     names->hidePopup();
 
@@ -196,8 +196,8 @@ void TestLabel::renameCommittedOnDropDownAndSelection()
     typeName(label, "Top two");
     names->setCurrentIndex(4);
     Q_EMIT names->activated(4);
-    QCOMPARE(AppSettings().StatLab[2], QString("Top two"));
-    QCOMPARE(AppSettings().StatLab[4], QString("Grayed"));
+    QCOMPARE(AppSettings().statusLabels[2].name, QString("Top two"));
+    QCOMPARE(AppSettings().statusLabels[4].name, QString("Grayed"));
     QCOMPARE(label->editedLabel(), 4);
     QCOMPARE(names->currentText(), QString("Grayed"));
     delete label;
@@ -228,7 +228,7 @@ void TestLabel::okWithNewBackColourRecoloursTheGrid()
     QWidget *backBox = child<QWidget>(label, "Label2_3");
     QTest::mouseClick(backBox, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(offered, QList<Colour>{0xFFFFFF});
-    QCOMPARE(AppSettings().StatbkCol[2], green);
+    QCOMPARE(AppSettings().statusLabels[2].background, green);
     QCOMPARE(child<QLabel>(label, "Label1")->palette().color(QPalette::Window), QColor(0, 0xC0, 0));
     QCOMPARE(backBox->palette().color(QPalette::Window), QColor(0, 0xC0, 0));
 
@@ -244,7 +244,7 @@ void TestLabel::okWithNewBackColourRecoloursTheGrid()
     });
     QVERIFY(ShowStatusLabelWindow(&cal.window, [&] { ++refreshed; }));
     QCOMPARE(refreshed, 1);
-    QCOMPARE(AppSettings().StatbkCol[2], green);
+    QCOMPARE(AppSettings().statusLabels[2].background, green);
     QCOMPARE(cellBackground(data, 10), QColor(0, 0xC0, 0));
     QCOMPARE(cellBackground(data, 11), QColor(Qt::white));
 
@@ -262,7 +262,7 @@ void TestLabel::okWithNewBackColourRecoloursTheGrid()
     });
     QVERIFY(!ShowStatusLabelWindow(&cal.window, [&] { ++refreshed; }));
     QCOMPARE(refreshed, 1);
-    QCOMPARE(AppSettings().StatbkCol[2], green);
+    QCOMPARE(AppSettings().statusLabels[2].background, green);
 }
 
 void TestLabel::styleChangesAndCloseBoxRestore()
@@ -280,24 +280,24 @@ void TestLabel::styleChangesAndCloseBoxRestore()
     if (serif >= 0) {
         fonts->setCurrentIndex(serif);
         Q_EMIT fonts->activated(serif);
-        QCOMPARE(AppSettings().StatFont[1], QString("Liberation Serif"));
+        QCOMPARE(AppSettings().statusLabels[1].fontName, QString("Liberation Serif"));
         QCOMPARE(child<QLabel>(label, "Label1")->font().family(), QString("Liberation Serif"));
     }
     sizes->setCurrentIndex(sizes->findText("20"));
     Q_EMIT sizes->activated(sizes->findText("20"));
-    QCOMPARE(AppSettings().StatSize[1], qint16(20));
+    QCOMPARE(AppSettings().statusLabels[1].size, qint16(20));
 
     QTest::mouseClick(child<QWidget>(label, "Label2_1"), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(child<QWidget>(label, "Label2_2"), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(AppSettings().StatBold[1]);
-    QVERIFY(AppSettings().StatItalic[1]);
+    QVERIFY(AppSettings().statusLabels[1].bold);
+    QVERIFY(AppSettings().statusLabels[1].italic);
     QVERIFY(child<QLabel>(label, "Label1")->font().bold());
     // The toggle's frame is sunken: grey at its top-left corner.
     const QRect b = child<QWidget>(label, "Label2_1")->geometry();
     QCOMPARE(label->grab().toImage().pixelColor(b.topLeft() - QPoint(1, 1)),
              QColor(0x80, 0x80, 0x80));
     QTest::mouseClick(child<QWidget>(label, "Label2_2"), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!AppSettings().StatItalic[1]);
+    QVERIFY(!AppSettings().statusLabels[1].italic);
 
     // A cancelled colour chooser changes nothing.
     SetColourChooserHook([](Colour *colour, CustomColours *) {
@@ -305,10 +305,10 @@ void TestLabel::styleChangesAndCloseBoxRestore()
         return false;
     });
     QTest::mouseClick(child<QWidget>(label, "Label2_0"), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(AppSettings().StatCol[1], before.StatCol[1]);
+    QCOMPARE(AppSettings().statusLabels[1].colour, before.statusLabels[1].colour);
 
     // A font that is not installed is listed by its name and selected.
-    AppSettings().StatFont[3] = "No Such Font Anywhere";
+    AppSettings().statusLabels[3].fontName = "No Such Font Anywhere";
     label->selectLabel(3);
     QCOMPARE(fonts->currentText(), QString("No Such Font Anywhere"));
 

@@ -244,8 +244,8 @@ void TestNotes::statusMarksAndTyping()
 void TestNotes::labelColoursInTheTextBox()
 {
     NotesFixture f;
-    AppSettings().StatCol[3] = 0x0000FF;   // red
-    AppSettings().StatbkCol[3] = 0xCCFFFF; // light yellow
+    AppSettings().statusLabels[3].colour = 0x0000FF;     // red
+    AppSettings().statusLabels[3].background = 0xCCFFFF; // light yellow
     f.store.setNoteEntry(3, 15, "<C3>marked" + sep() + "plain" + sep() + "<C7>odd digit");
     auto *w = new NotesEditor(&f.store, March15);
     QVERIFY(showNotes(w));
@@ -492,9 +492,9 @@ void TestNotes::escapeClosesAndRemembersTheRectangle()
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(unloaded.count(), 1);
     const Settings &s = AppSettings();
-    QCOMPARE(s.NotPosX, 0); // wholly left of the screen: brought back to x = 0
-    QCOMPARE(s.NotPosW, 300 * 15);
-    QCOMPARE(s.NotPosH, 200 * 15);
+    QCOMPARE(s.interface.notesRect.x, 0); // wholly left of the screen: brought back to x = 0
+    QCOMPARE(s.interface.notesRect.width, 300 * 15);
+    QCOMPARE(s.interface.notesRect.height, 200 * 15);
 
     // The next window opens with that rectangle.
     auto *again = new NotesEditor(&f.store, March15);
@@ -505,7 +505,7 @@ void TestNotes::escapeClosesAndRemembersTheRectangle()
 void TestNotes::formatTextAppliesTheEditorFont()
 {
     NotesFixture f;
-    AppSettings().StatbkCol[1] = 0xCCFFFF;
+    AppSettings().statusLabels[1].background = 0xCCFFFF;
     f.store.setNoteEntry(3, 15, "<C1>styled");
     auto *w = new NotesEditor(&f.store, March15);
     QVERIFY(showNotes(w));
@@ -515,9 +515,9 @@ void TestNotes::formatTextAppliesTheEditorFont()
     int asked = 0;
     connect(w, &NotesEditor::formatTextRequested, w, [&] {
         ++asked;
-        AppSettings().EditFontName = "Liberation Serif";
-        AppSettings().EditFontSize = 21;
-        AppSettings().EditFontItal = true;
+        AppSettings().display.editorFont.name = "Liberation Serif";
+        AppSettings().display.editorFont.size = 21;
+        AppSettings().display.editorFont.italic = true;
         w->applyEditorLook();
     });
     w->hide();

@@ -79,7 +79,7 @@ void TestSchedEditor::thirtyMinuteClickAndViewSwitch()
 {
     m_f->writeMonth(3, 2004, {{15, 9, 0, slotWith("nine")}, {15, 9, 2, slotWith("half past")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().SchedInt = 30;
+    AppSettings().display.scheduleInterval = 30;
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));
     QCOMPARE(w->windowTitle(), QStringLiteral("Schedule - 3/15/04"));
@@ -91,7 +91,7 @@ void TestSchedEditor::thirtyMinuteClickAndViewSwitch()
     QCOMPARE(edit->toPlainText(), QStringLiteral("half past"));
 
     menuAction(w, "mnuInt60")->trigger();
-    QCOMPARE(AppSettings().SchedInt, qint16(60));
+    QCOMPARE(AppSettings().display.scheduleInterval, qint16(60));
     QCOMPARE(w->cursor().slot, 0);
     QCOMPARE(edit->toPlainText(), QStringLiteral("nine"));
     QVERIFY(menuAction(w, "mnuInt60")->isChecked());
@@ -113,7 +113,7 @@ void TestSchedEditor::thirtyMinuteClickAndViewSwitch()
 void TestSchedEditor::typingStoresEveryKeystroke()
 {
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().SchedInt = 15;
+    AppSettings().display.scheduleInterval = 15;
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));
     clickSlot(w, 14, 3, ScheduleCursor::TextColumn);
@@ -138,7 +138,7 @@ void TestSchedEditor::upAndDownStopAtTheEnds()
                      {15, 24, 3, slotWith("last")},
                      {15, 2, 0, slotWith("two am")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().SchedInt = 15;
+    AppSettings().display.scheduleInterval = 15;
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));
     auto *edit = w->findChild<QPlainTextEdit *>("Text1");
@@ -185,7 +185,7 @@ void TestSchedEditor::opensAtTheClockHour()
     QFETCH(int, clockHour);
     QFETCH(int, hour);
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().OpenSchedHour = qint16(openSchedHour);
+    AppSettings().interface.scheduleOpenHour = qint16(openSchedHour);
     m_f->setClock(2004, 3, 15, clockHour, 5);
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));
@@ -271,7 +271,7 @@ void TestSchedEditor::iconsShowTheAlarmState()
                      {15, 5, 0, slotWith("", "T", "both")},
                      {15, 6, 0, slotWith("text only")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().OpenSchedHour = 1;
+    AppSettings().interface.scheduleOpenHour = 1;
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     w->resize(400, 700);
     QVERIFY(showSchedule(w));
@@ -299,7 +299,7 @@ void TestSchedEditor::alarmColumnOpensTheEditor()
 {
     m_f->writeMonth(3, 2004, {{15, 13, 1, slotWith("", "T", "Pills")}});
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().SchedInt = 15;
+    AppSettings().display.scheduleInterval = 15;
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));
     QStringList labels;
@@ -330,10 +330,10 @@ void TestSchedEditor::alarmColumnOpensTheEditor()
 void TestSchedEditor::rectangleIsRemembered()
 {
     QVERIFY(m_f->store.SwitchScheduleMonth(3, 2004));
-    AppSettings().ScdPosX = 150 * 15;
-    AppSettings().ScdPosY = 90 * 15;
-    AppSettings().ScdPosW = 500 * 15;
-    AppSettings().ScdPosH = 420 * 15;
+    AppSettings().interface.scheduleRect.x = 150 * 15;
+    AppSettings().interface.scheduleRect.y = 90 * 15;
+    AppSettings().interface.scheduleRect.width = 500 * 15;
+    AppSettings().interface.scheduleRect.height = 420 * 15;
     auto *w = new ScheduleEditor(&m_f->store, SelectedDate{2004, 3, 15});
     QVERIFY(showSchedule(w));
     QCOMPARE(w->size(), QSize(500, 420));
@@ -341,8 +341,8 @@ void TestSchedEditor::rectangleIsRemembered()
     w->resize(520, 430);
     QTest::keyClick(w->findChild<QWidget *>("Text1"), Qt::Key_Escape);
     QCOMPARE(unloaded.size(), 1);
-    QCOMPARE(AppSettings().ScdPosW, 520 * 15);
-    QCOMPARE(AppSettings().ScdPosH, 430 * 15);
+    QCOMPARE(AppSettings().interface.scheduleRect.width, 520 * 15);
+    QCOMPARE(AppSettings().interface.scheduleRect.height, 430 * 15);
 }
 
 void TestSchedEditor::quietRefreshFollowsTheDate()
@@ -396,8 +396,8 @@ void TestSchedEditor::transparency()
     QFETCH(QString, windows);
     QFETCH(int, level);
     QFETCH(int, alpha);
-    AppSettings().TranspWind = windows;
-    AppSettings().TranspLevel = qint16(level);
+    AppSettings().display.transparentWindows = windows;
+    AppSettings().display.transparencyPercent = qint16(level);
     QWidget w;
     w.setWindowOpacity(0.5);
     ApplyDialogTransparency(&w);

@@ -198,10 +198,10 @@ void TestCommonUi::statusText()
     SetStatusText(QString());
     QCOMPARE(label->text(), QString());
 
-    AppSettings().UseStatusBar = false;
+    AppSettings().interface.showStatusBar = false;
     SetStatusText(QStringLiteral("hidden"));
     QCOMPARE(label->text(), QString());
-    AppSettings().UseStatusBar = true;
+    AppSettings().interface.showStatusBar = true;
 
     delete label;
     QCOMPARE(StatusTextLabel(), nullptr);
@@ -499,7 +499,7 @@ void TestCommonUi::transparencyAlphas()
     QFETCH(int, level);
     QFETCH(int, calendar);
     QFETCH(int, dialog);
-    AppSettings().TranspLevel = qint16(level);
+    AppSettings().display.transparencyPercent = qint16(level);
     QWidget window;
     SetTransparency(&window, true);
     QCOMPARE(qRound(window.windowOpacity() * 255), calendar);
@@ -512,9 +512,9 @@ void TestCommonUi::transparencyAlphas()
 void TestCommonUi::windowConventions()
 {
     Settings &s = AppSettings();
-    s.TranspLevel = 40;
-    s.TranspWind = QStringLiteral("All");
-    s.NSOnTop = false;
+    s.display.transparencyPercent = 40;
+    s.display.transparentWindows = QStringLiteral("All");
+    s.display.windowsOnTop = false;
     QWidget calendar;
     new WindowConventions(&calendar);
     calendar.show();
@@ -539,8 +539,8 @@ void TestCommonUi::windowConventions()
     QVERIFY(!onTop(&dialog));
     QVERIFY(onTop(&ownTop));
 
-    s.NSOnTop = true;
-    s.TranspWind = QStringLiteral("Cal");
+    s.display.windowsOnTop = true;
+    s.display.transparentWindows = QStringLiteral("Cal");
     dialog.hide();
     splash.hide();
     dialog.show();

@@ -199,7 +199,7 @@ void TestOwnBoxes::existingDataBox()
                                         showCheck, defaultButton)),
              answer);
     QCOMPARE(seenName, QStringLiteral("frmDrop"));
-    QCOMPARE(AppSettings().dropAction, dropAction);
+    QCOMPARE(AppSettings().actions.existingDataChoice, dropAction);
 }
 
 void TestOwnBoxes::existingDataLooks()
@@ -281,7 +281,7 @@ void TestOwnBoxes::scriptedAnswers()
     test::ScriptedPrompter p;
     p.answer(button, checked);
     QCOMPARE(buttonOf(AskMergeOrReplace(QString(), QStringLiteral("t"), true, 2)), answer);
-    QCOMPARE(AppSettings().dropAction, dropAction);
+    QCOMPARE(AppSettings().actions.existingDataChoice, dropAction);
     QCOMPARE(p.asked.size(), 1);
     const PromptRequest &r = p.asked.first();
     QCOMPARE(r.kind, PromptKind::OwnExistingData);

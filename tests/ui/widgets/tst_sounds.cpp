@@ -242,24 +242,24 @@ void SoundsTest::followsTheSettings()
     REQUIRE_SOUND_SERVER();
     Settings &settings = AppSettings();
     SoundPlayer *player = SoundPlayer::instance();
-    settings.ISounds = false;
+    settings.sound.interfaceSounds = false;
     PlaySound(Sound::Click);
     QVERIFY(!player->isPlaying());
-    settings.ISounds = true;
+    settings.sound.interfaceSounds = true;
     PlaySound(Sound::Click);
     QCOMPARE(player->currentSource(), builtIn(14));
     PlaySound(Sound::Stop);
 
     QVERIFY(test::makeTone(WavFormat::forAudFmt(0), 600, 400, 0.5).save(m_dir.filePath("my.wav")));
-    settings.AlarmPath = m_dir.path(); // without the trailing "/"
-    settings.AlrmFile = QStringLiteral("my.wav");
-    settings.AlrmSnd = QStringLiteral("T");
-    settings.AlarmSnd = 99;
-    settings.LoopAlarm = false;
+    settings.sound.alarmWaveDir = m_dir.path(); // without the trailing "/"
+    settings.sound.alarmWaveFile = QStringLiteral("my.wav");
+    settings.sound.alarmsPlaySound = QStringLiteral("T");
+    settings.sound.alarmSoundNumber = 99;
+    settings.sound.loopAlarm = false;
     PlayAlarmSound();
     QCOMPARE(player->currentSource().toLocalFile(), m_dir.filePath("my.wav"));
     PlaySound(Sound::Stop);
-    settings.AlrmSnd = QStringLiteral("F");
+    settings.sound.alarmsPlaySound = QStringLiteral("F");
     PlayAlarmSound();
     QVERIFY(!player->isPlaying());
     settings = Settings();
