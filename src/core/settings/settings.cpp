@@ -645,8 +645,14 @@ Settings::Settings()
     , holidays()
     , calendars()
 {
-    for (const Entry &e : buildTable(*this, nullptr))
-        applyRead(e, e.defaultText());
+    for (const Entry &e : buildTable(*this, nullptr)) {
+        // A default password is plain already: reading it as stored would
+        // reset what the password reader remembers about the stored one.
+        if (e.kind == Kind::Password)
+            *std::get<QString *>(e.field) = e.defaultText();
+        else
+            applyRead(e, e.defaultText());
+    }
 }
 
 QStringList Settings::statusLabelNames() const
