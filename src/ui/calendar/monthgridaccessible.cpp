@@ -17,37 +17,19 @@ constexpr int MonthNoteChild = 38;
 
 // One cell of the grid. Lives in the accessibility cache, created once per
 // grid interface; it reads the grid afresh on every question.
-class MonthCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+class MonthCellAccessible : public GridCellAccessible
 {
 public:
     MonthCellAccessible(MonthGridAccessible *table, int index)
-        : m_table(table)
-        , m_index(index)
+        : GridCellAccessible(table, index)
+        , m_month(table)
     {}
 
-    bool isValid() const override { return m_table && m_table->isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_table->window(); }
-    QAccessibleInterface *parent() const override { return m_table; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
-    QAccessible::Role role() const override { return QAccessible::Cell; }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TableCellInterface)
-            return static_cast<QAccessibleTableCellInterface *>(this);
-        return nullptr;
-    }
-
-    int day() const { return m_table->dayOfChild(m_index); }
+    int day() const { return m_month->dayOfChild(m_index); }
 
     QString text(QAccessible::Text t) const override
     {
-        MonthGridView *grid = m_table->grid();
+        MonthGridView *grid = m_month->grid();
         if (!grid || t != QAccessible::Name)
             return QString();
         const int d = day();
@@ -63,7 +45,7 @@ public:
 
     QRect rect() const override
     {
-        MonthGridView *grid = m_table->grid();
+        MonthGridView *grid = m_month->grid();
         if (!grid)
             return QRect();
         const GridGeometry &g = grid->geometry();
@@ -82,7 +64,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        MonthGridView *grid = m_table->grid();
+        MonthGridView *grid = m_month->grid();
         const int d = day();
         if (!grid || d == 0) {
             s.disabled = true;
@@ -101,34 +83,26 @@ public:
 
     bool isSelected() const override
     {
-        MonthGridView *grid = m_table->grid();
+        MonthGridView *grid = m_month->grid();
         return grid && day() != 0 && grid->state().selectedDay == day();
     }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return m_index == MonthNoteChild ? 3 : m_index % 7; }
     int rowIndex() const override { return m_index == MonthNoteChild ? 5 : m_index / 7; }
     int columnExtent() const override { return m_index == MonthNoteChild ? 4 : 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override { return m_table; }
 
 private:
-    MonthGridAccessible *m_table;
-    int m_index;
+    MonthGridAccessible *m_month;
 };
 
 } // namespace
 
 MonthGridAccessible::MonthGridAccessible(MonthGridView *grid)
-    : QAccessibleWidget(grid, QAccessible::Table)
+    : GridTableAccessible(grid, CellCount)
 {}
 
-MonthGridAccessible::~MonthGridAccessible()
+GridCellAccessible *MonthGridAccessible::createCell(int index) const
 {
-    for (QAccessible::Id id : m_cells) {
-        if (id)
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    return new MonthCellAccessible(const_cast<MonthGridAccessible *>(this), index);
 }
 
 MonthGridView *MonthGridAccessible::grid() const
@@ -163,18 +137,6 @@ int MonthGridAccessible::dayOfChild(int index) const
     return day >= 1 && day <= MonthLength(data.year, data.month) ? day : 0;
 }
 
-void *MonthGridAccessible::interface_cast(QAccessible::InterfaceType t)
-{
-    if (t == QAccessible::TableInterface)
-        return static_cast<QAccessibleTableInterface *>(this);
-    return QAccessibleWidget::interface_cast(t);
-}
-
-QAccessible::Role MonthGridAccessible::role() const
-{
-    return QAccessible::Table;
-}
-
 QString MonthGridAccessible::text(QAccessible::Text t) const
 {
     MonthGridView *g = grid();
@@ -190,53 +152,12 @@ int MonthGridAccessible::childCount() const
     return CellCount;
 }
 
-QAccessibleInterface *MonthGridAccessible::child(int index) const
-{
-    if (index < 0 || index >= CellCount)
-        return nullptr;
-    QAccessible::Id &id = m_cells[index];
-    if (!id) {
-        auto *cell = new MonthCellAccessible(const_cast<MonthGridAccessible *>(this), index);
-        id = QAccessible::registerAccessibleInterface(cell);
-    }
-    return QAccessible::accessibleInterface(id);
-}
-
-int MonthGridAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    for (int i = 0; i < CellCount; ++i) {
-        if (m_cells[i] && QAccessible::accessibleInterface(m_cells[i]) == child)
-            return i;
-    }
-    return -1;
-}
-
-QAccessibleInterface *MonthGridAccessible::childAt(int x, int y) const
-{
-    for (int i = 0; i < CellCount; ++i) {
-        QAccessibleInterface *c = child(i);
-        if (c && c->rect().contains(x, y))
-            return c;
-    }
-    return nullptr;
-}
-
 QAccessibleInterface *MonthGridAccessible::focusChild() const
 {
     MonthGridView *g = grid();
     if (!g || !g->hasFocus())
         return nullptr;
     return child(childOfDay(g->state().selectedDay));
-}
-
-QAccessibleInterface *MonthGridAccessible::caption() const
-{
-    return nullptr;
-}
-
-QAccessibleInterface *MonthGridAccessible::summary() const
-{
-    return nullptr;
 }
 
 QAccessibleInterface *MonthGridAccessible::cellAt(int row, int column) const
@@ -246,11 +167,6 @@ QAccessibleInterface *MonthGridAccessible::cellAt(int row, int column) const
     if (row == 5 && column >= 3)
         return child(MonthNoteChild);
     return child(row * 7 + column);
-}
-
-int MonthGridAccessible::selectedCellCount() const
-{
-    return selectedCells().size();
 }
 
 QList<QAccessibleInterface *> MonthGridAccessible::selectedCells() const
@@ -279,16 +195,6 @@ QString MonthGridAccessible::rowDescription(int) const
     return QString();
 }
 
-int MonthGridAccessible::selectedColumnCount() const
-{
-    return 0;
-}
-
-int MonthGridAccessible::selectedRowCount() const
-{
-    return 0;
-}
-
 int MonthGridAccessible::columnCount() const
 {
     return 7;
@@ -298,49 +204,6 @@ int MonthGridAccessible::rowCount() const
 {
     return 6;
 }
-
-QList<int> MonthGridAccessible::selectedColumns() const
-{
-    return {};
-}
-
-QList<int> MonthGridAccessible::selectedRows() const
-{
-    return {};
-}
-
-bool MonthGridAccessible::isColumnSelected(int) const
-{
-    return false;
-}
-
-bool MonthGridAccessible::isRowSelected(int) const
-{
-    return false;
-}
-
-bool MonthGridAccessible::selectRow(int)
-{
-    return false;
-}
-
-bool MonthGridAccessible::selectColumn(int)
-{
-    return false;
-}
-
-bool MonthGridAccessible::unselectRow(int)
-{
-    return false;
-}
-
-bool MonthGridAccessible::unselectColumn(int)
-{
-    return false;
-}
-
-void MonthGridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
-{}
 
 QAccessibleInterface *MonthGridAccessibleFactory(const QString &, QObject *object)
 {

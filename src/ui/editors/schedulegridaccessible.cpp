@@ -17,30 +17,21 @@ QString tr(const char *text)
     return QCoreApplication::translate("ScheduleGridAccessible", text);
 }
 
-class ScheduleCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+class ScheduleCellAccessible : public GridCellAccessible
 {
 public:
-    ScheduleCellAccessible(ScheduleGridAccessible *table, int row, int column)
-        : m_table(table)
-        , m_row(row)
-        , m_column(column)
+    ScheduleCellAccessible(ScheduleGridAccessible *table, int index)
+        : GridCellAccessible(table, index)
+        , m_schedule(table)
+        , m_row(index / ScheduleGridAccessible::Columns)
+        , m_column(index % ScheduleGridAccessible::Columns)
     {}
 
-    bool isValid() const override { return m_table->isValid() && m_row < m_table->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_table->window(); }
-    QAccessibleInterface *parent() const override { return m_table; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
-    QAccessible::Role role() const override { return QAccessible::Cell; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? m_table->cellName(m_row, m_column) : QString();
+        return t == QAccessible::Name ? m_schedule->cellName(m_row, m_column) : QString();
     }
-    QRect rect() const override { return m_table->cellRect(m_row, m_column); }
+    QRect rect() const override { return m_schedule->cellRect(m_row, m_column); }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -48,31 +39,20 @@ public:
         s.focusable = true;
         if (isSelected()) {
             s.selected = true;
-            ScheduleEditor *editor = m_table->editor();
+            ScheduleEditor *editor = m_schedule->editor();
             s.focused = editor && editor->isActiveWindow();
         }
         if (rect().isEmpty())
             s.offscreen = true;
         return s;
     }
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::TableCellInterface
-                   ? static_cast<QAccessibleTableCellInterface *>(this)
-                   : nullptr;
-    }
 
-    bool isSelected() const override { return m_table->isCursorCell(m_row, m_column); }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    bool isSelected() const override { return m_schedule->isCursorCell(m_row, m_column); }
     int columnIndex() const override { return m_column; }
     int rowIndex() const override { return m_row; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override { return m_table; }
 
 private:
-    ScheduleGridAccessible *m_table;
+    ScheduleGridAccessible *m_schedule;
     int m_row;
     int m_column;
 };
@@ -80,16 +60,13 @@ private:
 } // namespace
 
 ScheduleGridAccessible::ScheduleGridAccessible(QWidget *grid, ScheduleEditor *editor)
-    : QAccessibleWidget(grid, QAccessible::Table)
+    : GridTableAccessible(grid, MaxRows * Columns)
     , m_editor(editor)
 {}
 
-ScheduleGridAccessible::~ScheduleGridAccessible()
+GridCellAccessible *ScheduleGridAccessible::createCell(int index) const
 {
-    for (QAccessible::Id id : m_cells) {
-        if (id)
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    return new ScheduleCellAccessible(const_cast<ScheduleGridAccessible *>(this), index);
 }
 
 ScheduleEditor *ScheduleGridAccessible::editor() const
@@ -165,18 +142,6 @@ bool ScheduleGridAccessible::isCursorCell(int row, int column) const
     return c.hour == hour && SlotInView(c.slot, e->slotsPerHour()) == quarter && c.column == column;
 }
 
-void *ScheduleGridAccessible::interface_cast(QAccessible::InterfaceType t)
-{
-    if (t == QAccessible::TableInterface)
-        return static_cast<QAccessibleTableInterface *>(this);
-    return QAccessibleWidget::interface_cast(t);
-}
-
-QAccessible::Role ScheduleGridAccessible::role() const
-{
-    return QAccessible::Table;
-}
-
 QString ScheduleGridAccessible::text(QAccessible::Text t) const
 {
     ScheduleEditor *e = editor();
@@ -190,39 +155,6 @@ int ScheduleGridAccessible::childCount() const
     return rowCount() * Columns;
 }
 
-QAccessibleInterface *ScheduleGridAccessible::child(int index) const
-{
-    if (index < 0 || index >= childCount())
-        return nullptr;
-    QAccessible::Id &id = m_cells[size_t(index)];
-    if (!id) {
-        auto *cell = new ScheduleCellAccessible(const_cast<ScheduleGridAccessible *>(this),
-                                                index / Columns, index % Columns);
-        id = QAccessible::registerAccessibleInterface(cell);
-    }
-    return QAccessible::accessibleInterface(id);
-}
-
-int ScheduleGridAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    const int count = childCount();
-    for (int i = 0; i < count; ++i) {
-        if (m_cells[size_t(i)] && QAccessible::accessibleInterface(m_cells[size_t(i)]) == child)
-            return i;
-    }
-    return -1;
-}
-
-QAccessibleInterface *ScheduleGridAccessible::childAt(int x, int y) const
-{
-    const int count = childCount();
-    for (int i = 0; i < count; ++i) {
-        if (cellRect(i / Columns, i % Columns).contains(x, y))
-            return child(i);
-    }
-    return nullptr;
-}
-
 QAccessibleInterface *ScheduleGridAccessible::focusChild() const
 {
     const QList<QAccessibleInterface *> selected = selectedCells();
@@ -234,11 +166,6 @@ QAccessibleInterface *ScheduleGridAccessible::cellAt(int row, int column) const
     if (row < 0 || row >= rowCount() || column < 0 || column >= Columns)
         return nullptr;
     return child(row * Columns + column);
-}
-
-int ScheduleGridAccessible::selectedCellCount() const
-{
-    return selectedCells().size();
 }
 
 QList<QAccessibleInterface *> ScheduleGridAccessible::selectedCells() const

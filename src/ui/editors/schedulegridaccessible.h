@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
-
-#include <array>
+#include "ui/widgets/gridaccessible.h"
 
 class QWidget;
 
@@ -14,11 +12,10 @@ class ScheduleEditor;
 // a row for every slot of the view (24 hours of 1, 2 or 4 slots) and the
 // columns time, alarm and text; each cell names its slot's time, the text
 // cell also what the slot holds. The cursor's cell is the selected one.
-class ScheduleGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+class ScheduleGridAccessible : public GridTableAccessible
 {
 public:
     ScheduleGridAccessible(QWidget *grid, ScheduleEditor *editor);
-    ~ScheduleGridAccessible() override;
 
     static constexpr int Columns = 3;
     static constexpr int MaxRows = 24 * 4;
@@ -30,39 +27,22 @@ public:
     QRect cellRect(int row, int column) const;
     bool isCursorCell(int row, int column) const;
 
-    void *interface_cast(QAccessible::InterfaceType t) override;
-    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     int childCount() const override;
-    QAccessibleInterface *child(int index) const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
 
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override;
-    int selectedCellCount() const override;
     QList<QAccessibleInterface *> selectedCells() const override;
     QString columnDescription(int column) const override;
     QString rowDescription(int row) const override;
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override { return Columns; }
     int rowCount() const override;
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+
+protected:
+    GridCellAccessible *createCell(int index) const override;
 
 private:
     ScheduleEditor *m_editor;
-    mutable std::array<QAccessible::Id, MaxRows * Columns> m_cells{};
 };
 
 // The factory that gives a schedule window's grid (Picture2) its table.
