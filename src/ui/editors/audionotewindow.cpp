@@ -7,6 +7,7 @@
 #include "core/settings/sessionstate.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "core/store/changejournal.h"
 #include "core/store/datafile.h"
 #include "core/store/daydatakinds.h"
 #include "ui/editors/audiobuttons.h"
@@ -522,10 +523,17 @@ bool AudioNoteWindow::openDay(const SelectedDate &date)
 
 // ---------------------------------------------------------------- saving
 
+QString AudioNoteWindow::stepName(const char *action) const
+{
+    return tr(action).arg(
+        JournalDayText(QDate(m_openDate.year, m_openDate.month, m_openDate.day)));
+}
+
 bool AudioNoteWindow::saveWaveFile()
 {
     if (m_device->mode() == AudioNoteDevice::Mode::NotOpen || !m_device->isModified())
         return true;
+    const JournalStep step(dataDir(), stepName(QT_TR_NOOP("Record audio note %1")));
     const bool existed = QFileInfo::exists(m_openPath);
     FileError error;
     bool ok;
@@ -551,6 +559,7 @@ bool AudioNoteWindow::saveNow()
 {
     if (m_device->mode() == AudioNoteDevice::Mode::NotOpen)
         return false;
+    const JournalStep step(dataDir(), stepName(QT_TR_NOOP("Record audio note %1")));
     const bool existed = QFileInfo::exists(m_openPath);
     FileError error;
     if (!m_device->save(m_openPath, true, &error)) {
@@ -583,12 +592,13 @@ void AudioNoteWindow::eraseFile()
         return;
     m_device->close();
     if (QFileInfo::exists(m_openPath)) {
-        QFile file(m_openPath);
-        if (file.remove()) {
+        const JournalStep step(dataDir(), stepName(QT_TR_NOOP("Erase audio note %1")));
+        FileError why;
+        if (RemoveDataFile(m_openPath, &why)) {
             notifyFileChanged();
         } else {
             report(FileError::make(FileError::Failed, {}, {},
-                                   tr("Cannot delete %1: %2").arg(m_openPath, file.errorString())));
+                                   tr("Cannot delete %1: %2").arg(m_openPath, why.text())));
         }
     }
     activateWindow();

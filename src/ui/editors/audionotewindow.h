@@ -119,6 +119,8 @@ private:
     bool saveWaveFile();
     bool saveNow();
     void eraseFile();
+    // The undo step's name for a change of the open day's recording.
+    QString stepName(const char *action) const;
     void revert();
     void notifyFileChanged();
     void report(const FileError &error);

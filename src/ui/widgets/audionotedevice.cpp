@@ -485,12 +485,10 @@ bool AudioNoteDevice::save(const QString &path, bool removeWhenEmpty, FileError 
         return fail(error, FileError::Failed, tr("No audio file is open."));
     stopNow();
     if (m_data.isEmpty()) {
-        if (removeWhenEmpty && QFile::exists(path)) {
-            QFile file(path);
-            if (!file.remove())
-                return fail(error, FileError::Failed,
-                            tr("Cannot delete %1: %2").arg(path, file.errorString()));
-        }
+        // Through the store, so the removal is journalled and can be undone.
+        FileError why;
+        if (removeWhenEmpty && !RemoveDataFile(path, &why))
+            return fail(error, FileError::Failed, tr("Cannot delete %1: %2").arg(path, why.text()));
         m_modified = false;
         return true;
     }

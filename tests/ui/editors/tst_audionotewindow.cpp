@@ -10,6 +10,7 @@
 #include "core/platform/wavfile.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "core/store/changejournal.h"
 #include "core/store/daydatakinds.h"
 #include "core/calendar/daytransfer.h"
 
@@ -469,9 +470,14 @@ void TestAudioNoteWindow::eraseAndRevert()
     QVERIFY(QFile::exists(path));
     QCOMPARE(w->lengthMs(), 800);
 
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
     m_prompter.answers = {0};
     click(w, 7);
     QVERIFY(!QFile::exists(path));
+    QCOMPARE(NextUndoName(m_store->dataDir()), QStringLiteral("Erase audio note 15 Mar 2004"));
     QCOMPARE(changed.size(), 1);
     QVERIFY(!(m_store->DayDataKinds(15, 3, 2004) & KindAudio));
     // The day can be recorded again at once, and without a saved copy revert
@@ -485,6 +491,10 @@ void TestAudioNoteWindow::eraseAndRevert()
     QCOMPARE(w->lengthMs(), 0);
     w->close();
     QVERIFY(!QFile::exists(path));
+    // The erase is a step of its own: undo brings the recording back whole.
+    QVERIFY(UndoLastStep(m_store->dataDir()));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), before);
 }
 
 void TestAudioNoteWindow::corruptFileCanBeErased()
