@@ -10,6 +10,7 @@
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +39,14 @@ protected:
         sessionState().dataDir = dataDir();
     }
 
+    // The same on a folder that is both the application's and the data's.
+    void resetSessionIn(const QString &folder)
+    {
+        resetSession();
+        sessionState().appDir = folder;
+        sessionState().dataDir = folder;
+    }
+
     // Builds and wires the window, shows it (at `at` when given, at `size`
     // unless that is empty) and waits until its first activation is done.
     void openCalendar(const QSize &size = QSize(760, 560), std::optional<QPoint> at = {})
@@ -51,6 +60,16 @@ protected:
         m_cal->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_cal));
         QTRY_VERIFY(m_cal->firstActivationDone());
+    }
+
+    // On a real X display: the window at the screen's corner and active, so
+    // that the pointer and keys xdotool sends reach it.
+    void openActiveCalendar()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
+        openCalendar(QSize(900, 650), QPoint(0, 0));
+        m_cal->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_cal));
     }
 
     void closeCalendar()

@@ -38,17 +38,12 @@ private:
 private Q_SLOTS:
     void dragAndDeleteWithTheRealPointer()
     {
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
-        resetSession();
-        sessionState().appDir = test::appDir();
-        sessionState().dataDir = test::appDir();
+        resetSessionIn(test::appDir());
 
-        openCalendar(QSize(900, 650), QPoint(0, 0));
-        m_cal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        openActiveCalendar();
         CalendarStore &store = m_cal->store();
         store.setNoteEntry(3, 10, QStringLiteral("Dragged note"));
         store.setScheduleSlot(10, 9, 0, {"Meeting", "T", "Go"});
@@ -90,12 +85,8 @@ private Q_SLOTS:
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
-        resetSession();
-        sessionState().appDir = test::appDir();
-        sessionState().dataDir = test::appDir();
-        openCalendar(QSize(900, 650), QPoint(0, 0));
-        m_cal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        resetSessionIn(test::appDir());
+        openActiveCalendar();
         CalendarStore &store = m_cal->store();
         store.setNoteEntry(3, 10, QStringLiteral("Pulled note"));
         MonthGridView *grid = m_cal->grid();

@@ -39,13 +39,10 @@ class TestDuplicateX11 : public QObject, public test::CalendarTest
 private Q_SLOTS:
     void duplicateFromTheEditMenu()
     {
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
-        resetSession();
-        sessionState().appDir = test::appDir();
-        sessionState().dataDir = test::appDir();
+        resetSessionIn(test::appDir());
         Settings &s = AppSettings();
         s.interface.showStatusBar = true;
         s.dialogs.duplicateKinds = QStringLiteral("0");
@@ -54,26 +51,19 @@ private Q_SLOTS:
         s.dialogs.duplicateUnit = QStringLiteral("1"); // weeks
         s.actions.existingDataChoice = 1;              // merge
 
-        openCalendar(QSize(900, 650), QPoint(0, 0));
-        m_cal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        openActiveCalendar();
         CalendarStore &store = m_cal->store();
         store.setNoteEntry(3, 15, QStringLiteral("Standup"));
         store.setScheduleSlot(15, 9, 0, {"Standup", "T", "Daily"});
         store.setNoteEntry(3, 22, QStringLiteral("Own"));
         m_cal->selectDate({2004, 3, 15});
 
-        // Drives the window once it is up: ticks " alarms" and presses "&OK"
-        // with the real pointer.
+        // Edit > "Duplicate" with the real pointer; once the window is up,
+        // ticks " alarms" and presses "&OK".
         QString title;
         QString digitsShown;
         QProcess clicker;
-        QTimer driver;
-        driver.setInterval(50);
-        connect(&driver, &QTimer::timeout, this, [&] {
-            auto *dlg = qobject_cast<DuplicateDialog *>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible() || !title.isEmpty())
-                return;
+        runFromEditMenu([&](DuplicateDialog *dlg) {
             title = dlg->windowTitle();
             digitsShown = s.dialogs.duplicateKinds;
             auto *alarms = dlg->findChild<QCheckBox *>(QStringLiteral("chkWhat_2"));
@@ -82,22 +72,6 @@ private Q_SLOTS:
                           test::ClickAt(test::GlobalCentre(alarms)) + QStringList{"sleep", "0.3"} +
                               test::ClickAt(test::GlobalCentre(ok)));
         });
-        driver.start();
-
-        // Edit, then its "Duplicate", with the real pointer.
-        QMenuBar *bar = m_cal->menuBar();
-        auto *edit = m_cal->findChild<QMenu *>(QStringLiteral("mnuEdit"));
-        QVERIFY(edit);
-        QAction *duplicate = m_cal->action(QStringLiteral("mnuEDupe"));
-        QVERIFY(duplicate->isEnabled());
-        QVERIFY(test::Xdotool(
-            test::ClickAt(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).center())), 30000));
-        QTRY_VERIFY(edit->isVisible());
-        QVERIFY(test::Xdotool(
-            test::ClickAt(edit->mapToGlobal(edit->actionGeometry(duplicate).center())), 30000));
-        // The window runs modally inside that click; it has closed when the click returns.
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        driver.stop();
         clicker.waitForFinished(10000);
 
         QCOMPARE(title, QStringLiteral("Duplicate 3/15/04 Data "));
@@ -128,20 +102,15 @@ private Q_SLOTS:
     // copies, Cancel in the existing-data question, or nothing to copy.
     void resultsSayWhatHappened()
     {
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "needs a real X display");
         // Before the 9:00 alarm the last test left in the files, whose window
         // would take the focus from the menus driven here.
         FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(8, 0)));
         Clock::setInstance(&clock);
         test::ScriptedPrompter prompter;
-        resetSession();
-        sessionState().appDir = test::appDir();
-        sessionState().dataDir = test::appDir();
+        resetSessionIn(test::appDir());
         Settings &s = AppSettings();
         s.interface.showStatusBar = true;
-        openCalendar(QSize(900, 650), QPoint(0, 0));
-        m_cal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_cal));
+        openActiveCalendar();
         CalendarStore &store = m_cal->store();
         auto *status = m_cal->findChild<QLabel *>(QStringLiteral("Label2_1"));
 
