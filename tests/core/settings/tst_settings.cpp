@@ -154,6 +154,8 @@ const StoredKey kStoredKeys[] = {
     {"Actions", "oldPaper", "(None)", "oldPaper, ä €"},
     {"Actions", "oldPaperDark", "(None)", "oldPaperDark, ä €"},
     {"Actions", "wpCommand", "None", "wpCommand, ä €"},
+    {"Actions", "UndoSteps", "100", "7"},
+    {"Actions", "UndoMB", "200", "5"},
     {"Sound", "ISounds", "0", "-1"},
     {"Sound", "LoopAlarm", "0", "-1"},
     {"Sound", "AudFmt", "0", "7"},
@@ -287,6 +289,9 @@ const StoredKey kStoredKeys[] = {
     {"Import Export", "AutoUpload", "False", "AutoUpload, ä €"},
     {"Import Export", "INSTrustedCerts", "None", "INSTrustedCerts, ä €"},
     {"Import Export", "INSAllowPlain", "0", "1"},
+    {"Import Export", "SyncEvery", "15", "0"},
+    {"Import Export", "SyncMonthsBack", "12", "3"},
+    {"Import Export", "SyncMonthsAhead", "24", "6"},
     {"Holidays", "HolidayDisp", "0", "7"},
     {"Holidays", "HolidayShowTitle", "0", "-1"},
     {"Holidays", "HolidayUL", "0", "-1"},
@@ -677,6 +682,8 @@ void TestSettings::everyKeyByteIdentical()
 {
     FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(9, 0)));
     Clock::setInstance(&clock);
+    // A failed comparison returns early; the next test must not meet a dead clock.
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
     const DefaultRects r = ComputeDefaultRects(kScreen.screenWidthTwips, kScreen.screenHeightTwips);
     const QHash<QString, qint32> rects = {{"CalPosX", r.CalX},
                                           {"CalPosY", r.CalY},
