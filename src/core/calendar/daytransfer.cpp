@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace tellaro {
 
 namespace {
@@ -64,6 +66,26 @@ ScheduleSlot TransferSlot(const ScheduleSlot &target, const ScheduleSlot &copied
         slot.message = taken.message;
     }
     return slot;
+}
+
+// Sets each slot of day to what a transfer of incoming(hour, quarter) leaves;
+// true when any slot changed.
+bool TransferDaySlots(ScheduleMonth &schedule, int day,
+                      const std::function<ScheduleSlot(int, int)> &incoming, TransferMode mode,
+                      const TransferParts &parts)
+{
+    bool changed = false;
+    for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
+        for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
+            const ScheduleSlot old = schedule.slot(day, h, q);
+            const ScheduleSlot slot = TransferSlot(old, incoming(h, q), mode, parts);
+            if (slot != old) {
+                schedule.setSlot(day, h, q, slot);
+                changed = true;
+            }
+        }
+    }
+    return changed;
 }
 
 QString AudioPath(const CalendarStore &store, int day, int month, int year)
@@ -204,17 +226,9 @@ bool TransferDay(CalendarStore &store, const DayCopy &copy, int day, int month, 
     // Schedule: only a day of the loaded month takes one, and only from a day.
     if (parts.schedule() && copy.hasSchedule && day >= 1 && day <= ScheduleMonth::Days &&
         scheduleLoaded) {
-        ScheduleMonth &schedule = store.scheduleMonth();
-        for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
-            for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
-                const ScheduleSlot old = schedule.slot(day, h, q);
-                const ScheduleSlot slot = TransferSlot(old, copy.slot(h, q), mode, parts);
-                if (slot != old) {
-                    schedule.setSlot(day, h, q, slot);
-                    done.scheduleChanged = true;
-                }
-            }
-        }
+        done.scheduleChanged = TransferDaySlots(
+            store.scheduleMonth(), day, [&copy](int h, int q) { return copy.slot(h, q); }, mode,
+            parts);
     }
     if (done.notesChanged || done.scheduleChanged)
         store.markChanged();
@@ -267,17 +281,9 @@ bool ClearDayData(CalendarStore &store, int day, int month, int year, const Tran
         done.notesChanged = true;
     }
     if (parts.schedule() && scheduleLoaded && day >= 1 && day <= ScheduleMonth::Days) {
-        ScheduleMonth &schedule = store.scheduleMonth();
-        for (int h = 1; h <= ScheduleMonth::Hours; ++h) {
-            for (int q = 0; q < ScheduleMonth::Quarters; ++q) {
-                const ScheduleSlot old = schedule.slot(day, h, q);
-                const ScheduleSlot slot = TransferSlot(old, {}, TransferMode::Replace, parts);
-                if (slot != old) {
-                    schedule.setSlot(day, h, q, slot);
-                    done.scheduleChanged = true;
-                }
-            }
-        }
+        done.scheduleChanged = TransferDaySlots(
+            store.scheduleMonth(), day, [](int, int) { return ScheduleSlot(); },
+            TransferMode::Replace, parts);
     }
     if (done.notesChanged || done.scheduleChanged)
         store.markChanged();
