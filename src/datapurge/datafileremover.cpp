@@ -116,18 +116,19 @@ DataFileRemover::removeAll(const std::function<void(const QString &path)> &annou
     const QStringList names =
         dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 
-    for (const QString &name : names) {
-        if (!isDataFileName(name))
-            continue;
-        const QString path = m_directory + name;
+    // A folder is passed over; anything else but a plain file is a failure.
+    const auto plainFile = [&](const QString &path) {
         const QFileInfo info(path);
         const EntryKind kind = kindOf(info);
-        if (kind == EntryKind::Directory)
-            continue;
-        if (kind == EntryKind::Other) {
+        if (kind == EntryKind::Other)
             failures.append({path, otherReason(info)});
+        return kind != EntryKind::Directory && kind != EntryKind::Other;
+    };
+
+    for (const QString &name : names) {
+        const QString path = m_directory + name;
+        if (!isDataFileName(name) || !plainFile(path))
             continue;
-        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             failures.append({path, file.errorString()});
@@ -146,18 +147,9 @@ DataFileRemover::removeAll(const std::function<void(const QString &path)> &annou
     }
 
     for (const QString &name : names) {
-        if (!isAudioNoteName(name))
-            continue;
         const QString path = m_directory + name;
-        const QFileInfo info(path);
-        const EntryKind kind = kindOf(info);
-        if (kind == EntryKind::Directory)
-            continue;
-        if (kind == EntryKind::Other) {
-            failures.append({path, otherReason(info)});
-            continue;
-        }
-        removeOne(path, &failures, announce, settled);
+        if (isAudioNoteName(name) && plainFile(path))
+            removeOne(path, &failures, announce, settled);
     }
 
     removeUndoHistory(&failures, announce, settled);
