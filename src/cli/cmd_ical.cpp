@@ -7,16 +7,27 @@
 #include "core/store/datadirlock.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
+#include <QMultiHash>
 
 namespace tellaro::cli {
 
 namespace {
 
-void printJson(Context &ctx, const QJsonObject &o)
+// A "YYYY-MM-DD" option's day; false (with the usage error in *status) for a bad date.
+bool DayOption(Context &ctx, const QMultiHash<QString, QString> &options, const QString &name,
+               QDate *day, int *status)
 {
-    ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
+    if (!options.contains(name))
+        return true;
+    const QString text = options.value(name);
+    DayArg parsed;
+    if (!ParseDay(text, &parsed, false)) {
+        *status = BadDate(ctx, text, false);
+        return false;
+    }
+    *day = QDate(parsed.year, parsed.month, parsed.day);
+    return true;
 }
 
 } // namespace
@@ -24,22 +35,22 @@ void printJson(Context &ctx, const QJsonObject &o)
 // export-ics --from DATE --to DATE --file PATH
 int RunExportIcs(Context &ctx)
 {
+    const QString usage =
+        QStringLiteral("usage: export-ics --from YYYY-MM-DD --to YYYY-MM-DD --file PATH");
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("file")},
+                      &options, &positional, &status))
+        return status;
     QDate from, to;
-    QString file;
-    for (qsizetype i = 0; i + 1 < ctx.args.size(); i += 2) {
-        const QString &a = ctx.args.at(i);
-        if (a == QLatin1String("--from"))
-            from = ParseIsoDate(ctx.args.at(i + 1));
-        else if (a == QLatin1String("--to"))
-            to = ParseIsoDate(ctx.args.at(i + 1));
-        else if (a == QLatin1String("--file"))
-            file = ctx.args.at(i + 1);
-        else
-            return Usage(ctx, QStringLiteral("export-ics: unknown option %1").arg(a));
-    }
-    if (ctx.args.size() % 2 || !from.isValid() || !to.isValid() || file.isEmpty() || to < from)
-        return Usage(
-            ctx, QStringLiteral("usage: export-ics --from YYYY-MM-DD --to YYYY-MM-DD --file PATH"));
+    if (!DayOption(ctx, options, QStringLiteral("from"), &from, &status) ||
+        !DayOption(ctx, options, QStringLiteral("to"), &to, &status))
+        return status;
+    const QString file = options.value(QStringLiteral("file"));
+    if (!positional.isEmpty() || !from.isValid() || !to.isValid() || file.isEmpty() || to < from)
+        return Usage(ctx, usage);
     FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
@@ -51,7 +62,7 @@ int RunExportIcs(Context &ctx)
         ctx.err << "tellaro-cli: " << r.error.text() << Qt::endl;
         return Failed;
     }
-    printJson(ctx, {{QStringLiteral("file"), file},
+    PrintJson(ctx, {{QStringLiteral("file"), file},
                     {QStringLiteral("events"), r.events},
                     {QStringLiteral("notWritten"), QJsonArray::fromStringList(r.notWritten)}});
     return Ok;
@@ -60,33 +71,29 @@ int RunExportIcs(Context &ctx)
 // import-ics PATH --mode replace|merge [--from DATE --to DATE]
 int RunImportIcs(Context &ctx)
 {
-    QString file, mode;
+    const QString usage = QStringLiteral(
+        "usage: import-ics PATH --mode replace|merge [--from YYYY-MM-DD --to YYYY-MM-DD]");
+    QMultiHash<QString, QString> options;
+    QStringList positional;
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args,
+                      {QStringLiteral("mode"), QStringLiteral("from"), QStringLiteral("to")},
+                      &options, &positional, &status))
+        return status;
     // Events that repeat without end are written out over a range; without
     // one, this month and the next eleven, as the window offers (such a rule
     // over the calendar's whole span would fill thousands of years). A rule
     // with an end is written out whole.
     const QDate today = Clock::instance()->today();
     QDate from(today.year(), today.month(), 1), to = from.addMonths(12).addDays(-1);
-    for (qsizetype i = 0; i < ctx.args.size(); ++i) {
-        const QString &a = ctx.args.at(i);
-        const bool hasValue = i + 1 < ctx.args.size();
-        if (a == QLatin1String("--mode") && hasValue)
-            mode = ctx.args.at(++i);
-        else if (a == QLatin1String("--from") && hasValue)
-            from = ParseIsoDate(ctx.args.at(++i));
-        else if (a == QLatin1String("--to") && hasValue)
-            to = ParseIsoDate(ctx.args.at(++i));
-        else if (file.isEmpty() && !a.startsWith(QLatin1String("--")))
-            file = a;
-        else
-            return Usage(ctx, QStringLiteral("import-ics: unexpected %1").arg(a));
-    }
-    if (file.isEmpty() || (mode != QLatin1String("replace") && mode != QLatin1String("merge")) ||
-        !from.isValid() || !to.isValid())
-        return Usage(
-            ctx,
-            QStringLiteral(
-                "usage: import-ics PATH --mode replace|merge [--from YYYY-MM-DD --to YYYY-MM-DD]"));
+    if (!DayOption(ctx, options, QStringLiteral("from"), &from, &status) ||
+        !DayOption(ctx, options, QStringLiteral("to"), &to, &status))
+        return status;
+    const QString mode = options.value(QStringLiteral("mode"));
+    if (positional.size() != 1 ||
+        (mode != QLatin1String("replace") && mode != QLatin1String("merge")))
+        return Usage(ctx, usage);
+    const QString file = positional.first();
     FileError error;
     const QString dataDir = ResolveCalendar(ctx, &error);
     if (dataDir.isEmpty()) {
@@ -104,7 +111,7 @@ int RunImportIcs(Context &ctx)
         ctx.err << "tellaro-cli: " << r.message << Qt::endl;
         return Failed;
     }
-    printJson(ctx,
+    PrintJson(ctx,
               {{QStringLiteral("notes"), r.notes},
                {QStringLiteral("slots"), r.scheduleSlots},
                {QStringLiteral("alarms"), r.alarms},

@@ -14,7 +14,8 @@
 
 using namespace tellaro;
 
-// tellaro-cli export-tld and import-tld, run as the program itself.
+// tellaro-cli export-tld, import-tld and the iCalendar commands' options, run as
+// the program itself.
 class TestExchangeCli : public QObject
 {
     Q_OBJECT
@@ -96,6 +97,62 @@ private Q_SLOTS:
         DataDirLock lock(b);
         QVERIFY(lock.acquire());
         QCOMPARE(cli(b, {"import-tld", path("out") + "/bad.tld", "--mode", "merge"}).status, 2);
+    }
+
+    // The iCalendar commands read their options as every other command does:
+    // each mistake is a usage error (status 2) and nothing is written.
+    void icalendarUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        const QString out = path("out") + "/x.ics";
+        const QString in = path("out") + "/in.ics";
+        QTest::newRow("export without file")
+            << QStringList{"export-ics", "--from", "2004-03-01", "--to", "2004-03-31"}
+            << "usage: export-ics";
+        QTest::newRow("export 30 February")
+            << QStringList{"export-ics", "--from", "2004-02-30", "--to", "2004-03-31", "--file", out}
+            << "2004-02-30";
+        QTest::newRow("export backwards")
+            << QStringList{"export-ics", "--from", "2004-03-31", "--to", "2004-03-01", "--file", out}
+            << "usage: export-ics";
+        QTest::newRow("export unknown option")
+            << QStringList{"export-ics", "--from", "2004-03-01", "--to", "2004-03-31", "--file", out,
+                           "--color", "red"}
+            << "--color";
+        QTest::newRow("export stray word")
+            << QStringList{"export-ics", "x", "--from", "2004-03-01", "--to", "2004-03-31", "--file",
+                           out}
+            << "usage: export-ics";
+        QTest::newRow("export value missing")
+            << QStringList{"export-ics", "--from", "2004-03-01", "--to", "2004-03-31", "--file"}
+            << "--file";
+        QTest::newRow("import without mode") << QStringList{"import-ics", in} << "usage: import-ics";
+        QTest::newRow("import unknown mode")
+            << QStringList{"import-ics", in, "--mode", "copy"} << "usage: import-ics";
+        QTest::newRow("import two files")
+            << QStringList{"import-ics", in, in, "--mode", "merge"} << "usage: import-ics";
+        QTest::newRow("import month 13")
+            << QStringList{"import-ics", in, "--mode", "merge", "--from", "2004-13-01"}
+            << "2004-13-01";
+    }
+
+    void icalendarUsageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        const QString b = path("b");
+        QVERIFY(test::writeFile(path("out") + "/in.ics",
+                                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                                "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20040301T000000Z\r\n"
+                                "DTSTART;VALUE=DATE:20040315\r\nSUMMARY:Note\r\nEND:VEVENT\r\n"
+                                "END:VCALENDAR\r\n"));
+        const Result r = cli(b, args);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(said.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QDir(b).entryList(QDir::Files), QStringList{});
+        QVERIFY(!QFile::exists(path("out") + "/x.ics"));
     }
 };
 
