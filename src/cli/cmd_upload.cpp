@@ -7,7 +7,6 @@
 #include "core/settings/storedpassword.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace tellaro::cli {
@@ -18,9 +17,11 @@ int RunUpload(Context &ctx)
 {
     QMultiHash<QString, QString> options;
     QStringList positional;
-    if (!SplitOptions(ctx.args, {QStringLiteral("dir")}, {QStringLiteral("verbose")}, &options,
-                      &positional) ||
-        !positional.isEmpty())
+    int status = Ok;
+    if (!ParseOptions(ctx, ctx.args, {QStringLiteral("dir")}, &options, &positional, &status,
+                      {QStringLiteral("verbose")}))
+        return status;
+    if (!positional.isEmpty())
         return Usage(ctx, QStringLiteral("usage: upload [--dir DIR] [--verbose]"));
     QString dir = options.value(QStringLiteral("dir"));
     const bool verbose = options.contains(QStringLiteral("verbose"));
@@ -60,7 +61,7 @@ int RunUpload(Context &ctx)
     if (!result.remark.isEmpty())
         o.insert(QStringLiteral("remark"), result.remark);
     o.insert(QStringLiteral("sent"), QJsonArray::fromStringList(result.sent));
-    ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << Qt::endl;
+    PrintJson(ctx, o);
     return Ok;
 }
 
