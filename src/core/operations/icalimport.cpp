@@ -19,6 +19,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -178,6 +179,26 @@ struct FileTime
     bool utc = false;
     bool local = false; // the zone has the calendar's own zone's name: its wall time is ours
 };
+
+// The RECURRENCE-ID that names an instance, in the form of its series' start.
+QByteArray recurrenceIdOf(icalproperty *start, const FileTime &ft)
+{
+    char value[17];
+    if (ft.t.is_date) {
+        std::snprintf(value, sizeof value, "%04d%02d%02d", ft.t.year, ft.t.month, ft.t.day);
+        return QByteArray(";VALUE=DATE:") + value;
+    }
+    std::snprintf(value, sizeof value, "%04d%02d%02dT%02d%02d%02d", ft.t.year, ft.t.month, ft.t.day,
+                  ft.t.hour, ft.t.minute, ft.t.second);
+    if (ft.utc)
+        return QByteArray(":") + value + 'Z';
+    icalparameter *param = icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER);
+    const QByteArray tzid = param ? QByteArray(icalparameter_get_tzid(param)) : QByteArray();
+    if (tzid.isEmpty())
+        return QByteArray(":") + value;
+    const bool quote = tzid.contains(':') || tzid.contains(';') || tzid.contains(',');
+    return ";TZID=" + (quote ? '"' + tzid + '"' : tzid) + ':' + value;
+}
 
 class Planner
 {
@@ -442,6 +463,7 @@ bool Planner::planEvent(icalcomponent *ev, const EventTexts &texts, int line,
     }
 
     const QString uid = QString::fromUtf8(icalcomponent_get_uid(ev));
+    item.uid = uid.toUtf8();
     if (!uid.isEmpty()) {
         item.series = m_series.value(uid, int(m_series.size()));
         m_series.insert(uid, item.series);
@@ -452,6 +474,8 @@ bool Planner::planEvent(icalcomponent *ev, const EventTexts &texts, int line,
             m_overrides.insert(
                 {item.series, instantKey(timeOf(rid, icalproperty_get_recurrenceid(rid), line))});
         item.override = true;
+        const QByteArray written = icalproperty_as_ical_string(rid);
+        item.recurrenceId = written.mid(int(qstrlen("RECURRENCE-ID"))).trimmed();
         addOccurrence(start, item, monthNote, line, text);
         return true;
     }
@@ -466,6 +490,8 @@ bool Planner::planEvent(icalcomponent *ev, const EventTexts &texts, int line,
         else
             excluded.insert(instantKey(timeOf(p, x, line)));
     }
+    icalproperty *rule = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY);
+    const bool repeats = rule || icalcomponent_get_first_property(ev, ICAL_RDATE_PROPERTY);
     QSet<qint64> seen;
     const auto take = [&](const FileTime &ft, bool inRangeOnly) {
         const qint64 key = instantKey(ft);
@@ -480,10 +506,11 @@ bool Planner::planEvent(icalcomponent *ev, const EventTexts &texts, int line,
         }
         seen.insert(key);
         item.instance = key;
+        if (repeats)
+            item.recurrenceId = recurrenceIdOf(startProperty, ft);
         return addOccurrence(ft, item, monthNote, line, text);
     };
 
-    icalproperty *rule = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY);
     bool openEnded = false;
     if (rule) {
         if (icalcomponent_get_next_property(ev, ICAL_RRULE_PROPERTY))
@@ -645,41 +672,13 @@ QString summaryOf(const QByteArray &bytes, const IcsComponentSpan &span)
 
 } // namespace
 
-IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImportMode mode,
-                          const QDate &from, const QDate &to, const Settings &settings,
-                          const OperationControl &control, const IcsImportLimits &limits)
+namespace {
+
+// Plans every event of the scanned bytes; the number of events that could
+// be used, or -1 when cancelled.
+int planScanned(const QByteArray &bytes, const IcsScan &scan, Planner &planner,
+                const OperationControl &control)
 {
-    IcsImportResult result;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        result.error = FileError::fromFile(in, QStringLiteral("Cannot read"));
-        result.message = result.error.text();
-        return result;
-    }
-    control.report(QStringLiteral("Reading ") + file);
-    // One byte past the bound tells an oversized file without reading it all.
-    QByteArray bytes = in.read(limits.fileBytes + 1);
-    if (bytes.size() > limits.fileBytes) {
-        result.message =
-            QStringLiteral(
-                "%1 is larger than %2 MiB, the most an iCalendar import reads; nothing was "
-                "imported.")
-                .arg(file)
-                .arg(limits.fileBytes >> 20);
-        return result;
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const IcsScan scan = ScanIcs(bytes);
-    if (scan.calendars.isEmpty()) {
-        result.message =
-            QStringLiteral(
-                "%1 is not an iCalendar file: no line begins a calendar (BEGIN:VCALENDAR).")
-                .arg(file);
-        return result;
-    }
-    result.notRepresented = scan.problems;
-    Planner planner(from, to, settings, limits, &result);
     int events = 0;
     qsizetype done = 0, total = 0;
     for (const IcsCalendarSpan &calendar : scan.calendars)
@@ -701,10 +700,8 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
         }
         for (const IcsComponentSpan &span : calendar.components) {
             if (++done % 256 == 0) {
-                if (control.isCancelled()) {
-                    result.message = QStringLiteral("Import cancelled; nothing was changed.");
-                    return result;
-                }
+                if (control.isCancelled())
+                    return -1;
                 control.report(QStringLiteral("Reading events"), done, total);
             }
             if (span.name == "VTIMEZONE")
@@ -747,6 +744,65 @@ IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImport
                                   faultyNames))
                 ++events;
         }
+    }
+    return events;
+}
+
+} // namespace
+
+QList<IcsPlannedItem> PlanIcsItems(const QByteArray &ics, const QDate &from, const QDate &to,
+                                   const Settings &settings)
+{
+    IcsImportResult result;
+    QByteArray bytes = ics;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    Planner planner(from, to, settings, IcsImportLimits(), &result);
+    if (planScanned(bytes, ScanIcs(bytes), planner, OperationControl()) <= 0)
+        return {};
+    planner.applyOverrides();
+    return planner.items;
+}
+
+IcsImportResult ImportIcs(const QString &dataDir, const QString &file, IcsImportMode mode,
+                          const QDate &from, const QDate &to, const Settings &settings,
+                          const OperationControl &control, const IcsImportLimits &limits)
+{
+    IcsImportResult result;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        result.error = FileError::fromFile(in, QStringLiteral("Cannot read"));
+        result.message = result.error.text();
+        return result;
+    }
+    control.report(QStringLiteral("Reading ") + file);
+    // One byte past the bound tells an oversized file without reading it all.
+    QByteArray bytes = in.read(limits.fileBytes + 1);
+    if (bytes.size() > limits.fileBytes) {
+        result.message =
+            QStringLiteral(
+                "%1 is larger than %2 MiB, the most an iCalendar import reads; nothing was "
+                "imported.")
+                .arg(file)
+                .arg(limits.fileBytes >> 20);
+        return result;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const IcsScan scan = ScanIcs(bytes);
+    if (scan.calendars.isEmpty()) {
+        result.message =
+            QStringLiteral(
+                "%1 is not an iCalendar file: no line begins a calendar (BEGIN:VCALENDAR).")
+                .arg(file);
+        return result;
+    }
+    result.notRepresented = scan.problems;
+    Planner planner(from, to, settings, limits, &result);
+    const int events = planScanned(bytes, scan, planner, control);
+    if (events < 0) {
+        result.message = QStringLiteral("Import cancelled; nothing was changed.");
+        return result;
     }
     if (events == 0) {
         if (result.notRepresented.isEmpty()) {

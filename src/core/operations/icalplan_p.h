@@ -29,7 +29,17 @@ struct IcsPlannedItem
     int series = -1;
     qint64 instance = 0;
     bool override = false;
+    // The event's UID and, for an instance of a repeating event, the tail
+    // of the RECURRENCE-ID line that names it (";TZID=Zone:20260105T100000").
+    QByteArray uid;
+    QByteArray recurrenceId;
 };
+
+// The items an iCalendar text puts in [from, to], planned as the import
+// plans them (overrides in place of the instances they replace), for a
+// caller that must know which instance of which series lands where.
+QList<IcsPlannedItem> PlanIcsItems(const QByteArray &ics, const QDate &from, const QDate &to,
+                                   const Settings &settings);
 
 // Writes the planned items into the calendar in dataDir through a store of
 // its own: items on the same day or slot are joined once, in file order.
