@@ -7,12 +7,21 @@ one note changes one resource only; both sides editing the same slot keeps
 both texts; a kill -9 in the middle of a pass, then a full pass, leaves no
 copies and loses nothing; a 412 from a concurrent edit ends the pass and the
 next one completes; wrong password, unreachable server and an untrusted
-certificate fail naming the server.
+certificate fail naming the server. An edit of one occurrence of a peer's
+series goes up as an override of that series (its UID, the occurrence's
+RECURRENCE-ID), a removed one as an exception date, as the server's resource
+read by python3-icalendar and recurring-ical-events shows. What a pass
+receives is one undo step: undo puts the files back byte for byte, and the
+next pass sends the restored items up and brings nothing back. Through a
+forwarding proxy (caldavproxy.py): a 507 and a time-out end the pass naming
+the cause with the data as it was, and the next pass completes; a server
+without sync-collection is listed by PROPFIND, changes and deletions alike.
 
 Needs the Radicale of scripts/services.sh (TELLARO_TEST_CALDAV_*).
 
 caldavsync.py TELLARO_CLI
 """
+import atexit
 import base64
 import datetime
 import json
@@ -28,6 +37,8 @@ import uuid
 import xml.etree.ElementTree as ET
 
 import caldav
+import icalendar
+import recurring_ical_events
 
 cli = sys.argv[1]
 for var in ("TELLARO_TEST_CALDAV_URL", "TELLARO_TEST_CALDAV_TLS_URL", "TELLARO_TEST_CALDAV_CERT"):
@@ -121,8 +132,10 @@ def server_events(cal):
     events = []
     for ev in cal.events():
         comp = ev.icalendar_instance
+        # One resource per UID: its overrides are part of it, not copies.
         for c in comp.walk("VEVENT"):
-            events.append((str(c.get("UID")), str(c.get("SUMMARY"))))
+            if c.get("RECURRENCE-ID") is None:
+                events.append((str(c.get("UID")), str(c.get("SUMMARY"))))
     return events
 
 
@@ -352,6 +365,230 @@ texts = note_texts(B, d1)
 check(any("Dentist at two (phone)" == t for t in texts) and
       any("Dentist at three (A)" in t for t in texts), "B gets both versions: %s" % texts)
 no_copies(cal, "after the 412")
+
+# --- one occurrence of a peer's series edited or removed here -----------------
+series_uid = "series-" + uuid.uuid4().hex
+d5 = today + datetime.timedelta(days=14)
+cal.save_event("""BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//test//caldav third client//EN
+BEGIN:VEVENT
+UID:%s
+DTSTAMP:20240101T000000Z
+DTSTART:%sT100000Z
+DTEND:%sT110000Z
+RRULE:FREQ=WEEKLY;COUNT=4
+SUMMARY:Weekly review
+END:VEVENT
+END:VCALENDAR
+""" % (series_uid, d5.strftime("%Y%m%d"), d5.strftime("%Y%m%d")))
+sync(A, received=1, sent=0)
+sync(B, received=1, sent=0)
+weeks = [(d5 + datetime.timedelta(days=7 * i)).isoformat() for i in range(4)]
+for m in (A, B):
+    texts = [(slot(m, w, 10, 0) or {}).get("text") for w in weeks]
+    check(texts == ["Weekly review"] * 4, "the series lands on its four weeks: %s" % texts)
+
+
+def series_on_server():
+    hrefs = [h for h in listing(url)]
+    found = [ev for ev in cal.events() if ev.icalendar_instance.walk("VEVENT")[0]["UID"] == series_uid]
+    check(len(found) == 1, "the series is one resource on the server: %d" % len(found))
+    ical = icalendar.Calendar.from_ical(found[0].data)
+    return hrefs, ical
+
+
+before = listing(url)
+run(A, "sched", "set", weeks[1], "--row", "10", "--quarter", "0", "--text",
+    "Weekly review (room 2)")
+sync(A, sent=1, received=0, deleted=0, conflicts=0)
+after, ical = series_on_server()
+check(sorted(after) == sorted(before), "the override changes no other resource and adds none")
+masters = [c for c in ical.walk("VEVENT") if c.get("RECURRENCE-ID") is None]
+overrides = [c for c in ical.walk("VEVENT") if c.get("RECURRENCE-ID") is not None]
+check(len(masters) == 1 and str(masters[0]["SUMMARY"]) == "Weekly review" and
+      masters[0]["RRULE"]["COUNT"] == [4], "the series itself is as the peer wrote it: %s" % masters)
+check(len(overrides) == 1 and str(overrides[0]["UID"]) == series_uid and
+      overrides[0]["RECURRENCE-ID"].dt == datetime.datetime.combine(
+          d5 + datetime.timedelta(days=7), datetime.time(10), datetime.timezone.utc),
+      "the edit is an override of the second week: %s" %
+      [(str(o["UID"]), o["RECURRENCE-ID"].to_ical()) for o in overrides])
+instances = recurring_ical_events.of(ical).between(d5, d5 + datetime.timedelta(days=30))
+check([str(i["SUMMARY"]) for i in sorted(instances, key=lambda i: i["DTSTART"].dt)] ==
+      ["Weekly review", "Weekly review (room 2)", "Weekly review", "Weekly review"],
+      "a reader expanding the series sees the edited week: %s" % [str(i["SUMMARY"]) for i in instances])
+sync(A, sent=0, received=0, deleted=0, conflicts=0)
+sync(B, received=1, sent=0, conflicts=0)
+texts = [(slot(B, w, 10, 0) or {}).get("text") for w in weeks]
+check(texts == ["Weekly review", "Weekly review (room 2)", "Weekly review", "Weekly review"],
+      "B gets the edited week only: %s" % texts)
+
+# B edits the same week again (the override is replaced, not doubled) and
+# removes the third week (an exception date).
+run(B, "sched", "set", weeks[1], "--row", "10", "--quarter", "0", "--text",
+    "Weekly review (room 3)")
+run(B, "sched", "set", weeks[2], "--row", "10", "--quarter", "0", "--text", "")
+sync(B, sent=1, received=0, deleted=0, conflicts=0)
+_, ical = series_on_server()
+overrides = [c for c in ical.walk("VEVENT") if c.get("RECURRENCE-ID") is not None]
+check([str(o["SUMMARY"]) for o in overrides] == ["Weekly review (room 3)"],
+      "one override for the week edited twice: %s" % [str(o["SUMMARY"]) for o in overrides])
+instances = sorted(recurring_ical_events.of(ical).between(d5, d5 + datetime.timedelta(days=30)),
+                   key=lambda i: i["DTSTART"].dt)
+check([(i["DTSTART"].dt.date().isoformat(), str(i["SUMMARY"])) for i in instances] ==
+      [(weeks[0], "Weekly review"), (weeks[1], "Weekly review (room 3)"),
+       (weeks[3], "Weekly review")], "the removed week is an exception of the series: %s" %
+      [(i["DTSTART"].dt.isoformat(), str(i["SUMMARY"])) for i in instances])
+sync(B, sent=0, received=0, deleted=0, conflicts=0)
+sync(A, received=1, sent=0, conflicts=0)
+texts = [(slot(A, w, 10, 0) or {}).get("text") for w in weeks]
+check(texts == ["Weekly review", "Weekly review (room 3)", None, "Weekly review"],
+      "A follows B's override and exception: %s" % texts)
+sync(A, sent=0, received=0, deleted=0, conflicts=0)
+no_copies(cal, "after the series edits")
+
+# --- what a pass receives is one undo step ------------------------------------
+def data_files(m):
+    """The calendar's data files (not the sync files, not the undo history)."""
+    out = {}
+    for f in sorted(os.listdir(m["data"])):
+        path = os.path.join(m["data"], f)
+        if os.path.isfile(path) and not f.startswith("caldav-") and not f.startswith("."):
+            out[f] = open(path, "rb").read()
+    return out
+
+
+d6 = today + datetime.timedelta(days=20)
+lunch_uid, gym_uid = "lunch-" + uuid.uuid4().hex, "gym-" + uuid.uuid4().hex
+for uid_, hour, text in ((lunch_uid, 12, "Lunch with Ann"), (gym_uid, 18, "Gym")):
+    cal.save_event("""BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//test//caldav third client//EN
+BEGIN:VEVENT
+UID:%s
+DTSTAMP:20240101T000000Z
+DTSTART:%sT%02d0000Z
+DTEND:%sT%02d3000Z
+SUMMARY:%s
+END:VEVENT
+END:VCALENDAR
+""" % (uid_, d6.strftime("%Y%m%d"), hour, d6.strftime("%Y%m%d"), hour, text))
+sync(B, received=2, sent=0)
+ev = cal.event_by_uid(lunch_uid)
+ev.vobject_instance.vevent.summary.value = "Lunch with Ann (moved)"
+ev.save()
+cal.event_by_uid(gym_uid).delete()
+before_pass = data_files(B)
+sync(B, received=1, deleted=1, sent=0, conflicts=0)
+check((slot(B, d6.isoformat(), 12, 0) or {}).get("text") == "Lunch with Ann (moved)" and
+      slot(B, d6.isoformat(), 18, 0) is None, "B received the edit and the deletion")
+history = json.loads(run(B, "history").stdout)
+check(history and history[0]["name"] == "Sync: received 2 changes from 127.0.0.1",
+      "the pass is one undo step named by what it received: %s" % history[:1])
+state_before_undo = open(os.path.join(B["data"], "caldav-state.json"), "rb").read()
+undone = json.loads(run(B, "undo").stdout)
+check(undone["undone"] == "Sync: received 2 changes from 127.0.0.1", "undo names the pass: %s" % undone)
+check(data_files(B) == before_pass, "undo puts B's data files back byte for byte: %s" %
+      [f for f in set(before_pass) | set(data_files(B)) if before_pass.get(f) != data_files(B).get(f)])
+check(open(os.path.join(B["data"], "caldav-state.json"), "rb").read() == state_before_undo,
+      "undo leaves the sync state as the pass left it")
+sync(B, sent=2, received=0, deleted=0, conflicts=0)
+check((slot(B, d6.isoformat(), 12, 0) or {}).get("text") == "Lunch with Ann" and
+      (slot(B, d6.isoformat(), 18, 0) or {}).get("text") == "Gym",
+      "the next pass brings nothing back over the undone files")
+on_server = sorted(s for _, s in server_events(cal) if s in ("Lunch with Ann", "Lunch with Ann (moved)", "Gym"))
+check(on_server == ["Gym", "Lunch with Ann"], "the restored items went up: %s" % on_server)
+sync(B, sent=0, received=0, deleted=0, conflicts=0)
+check(data_files(B) == before_pass, "B's files stay as restored")
+sync(A)
+check((slot(A, d6.isoformat(), 12, 0) or {}).get("text") == "Lunch with Ann" and
+      (slot(A, d6.isoformat(), 18, 0) or {}).get("text") == "Gym", "A follows B's undo")
+sync(A, sent=0, received=0, deleted=0, conflicts=0)
+no_copies(cal, "after the undone pass")
+
+# --- faults a proxy in front of the server makes, as a table ------------------
+proxy_files = {k: os.path.join(work, "proxy." + k) for k in ("mode", "log", "port")}
+proxy = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                       "caldavproxy.py"), BASE,
+                          proxy_files["mode"], proxy_files["log"], proxy_files["port"]])
+atexit.register(proxy.kill)
+for _ in range(100):
+    if os.path.exists(proxy_files["port"]):
+        break
+    time.sleep(0.05)
+PROXY = "http://127.0.0.1:%s" % open(proxy_files["port"]).read()
+
+
+def proxy_mode(mode):
+    with open(proxy_files["mode"], "w") as f:
+        f.write(mode)
+    open(proxy_files["log"], "w").close()
+
+
+def proxy_log():
+    return open(proxy_files["log"]).read().split("\n")
+
+
+P = machine("p")
+proxy_name = name + "-proxy"
+run(P, "sync", "setup", "--url", "%s/%s/%s/" % (PROXY, USER, proxy_name), "--user", USER,
+    stdin=PASSWORD + "\n")
+proxy_cal = client.calendar(url=collection_url(proxy_name))
+
+
+def failing_pass(mode, text, cause):
+    run(P, "notes", "add", day(2), text)
+    before = data_files(P)
+    proxy_mode(mode)
+    started = time.time()
+    p = run(P, "sync", ok=False)
+    took = time.time() - started
+    proxy_mode("pass")
+    check(p.returncode == 1 and cause in p.stderr and "127.0.0.1" in p.stderr,
+          "%s ends the pass naming the cause: %r" % (mode, p.stderr))
+    check(data_files(P) == before, "%s leaves the calendar as it was" % mode)
+    sync(P, sent=1, received=0, conflicts=0)
+    check([s for _, s in server_events(proxy_cal)].count(text) == 1,
+          "after %s the next pass sends the note once" % mode)
+    return took
+
+
+def sync_report_missing(mode, text, cause):
+    proxy_mode(mode)
+    extra_uid = "nosync-" + uuid.uuid4().hex
+    proxy_cal.save_event("""BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//test//caldav third client//EN
+BEGIN:VEVENT
+UID:%s
+DTSTAMP:20240101T000000Z
+DTSTART;VALUE=DATE:%s
+SUMMARY:%s
+END:VEVENT
+END:VCALENDAR
+""" % (extra_uid, (today + datetime.timedelta(days=4)).strftime("%Y%m%d"), text))
+    sync(P, received=1, sent=0)
+    methods = proxy_log()
+    check("REPORT sync-collection" in methods and "PROPFIND" in methods,
+          "without sync-collection the pass lists by PROPFIND: %s" % methods)
+    check(text in note_texts(P, day(4)), "the listing brought the new event")
+    sync(P, received=0, sent=0, deleted=0)
+    proxy_cal.event_by_uid(extra_uid).delete()
+    sync(P, deleted=1, sent=0, received=0)
+    check(text not in note_texts(P, day(4)), "the listing saw the deletion")
+    proxy_mode("pass")
+    return 0
+
+
+for what, mode, text, cause, case in (
+        ("507 Insufficient Storage on a write", "507-put", "Too big for the server", "507",
+         failing_pass),
+        ("a server that does not answer", "stall", "Sent after the time-out",
+         "did not answer in time", failing_pass),
+        ("a server without sync-collection", "no-sync", "Listed by PROPFIND", "", sync_report_missing)):
+    took = case(mode, text, cause)
+    print("%s: checked (%.1f s)" % (what, took))
+proxy.kill()
 
 # --- a stopped server, then a pass that completes ------------------------------
 dead = machine("dead")

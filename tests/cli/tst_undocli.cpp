@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -229,6 +230,69 @@ private Q_SLOTS:
         const QJsonArray h = history();
         QVERIFY(!h.isEmpty());
         QVERIFY(h.first().toObject().value("undone").toBool());
+    }
+
+    // An undo of the largest duplicate killed at random moments: what it
+    // began is finished by the next journal step, and redo then undo give
+    // the files exactly as after and as before the duplicate.
+    void killedUndoCompletesExactly()
+    {
+        writeYears();
+        const QMap<QString, QByteArray> before = files();
+        // With its audio notes: a step of a thousand files takes a while to put back.
+        test::CliResult r =
+            cli({"duplicate", "2004-03-15", "--times", "999", "--every", "1", "--unit", "days",
+                 "--mode", "merge", "--what", "notes,schedules,alarms,audio"});
+        QVERIFY2(r.status == 0, r.err.constData());
+        const QMap<QString, QByteArray> after = files();
+        QVERIFY(difference(before, after) != QString());
+        QVERIFY(history().first().toObject().value("files").toArray().size() > 999);
+        const qint64 id = history().first().toObject().value("id").toInteger();
+        const QString step =
+            journal() + QString::number(id).rightJustified(12, QLatin1Char('0')) + QLatin1Char('/');
+        QVERIFY2(QFileInfo::exists(step + "done"), qPrintable(step));
+        int killedMidway = 0, killedPuttingBack = 0;
+        for (int run = 0; run < 4; ++run) {
+            QProcess p;
+            p.start(QStringLiteral(TELLARO_CLI), {"--data-dir", dir(), "undo"});
+            QVERIFY(p.waitForStarted());
+            // Killed while it keeps the step's result for a redo (nothing
+            // changed yet), or once it puts the files back.
+            const QString mark = step + (run % 2 ? "undoing" : "0.after");
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFileInfo::exists(mark) && waited.elapsed() < 20000 &&
+                   p.state() == QProcess::Running)
+                QThread::usleep(200);
+            QThread::usleep(QRandomGenerator::global()->bounded(run % 2 ? 5000 : 20000));
+            if (p.state() == QProcess::Running) {
+                ::kill(pid_t(p.processId()), SIGKILL);
+                ++killedMidway;
+            }
+            p.waitForFinished(10000);
+            const bool begun =
+                QFileInfo::exists(step + "undoing") || QFileInfo::exists(step + "undone");
+            if (QFileInfo::exists(step + "undoing"))
+                ++killedPuttingBack;
+            if (!begun) {
+                // Killed before it changed anything.
+                QCOMPARE(difference(after, files()), QString());
+            } else {
+                r = cli({"redo"});
+                QVERIFY2(r.status == 0, r.err.constData());
+                QCOMPARE(difference(after, files()), QString());
+            }
+            r = cli({"undo"});
+            QVERIFY2(r.status == 0, r.err.constData());
+            QCOMPARE(difference(before, files()), QString());
+            r = cli({"redo"});
+            QVERIFY2(r.status == 0, r.err.constData());
+            QCOMPARE(difference(after, files()), QString());
+        }
+        qInfo("killed %d times, %d of them while files were being put back", killedMidway,
+              killedPuttingBack);
+        QVERIFY2(killedMidway >= 2, "the undo ended before it could be killed");
+        QVERIFY2(killedPuttingBack >= 1, "no kill came while the files were being put back");
     }
 
     // The history keeps the newest steps within both bounds.

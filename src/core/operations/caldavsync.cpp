@@ -2,6 +2,8 @@
 
 #include "core/operations/caldavhttp_p.h"
 #include "core/operations/caldavlocal_p.h"
+#include "core/operations/icalplan_p.h"
+#include "core/store/changejournal.h"
 #include "core/store/datafile.h"
 
 #include <QDir>
@@ -10,9 +12,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <libical/ical.h>
+
+#include <algorithm>
 
 namespace tellaro {
 
@@ -65,8 +72,13 @@ SyncState loadState(const QString &dataDir, const QString &url)
     return state;
 }
 
+// The state is not part of an undo step: undoing what a pass received makes
+// the calendar differ from what the state says was synced, so the next pass
+// sends the restored items up (what the user asked for). Restoring the state
+// with the data would have the next pass bring the undone changes back.
 bool saveState(const QString &dataDir, const SyncState &state, FileError *error)
 {
+    const JournalPause notUndone(dataDir);
     QJsonArray entries;
     for (const StateEntry &entry : state.entries) {
         QJsonArray items;
@@ -229,6 +241,93 @@ QByteArray foldLine(const QByteArray &line)
     return out + "\r\n";
 }
 
+// The place an item planned by the import takes (as SyncItem::place).
+QByteArray placeOf(const IcsPlannedItem &item)
+{
+    if (item.monthNote)
+        return "month:" + item.date.toString(QStringLiteral("yyyyMM")).toLatin1();
+    const QByteArray day = item.date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (item.allDay)
+        return "note:" + day;
+    return "slot:" + day + ':' + QByteArray::number(item.hour).rightJustified(2, '0') +
+           QByteArray::number(item.quarter * 15).rightJustified(2, '0');
+}
+
+// A resource's top-level events, each as its unfolded lines without line ends.
+struct IcsBlocks
+{
+    QList<QByteArray> head; // up to the first event
+    QList<QList<QByteArray>> events;
+    QList<QByteArray> tail; // after the last event
+};
+
+IcsBlocks splitEvents(const QByteArray &ics)
+{
+    QByteArray unfolded = ics;
+    unfolded.replace("\r\n", "\n");
+    unfolded.replace("\n ", "").replace("\n\t", "");
+    IcsBlocks blocks;
+    int depth = 0;
+    for (const QByteArray &line : unfolded.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (depth == 0 && line == "BEGIN:VEVENT")
+            blocks.events.append(QList<QByteArray>());
+        if (line == "BEGIN:VEVENT" || (depth > 0 && line.startsWith("BEGIN:")))
+            ++depth;
+        if (depth > 0)
+            blocks.events.last() << line;
+        else
+            (blocks.events.isEmpty() ? blocks.head : blocks.tail) << line;
+        if (depth > 0 && line.startsWith("END:"))
+            --depth;
+    }
+    return blocks;
+}
+
+QByteArray joinEvents(const IcsBlocks &blocks)
+{
+    QByteArray out;
+    const auto put = [&out](const QList<QByteArray> &lines) {
+        for (const QByteArray &line : lines)
+            out += foldLine(line);
+    };
+    put(blocks.head);
+    for (const QList<QByteArray> &event : blocks.events)
+        put(event);
+    put(blocks.tail);
+    return out;
+}
+
+// The value of an event's property as written after its name ("UID" ->
+// ":abc"), or null when it has none; sub-components are not looked into.
+QByteArray propertyTail(const QList<QByteArray> &event, const QByteArray &name)
+{
+    for (qsizetype i = 1; i < event.size(); ++i) {
+        const QByteArray &line = event.at(i);
+        if (line.startsWith("BEGIN:"))
+            break;
+        if (line.startsWith(name) && line.size() > name.size() &&
+            (line.at(name.size()) == ':' || line.at(name.size()) == ';'))
+            return line.mid(name.size());
+    }
+    return {};
+}
+
+// A RECURRENCE-ID line's tail as libical writes it, so that two spellings
+// of the same value compare equal.
+QByteArray normalRecurrenceId(const QByteArray &tail)
+{
+    if (tail.isEmpty())
+        return tail;
+    icalproperty *p = icalproperty_new_from_string(QByteArray("RECURRENCE-ID" + tail).constData());
+    if (!p)
+        return tail;
+    const QByteArray written = icalproperty_as_ical_string(p);
+    icalproperty_free(p);
+    return written.mid(int(qstrlen("RECURRENCE-ID"))).trimmed();
+}
+
 // One item as a resource of its own under the given UID.
 QByteArray resourceFor(const SyncItem &item, const QByteArray &uid, const QByteArray &timeZone)
 {
@@ -263,6 +362,8 @@ public:
     {}
 
     bool run(SyncState &state);
+    // What the pass changed in the calendar: received, deleted here, kept both.
+    int changesHere() const { return m_result.received + m_result.conflicts + m_deletedHere; }
 
 private:
     bool inRange(const QByteArray &place) const
@@ -276,12 +377,10 @@ private:
     }
     bool step(const QString &what)
     {
+        m_result.done = m_done;
+        m_result.total = m_steps;
         if (m_control.isCancelled()) {
-            m_result.error =
-                FileError::make(FileError::Failed, QString(), QString(),
-                                QStringLiteral("Synchronisation stopped after %1 of %2 steps")
-                                    .arg(m_done)
-                                    .arg(m_steps));
+            m_result.setStopped();
             return false;
         }
         m_control.report(what, m_done++, m_steps);
@@ -306,6 +405,97 @@ private:
             saveState(m_dataDir, state, &ignored);
         }
         return false;
+    }
+    // A peer's series changed here: each edited instance goes up as an
+    // override of the series (its UID and the RECURRENCE-ID of the instance),
+    // each removed one as an exception date; the series itself stays as the
+    // peer wrote it.
+    // *series tells whether the resource is a series at all.
+    bool sendSeriesEdits(SyncState &state, StateEntry &entry, const QList<int> &match,
+                         const SyncSnapshot &local, bool *series)
+    {
+        HttpReply got;
+        if (!m_http.request("GET", entry.href, {}, {}, {200}, &got, &m_result.error))
+            return false;
+        const QList<IcsPlannedItem> planned = PlanIcsItems(got.body, m_from, m_to, m_settings);
+        *series = std::any_of(planned.cbegin(), planned.cend(),
+                              [](const IcsPlannedItem &p) { return !p.recurrenceId.isEmpty(); });
+        if (!*series)
+            return true;
+        IcsBlocks blocks = splitEvents(got.body);
+        bool zoneNeeded = false, changed = false;
+        for (int k = 0; k < entry.items.size(); ++k) {
+            const StateItem &was = entry.items.at(k);
+            const int i = match.at(k);
+            if (!inRange(was.place) || (i >= 0 && local.items.at(i).hash == was.hash))
+                continue;
+            const IcsPlannedItem *instance = nullptr;
+            for (const IcsPlannedItem &p : planned) {
+                if (!p.recurrenceId.isEmpty() && placeOf(p) == was.place &&
+                    (!instance || p.uid == entry.uid))
+                    instance = &p;
+            }
+            if (!instance)
+                continue; // not an instance the series can name
+            const QByteArray rid = instance->recurrenceId;
+            const QByteArray normalRid = normalRecurrenceId(rid);
+            blocks.events.removeIf([&](const QList<QByteArray> &event) {
+                return propertyTail(event, "UID") == ':' + instance->uid &&
+                       normalRecurrenceId(propertyTail(event, "RECURRENCE-ID")) == normalRid;
+            });
+            if (i < 0) {
+                for (QList<QByteArray> &event : blocks.events) {
+                    if (propertyTail(event, "UID") == ':' + instance->uid &&
+                        propertyTail(event, "RECURRENCE-ID").isNull())
+                        event.insert(1, "EXDATE" + rid);
+                }
+            } else {
+                const SyncItem &item = local.items.at(i);
+                QList<QByteArray> event;
+                for (QByteArray line : item.event.split('\n')) {
+                    if (line.endsWith('\r'))
+                        line.chop(1);
+                    if (line.isEmpty())
+                        continue;
+                    if (line.startsWith("UID:")) {
+                        event << "UID:" + instance->uid << "RECURRENCE-ID" + rid;
+                        continue;
+                    }
+                    event << line;
+                }
+                blocks.events << event;
+                zoneNeeded = zoneNeeded || item.place.startsWith("slot:");
+            }
+            changed = true;
+        }
+        if (!changed)
+            return true;
+        if (zoneNeeded && !local.timeZone.isEmpty()) {
+            const IcsBlocks zone = splitEvents(local.timeZone);
+            for (const QByteArray &line : zone.head) {
+                if (line.startsWith("TZID:") && !blocks.head.contains(line) &&
+                    !blocks.tail.contains(line)) {
+                    blocks.head.append(zone.head);
+                    break;
+                }
+            }
+        }
+        const QByteArray body = joinEvents(blocks);
+        HttpReply reply;
+        if (!write(state, "PUT", entry.href,
+                   kIcsType + QList<QPair<QByteArray, QByteArray>>{{"If-Match", entry.etag}}, body,
+                   &reply))
+            return false;
+        PredictedResource predicted;
+        if (!PredictImport(body, m_scratch.filePath(QStringLiteral("r")), m_from, m_to, m_settings,
+                           &predicted, &m_result.error))
+            return false;
+        entry.items.clear();
+        for (const SyncItem &item : predicted.snapshot.items)
+            entry.items.append({item.place, item.hash});
+        entry.etag = normalEtag(reply.etag);
+        ++m_result.sent;
+        return true;
     }
     bool fetch(const QByteArray &href, HttpReply *reply, PredictedResource *predicted)
     {
@@ -356,6 +546,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_unclaimed; // local items no entry stands for
     QHash<QByteArray, QByteArray> m_current;          // "place|state hash" -> the local hash now
     int m_done = 0, m_steps = 0;
+    int m_deletedHere = 0;
 };
 
 bool Pass::run(SyncState &state)
@@ -483,6 +674,7 @@ bool Pass::run(SyncState &state)
                 if (!removeItems(entry))
                     return false;
                 ++m_result.deleted;
+                ++m_deletedHere;
             }
             drop[e] = true;
         } else if (serverChanged) {
@@ -563,8 +755,13 @@ bool Pass::run(SyncState &state)
                 if (match[e][k] >= 0 && local.items.at(match[e][k]).hash != entry.items.at(k).hash)
                     changedItem = k;
             }
-            // A series is the peer's: its occurrences are not rewritten from here.
-            if (entry.items.size() == 1 && changedItem == 0) {
+            // What a pass sent up is never a series; what a peer wrote may be.
+            const bool single = entry.items.size() == 1 && changedItem == 0;
+            bool series = false;
+            if ((!single || !entry.uid.startsWith("tellaro-")) &&
+                !sendSeriesEdits(state, entry, match.at(e), local, &series))
+                return false;
+            if (single && !series) {
                 const SyncItem &item = local.items.at(match[e][0]);
                 HttpReply reply;
                 if (!write(state, "PUT", entry.href,
@@ -622,29 +819,54 @@ bool Pass::run(SyncState &state)
     return save(state);
 }
 
-} // namespace
-
-QString SyncResult::summary() const
+class PassGuard
 {
-    if (!succeeded)
-        return error.text();
-    return QStringLiteral("Synchronised: %1 sent, %2 received, %3 deleted, %4 conflicts")
-        .arg(sent)
-        .arg(received)
-        .arg(deleted)
-        .arg(conflicts);
-}
+public:
+    explicit PassGuard(const QString &dataDir)
+        : m_key(QDir(dataDir).absolutePath())
+    {
+        QMutexLocker lock(&mutex());
+        m_entered = !running().contains(m_key);
+        if (m_entered)
+            running().insert(m_key);
+    }
+    ~PassGuard()
+    {
+        QMutexLocker lock(&mutex());
+        if (m_entered)
+            running().remove(m_key);
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QSet<QString> &running()
+    {
+        static QSet<QString> dirs;
+        return dirs;
+    }
+    QString m_key;
+    bool m_entered = false;
+};
+
+} // namespace
 
 SyncResult SyncCalendar(const QString &dataDir, const QDate &from, const QDate &to,
                         const Settings &settings, const OperationControl &control)
 {
     SyncResult result;
     SyncAccount account;
-    if (!LoadSyncAccount(dataDir, &account, &result.error)) {
-        if (result.error.isNull())
-            result.error = FileError::make(
-                FileError::NotFound, QString(), QString(),
+    FileError error;
+    if (!LoadSyncAccount(dataDir, &account, &error)) {
+        if (error.isNull())
+            result.setRefused(
                 QStringLiteral("No CalDAV server is set up for this calendar (sync setup)"));
+        else
+            result.setFailed(error);
         return result;
     }
     return SyncCalendar(dataDir, account, from, to, settings, control);
@@ -662,13 +884,43 @@ SyncResult SyncCalendar(const QString &dataDir, const SyncAccount &account, cons
     server.allowPlain = account.allowPlain;
     if (const QString refusal = RefuseCalDavUrl(server.collection, account.allowPlain);
         !refusal.isEmpty()) {
-        result.error = FileError::make(FileError::Failed, QString(), QString(), refusal);
+        result.setRefused(refusal);
+        return result;
+    }
+    // One pass per calendar at a time (the window's own and one handed to it
+    // by tellaro-cli may meet).
+    const PassGuard guard(dataDir);
+    if (!guard.entered()) {
+        result.setRefused(QStringLiteral("A synchronisation of this calendar is already under "
+                                         "way; try again when it has ended"));
         return result;
     }
     CalDavHttp http(server, control);
     SyncState state = loadState(dataDir, account.url);
+    // What the pass changes here is one undo step, named when it is known.
+    JournalStep step(dataDir, QStringLiteral("Sync with ") + http.serverName());
     Pass pass(dataDir, from, to, settings, control, http, result);
-    result.succeeded = pass.run(state);
+    const bool completed = pass.run(state);
+    if (!completed && control.isCancelled())
+        result.setStopped(); // also when the stop cut a request short
+    else if (!completed)
+        result.outcome = OperationResult::Outcome::Failed;
+    if (result.total > 0) {
+        result.unitOne = QStringLiteral("step");
+        result.unitMany = QStringLiteral("steps");
+    }
+    if (completed)
+        result.summary = QStringLiteral("Synchronised: %1 sent, %2 received, %3 deleted, %4 "
+                                        "conflicts")
+                             .arg(result.sent)
+                             .arg(result.received)
+                             .arg(result.deleted)
+                             .arg(result.conflicts);
+    const int changes = pass.changesHere();
+    step.rename(QStringLiteral("Sync: received %1 %2 from %3")
+                    .arg(changes)
+                    .arg(changes == 1 ? QStringLiteral("change") : QStringLiteral("changes"),
+                         http.serverName()));
     return result;
 }
 

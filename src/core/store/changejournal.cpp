@@ -420,6 +420,18 @@ bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error)
     return true;
 }
 
+// The steps of dataDir settled for an undo or redo (the journal's lock
+// held): none may be under way, and one cut short is finished first.
+bool settledSteps(const QString &dataDir, QString *dir, QList<StepOnDisk> *steps, FileError *error)
+{
+    *dir = dataDirOfKey(keyOfDir(dataDir));
+    if (openSteps().contains(keyOfDir(dataDir)))
+        return Fail(
+            error, FileError::make(FileError::Failed, {}, *dir, tr("a change is still under way")));
+    *steps = loadSteps(*dir);
+    return recover(*dir, steps, error);
+}
+
 void prune(const QString &dataDir)
 {
     const JournalBounds b = bounds();
@@ -551,12 +563,9 @@ QString NextRedoName(const QString &dataDir)
 bool UndoLastStep(const QString &dataDir, QString *name, FileError *error)
 {
     QMutexLocker lock(&journalMutex());
-    const QString dir = dataDirOfKey(keyOfDir(dataDir));
-    if (openSteps().contains(keyOfDir(dataDir)))
-        return Fail(error,
-                    FileError::make(FileError::Failed, {}, dir, tr("a change is still under way")));
-    QList<StepOnDisk> steps = loadSteps(dir);
-    if (!recover(dir, &steps, error))
+    QString dir;
+    QList<StepOnDisk> steps;
+    if (!settledSteps(dataDir, &dir, &steps, error))
         return false;
     const StepOnDisk *target = nullptr;
     for (auto it = steps.crbegin(); it != steps.crend() && !target; ++it) {
@@ -589,12 +598,9 @@ bool UndoLastStep(const QString &dataDir, QString *name, FileError *error)
 bool RedoNextStep(const QString &dataDir, QString *name, FileError *error)
 {
     QMutexLocker lock(&journalMutex());
-    const QString dir = dataDirOfKey(keyOfDir(dataDir));
-    if (openSteps().contains(keyOfDir(dataDir)))
-        return Fail(error,
-                    FileError::make(FileError::Failed, {}, dir, tr("a change is still under way")));
-    QList<StepOnDisk> steps = loadSteps(dir);
-    if (!recover(dir, &steps, error))
+    QString dir;
+    QList<StepOnDisk> steps;
+    if (!settledSteps(dataDir, &dir, &steps, error))
         return false;
     const StepOnDisk *target = nullptr;
     for (const StepOnDisk &s : std::as_const(steps)) {
@@ -677,6 +683,23 @@ bool JournalStep::commit(FileError *error)
         removeStep(sealed);
     prune(dataDir);
     return true;
+}
+
+void JournalStep::rename(const QString &name)
+{
+    if (m_dir.isEmpty() || !m_owner)
+        return;
+    QMutexLocker lock(&journalMutex());
+    const auto it = openSteps().find(m_dir);
+    if (it == openSteps().end() || it->name == name)
+        return;
+    it->name = name;
+    if (it->stepDir.isEmpty())
+        return;
+    const StepOnDisk step = loadStep(it->stepDir, it->id);
+    const QByteArray head =
+        step.when.toString(Qt::ISODateWithMs).toUtf8() + '\n' + name.toUtf8() + '\n';
+    writeSynced(it->stepDir + QStringLiteral("name"), head, nullptr, false);
 }
 
 JournalPause::JournalPause(const QString &dataDir)

@@ -81,6 +81,9 @@ public:
     // Ends the step now: keeps the hashes of the files as they are, then
     // drops old steps beyond the bounds.
     bool commit(FileError *error = nullptr);
+    // Names the step by what it turned out to do (a sync pass knows what it
+    // received only at its end); a joined step keeps the outer name.
+    void rename(const QString &name);
 
 private:
     QString m_dir;
