@@ -3,6 +3,7 @@
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "core/store/outsidechangetext.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/operationrunner.h"
 #include "ui/widgets/statustext.h"
@@ -64,13 +65,9 @@ void FileWatcher::look()
         return;
     m_window->applyLook(); // the whole month
     if (!found.reloaded.isEmpty())
-        SetStatusText(tr("%1 was changed by another program and is shown as it is now.")
-                          .arg(found.reloaded.join(QLatin1String(", "))));
+        SetStatusText(OutsideReloadedText(found, tr("another program")));
     if (!found.keptBoth.isEmpty())
-        ShowMessage(tr("%1 was changed by another program while you had unsaved changes in "
-                       "it. Both were kept: its new content now shows beside your changes, "
-                       "and the next save writes them together.")
-                        .arg(found.keptBoth.join(QLatin1String(", "))),
+        ShowMessage(OutsideKeptBothText(found, tr("another program")),
                     AppSettings().display.calendarTitle, PromptIcon::Information);
 }
 

@@ -1,4 +1,5 @@
 #include "cli/commands_p.h"
+#include "cli/resultreport_p.h"
 #include "cli/storeaccess_p.h"
 
 #include "core/operations/caldavsync.h"
@@ -53,15 +54,16 @@ int RunSync(Context &ctx)
     }
     QDate from, to;
     SyncRange(AppSettings(), Clock::instance()->today(), &from, &to);
+    const StopOnSignal stopOnSignal(control, !ctx.inCalendar);
     const SyncResult r = SyncCalendar(dataDir, from, to, AppSettings(), control);
-    if (!r.succeeded) {
-        ctx.err << "tellaro-cli: " << r.error.text() << Qt::endl;
-        return Failed;
-    }
-    PrintJson(ctx, {{QStringLiteral("sent"), r.sent},
-                    {QStringLiteral("received"), r.received},
-                    {QStringLiteral("deleted"), r.deleted},
-                    {QStringLiteral("conflicts"), r.conflicts}});
+    if (!r.succeeded())
+        return ReportResult(ctx, r);
+    QJsonObject counts{{QStringLiteral("sent"), r.sent},
+                       {QStringLiteral("received"), r.received},
+                       {QStringLiteral("deleted"), r.deleted},
+                       {QStringLiteral("conflicts"), r.conflicts}};
+    AddResultFields(r, &counts);
+    PrintJson(ctx, counts);
     return Ok;
 }
 

@@ -122,4 +122,16 @@ bool SetUpSync(const QString &dataDir, const SyncAccount &account, const Operati
     return WriteDataFileBytes(accountPath(dataDir), QJsonDocument(o).toJson(), error);
 }
 
+bool ForgetSyncAccount(const QString &dataDir, FileError *error)
+{
+    QFile f(accountPath(dataDir));
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return Fail(error, FileError::fromFile(f, QStringLiteral("Cannot read")));
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    return ForgetStoredPassword(o.value(QStringLiteral("password")).toString(),
+                                passwordSlot(dataDir), error);
+}
+
 } // namespace tellaro

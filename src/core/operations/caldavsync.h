@@ -2,6 +2,7 @@
 
 #include "core/platform/fileerror.h"
 #include "core/platform/operationcontrol.h"
+#include "core/platform/operationresult.h"
 #include "core/settings/settings.h"
 
 #include <QDate>
@@ -31,16 +32,14 @@ bool LoadSyncAccount(const QString &dataDir, SyncAccount *account, FileError *er
 bool SetUpSync(const QString &dataDir, const SyncAccount &account, const OperationControl &control,
                FileError *error);
 
-struct SyncResult
+// How a pass ended (Done with the counts as its summary, Stopped or Failed
+// after so many of its steps, Refused without an account), with what it did.
+struct SyncResult : OperationResult
 {
-    bool succeeded = false;
     int sent = 0;
     int received = 0;
     int deleted = 0;
     int conflicts = 0;
-    FileError error;
-    // One line for the status bar: the counts, or why the pass ended.
-    QString summary() const;
 };
 
 // One two-way pass between the calendar in dataDir and its collection over
@@ -57,6 +56,10 @@ SyncResult SyncCalendar(const QString &dataDir, const QDate &from, const QDate &
 // application's thread; the pass may run on any).
 SyncResult SyncCalendar(const QString &dataDir, const SyncAccount &account, const QDate &from,
                         const QDate &to, const Settings &settings, const OperationControl &control);
+
+// Deletes the keyring entry of the calendar's sync password (the calendar
+// goes away); true when there is none. Its files go with the directory.
+bool ForgetSyncAccount(const QString &dataDir, FileError *error = nullptr);
 
 // The range a pass covers by the settings, around today.
 void SyncRange(const Settings &settings, const QDate &today, QDate *from, QDate *to);

@@ -5,6 +5,7 @@
 #include "core/platform/prompter.h"
 #include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
+#include "core/store/outsidechangetext.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/dialogs/syncwindow.h"
 #include "ui/widgets/calendarsavefirst.h"
@@ -73,8 +74,8 @@ bool SyncActions::runPass(bool byHand)
         store, &m_runner, texts,
         [dataDir, account, from, to, settings, summary](const OperationControl &control) {
             const SyncResult r = SyncCalendar(dataDir, account, from, to, settings, control);
-            *summary = r.summary();
-            return r.succeeded;
+            *summary = r.text();
+            return r.succeeded();
         },
         [store] {
             // What the pass writes must not be saved over from memory.
@@ -92,11 +93,10 @@ void SyncActions::finished(bool succeeded, bool cancelled)
     // pass wrote rather than being dropped by a reload.
     const CalendarStore::OutsideChange change = store.followOutsideChanges();
     if (!change.keptBoth.isEmpty())
-        ShowMessage(tr("%1 was changed by the synchronisation while you had unsaved changes "
-                       "in it. Both were kept, and the next save writes them together.")
-                        .arg(change.keptBoth.join(QLatin1String(", "))),
+        ShowMessage(OutsideKeptBothText(change, tr("the synchronisation")),
                     AppSettings().display.calendarTitle, PromptIcon::Information);
-    m_last = cancelled && !succeeded ? *m_summary + tr(" (cancelled)") : *m_summary;
+    // The result says itself when the pass was stopped ("Stopped after 3 of 9 steps").
+    m_last = !m_summary->isEmpty() ? *m_summary : cancelled ? tr("Stopped") : tr("Failed");
     SetStatusText(m_last);
     if (m_dialog)
         m_dialog->progress()->setStatusText(m_last);

@@ -40,13 +40,19 @@ void OperationProgressView::follow(OperationRunner *runner)
     m_runner = runner;
     connect(m_cancel, &QPushButton::clicked, runner, &OperationRunner::cancel,
             Qt::UniqueConnection);
-    connect(runner, &OperationRunner::started, this, [this] {
-        m_status->clear();
+    const auto showRun = [this] {
         m_bar->setRange(0, 0);
         m_bar->setVisible(true);
         m_cancel->setVisible(true);
         m_cancel->setEnabled(true);
+    };
+    connect(runner, &OperationRunner::started, this, [this, showRun] {
+        m_status->clear();
+        showRun();
     });
+    // A window opened while its run is under way shows it, with its Cancel.
+    if (runner->isRunning())
+        showRun();
     connect(runner, &OperationRunner::progressed, this, &OperationProgressView::showProgress);
     connect(runner, &OperationRunner::finished, this, [this] {
         m_bar->setVisible(false);
