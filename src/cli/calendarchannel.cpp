@@ -74,6 +74,10 @@ bool TakeInput(Context &ctx, const QString &name, const QStringList &args, QStri
         *input = ReadPassword(ctx, QStringLiteral("FTP password: ")) + QLatin1Char('\n');
         return true;
     }
+    if (name == QLatin1String("sync") && args.value(0) == QLatin1String("setup")) {
+        *input = ReadPassword(ctx, QStringLiteral("CalDAV password: ")) + QLatin1Char('\n');
+        return true;
+    }
     if (name == QLatin1String("duplicate") && ::isatty(STDIN_FILENO) != 1) {
         QTextStream in(stdin);
         *input = in.readAll();

@@ -31,7 +31,7 @@ const QList<Command> &Commands()
                        "[--sched] [--audio] [--exclude-label 0-4] [--overwrite]", &RunExportTld},
         {"import-tld", "import-tld PATH --mode replace|merge", &RunImportTld, false, InCalendar::Handed},
         {"wallpaper", "wallpaper make [--size WxH] [--month YYYY-MM] | wallpaper clear", &RunWallpaper, true},
-        {"sync", "sync | sync setup --url URL --user USER [--cert PEM] [--allow-plain] (password on standard input)", &RunSync},
+        {"sync", "sync | sync setup --url URL --user USER [--cert PEM] [--allow-plain] (password on standard input)", &RunSync, false, InCalendar::Handed},
         {"print", "print --pdf FILE (--month YYYY-MM | --from YYYY-MM --to YYYY-MM) [--blank] [--yes]", &RunPrint, true},
         {"undo", "undo", &RunUndo},
         {"redo", "redo", &RunRedo},
