@@ -7,6 +7,7 @@
 #include "app/filewatcher.h"
 #include "app/searchwindows.h"
 #include "core/calendar/alarmservice.h"
+#include "core/operations/caldavsync.h"
 #include "core/platform/twips.h"
 #include "ui/calendar/calendaractions.h"
 #include "ui/calendar/dayclipboard.h"
@@ -512,6 +513,8 @@ void Application::removeDeletedCalendar()
     // subdirectories stays, as does anything we cannot remove.
     // Its undo history holds earlier copies of those files: it goes too.
     ClearJournal(target);
+    // The keyring keeps the password of its sync account outside the directory.
+    ForgetSyncAccount(target);
     QDir dir(target);
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &f : files)

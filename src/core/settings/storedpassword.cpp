@@ -202,6 +202,17 @@ QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calen
     return problem.isEmpty() ? PasswordReadProblem() : problem;
 }
 
+bool ForgetStoredPassword(const QString &stored, const QString &slot, FileError *error)
+{
+    {
+        const QMutexLocker lock(&stateMutex());
+        slotStates().remove(slot);
+    }
+    if (!stored.startsWith(kKeyringMarker))
+        return true;
+    return Keyring::remove(stored.mid(kKeyringMarker.size()), error) != Keyring::Result::Failed;
+}
+
 bool PasswordToStored(const QString &plain, QString *stored, FileError *error, const QString &slot)
 {
     SlotState state;

@@ -42,6 +42,11 @@ QString CalendarPasswordReadProblem(const QString &dataDir, const QString &calen
 bool PasswordToStored(const QString &plain, QString *stored, FileError *error = nullptr,
                       const QString &slot = SettingsPasswordSlot());
 
+// Deletes the keyring entry a stored value refers to (a place that stored a
+// password goes away); true when there is none. False with *error when the
+// keyring refuses.
+bool ForgetStoredPassword(const QString &stored, const QString &slot, FileError *error = nullptr);
+
 // The desktop's keyring is asked at most once per session (see Keyring);
 // a password stored while it declines goes to the protected file instead,
 // and this says so once: the first call after that gives the sentence, later
