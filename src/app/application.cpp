@@ -514,7 +514,9 @@ void Application::removeDeletedCalendar()
     // Its undo history holds earlier copies of those files: it goes too.
     ClearJournal(target);
     // The keyring keeps the password of its sync account outside the directory.
-    ForgetSyncAccount(target);
+    if (FileError keyringError; !ForgetSyncAccount(target, &keyringError))
+        qCWarning(lcApp).noquote() << "the sync password of" << target
+                                   << "stays in the keyring:" << keyringError.text();
     QDir dir(target);
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &f : files)
