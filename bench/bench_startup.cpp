@@ -4,7 +4,8 @@
 // the calendar over a dense calendar. The two run in alternation so both see
 // the same machine; the medians and their ratio (time) or difference
 // (memory) are printed.
-//   bench_startup [--years N] [--rounds N] [--memory-rounds N]
+//   bench_startup [--years N] [--rounds N] [--memory-rounds N] [--program PATH]
+// (--program: another build of tellaro32, to compare two builds with one baseline)
 #include "benchdata.h"
 
 #include <QCommandLineParser>
@@ -89,7 +90,9 @@ int main(int argc, char **argv)
                        {QStringLiteral("rounds"), QStringLiteral("Start-up rounds."),
                         QStringLiteral("n"), QStringLiteral("15")},
                        {QStringLiteral("memory-rounds"), QStringLiteral("Memory rounds."),
-                        QStringLiteral("n"), QStringLiteral("3")}});
+                        QStringLiteral("n"), QStringLiteral("3")},
+                       {QStringLiteral("program"), QStringLiteral("The calendar program."),
+                        QStringLiteral("path"), QStringLiteral(TELLARO32_PATH)}});
     parser.process(app);
     const int years = parser.value(QStringLiteral("years")).toInt();
     const int rounds = parser.value(QStringLiteral("rounds")).toInt();
@@ -112,7 +115,7 @@ int main(int argc, char **argv)
         }
     }
 
-    const QString tellaro = QStringLiteral(TELLARO32_PATH);
+    const QString tellaro = parser.value(QStringLiteral("program"));
     const QString baseline =
         QCoreApplication::applicationDirPath() + QStringLiteral("/baseline_window");
     const auto home = BenchDir("startup");
@@ -151,10 +154,12 @@ int main(int argc, char **argv)
         if (tellaroKiB.back() < 0 || baselineKiB.back() < 0)
             return 1;
     }
-    const qint64 t = Median(tellaroKiB), b = Median(baselineKiB);
-    std::printf("resident memory 4 s after start: tellaro32 %.1f MiB, baseline %.1f MiB\n",
-                t / 1024.0, b / 1024.0);
-    std::printf("memory difference: %+.1f MiB (goal: at most +10)\n", (t - b) / 1024.0);
+    if (memoryRounds > 0) {
+        const qint64 t = Median(tellaroKiB), b = Median(baselineKiB);
+        std::printf("resident memory 4 s after start: tellaro32 %.1f MiB, baseline %.1f MiB\n",
+                    t / 1024.0, b / 1024.0);
+        std::printf("memory difference: %+.1f MiB (goal: at most +10)\n", (t - b) / 1024.0);
+    }
     if (wm.state() != QProcess::NotRunning) {
         wm.terminate();
         wm.waitForFinished(5000);
