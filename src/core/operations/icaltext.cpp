@@ -61,7 +61,7 @@ void IcsBuffer::grow(qsizetype n)
     m_capacity = capacity;
 }
 
-void AppendContentLine(IcsBuffer &out, QByteArrayView line)
+void AppendFoldedLine(IcsBuffer &out, QByteArrayView line)
 {
     constexpr qsizetype limit = 75;
     qsizetype start = 0;
@@ -143,7 +143,7 @@ void AppendTextLine(IcsBuffer &out, QByteArrayView name, QStringView text)
     }
     // Not yet taken: folding appends it again from a copy.
     const QByteArray line(first, length);
-    AppendContentLine(out, line);
+    AppendFoldedLine(out, line);
 }
 
 } // namespace tellaro

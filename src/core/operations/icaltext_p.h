@@ -61,14 +61,26 @@ private:
 
 // Appends one content line, folded so that no line is longer than 75 octets
 // and no UTF-8 sequence is split, and ended by CR LF.
-void AppendContentLine(IcsBuffer &out, QByteArrayView line);
+void AppendFoldedLine(IcsBuffer &out, QByteArrayView line);
+inline void AppendContentLine(IcsBuffer &out, QByteArrayView line)
+{
+    if (line.size() > 75) {
+        AppendFoldedLine(out, line);
+        return;
+    }
+    char *p = out.room(line.size() + 2);
+    std::memcpy(p, line.data(), size_t(line.size()));
+    p[line.size()] = '\r';
+    p[line.size() + 1] = '\n';
+    out.commit(line.size() + 2);
+}
 // The same for a name (with its parameters and colon) and a value.
 inline void AppendContentLine(IcsBuffer &out, QByteArrayView name, QByteArrayView value)
 {
     if (name.size() + value.size() > 75) {
         QByteArray line = name.toByteArray();
         line.append(value);
-        AppendContentLine(out, QByteArrayView(line));
+        AppendFoldedLine(out, line);
         return;
     }
     char *p = out.room(name.size() + value.size() + 2);
