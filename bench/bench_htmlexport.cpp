@@ -2,6 +2,7 @@
 // them long, and schedules on every day) against the least work that leaves
 // the same files: writing the same bytes to the same number of files in one
 // pass. Prints the ratio of medians.
+#include "benchdata.h"
 #include "core/operations/htmlexport.h"
 #include "core/store/notesyear.h"
 #include "core/store/schedulemonth.h"
@@ -17,14 +18,9 @@
 #include <vector>
 
 using namespace tellaro;
+using namespace tellaro::bench;
 
 namespace {
-
-qint64 Median(std::vector<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 bool FillData(const QString &dir)
 {
@@ -38,13 +34,16 @@ bool FillData(const QString &dir)
         for (int d = 1; d <= QDate(2004, m, 1).daysInMonth(); ++d) {
             year.setEntry(m, d,
                           JoinNotes({QStringLiteral("Dentist at %1, bring the card").arg(d),
-                                     MarkNote(1, QStringLiteral("Pay the rent and call the landlord about the "
-                                                                "heating, which has been cold since %1/%2")
+                                     MarkNote(1, QStringLiteral(
+                                                     "Pay the rent and call the landlord about the "
+                                                     "heating, which has been cold since %1/%2")
                                                      .arg(m)
                                                      .arg(d)),
                                      QStringLiteral("Football")}));
             for (int h = 8; h <= 18; ++h)
-                month.setField(d, h, 0, 1, QStringLiteral("Meeting %1 about the plans for %2/%3").arg(h).arg(m).arg(d));
+                month.setField(
+                    d, h, 0, 1,
+                    QStringLiteral("Meeting %1 about the plans for %2/%3").arg(h).arg(m).arg(d));
         }
         if (!SaveScheduleMonth(month))
             return false;
@@ -57,10 +56,10 @@ bool FillData(const QString &dir)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString base = qEnvironmentVariable("TELLARO_BENCH_DIR", QDir::tempPath());
-    QTemporaryDir data(base + QStringLiteral("/bench-html-data-XXXXXX"));
-    QTemporaryDir out(base + QStringLiteral("/bench-html-out-XXXXXX"));
-    QTemporaryDir plain(base + QStringLiteral("/bench-html-plain-XXXXXX"));
+    const auto dataDir = BenchDir("html-data");
+    const auto outDir = BenchDir("html-out");
+    const auto plainDir = BenchDir("html-plain");
+    QTemporaryDir &data = *dataDir, &out = *outDir, &plain = *plainDir;
     if (!FillData(data.path() + QLatin1Char('/'))) {
         std::fprintf(stderr, "cannot write the data\n");
         return 1;
@@ -72,8 +71,9 @@ int main(int argc, char **argv)
     job.exportDir = out.path();
     job.settings.exchange.includeSchedules = true;
     job.settings.exchange.noteCharsPerDay = 40;
-    job.weekdayNames = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                        QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
+    job.weekdayNames = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+                        QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+                        QStringLiteral("Sat")};
     job.versionText = QStringLiteral("Tellaro vs 1.81.00");
     job.now = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
 

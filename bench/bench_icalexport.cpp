@@ -2,6 +2,7 @@
 // years as the exchange file, in one process; and the memory the iCalendar
 // export takes at its peak. Prints the ratio of medians (goal: within 3) and
 // the peak (goal: under 150 MiB).
+//   bench_icalexport [--keep FILE]   (FILE: a copy of the exported file, to compare)
 #include "benchdata.h"
 #include "core/operations/icalexchange.h"
 #include "core/operations/tldexport.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -52,10 +52,11 @@ int main(int argc, char **argv)
     // A zone with summer time, so the file carries its rules.
     qputenv("TZ", "Europe/Berlin");
     QCoreApplication app(argc, argv);
-    const QString base = qEnvironmentVariable("TELLARO_BENCH_DIR", QDir::tempPath());
-    QTemporaryDir tmp(base + QStringLiteral("/bench-icalexport-XXXXXX"));
-    const QString data = tmp.path() + QStringLiteral("/data/");
-    const QString out = tmp.path() + QStringLiteral("/out/");
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype keep = args.indexOf(QStringLiteral("--keep"));
+    const auto tmp = BenchDir("icalexport");
+    const QString data = tmp->path() + QStringLiteral("/data/");
+    const QString out = tmp->path() + QStringLiteral("/out/");
     QDir().mkpath(data);
     QDir().mkpath(out);
     if (!FillCalendar(data, kFirstYear, kYears))
@@ -89,18 +90,18 @@ int main(int argc, char **argv)
         ok = ExportTLD(request, answers, OperationControl()).succeeded() && ok;
     };
 
-    // Interleaved, so a busy machine slows both alike.
-    std::vector<qint64> icsTimes, tldTimes;
-    for (int round = 0; round < 7; ++round) {
-        tldTimes.push_back(TimeNs(exportTld));
-        icsTimes.push_back(TimeNs(exportIcs));
-    }
+    const std::vector<qint64> medians = AlternateMedians(15, {exportTld, exportIcs});
     if (!ok) {
         std::fprintf(stderr, "an export failed\n");
         return 1;
     }
-    const qint64 icsNs = Median(icsTimes);
-    const qint64 tldNs = Median(tldTimes);
+    const qint64 tldNs = medians[0];
+    const qint64 icsNs = medians[1];
+    if (keep > 0 && keep + 1 < args.size()) {
+        QFile::remove(args.at(keep + 1));
+        if (!QFile::copy(icsPath, args.at(keep + 1)))
+            std::fprintf(stderr, "cannot keep a copy in %s\n", qPrintable(args.at(keep + 1)));
+    }
     std::printf("events: %d, iCalendar file: %lld bytes, exchange file: %lld bytes\n", events,
                 static_cast<long long>(QFileInfo(icsPath).size()),
                 static_cast<long long>(QFileInfo(request.filePath).size()));

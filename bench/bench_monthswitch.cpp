@@ -41,9 +41,8 @@ void FillMonth(ScheduleMonth &m, int month)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString base = qEnvironmentVariable("TELLARO_BENCH_DIR", QDir::tempPath());
-    QTemporaryDir tmp(base + QStringLiteral("/bench-monthswitch-XXXXXX"));
-    const QString dir = tmp.path() + QLatin1Char('/');
+    const auto tmp = BenchDir("monthswitch");
+    const QString dir = tmp->path() + QLatin1Char('/');
 
     CalendarStore store;
     store.setDataDir(dir);

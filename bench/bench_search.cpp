@@ -2,6 +2,7 @@
 // twenty filled schedule slots every day) against the least work on the same
 // files: reading them and counting the lines that hold the phrase in one pass
 // over their bytes. Prints the ratio of medians.
+#include "benchdata.h"
 #include "core/calendar/selecteddate.h"
 #include "core/operations/phrasematcher.h"
 #include "core/operations/search.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace tellaro;
+using namespace tellaro::bench;
 
 namespace {
 
@@ -72,28 +74,13 @@ bool WriteData(const QString &dir, int firstYear, int years)
     return true;
 }
 
-qint64 Median(std::vector<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-qint64 TimeNs(const std::function<void()> &work)
-{
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString base = qEnvironmentVariable("TELLARO_BENCH_DIR", QDir::tempPath());
-    QTemporaryDir tmp(base + QStringLiteral("/bench-search-XXXXXX"));
-    const QString dir = tmp.path() + QLatin1Char('/');
+    const auto tmp = BenchDir("search");
+    const QString dir = tmp->path() + QLatin1Char('/');
     if (!WriteData(dir, 1975, 50)) {
         std::fprintf(stderr, "cannot write the data in %s\n", qPrintable(dir));
         return 1;

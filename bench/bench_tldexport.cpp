@@ -27,10 +27,9 @@ constexpr int kYears = 10;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString base = qEnvironmentVariable("TELLARO_BENCH_DIR", QDir::tempPath());
-    QTemporaryDir tmp(base + QStringLiteral("/bench-tldexport-XXXXXX"));
-    const QString data = tmp.path() + QStringLiteral("/data/");
-    const QString out = tmp.path() + QStringLiteral("/out/");
+    const auto tmp = BenchDir("tldexport");
+    const QString data = tmp->path() + QStringLiteral("/data/");
+    const QString out = tmp->path() + QStringLiteral("/out/");
     QDir().mkpath(data);
     QDir().mkpath(out);
     if (!FillCalendar(data, kFirstYear, kYears))

@@ -3,8 +3,8 @@
 #include "core/calendar/statuslabel.h"
 #include "core/operations/icaltext_p.h"
 #include "core/operations/tldrawfile_p.h"
-#include "core/store/datalayout.h"
 #include "core/store/datafile.h"
+#include "core/store/datalayout.h"
 #include "core/store/notesyear.h"
 #include "core/store/outputtarget.h"
 #include "core/store/schedulemonth.h"
@@ -22,6 +22,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
 
 namespace tellaro {
 
@@ -89,7 +91,7 @@ QByteArray offsetText(int seconds)
 
 // The zone's rules over the given years as plain observances, one per change
 // of offset, which every reader understands without a rule library.
-void appendTimeZone(std::string &out, const QTimeZone &zone, const QList<int> &years)
+void appendTimeZone(IcsBuffer &out, const QTimeZone &zone, const QList<int> &years)
 {
     AppendContentLine(out, "BEGIN:VTIMEZONE");
     AppendContentLine(out, "TZID:" + zone.id());
@@ -136,7 +138,7 @@ QStringView firstLine(QStringView text)
 }
 
 // SUMMARY takes the first line, DESCRIPTION the whole text when it has more.
-void appendText(std::string &out, const QString &text)
+void appendText(IcsBuffer &out, QStringView text)
 {
     const QStringView summary = firstLine(text);
     AppendTextLine(out, "SUMMARY:", summary);
@@ -258,9 +260,14 @@ public:
     {
         if (!force && m_buffer.size() < (1 << 20))
             return true;
-        const bool ok =
-            m_out.write(m_buffer.data(), qint64(m_buffer.size())) == qint64(m_buffer.size());
+        const qint64 size = qint64(m_buffer.size());
+        const bool ok = m_out.write(m_buffer.data(), size) == size && m_out.flush();
         m_buffer.clear(); // keeps its room
+        // The disk starts on what is written while the rest is made, so the
+        // sync at the commit has little left to wait for.
+        if (ok && m_out.handle() >= 0)
+            ::sync_file_range(m_out.handle(), m_written, size, SYNC_FILE_RANGE_WRITE);
+        m_written += size;
         return ok;
     }
     bool commit() { return flush(true) && m_out.commit(); }
@@ -277,15 +284,15 @@ public:
     }
     void footer() { AppendContentLine(m_buffer, "END:VCALENDAR"); }
 
-    // A note (or month note) on the day ymd, which ends before nextYmd.
-    void note(const QByteArray &uid, const QByteArray &ymd, const QByteArray &nextYmd,
-              const QString &note, bool monthNote)
+    // A note (or month note) on the day ymd, which ends before nextYmd; its
+    // text without the status marker, its label or -1.
+    void note(QByteArrayView uid, const QByteArray &ymd, const QByteArray &nextYmd,
+              QStringView text, int label, bool monthNote)
     {
         begin(uid);
         AppendContentLine(m_buffer, "DTSTART;VALUE=DATE:", ymd);
         AppendContentLine(m_buffer, "DTEND;VALUE=DATE:", nextYmd);
-        appendText(m_buffer, NoteText(note));
-        const int label = NoteStatus(note);
+        appendText(m_buffer, text);
         const bool named =
             label >= 0 && label < StatusLabelCount && !m_categories[size_t(label)].isEmpty();
         if (monthNote && named)
@@ -372,7 +379,8 @@ private:
     }
 
     QSaveFile m_out;
-    std::string m_buffer;
+    IcsBuffer m_buffer;
+    qint64 m_written = 0;
     const StatusLabelTable m_labels;
     const QTimeZone m_zone;
     const QByteArray m_startName;
@@ -383,9 +391,60 @@ private:
     const QByteArray m_stamp;
 };
 
-QByteArray noteUid(const char *kind, const QByteArray &date, int k)
+// "kind-date-k@tellaro", made in place: this runs for every note.
+class NoteUid
 {
-    return kind + ('-' + date) + '-' + QByteArray::number(k) + "@tellaro";
+public:
+    NoteUid(const char *kind, QByteArrayView date)
+    {
+        const size_t n = std::strlen(kind);
+        std::memcpy(m_text, kind, n);
+        m_text[n] = '-';
+        std::memcpy(m_text + n + 1, date.data(), size_t(date.size()));
+        m_prefix = qsizetype(n) + 1 + date.size();
+        m_text[m_prefix++] = '-';
+    }
+    QByteArrayView operator()(int k)
+    {
+        char digits[12];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + k % 10);
+            k /= 10;
+        } while (k > 0);
+        char *p = m_text + m_prefix;
+        while (count > 0)
+            *p++ = digits[--count];
+        std::memcpy(p, "@tellaro", 8);
+        return QByteArrayView(m_text, p + 8 - m_text);
+    }
+
+private:
+    char m_text[64];
+    qsizetype m_prefix = 0;
+};
+
+// Each note of a notes entry with its number from 1 (empty ones counted,
+// as the entry holds them), without copying the entry.
+template <typename Write> void forEachNote(const QString &entry, Write write)
+{
+    if (entry.isEmpty())
+        return;
+    const QString separator = NoteSeparator();
+    int k = 0;
+    for (const QStringView note : QStringView(entry).tokenize(separator)) {
+        ++k;
+        const bool marked = note.startsWith(QLatin1String("<C"));
+        const QStringView text = !marked ? note : note.size() > 4 ? note.sliced(4) : QStringView();
+        if (text.isEmpty())
+            continue;
+        int label = -1;
+        if (marked)
+            label = note.size() < 3 || !note.at(2).isDigit() || note.at(2).unicode() > '9'
+                        ? 0
+                        : note.at(2).unicode() - '0';
+        write(k, text, label);
+    }
 }
 
 } // namespace
@@ -466,12 +525,13 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
         const QByteArray ym = dateText(first).left(6);
         const bool yearLoaded = year.year() == first.year();
         if (yearLoaded) {
-            const QStringList notes = SplitNotes(year.entry(first.month(), NotesYear::MonthNote));
-            for (int k = 0; k < notes.size(); ++k) {
-                if (!NoteText(notes.at(k)).isEmpty())
-                    writer.note(noteUid("monthnote", ym, k + 1), dateText(first),
-                                dateText(first.addDays(1)), notes.at(k), true);
-            }
+            NoteUid uid("monthnote", ym);
+            const QByteArray firstYmd = dateText(first);
+            const QByteArray secondYmd = dateText(first.addDays(1));
+            forEachNote(year.entry(first.month(), NotesYear::MonthNote),
+                        [&](int k, QStringView text, int label) {
+                            writer.note(uid(k), firstYmd, secondYmd, text, label, true);
+                        });
         }
         for (int day = 1; day <= first.daysInMonth(); ++day) {
             const QDate date(first.year(), first.month(), day);
@@ -480,11 +540,10 @@ IcsExportResult ExportIcs(const QString &dataDir, const QDate &from, const QDate
             const QByteArray ymd = dateText(date);
             const QByteArray nextYmd = dateText(date.addDays(1));
             if (yearLoaded) {
-                const QStringList notes = SplitNotes(year.entry(date.month(), day));
-                for (int k = 0; k < notes.size(); ++k) {
-                    if (!NoteText(notes.at(k)).isEmpty())
-                        writer.note(noteUid("note", ymd, k + 1), ymd, nextYmd, notes.at(k), false);
-                }
+                NoteUid uid("note", ymd);
+                forEachNote(year.entry(date.month(), day), [&](int k, QStringView text, int label) {
+                    writer.note(uid(k), ymd, nextYmd, text, label, false);
+                });
             }
             if (!month.isMonth(first))
                 continue;

@@ -1,14 +1,15 @@
 #include "core/operations/icaltext_p.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tellaro {
 
 namespace {
 
-inline void put(std::string &out, const char *bytes, qsizetype n)
+inline void put(IcsBuffer &out, const char *bytes, qsizetype n)
 {
-    out.append(bytes, size_t(n));
+    out.append(bytes, n);
 }
 
 } // namespace
@@ -50,22 +51,17 @@ QByteArray EscapeIcsText(const QString &text)
     return out;
 }
 
-void AppendContentLine(std::string &out, QByteArrayView name, QByteArrayView value)
+void IcsBuffer::grow(qsizetype n)
 {
-    if (name.size() + value.size() <= 75) {
-        put(out, name.data(), name.size());
-        put(out, value.data(), value.size());
-        put(out, "\r\n", 2);
-        return;
-    }
-    QByteArray line;
-    line.reserve(name.size() + value.size());
-    line.append(name);
-    line.append(value);
-    AppendContentLine(out, line);
+    const qsizetype capacity = std::max(m_size + n, 2 * m_capacity);
+    auto data = std::make_unique<char[]>(size_t(capacity));
+    if (m_size > 0)
+        std::memcpy(data.get(), m_data.get(), size_t(m_size));
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
-void AppendContentLine(std::string &out, QByteArrayView line)
+void AppendFoldedLine(IcsBuffer &out, QByteArrayView line)
 {
     constexpr qsizetype limit = 75;
     qsizetype start = 0;
@@ -84,12 +80,11 @@ void AppendContentLine(std::string &out, QByteArrayView line)
     put(out, "\r\n", 2);
 }
 
-void AppendTextLine(std::string &out, QByteArrayView name, QStringView text)
+void AppendTextLine(IcsBuffer &out, QByteArrayView name, QStringView text)
 {
-    const qsizetype start = qsizetype(out.size());
     // At most three bytes for each UTF-16 unit (an escape takes two, a pair four).
-    out.resize(size_t(start + name.size() + 3 * text.size() + 2));
-    char *p = out.data() + start;
+    char *const first = out.room(name.size() + 3 * text.size() + 2);
+    char *p = first;
     std::memcpy(p, name.data(), size_t(name.size()));
     p += name.size();
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
@@ -139,16 +134,16 @@ void AppendTextLine(std::string &out, QByteArrayView name, QStringView text)
             *p++ = char(0x80 | (u & 0x3F));
         }
     }
-    const qsizetype length = p - (out.data() + start);
+    const qsizetype length = p - first;
     if (length <= 75) {
         *p++ = '\r';
         *p++ = '\n';
-        out.resize(size_t(start + length + 2));
+        out.commit(length + 2);
         return;
     }
-    const QByteArray line(out.data() + start, length);
-    out.resize(size_t(start));
-    AppendContentLine(out, line);
+    // Not yet taken: folding appends it again from a copy.
+    const QByteArray line(first, length);
+    AppendFoldedLine(out, line);
 }
 
 } // namespace tellaro

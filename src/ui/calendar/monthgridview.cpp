@@ -1,7 +1,7 @@
 #include "ui/calendar/monthgridview.h"
 
-#include "core/settings/sessionstate.h"
 #include "core/platform/clock.h"
+#include "core/settings/sessionstate.h"
 
 #include "core/calendar/selecteddate.h"
 #include "core/platform/textpaths.h"
@@ -105,7 +105,10 @@ void MonthGridView::redrawWeekdayBar()
 
 void MonthGridView::paintCells()
 {
-    if (sessionState().paintSuppressed) {
+    // A hidden grid (at start-up, in the tray, in the mini window) is
+    // painted whole by its paint event when it shows: painting it now would
+    // be work thrown away.
+    if (sessionState().paintSuppressed || !isVisible()) {
         m_needsFull = true;
         return;
     }
