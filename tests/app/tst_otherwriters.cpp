@@ -267,9 +267,12 @@ void TestOtherWriters::commandsAndOutsideChangesWhileTyping()
     // The window switches to the other calendar from the File menu: commands
     // reach it through its folder, and as the active calendar without one;
     // the calendar it left is written by commands alone again.
-    QSignalSpy opened(&app, &Application::calendarOpened);
-    cal->action(QStringLiteral("mnuFCal_User_0"))->trigger();
-    QVERIFY(opened.wait(10000));
+    auto *toWork = cal->findChild<QAction *>(QStringLiteral("mnuFCal_User_0"));
+    QVERIFY(toWork && toWork->isVisible());
+    QCOMPARE(toWork->text(), QStringLiteral("work"));
+    CalendarWindow *left = cal;
+    toWork->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app.calendarWindow() && app.calendarWindow() != left, 10000);
     cal = app.calendarWindow();
     QTRY_VERIFY(cal->firstActivationDone());
     QCOMPARE(cal->store().dataDir(), work);
