@@ -60,6 +60,9 @@ CommandServer::CommandServer(CalendarWindow *window)
 CommandServer::~CommandServer()
 {
     stop();
+    // Held past the stop: the window writes the settings as it unloads.
+    if (m_settingsFd >= 0)
+        ::close(m_settingsFd);
 }
 
 bool CommandServer::listen()
@@ -80,6 +83,7 @@ bool CommandServer::listen()
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &CommandServer::accept);
+    m_settingsFd = cli::HoldSettingsInUse();
     return true;
 }
 

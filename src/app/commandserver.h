@@ -53,7 +53,8 @@ private:
     QPointer<CalendarWindow> m_window;
     QLocalServer *m_server = nullptr;
     QString m_path;
-    int m_dirFd = -1; // the data directory, while a long path's socket is named through it
+    int m_dirFd = -1;      // the data directory, while a long path's socket is named through it
+    int m_settingsFd = -1; // holds the user's settings in use (cli::HoldSettingsInUse)
     QHash<QLocalSocket *, Exchange *> m_exchanges;
 };
 

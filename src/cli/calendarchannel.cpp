@@ -2,6 +2,8 @@
 
 #include "cli/commands_p.h"
 #include "core/platform/textpaths.h"
+#include "core/settings/calendarprofile.h"
+#include "core/settings/sessionstate.h"
 #include "core/store/datadirlock.h"
 
 #include <QDateTime>
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QSettings>
 #include <QThread>
 
 #include <cerrno>
@@ -207,6 +210,52 @@ bool ConnectToChannel(QLocalSocket &socket, const QString &dataDir, const QDeadl
     return true;
 }
 
+namespace {
+
+QByteArray SettingsLockPath()
+{
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                          QStringLiteral("Norvale Software"), QStringLiteral("Tellaro"));
+    return QFile::encodeName(QFileInfo(store.fileName()).absolutePath() +
+                             QStringLiteral("/.tellaro-settings.lock"));
+}
+
+} // namespace
+
+int HoldSettingsInUse()
+{
+    const QByteArray path = SettingsLockPath();
+    QDir().mkpath(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct flock hold
+    {
+    };
+    hold.l_type = F_RDLCK;
+    hold.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &hold) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SettingsInUseElsewhere()
+{
+    const int fd = ::open(SettingsLockPath().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK; // conflicts with any calendar's shared hold
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 QString ChannelPath(const QString &dataDir)
 {
     return dataDir.isEmpty() ? QString()
@@ -266,14 +315,28 @@ bool HandToRunningCalendar(Context &ctx, const Command &command, const QStringLi
     if (command.inCalendar == InCalendar::Local)
         return false;
     const bool saveOnly = command.inCalendar == InCalendar::AfterSave;
+    const QString name = QLatin1String(command.name);
+    const bool setting = name == QLatin1String("settings") && args.value(0) == QLatin1String("set");
     QString dir = ResolveCalendar(ctx);
     if (dir.isEmpty())
         dir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
-    if (!DataDirLock::isHeldByCalendar(dir))
+    if (!DataDirLock::isHeldByCalendar(dir)) {
+        // A calendar running on another folder would write the user's
+        // settings over this one when it closes; only a value of a calendar
+        // profile (a calendar that is not the default one keeps its own) is
+        // safe from it.
+        if (setting && SettingsInUseElsewhere() &&
+            (IsDefaultCalendarName(sessionState().activeCalendarName) ||
+             !CalendarProfileKeys().contains(args.value(2)))) {
+            *status = Usage(ctx, QStringLiteral("a calendar is open on another folder and would "
+                                                "overwrite this setting when it closes; change it "
+                                                "there (tellaro-cli --data-dir FOLDER), or close "
+                                                "it first"));
+            return true;
+        }
         return false;
+    }
     const QString path = ChannelPath(dir);
-    const QString name = QLatin1String(command.name);
-    const bool setting = name == QLatin1String("settings") && args.value(0) == QLatin1String("set");
     if (!QFileInfo(path).exists()) {
         if (!setting)
             return false; // writes are refused with the lock's own words, reads read the files

@@ -46,6 +46,15 @@ bool ConnectToChannel(QLocalSocket &socket, const QString &dataDir, const QDeadl
 // runs as this process's user (SO_PEERCRED); false when it cannot be told.
 bool PeerIsSameUser(qintptr fd);
 
+// The user's settings are one store for every calendar, and a running
+// calendar writes them all when it closes. It holds a shared lock on a file
+// beside them while it runs (the returned descriptor; -1 when it cannot be
+// made), so a setting meant for a calendar that is not open is refused
+// rather than written and then overwritten.
+int HoldSettingsInUse();
+// True while a running calendar (another process) holds that lock.
+bool SettingsInUseElsewhere();
+
 // What the client hands over.
 struct HandedCommand
 {

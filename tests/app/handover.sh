@@ -158,8 +158,15 @@ cron notes add 2030-05-04 "long way" || fail "handed notes add in the long folde
 cron export-tld --from 2030-05-04 --to 2030-05-05 --file "$O/long.tld" >/dev/null ||
     fail "export in the long folder"
 grep -q "long way" "$O/long.tld" || fail "the long folder's export misses its note"
+# The settings are the user's, for every calendar: one set for the calendar
+# that is not open is refused, since the open one would write over it.
+env -i HOME="$TELLARO_HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "$CLI" --data-dir "$D" \
+    settings set Sound ISounds 0 2>"$O/err4"; S4=$?
+[ "$S4" = 2 ] && grep -q "a calendar is open on another folder" "$O/err4" ||
+    fail "setting beside a calendar on another folder: $S4 $(cat "$O/err4")"
 kill "$PID"; wait "$PID"; PID=
 [ -e "$LONG.tellaro.sock" ] && fail "long socket left behind"
+[ "$("$CLI" --data-dir "$D" settings get Sound ISounds)" = -1 ] || fail "setting changed after all"
 [ "$("$CLI" --data-dir "$LONG" notes get 2030-05-04)" = '{"date":"2030-05-04","notes":["long way"]}' ] ||
     fail "long folder's note"
 echo PASS
