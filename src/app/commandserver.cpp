@@ -2,7 +2,9 @@
 
 #include "cli/calendarchannel.h"
 #include "cli/cli.h"
+#include "core/settings/calendarprofile.h"
 #include "core/settings/sessionstate.h"
+#include "core/settings/settings.h"
 #include "core/store/calendarstore.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/widgets/operationrunner.h"
@@ -18,7 +20,7 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tellaro {
 
@@ -58,35 +60,45 @@ CommandServer::CommandServer(CalendarWindow *window)
 CommandServer::~CommandServer()
 {
     stop();
+    // Held past the stop: the window writes the settings as it unloads.
+    if (m_settingsFd >= 0)
+        ::close(m_settingsFd);
 }
 
 bool CommandServer::listen()
 {
-    m_path = cli::ChannelPath(m_window->store().dataDir());
+    const QString dir = m_window->store().dataDir();
+    m_path = cli::ChannelPath(dir);
+    QString error;
+    const int fd = cli::ListenOnChannel(dir, &m_dirFd, &error);
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // The calendar holds the directory's lock, so a socket left here is one a
-    // calendar that ended without closing it left behind.
-    QLocalServer::removeServer(m_path);
-    if (!m_server->listen(m_path)) {
-        qCWarning(lcCommands) << "tellaro-cli cannot reach this calendar:" << m_path
-                              << m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
+    if (fd < 0 || !m_server->listen(fd)) {
+        if (fd >= 0) {
+            error = m_server->errorString();
+            ::close(fd);
+        }
+        qCWarning(lcCommands) << "tellaro-cli cannot reach this calendar:" << m_path << error;
+        stop();
+        QFile::remove(m_path);
         return false;
     }
-    ::chmod(QFile::encodeName(m_path).constData(), S_IRUSR | S_IWUSR);
     connect(m_server, &QLocalServer::newConnection, this, &CommandServer::accept);
+    m_settingsFd = cli::HoldSettingsInUse();
     return true;
 }
 
 void CommandServer::stop()
 {
-    if (!m_server)
-        return;
-    m_server->close(); // removes the socket file
-    delete m_server;
-    m_server = nullptr;
+    if (m_server) {
+        m_server->close(); // removes the socket file (by the name it was bound with)
+        delete m_server;
+        m_server = nullptr;
+    }
+    // Only now: a long path's socket is named through this descriptor.
+    if (m_dirFd >= 0) {
+        ::close(m_dirFd);
+        m_dirFd = -1;
+    }
 }
 
 void CommandServer::accept()
@@ -174,7 +186,18 @@ void CommandServer::run(QLocalSocket *socket)
     QString out;
     QString err;
     int status = cli::Failed;
-    {
+    if (command.saveOnly) {
+        // The command reads the files itself: they get what the window
+        // shows, its settings and the calendar's profile included.
+        FileError error;
+        if (store.saveNotesYear(&error) && store.saveScheduleMonth(&error) &&
+            SaveSettings(&error) && WriteProfile(&error))
+            status = cli::Ok;
+        else
+            QTextStream(&err) << "tellaro-cli: the calendar could not save what it holds, so the "
+                                 "command was not run: "
+                              << error.text() << Qt::endl;
+    } else {
         QTextStream outStream(&out);
         QTextStream errStream(&err);
         FileError error;
@@ -193,13 +216,8 @@ void CommandServer::run(QLocalSocket *socket)
             // Never the calendar's own standard input: what the client did
             // not hand over reads as empty (a question is cancelled).
             QString input = command.input;
-            cli::Context ctx{sessionState().appDir,
-                             store.dataDir(),
-                             {},
-                             outStream,
-                             errStream,
-                             true,
-                             &input};
+            cli::Context ctx{
+                sessionState().appDir, store.dataDir(), {}, outStream, errStream, true, &input};
             status = cli::RunCommand(ctx, command.command, command.args);
             QDir::setCurrent(workDir);
             // The store held nothing unsaved, so it simply takes what the
@@ -210,7 +228,8 @@ void CommandServer::run(QLocalSocket *socket)
                 Q_EMIT settingsChanged();
         }
     }
-    qCInfo(lcCommands) << "ran" << command.command << "for tellaro-cli, status" << status;
+    qCInfo(lcCommands) << (command.saveOnly ? "saved for" : "ran") << command.command
+                       << "for tellaro-cli, status" << status;
     Send(socket, {{QStringLiteral("status"), status},
                   {QStringLiteral("out"), out},
                   {QStringLiteral("err"), err}});

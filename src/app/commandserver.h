@@ -18,9 +18,10 @@ class CalendarWindow;
 // calendar's own directory and settings: the window first saves what it holds
 // (so its unsaved edits and the command's change both stay), the command runs
 // as tellaro-cli would run it, and the window then reloads what it shows and
-// repaints. While an operation runs on the window's data the command waits,
-// and is refused when that outlasts the client's bound. Stops listening when
-// the window starts closing.
+// repaints. A command that reads only (an export) asks the calendar to save
+// what it holds and then runs in tellaro-cli. While an operation runs on the
+// window's data the command waits, and is refused when that outlasts the
+// client's bound. Stops listening when the window starts closing.
 class CommandServer : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,8 @@ private:
     QPointer<CalendarWindow> m_window;
     QLocalServer *m_server = nullptr;
     QString m_path;
+    int m_dirFd = -1;      // the data directory, while a long path's socket is named through it
+    int m_settingsFd = -1; // holds the user's settings in use (cli::HoldSettingsInUse)
     QHash<QLocalSocket *, Exchange *> m_exchanges;
 };
 

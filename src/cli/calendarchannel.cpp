@@ -2,19 +2,32 @@
 
 #include "cli/commands_p.h"
 #include "core/platform/textpaths.h"
+#include "core/settings/calendarprofile.h"
+#include "core/settings/sessionstate.h"
 #include "core/store/datadirlock.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QSettings>
+#include <QThread>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace tellaro::cli {
 
@@ -92,7 +105,156 @@ int Fail(Context &ctx, const QString &text)
     return Failed;
 }
 
+const char kSocketName[] = ".tellaro.sock";
+
+QString SystemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The address of dataDir's channel. A socket address holds about 107 bytes
+// of path; a longer one is reached through an open descriptor of the
+// directory (/proc/self/fd/N/.tellaro.sock), which the kernel resolves to the
+// same file. Owns that descriptor unless it is taken.
+class ChannelAddress
+{
+public:
+    ~ChannelAddress()
+    {
+        if (m_dirFd >= 0)
+            ::close(m_dirFd);
+    }
+    bool make(const QString &dataDir, QString *error)
+    {
+        QByteArray path = QFile::encodeName(ChannelPath(dataDir));
+        if (path.size() >= qsizetype(sizeof m_addr.sun_path)) {
+            m_dirFd =
+                ::open(QFile::encodeName(dataDir).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_dirFd < 0) {
+                *error = SystemReason();
+                return false;
+            }
+            path = "/proc/self/fd/" + QByteArray::number(m_dirFd) + '/' + kSocketName;
+        }
+        m_addr.sun_family = AF_UNIX;
+        std::memcpy(m_addr.sun_path, path.constData(), size_t(path.size()) + 1);
+        m_size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
+        return true;
+    }
+    const sockaddr *addr() const { return reinterpret_cast<const sockaddr *>(&m_addr); }
+    socklen_t size() const { return m_size; }
+    const char *path() const { return m_addr.sun_path; }
+    int takeDirFd() { return std::exchange(m_dirFd, -1); }
+
+private:
+    sockaddr_un m_addr{};
+    socklen_t m_size = 0;
+    int m_dirFd = -1;
+};
+
 } // namespace
+
+int ListenOnChannel(const QString &dataDir, int *dirFd, QString *error)
+{
+    *dirFd = -1;
+    ChannelAddress address;
+    if (!address.make(dataDir, error))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        *error = SystemReason();
+        return -1;
+    }
+    // The calendar holds the directory's lock, so a socket left here is one
+    // a calendar that ended without closing it left behind.
+    ::unlink(address.path());
+    if (::bind(fd, address.addr(), address.size()) != 0 ||
+        ::chmod(address.path(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        *error = SystemReason();
+        ::unlink(address.path());
+        ::close(fd);
+        return -1;
+    }
+    *dirFd = address.takeDirFd();
+    return fd;
+}
+
+bool ConnectToChannel(QLocalSocket &socket, const QString &dataDir, const QDeadlineTimer &deadline,
+                      QString *error)
+{
+    ChannelAddress address;
+    if (!address.make(dataDir, error))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        *error = SystemReason();
+        return false;
+    }
+    // A full queue of connections (a calendar that stopped taking them)
+    // answers EAGAIN; the kernel takes the rest at once.
+    while (::connect(fd, address.addr(), address.size()) != 0) {
+        if (errno == EINTR || (errno == EAGAIN && !deadline.hasExpired())) {
+            if (errno == EAGAIN)
+                QThread::msleep(20);
+            continue;
+        }
+        *error = errno == EAGAIN ? QStringLiteral("no answer") : SystemReason();
+        ::close(fd);
+        return false;
+    }
+    if (!socket.setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        *error = socket.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QByteArray SettingsLockPath()
+{
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                          QStringLiteral("Norvale Software"), QStringLiteral("Tellaro"));
+    return QFile::encodeName(QFileInfo(store.fileName()).absolutePath() +
+                             QStringLiteral("/.tellaro-settings.lock"));
+}
+
+} // namespace
+
+int HoldSettingsInUse()
+{
+    const QByteArray path = SettingsLockPath();
+    QDir().mkpath(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct flock hold
+    {
+    };
+    hold.l_type = F_RDLCK;
+    hold.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &hold) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SettingsInUseElsewhere()
+{
+    const int fd = ::open(SettingsLockPath().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK; // conflicts with any calendar's shared hold
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
 
 QString ChannelPath(const QString &dataDir)
 {
@@ -119,6 +281,8 @@ QByteArray EncodeCommand(const HandedCommand &c)
                   {QStringLiteral("deadline"), double(c.deadlineMs)}};
     if (c.hasInput)
         o.insert(QStringLiteral("input"), c.input);
+    if (c.saveOnly)
+        o.insert(QStringLiteral("save"), true);
     return Line(o);
 }
 
@@ -140,6 +304,7 @@ bool DecodeCommand(const QByteArray &line, HandedCommand *c)
     c->workDir = o.value(QStringLiteral("cwd")).toString();
     c->hasInput = o.contains(QStringLiteral("input"));
     c->input = o.value(QStringLiteral("input")).toString();
+    c->saveOnly = o.value(QStringLiteral("save")).toBool();
     c->deadlineMs = qint64(o.value(QStringLiteral("deadline")).toDouble());
     return true;
 }
@@ -147,19 +312,34 @@ bool DecodeCommand(const QByteArray &line, HandedCommand *c)
 bool HandToRunningCalendar(Context &ctx, const Command &command, const QStringList &args,
                            int *status)
 {
-    if (command.inCalendar != InCalendar::Handed)
+    if (command.inCalendar == InCalendar::Local)
         return false;
+    const bool saveOnly = command.inCalendar == InCalendar::AfterSave;
+    const QString name = QLatin1String(command.name);
+    const bool setting = name == QLatin1String("settings") && args.value(0) == QLatin1String("set");
     QString dir = ResolveCalendar(ctx);
     if (dir.isEmpty())
         dir = ctx.dataDir.isEmpty() ? ctx.home : ctx.dataDir;
-    if (!DataDirLock::isHeldByCalendar(dir))
+    if (!DataDirLock::isHeldByCalendar(dir)) {
+        // A calendar running on another folder would write the user's
+        // settings over this one when it closes; only a value of a calendar
+        // profile (a calendar that is not the default one keeps its own) is
+        // safe from it.
+        if (setting && SettingsInUseElsewhere() &&
+            (IsDefaultCalendarName(sessionState().activeCalendarName) ||
+             !CalendarProfileKeys().contains(args.value(2)))) {
+            *status = Usage(ctx, QStringLiteral("a calendar is open on another folder and would "
+                                                "overwrite this setting when it closes; change it "
+                                                "there (tellaro-cli --data-dir FOLDER), or close "
+                                                "it first"));
+            return true;
+        }
         return false;
+    }
     const QString path = ChannelPath(dir);
-    const QString name = QLatin1String(command.name);
-    const bool setting = name == QLatin1String("settings") && args.value(0) == QLatin1String("set");
     if (!QFileInfo(path).exists()) {
         if (!setting)
-            return false; // writes are refused with the lock's own words
+            return false; // writes are refused with the lock's own words, reads read the files
         *status = Usage(ctx, QStringLiteral("the calendar has %1 open and would overwrite this "
                                             "setting when it closes; change it there, or close "
                                             "it first")
@@ -171,21 +351,26 @@ bool HandToRunningCalendar(Context &ctx, const Command &command, const QStringLi
     handed.command = name;
     handed.args = args;
     handed.workDir = QDir::currentPath();
-    handed.hasInput = TakeInput(ctx, name, args, &handed.input);
+    handed.saveOnly = saveOnly;
+    handed.hasInput = !saveOnly && TakeInput(ctx, name, args, &handed.input);
     const QDeadlineTimer answer(kAnswerMs);
     handed.deadlineMs = QDateTime::currentMSecsSinceEpoch() + kAnswerMs;
+    // A read-only command that cannot have the calendar save runs not at all,
+    // rather than on files that miss what the window shows.
+    const QString nothingDone = saveOnly ? QStringLiteral("so its unsaved changes could not be "
+                                                          "included; the command was not run")
+                                         : QStringLiteral("nothing was changed");
     const QString noAnswer =
-        QStringLiteral("the calendar that has %1 open did not answer within %2 seconds; nothing "
-                       "was changed")
+        QStringLiteral("the calendar that has %1 open did not answer within %2 seconds; %3")
             .arg(dir)
-            .arg(kAnswerMs / 1000);
+            .arg(kAnswerMs / 1000)
+            .arg(nothingDone);
 
     QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(int(std::max<qint64>(1, answer.remainingTime())))) {
-        *status = Fail(ctx, QStringLiteral("cannot reach the calendar that has %1 open (%2); "
-                                           "nothing was changed")
-                                .arg(dir, socket.errorString()));
+    QString connectError;
+    if (!ConnectToChannel(socket, dir, answer, &connectError)) {
+        *status = Fail(ctx, QStringLiteral("cannot reach the calendar that has %1 open (%2); %3")
+                                .arg(dir, connectError, nothingDone));
         return true;
     }
     if (!PeerIsSameUser(socket.socketDescriptor())) {
@@ -210,15 +395,20 @@ bool HandToRunningCalendar(Context &ctx, const Command &command, const QStringLi
     }
     if (!ReadLine(socket, QDeadlineTimer(kFinishMs), &reply) ||
         !reply.value(QStringLiteral("status")).isDouble()) {
-        *status = Fail(ctx, QStringLiteral("the calendar that has %1 open took the command but "
-                                           "gave no result; check with a read whether it was done")
-                                .arg(dir));
+        *status = Fail(ctx, saveOnly ? QStringLiteral("the calendar that has %1 open did not "
+                                                      "say whether it saved; %2")
+                                           .arg(dir, nothingDone)
+                                     : QStringLiteral("the calendar that has %1 open took the "
+                                                      "command but gave no result; check with a "
+                                                      "read whether it was done")
+                                           .arg(dir));
         return true;
     }
     ctx.out << reply.value(QStringLiteral("out")).toString() << Qt::flush;
     ctx.err << reply.value(QStringLiteral("err")).toString() << Qt::flush;
     *status = reply.value(QStringLiteral("status")).toInt();
-    return true;
+    // Saved: the command now reads the files as the window shows them.
+    return !saveOnly || *status != Ok;
 }
 
 } // namespace tellaro::cli

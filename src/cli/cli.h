@@ -21,9 +21,9 @@ enum Status { Ok = 0, Failed = 1, UsageError = 2 };
 // What every command receives: the global options and its own arguments.
 struct Context
 {
-    QString home;      // --home, else the default calendar's directory
-    QString dataDir;   // --data-dir, else empty (the command resolves it)
-    QStringList args;  // the command's arguments after its name(s)
+    QString home;     // --home, else the default calendar's directory
+    QString dataDir;  // --data-dir, else empty (the command resolves it)
+    QStringList args; // the command's arguments after its name(s)
     QTextStream &out;
     QTextStream &err;
     // Set while the running calendar runs the command on tellaro-cli's
@@ -40,12 +40,17 @@ using Handler = int (*)(Context &ctx);
 enum class InCalendar {
     Local,  // runs in this process (it reads files the calendar has saved)
     Handed, // handed to the running calendar, which runs it on its own data
+    // Runs in this process once the calendar has saved what it holds (data,
+    // settings, profile), so it reads what the window shows: for commands
+    // that only read the calendar and may take long or need this process's
+    // own surroundings (exports, printing, uploading).
+    AfterSave,
 };
 
 struct Command
 {
-    const char *name;    // first word on the command line
-    const char *usage;   // one line for --help
+    const char *name;  // first word on the command line
+    const char *usage; // one line for --help
     Handler run;
     bool needsGui = false; // paints: runs under a QGuiApplication (offscreen without a display)
     InCalendar inCalendar = InCalendar::Local;

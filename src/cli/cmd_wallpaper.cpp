@@ -80,14 +80,17 @@ int make(Context &ctx)
         month = QDate(day.year, day.month, 1);
     }
 
-    sessionState().weekdayNames = BuildWeekdayNames();
     status = Failed;
     const auto desktop = prepare(ctx, &status);
     if (!desktop)
         return status;
-    const QString warning = LoadHolidayRules();
-    if (!warning.isEmpty())
-        ctx.err << "tellaro-cli: warning: " << warning << Qt::endl;
+    // The running calendar that runs this has both already, as it shows them.
+    if (!ctx.inCalendar) {
+        sessionState().weekdayNames = BuildWeekdayNames();
+        const QString warning = LoadHolidayRules();
+        if (!warning.isEmpty())
+            ctx.err << "tellaro-cli: warning: " << warning << Qt::endl;
+    }
 
     Settings &s = AppSettings();
     if (!sizeGiven) {

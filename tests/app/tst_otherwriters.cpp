@@ -1,6 +1,6 @@
 // The open calendar with other writers: tellaro-cli commands handed to it
-// while the user types in the notes editor, and files another program
-// replaces under it. Nothing typed, handed or replaced may be lost.
+// while the user types in the notes and schedule editors, and files another
+// program replaces under it. Nothing typed, handed or replaced may be lost.
 #include "app/application.h"
 #include "core/platform/clock.h"
 #include "core/platform/termsignal.h"
@@ -11,6 +11,8 @@
 #include "testenv.h"
 #include "ui/calendar/calendarwindow.h"
 #include "ui/calendar/monthgridview.h"
+#include "ui/editors/scheduleeditor.h"
+#include "ui/editors/schedulegridview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,12 +53,15 @@ QProcessEnvironment cronEnvironment(const QString &runtimeDir)
 
 // Starts tellaro-cli (through sh for a loop of commands) without waiting:
 // the calendar answering it runs in this process's event loop.
-QProcess *startCli(const QString &script, const QProcessEnvironment &env, QObject *parent)
+QProcess *startCli(const QString &script, const QProcessEnvironment &env, QObject *parent,
+                   const QStringList &more = {})
 {
     auto *p = new QProcess(parent);
     p->setProcessEnvironment(env);
-    p->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"),
-                                         QStringLiteral(TELLARO_CLI), sessionState().dataDir});
+    p->start(QStringLiteral("/bin/sh"),
+             QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"),
+                         QStringLiteral(TELLARO_CLI), sessionState().dataDir} +
+                 more);
     return p;
 }
 
@@ -112,6 +118,11 @@ void TestOtherWriters::commandsAndOutsideChangesWhileTyping()
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Norvale Software"),
               QStringLiteral("Tellaro"))
         .setValue(QStringLiteral("Interface/useTips"), QStringLiteral("False"));
+    // A second calendar for the File menu to switch to.
+    const QString work = test::appDir() + QStringLiteral("work/");
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(
+        test::writeFile(work + QStringLiteral("tellaro.tlp"), "[work]\r\nCalendarTitle=Work\r\n"));
     Application app({});
     TermSignal term;
     QVERIFY(term.install());
@@ -217,6 +228,66 @@ void TestOtherWriters::commandsAndOutsideChangesWhileTyping()
     QVERIFY(today.contains(QStringLiteral("written on the laptop")));
     QCOMPARE(text->toPlainText(), QStringLiteral("typed by hand and more"));
 
+    // The schedule editor, opened from the Window menu, with a slot being
+    // typed: a slot a command sets on that day is painted beside it at once,
+    // and the typed slot, its text and its cursor stay.
+    cal->action(QStringLiteral("mnuWSched"))->trigger();
+    ScheduleEditor *sched = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<ScheduleEditor *>(w); e && e->isVisible())
+                sched = e;
+        return sched != nullptr;
+    }());
+    sched->findChild<QAction *>(QStringLiteral("mnuInt15"))->trigger();
+    sched->findChild<QScrollBar *>(QStringLiteral("VScroll1"))->setValue(13);
+    ScheduleGridView *grid = sched->grid();
+    QTest::mouseClick(
+        grid, Qt::LeftButton, {},
+        QPoint(grid->textColumnLeft() + 20, grid->rowTop(14, 3) + grid->rowHeight() / 2));
+    auto *slotEdit = sched->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
+    QTRY_VERIFY(slotEdit->isVisible());
+    QTest::keyClicks(slotEdit, QStringLiteral("typing a slot"));
+    const QRect row(grid->textColumnLeft(), grid->rowTop(14, 2), grid->textColumnWidth(),
+                    grid->rowHeight());
+    const QImage emptyRow = grid->grab(row).toImage();
+    QProcess *slot = startCli(QStringLiteral("\"$1\" --data-dir \"$2\" sched set %1 --row 14 "
+                                             "--quarter 2 --text 'set by cron'")
+                                  .arg(Today),
+                              cronEnvironment(QString()), this);
+    QTRY_VERIFY_WITH_TIMEOUT(slot->state() == QProcess::NotRunning, 30000);
+    QVERIFY2(slot->exitCode() == 0, slot->readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(grid->grab(row).toImage() != emptyRow, 1000);
+    QCOMPARE(grid->slot(14, 2).text, QStringLiteral("set by cron"));
+    QCOMPARE(slotEdit->toPlainText(), QStringLiteral("typing a slot"));
+    QCOMPARE(slotEdit->textCursor().position(), 13);
+    QVERIFY(slotEdit->isVisible());
+    QTest::keyClicks(slotEdit, QStringLiteral(" on"));
+
+    // The window switches to the other calendar from the File menu: commands
+    // reach it through its folder, and as the active calendar without one;
+    // the calendar it left is written by commands alone again.
+    auto *toWork = cal->findChild<QAction *>(QStringLiteral("mnuFCal_User_0"));
+    QVERIFY(toWork && toWork->isVisible());
+    QCOMPARE(toWork->text(), QStringLiteral("work"));
+    CalendarWindow *left = cal;
+    toWork->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app.calendarWindow() && app.calendarWindow() != left, 10000);
+    cal = app.calendarWindow();
+    QTRY_VERIFY(cal->firstActivationDone());
+    QCOMPARE(cal->store().dataDir(), work);
+    QTRY_VERIFY(QFileInfo::exists(work + QStringLiteral(".tellaro.sock")));
+    QVERIFY(!QFileInfo::exists(dir + QStringLiteral(".tellaro.sock")));
+    QProcess *switched =
+        startCli(QStringLiteral("\"$1\" --data-dir \"$2\" notes add 2004-01-16 'by folder' && "
+                                "\"$1\" notes add 2004-01-16 'as the active one' && "
+                                "\"$1\" --data-dir \"$3\" notes add 2004-01-16 'to the one left'"),
+                 cronEnvironment(QString()), this, {dir});
+    QTRY_VERIFY_WITH_TIMEOUT(switched->state() == QProcess::NotRunning, 30000);
+    QVERIFY2(switched->exitCode() == 0, switched->readAllStandardError().constData());
+    QCOMPARE(cal->store().notesYear().entry(1, 16),
+             JoinNotes({QStringLiteral("by folder"), QStringLiteral("as the active one")}));
+
     // The session ends (SIGTERM, as at logout): everything is in the files.
     QSignalSpy ended(&app, &Application::finished);
     std::raise(SIGTERM);
@@ -232,9 +303,12 @@ void TestOtherWriters::commandsAndOutsideChangesWhileTyping()
     QCOMPARE(saved.entry(1, 20), QStringLiteral("shown"));
     QCOMPARE(saved.entry(1, 22), QStringLiteral("restored from a backup"));
     QCOMPARE(saved.entry(1, 23), QStringLiteral("synced from elsewhere"));
+    QCOMPARE(saved.entry(1, 16), QStringLiteral("to the one left"));
     ScheduleMonth month;
     QVERIFY(LoadScheduleMonth(dir, 1, 2004, &month));
     QCOMPARE(month.slot(15, 9, 2).text, QStringLiteral("from cron"));
+    QCOMPARE(month.slot(15, 14, 2).text, QStringLiteral("set by cron"));
+    QCOMPARE(month.slot(15, 14, 3).text, QStringLiteral("typing a slot on"));
     QProcess setting;
     setting.start(QStringLiteral(TELLARO_CLI),
                   {QStringLiteral("--data-dir"), dir, QStringLiteral("settings"),
@@ -242,6 +316,11 @@ void TestOtherWriters::commandsAndOutsideChangesWhileTyping()
     QVERIFY(setting.waitForFinished(30000));
     QCOMPARE(setting.readAllStandardOutput().trimmed(), QByteArray("-1"));
     QVERIFY(!QFileInfo::exists(dir + QStringLiteral(".tellaro.sock")));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral(".tellaro.sock")));
+    NotesYear workYear;
+    QVERIFY(LoadNotesYear(work, 2004, &workYear));
+    QCOMPARE(SplitNotes(workYear.entry(1, 16)),
+             QStringList({QStringLiteral("by folder"), QStringLiteral("as the active one")}));
     Clock::setInstance(nullptr);
 }
 
