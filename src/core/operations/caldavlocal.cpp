@@ -1,4 +1,5 @@
 #include "core/operations/caldavlocal_p.h"
+#include "core/platform/textpaths.h"
 
 #include "core/operations/icalexchange.h"
 #include "core/store/notesyear.h"
@@ -155,7 +156,7 @@ bool PredictImport(const QByteArray &ics, const QString &scratchDir, const QDate
 }
 
 SyncLocalEditor::SyncLocalEditor(const QString &dataDir, const Settings &settings)
-    : m_dataDir(dataDir.endsWith(QLatin1Char('/')) ? dataDir : dataDir + QLatin1Char('/'))
+    : m_dataDir(WithTrailingSlash(dataDir))
     , m_settings(settings)
 {
     m_store.setDataDir(m_dataDir);

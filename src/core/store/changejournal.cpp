@@ -1,4 +1,5 @@
 #include "core/store/changejournal.h"
+#include "core/platform/textpaths.h"
 
 #include "core/platform/filemodes.h"
 
@@ -104,7 +105,7 @@ QString keyOfDir(const QString &dataDir)
 
 QString dataDirOfKey(const QString &key)
 {
-    return key.endsWith(QLatin1Char('/')) ? key : key + QLatin1Char('/');
+    return WithTrailingSlash(key);
 }
 
 bool syncDir(const QString &dir, FileError *error)
