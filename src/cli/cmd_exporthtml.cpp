@@ -19,8 +19,8 @@ namespace tellaro::cli {
 // export settings except where an option says otherwise.
 int RunExportHtml(Context &ctx)
 {
-    const QString usage = QStringLiteral(
-        "usage: export-html --from YYYY-MM-DD --to YYYY-MM-DD --dir DIR [--sched] [--audio] [--js] [--note-chars N]");
+    const QString usage = QStringLiteral("usage: export-html --from YYYY-MM-DD --to YYYY-MM-DD "
+                                         "--dir DIR [--sched] [--audio] [--js] [--note-chars N]");
     QMultiHash<QString, QString> options;
     QStringList positional;
     int status = Ok;
@@ -33,11 +33,9 @@ int RunExportHtml(Context &ctx)
     if (!positional.isEmpty())
         return Usage(ctx, usage);
     QDate from, to;
-    for (const auto &[name, date] :
-         {std::pair{QStringLiteral("from"), &from}, std::pair{QStringLiteral("to"), &to}}) {
-        if (options.contains(name) && !(*date = ParseIsoDate(options.value(name))).isValid())
-            return BadDate(ctx, options.value(name), false);
-    }
+    if (!DateOption(ctx, options, QStringLiteral("from"), &from, &status) ||
+        !DateOption(ctx, options, QStringLiteral("to"), &to, &status))
+        return status;
     const QString dir = options.value(QStringLiteral("dir"));
     const bool sched = options.contains(QStringLiteral("sched"));
     const bool audio = options.contains(QStringLiteral("audio"));

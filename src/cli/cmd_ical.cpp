@@ -8,29 +8,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMultiHash>
 
 namespace tellaro::cli {
-
-namespace {
-
-// A "YYYY-MM-DD" option's day; false (with the usage error in *status) for a bad date.
-bool DayOption(Context &ctx, const QMultiHash<QString, QString> &options, const QString &name,
-               QDate *day, int *status)
-{
-    if (!options.contains(name))
-        return true;
-    const QString text = options.value(name);
-    DayArg parsed;
-    if (!ParseDay(text, &parsed, false)) {
-        *status = BadDate(ctx, text, false);
-        return false;
-    }
-    *day = QDate(parsed.year, parsed.month, parsed.day);
-    return true;
-}
-
-} // namespace
 
 // export-ics --from DATE --to DATE --file PATH
 int RunExportIcs(Context &ctx)
@@ -45,8 +24,8 @@ int RunExportIcs(Context &ctx)
                       &options, &positional, &status))
         return status;
     QDate from, to;
-    if (!DayOption(ctx, options, QStringLiteral("from"), &from, &status) ||
-        !DayOption(ctx, options, QStringLiteral("to"), &to, &status))
+    if (!DateOption(ctx, options, QStringLiteral("from"), &from, &status) ||
+        !DateOption(ctx, options, QStringLiteral("to"), &to, &status))
         return status;
     const QString file = options.value(QStringLiteral("file"));
     if (!positional.isEmpty() || !from.isValid() || !to.isValid() || file.isEmpty() || to < from)
@@ -86,8 +65,8 @@ int RunImportIcs(Context &ctx)
     // with an end is written out whole.
     const QDate today = Clock::instance()->today();
     QDate from(today.year(), today.month(), 1), to = from.addMonths(12).addDays(-1);
-    if (!DayOption(ctx, options, QStringLiteral("from"), &from, &status) ||
-        !DayOption(ctx, options, QStringLiteral("to"), &to, &status))
+    if (!DateOption(ctx, options, QStringLiteral("from"), &from, &status) ||
+        !DateOption(ctx, options, QStringLiteral("to"), &to, &status))
         return status;
     const QString mode = options.value(QStringLiteral("mode"));
     if (positional.size() != 1 ||

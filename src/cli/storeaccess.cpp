@@ -31,8 +31,7 @@ QString ResolveDataDir(const Context &ctx)
 bool ParseDay(const QString &text, DayArg *out, bool allowMonth)
 {
     // \z, not $: "$" would also match before a final line break.
-    static const QRegularExpression re(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})(?:-([0-9]{2}))?\\z"));
+    static const QRegularExpression re(QStringLiteral("^([0-9]{4})-([0-9]{2})(?:-([0-9]{2}))?\\z"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;
@@ -133,6 +132,21 @@ bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &know
     return false;
 }
 
+bool DateOption(Context &ctx, const QMultiHash<QString, QString> &options, const QString &name,
+                QDate *day, int *status)
+{
+    if (!options.contains(name))
+        return true;
+    const QString text = options.value(name);
+    DayArg parsed;
+    if (!ParseDay(text, &parsed, false)) {
+        *status = BadDate(ctx, text, false);
+        return false;
+    }
+    *day = QDate(parsed.year, parsed.month, parsed.day);
+    return true;
+}
+
 QStringList Values(const QMultiHash<QString, QString> &options, const QString &name)
 {
     QStringList values = options.values(name);
@@ -162,8 +176,7 @@ bool OpenDataDir(Context &ctx, std::unique_ptr<DataDirLock> *lock, QString *dir,
     return true;
 }
 
-bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock,
-               int *status)
+bool OpenStore(Context &ctx, CalendarStore &store, std::unique_ptr<DataDirLock> *lock, int *status)
 {
     QString dir;
     if (!OpenDataDir(ctx, lock, &dir, status))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "core/platform/fileerror.h"
 #include "core/store/calendarstore.h"
 #include "core/store/datadirlock.h"
-#include "core/platform/fileerror.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -46,6 +46,10 @@ bool SplitOptions(const QStringList &args, const QStringList &known, const QStri
 bool ParseOptions(Context &ctx, const QStringList &args, const QStringList &known,
                   QMultiHash<QString, QString> *options, QStringList *positional, int *status,
                   const QStringList &flags = {});
+// The day of a "YYYY-MM-DD" option, left as it is when the option is not
+// given; false (with the usage error printed, *status set) for a bad date.
+bool DateOption(Context &ctx, const QMultiHash<QString, QString> &options, const QString &name,
+                QDate *day, int *status);
 // The values of one option, in the order given.
 QStringList Values(const QMultiHash<QString, QString> &options, const QString &name);
 
