@@ -277,7 +277,17 @@ private Q_SLOTS:
             if (!begun) {
                 // Killed before it changed anything.
                 QCOMPARE(difference(after, files()), QString());
+            } else if (run < 2) {
+                // A redo first finishes the undo, then does the step again.
+                r = cli({"redo"});
+                QVERIFY2(r.status == 0, r.err.constData());
+                QCOMPARE(difference(after, files()), QString());
             } else {
+                // An undo asked again is the same undo: it finishes it and
+                // takes back nothing more.
+                r = cli({"undo"});
+                QVERIFY2(r.status == 0, r.err.constData());
+                QCOMPARE(difference(before, files()), QString());
                 r = cli({"redo"});
                 QVERIFY2(r.status == 0, r.err.constData());
                 QCOMPARE(difference(after, files()), QString());

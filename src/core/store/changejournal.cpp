@@ -391,7 +391,16 @@ bool finishRedo(const QString &dataDir, StepOnDisk step, FileError *error)
 // Brings the journal to a settled state: a step left open by a program that
 // ended is sealed with the files as they are; an undo or redo cut short is
 // finished (its files may stand half-way, which both states allow).
-bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error)
+// What recover() finished of an undo or redo that a crash cut short.
+struct Finished
+{
+    bool undo = false;
+    bool redo = false;
+    QString name;
+};
+
+bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error,
+             Finished *finished = nullptr)
 {
     const QString key = keyOfDir(dataDir);
     for (StepOnDisk &s : *steps) {
@@ -412,6 +421,8 @@ bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error)
                 return false;
             if (s.undoing ? !finishUndo(dataDir, s, error) : !finishRedo(dataDir, s, error))
                 return false;
+            if (finished)
+                *finished = {s.undoing, s.redoing, s.name};
             s = loadStep(s.dir, s.id);
         }
     }
@@ -423,14 +434,15 @@ bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error)
 
 // The steps of dataDir settled for an undo or redo (the journal's lock
 // held): none may be under way, and one cut short is finished first.
-bool settledSteps(const QString &dataDir, QString *dir, QList<StepOnDisk> *steps, FileError *error)
+bool settledSteps(const QString &dataDir, QString *dir, QList<StepOnDisk> *steps, FileError *error,
+                  Finished *finished)
 {
     *dir = dataDirOfKey(keyOfDir(dataDir));
     if (openSteps().contains(keyOfDir(dataDir)))
         return Fail(
             error, FileError::make(FileError::Failed, {}, *dir, tr("a change is still under way")));
     *steps = loadSteps(*dir);
-    return recover(*dir, steps, error);
+    return recover(*dir, steps, error, finished);
 }
 
 void prune(const QString &dataDir)
@@ -566,8 +578,17 @@ bool UndoLastStep(const QString &dataDir, QString *name, FileError *error)
     QMutexLocker lock(&journalMutex());
     QString dir;
     QList<StepOnDisk> steps;
-    if (!settledSteps(dataDir, &dir, &steps, error))
+    Finished finished;
+    if (!settledSteps(dataDir, &dir, &steps, error, &finished))
         return false;
+    // An undo a crash cut short was this request already: finishing it is
+    // the undo, not a reason to take back the step before it too.
+    if (finished.undo) {
+        if (name)
+            *name = finished.name;
+        qCInfo(lcStore) << "finished the undo of" << finished.name;
+        return true;
+    }
     const StepOnDisk *target = nullptr;
     for (auto it = steps.crbegin(); it != steps.crend() && !target; ++it) {
         if (!it->undone && !it->records.isEmpty())
@@ -601,8 +622,15 @@ bool RedoNextStep(const QString &dataDir, QString *name, FileError *error)
     QMutexLocker lock(&journalMutex());
     QString dir;
     QList<StepOnDisk> steps;
-    if (!settledSteps(dataDir, &dir, &steps, error))
+    Finished finished;
+    if (!settledSteps(dataDir, &dir, &steps, error, &finished))
         return false;
+    if (finished.redo) {
+        if (name)
+            *name = finished.name;
+        qCInfo(lcStore) << "finished the redo of" << finished.name;
+        return true;
+    }
     const StepOnDisk *target = nullptr;
     for (const StepOnDisk &s : std::as_const(steps)) {
         if (s.undone) {
