@@ -394,9 +394,21 @@ bool finishRedo(const QString &dataDir, StepOnDisk step, FileError *error)
 // What recover() finished of an undo or redo that a crash cut short.
 struct Finished
 {
-    bool undo = false;
-    bool redo = false;
+    enum Kind { Nothing, Undo, Redo } kind = Nothing;
     QString name;
+
+    // An undo or redo asked again after a crash cut it short is that same
+    // request: finishing it answers it, and nothing more is taken back.
+    bool answers(Kind asked, QString *stepName) const
+    {
+        if (kind != asked)
+            return false;
+        if (stepName)
+            *stepName = name;
+        qCInfo(lcStore) << "finished the cut-short" << (asked == Undo ? "undo" : "redo") << "of"
+                        << name;
+        return true;
+    }
 };
 
 bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error,
@@ -422,7 +434,7 @@ bool recover(const QString &dataDir, QList<StepOnDisk> *steps, FileError *error,
             if (s.undoing ? !finishUndo(dataDir, s, error) : !finishRedo(dataDir, s, error))
                 return false;
             if (finished)
-                *finished = {s.undoing, s.redoing, s.name};
+                *finished = {s.undoing ? Finished::Undo : Finished::Redo, s.name};
             s = loadStep(s.dir, s.id);
         }
     }
@@ -581,14 +593,8 @@ bool UndoLastStep(const QString &dataDir, QString *name, FileError *error)
     Finished finished;
     if (!settledSteps(dataDir, &dir, &steps, error, &finished))
         return false;
-    // An undo a crash cut short was this request already: finishing it is
-    // the undo, not a reason to take back the step before it too.
-    if (finished.undo) {
-        if (name)
-            *name = finished.name;
-        qCInfo(lcStore) << "finished the undo of" << finished.name;
+    if (finished.answers(Finished::Undo, name))
         return true;
-    }
     const StepOnDisk *target = nullptr;
     for (auto it = steps.crbegin(); it != steps.crend() && !target; ++it) {
         if (!it->undone && !it->records.isEmpty())
@@ -625,12 +631,8 @@ bool RedoNextStep(const QString &dataDir, QString *name, FileError *error)
     Finished finished;
     if (!settledSteps(dataDir, &dir, &steps, error, &finished))
         return false;
-    if (finished.redo) {
-        if (name)
-            *name = finished.name;
-        qCInfo(lcStore) << "finished the redo of" << finished.name;
+    if (finished.answers(Finished::Redo, name))
         return true;
-    }
     const StepOnDisk *target = nullptr;
     for (const StepOnDisk &s : std::as_const(steps)) {
         if (s.undone) {
