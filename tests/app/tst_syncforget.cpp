@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "caldavtestaccount.h"
 #include "core/operations/caldavsync.h"
 #include "core/platform/keyring.h"
 #include "core/settings/sessionstate.h"
@@ -70,13 +71,7 @@ void TestSyncForget::deletedCalendarLeavesNoPasswordInTheKeyring()
     QVERIFY(opened.wait(10000));
     QCOMPARE(sessionState().dataDir, work);
 
-    SyncAccount account;
-    account.url = QString::fromLatin1(base) + QStringLiteral("/tellaro/forget-") +
-                  QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');
-    account.user = QStringLiteral("tellaro");
-    account.password = QString::fromLatin1(qgetenv("TELLARO_TEST_CALDAV_PASSWORD"));
-    if (account.password.isEmpty())
-        account.password = QStringLiteral("caldav-test");
+    const SyncAccount account = test::CalDavTestAccount(base, QStringLiteral("forget-"));
     FileError error;
     QVERIFY2(SetUpSync(work, account, OperationControl(), &error), qPrintable(error.text()));
     QFile file(work + SyncAccountFileName());

@@ -6,6 +6,7 @@
 // start-up stopped by Cancel in the window says how far it came; the
 // SyncEvery timer's pass sends the rest, and the pass at exit what was typed
 // last.
+#include "caldavtestaccount.h"
 #include "calendartest.h"
 #include "core/operations/caldavsync.h"
 #include "core/store/calendarstore.h"
@@ -36,19 +37,6 @@ private Q_SLOTS:
 
 namespace {
 
-SyncAccount testAccount(const QString &prefix)
-{
-    SyncAccount account;
-    account.url = QString::fromLatin1(qgetenv("TELLARO_TEST_CALDAV_URL")) +
-                  QStringLiteral("/tellaro/") + prefix +
-                  QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');
-    account.user = QStringLiteral("tellaro");
-    account.password = QString::fromLatin1(qgetenv("TELLARO_TEST_CALDAV_PASSWORD"));
-    if (account.password.isEmpty())
-        account.password = QStringLiteral("caldav-test");
-    return account;
-}
-
 bool addNote(const QString &dir, const QDate &date, const QString &text, FileError *error)
 {
     CalendarStore store;
@@ -70,13 +58,7 @@ void TestSyncWindow::fileSynchroniseRunsAPassBothWays()
         QFAIL("TELLARO_TEST_CALDAV_URL is not set: start scripts/services.sh and source its env");
     resetSession();
     AppSettings().exchange.syncEveryMinutes = 0;
-    SyncAccount account;
-    account.url = QString::fromLatin1(base) + QStringLiteral("/tellaro/win-") +
-                  QUuid::createUuid().toString(QUuid::Id128).left(12) + QLatin1Char('/');
-    account.user = QStringLiteral("tellaro");
-    account.password = QString::fromLatin1(qgetenv("TELLARO_TEST_CALDAV_PASSWORD"));
-    if (account.password.isEmpty())
-        account.password = QStringLiteral("caldav-test");
+    const SyncAccount account = test::CalDavTestAccount(base, QStringLiteral("win-"));
     FileError error;
     QVERIFY2(SetUpSync(dataDir(), account, OperationControl(), &error), qPrintable(error.text()));
     const QDate day = QDate::currentDate().addDays(2);
@@ -167,7 +149,8 @@ void TestSyncWindow::cancelTimerAndExitPasses()
         QFAIL("TELLARO_TEST_CALDAV_URL is not set: start scripts/services.sh and source its env");
     resetSession();
     AppSettings().exchange.syncEveryMinutes = 1;
-    const SyncAccount account = testAccount(QStringLiteral("timer-"));
+    const SyncAccount account =
+        test::CalDavTestAccount(qgetenv("TELLARO_TEST_CALDAV_URL"), QStringLiteral("timer-"));
     FileError error;
     QVERIFY2(SetUpSync(dataDir(), account, OperationControl(), &error), qPrintable(error.text()));
     // Enough notes that the pass at start-up is still sending when Cancel comes.
